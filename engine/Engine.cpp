@@ -1,0 +1,286 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Slider.h"
+#include "engine/Toggle.h"
+
+namespace longhaul::engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(std::unique_ptr<Clock> clock)
+    : clock_(clock ? std::move(clock) : std::make_unique<SystemClock>()) {
+  g_current = this;
+}
+
+Engine::~Engine() {
+  scene_.reset();
+  if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+  if (!g_current) throw std::logic_error("no engine is running");
+  return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+void Engine::RegisterScene(int buildIndex, SceneBuilder builder) {
+  builders_[buildIndex] = std::move(builder);
+}
+
+void Engine::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }
+
+void Engine::LoadSceneNow(int buildIndex) {
+  auto it = builders_.find(buildIndex);
+  if (it == builders_.end())
+    throw std::out_of_range("no scene with build index " + std::to_string(buildIndex));
+  Unload();
+  scene_ = std::make_unique<Scene>(*this, buildIndex);
+  try {
+    it->second(*scene_);
+  } catch (...) {
+    scene_.reset();
+    throw;
+  }
+  WakeTree(scene_->root());
+}
+
+void Engine::WakeTree(GameObject& object) {
+  std::vector<Component*> toWake;
+  std::vector<GameObject*> stack{&object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (const auto& c : o->components_)
+      if (!c->awoken_) toWake.push_back(c.get());
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  for (Component* c : toWake) {
+    c->awoken_ = true;
+    Guard(*c, "Awake", [c] { c->Awake(); });
+  }
+}
+
+void Engine::Unload() {
+  if (!scene_) return;
+  pressed_.clear();
+  // Every OnDisable runs before any OnDestroy, so a component that saves in OnDisable still sees
+  // every other component of the scene alive.
+  const std::vector<GameObject*> objects = scene_->Objects();
+  for (GameObject* o : objects)
+    if (o->activeInHierarchy())
+      for (const auto& c : o->components_)
+        if (c->awoken_) Guard(*c, "OnDisable", [&] { c->OnDisable(); });
+  for (GameObject* o : objects)
+    for (const auto& c : o->components_)
+      if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+  for (GameObject* o : objects) {
+    o->destroyed_ = true;
+    for (const auto& c : o->components_) c->alive_.reset();
+  }
+  pendingDestroy_.clear();
+  scene_.reset();
+}
+
+void Engine::Shutdown() { Unload(); }
+
+std::vector<Component*> Engine::LiveComponents(bool activeOnly) const {
+  std::vector<Component*> out;
+  if (!scene_) return out;
+  for (GameObject* o : scene_->Objects()) {
+    if (o->destroyed_ || (activeOnly && !o->activeInHierarchy())) continue;
+    for (const auto& c : o->components_)
+      if (c->awoken_) out.push_back(c.get());
+  }
+  return out;
+}
+
+void Engine::Frame(float deltaTime) {
+  time_.deltaTime = deltaTime;
+  time_.time += static_cast<double>(deltaTime);
+  ++time_.frameCount;
+
+  for (Component* c : LiveComponents(true)) {
+    if (c->started_ || c->gameObject_->destroyed_) continue;
+    c->started_ = true;
+    Guard(*c, "Start", [c] { c->Start(); });
+  }
+
+  while (!inputs_.empty()) {
+    auto input = std::move(inputs_.front());
+    inputs_.pop_front();
+    Guard("input", input);
+  }
+
+  for (Component* c : LiveComponents(true)) {
+    if (!c->started_ || c->gameObject_->destroyed_ || !c->gameObject_->activeInHierarchy()) continue;
+    Guard(*c, "Update", [c] { c->Update(); });
+  }
+
+  RunDueDelays();
+
+  while (!pendingDestroy_.empty()) {
+    GameObject* o = pendingDestroy_.back();
+    pendingDestroy_.pop_back();
+    DestroyNow(*o);
+  }
+  if (pendingLoad_ >= 0) {
+    const int index = pendingLoad_;
+    pendingLoad_ = -1;
+    try {
+      LoadSceneNow(index);
+    } catch (const std::exception& e) {
+      log_.Write("Scene " + std::to_string(index) + " could not be loaded: " + e.what());
+    }
+  }
+}
+
+void Engine::RunDueDelays() {
+  std::vector<PendingDelay> due;
+  for (auto it = delays_.begin(); it != delays_.end();) {
+    if (it->due <= time_.time) {
+      due.push_back(std::move(*it));
+      it = delays_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::sort(due.begin(), due.end(), [](const PendingDelay& a, const PendingDelay& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  for (auto& d : due)
+    if (!d.owner.expired()) Guard("delayed call", d.call);
+}
+
+void Engine::Delay(const Component& owner, double milliseconds, std::function<void()> call) {
+  delays_.push_back({time_.time + milliseconds / 1000.0, delayOrder_++, owner.aliveToken(), std::move(call)});
+}
+
+GameObject& Engine::Instantiate(const Template& prefab, Vector3 position, GameObject* parent) {
+  if (!scene_) throw std::logic_error("Instantiate needs a loaded scene");
+  if (!prefab) throw std::invalid_argument("template \"" + prefab.name + "\" has no content");
+  GameObject& object = scene_->CreateObject(prefab.name, parent);
+  object.localPosition = position;
+  prefab.build(object);
+  WakeTree(object);
+  return object;
+}
+
+void Engine::Destroy(GameObject& object) {
+  if (object.destroyed_) return;
+  if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), &object) == pendingDestroy_.end())
+    pendingDestroy_.push_back(&object);
+}
+
+void Engine::DestroyNow(GameObject& object) {
+  if (object.destroyed_ || !scene_) return;
+  std::vector<GameObject*> subtree;
+  std::vector<GameObject*> stack{&object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    subtree.push_back(o);
+    for (const auto& child : o->children_) stack.push_back(child.get());
+  }
+  for (GameObject* o : subtree)
+    if (o->activeInHierarchy())
+      for (const auto& c : o->components_)
+        if (c->awoken_) Guard(*c, "OnDisable", [&] { c->OnDisable(); });
+  for (GameObject* o : subtree)
+    for (const auto& c : o->components_)
+      if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+  for (GameObject* o : subtree) {
+    o->destroyed_ = true;
+    for (const auto& c : o->components_) c->alive_.reset();
+  }
+  std::erase_if(pendingDestroy_, [&](GameObject* o) {
+    return std::find(subtree.begin(), subtree.end(), o) != subtree.end();
+  });
+  std::erase_if(pressed_, [&](const auto& entry) {
+    return std::find(subtree.begin(), subtree.end(), entry.second) != subtree.end();
+  });
+  scene_->ForgetBindingsOf(subtree);
+  auto& siblings = object.parent_->children_;
+  std::erase_if(siblings, [&](const std::unique_ptr<GameObject>& p) { return p.get() == &object; });
+}
+
+bool Engine::Click(GameObject& object) {
+  Button* button = object.GetComponent<Button>();
+  if (!button) return false;
+  button->Press();
+  return true;
+}
+
+bool Engine::SetToggle(GameObject& object, bool value) {
+  Toggle* toggle = object.GetComponent<Toggle>();
+  if (!toggle) return false;
+  if (toggle->interactable && object.activeInHierarchy()) toggle->SetIsOn(value);
+  return true;
+}
+
+bool Engine::SetSlider(GameObject& object, float value) {
+  Slider* slider = object.GetComponent<Slider>();
+  if (!slider) return false;
+  if (slider->interactable && object.activeInHierarchy()) slider->SetValue(value);
+  return true;
+}
+
+void Engine::PointerDown(GameObject& object, int pointerId) {
+  if (!object.activeInHierarchy()) return;
+  pressed_[pointerId] = &object;
+  for (const auto& c : object.components_) Guard(*c, "OnPointerDown", [&] { c->OnPointerDown(); });
+}
+
+void Engine::PointerUp(int pointerId) {
+  auto it = pressed_.find(pointerId);
+  if (it == pressed_.end()) return;
+  GameObject* object = it->second;
+  pressed_.erase(it);
+  for (const auto& c : object->components_) Guard(*c, "OnPointerUp", [&] { c->OnPointerUp(); });
+}
+
+void Engine::SendApplicationPause(bool paused) {
+  for (Component* c : LiveComponents(true))
+    Guard(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+  for (Component* c : LiveComponents(true))
+    Guard(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+}
+
+void Engine::SendApplicationQuit() {
+  for (Component* c : LiveComponents(true))
+    Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+}
+
+void Engine::Guard(std::string_view where, const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    log_.Write("Exception in " + std::string(where) + ": " + e.what());
+  } catch (...) {
+    log_.Write("Exception in " + std::string(where) + ": unknown error");
+  }
+}
+
+void Engine::Guard(Component& component, std::string_view hook, const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    log_.Write("Exception in " + std::string(component.TypeName()) + "." + std::string(hook) + " on " +
+               component.gameObject().Path() + ": " + e.what());
+  } catch (...) {
+    log_.Write("Exception in " + std::string(component.TypeName()) + "." + std::string(hook) + " on " +
+               component.gameObject().Path() + ": unknown error");
+  }
+}
+
+}  // namespace longhaul::engine

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+
+namespace longhaul::engine {
+
+class Component;
+class GameObject;
+
+// The stand-in for a 2D engine: owns the services, the loaded scene and the frame loop.
+//
+// One frame: time advances; the start round runs Start for components that have not started;
+// queued input is delivered; the update round runs Update in scene order; due delays run; then
+// deferred destroys happen and a requested scene load takes place.
+class Engine {
+ public:
+  using SceneBuilder = std::function<void(Scene&)>;
+
+  explicit Engine(std::unique_ptr<Clock> clock = nullptr);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  // The engine that static game code (record factories, timestamps) reads its services from.
+  static Engine& Current();
+  static bool HasCurrent();
+
+  Time& time() { return time_; }
+  Random& random() { return random_; }
+  Log& log() { return log_; }
+  Clock& clock() { return *clock_; }
+  void SetClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
+  Application& application() { return application_; }
+
+  void RegisterScene(int buildIndex, SceneBuilder builder);
+  // Unloads the current scene (its OnDisable and OnDestroy hooks run) and builds and wakes the
+  // scene with that build index, now. Errors of the builder propagate to the caller.
+  void LoadSceneNow(int buildIndex);
+  // The same, deferred to the end of the current frame, as the game asks for it.
+  void LoadScene(int buildIndex);
+  Scene* scene() { return scene_.get(); }
+
+  void Frame(float deltaTime);
+
+  GameObject& Instantiate(const Template& prefab, Vector3 position, GameObject* parent = nullptr);
+  // Deferred to the end of the frame.
+  void Destroy(GameObject& object);
+
+  // Runs call on the main loop once `milliseconds` of engine time have passed, unless owner has
+  // been destroyed by then.
+  void Delay(const Component& owner, double milliseconds, std::function<void()> call);
+  std::size_t PendingDelays() const { return delays_.size(); }
+
+  // Input as a player gives it, delivered in the next frame after its start round.
+  void QueueInput(std::function<void()> input) { inputs_.push_back(std::move(input)); }
+
+  // Immediate input delivery; each returns false when the object has no such control.
+  bool Click(GameObject& object);
+  bool SetToggle(GameObject& object, bool value);
+  bool SetSlider(GameObject& object, float value);
+  void PointerDown(GameObject& object, int pointerId = 0);
+  void PointerUp(int pointerId = 0);
+
+  void SendApplicationPause(bool paused);
+  void SendApplicationFocus(bool focused);
+  void SendApplicationQuit();
+  // Unloads the scene as closing the game does.
+  void Shutdown();
+
+  // Runs call; an exception ends only the call and becomes one log line naming where it came
+  // from.
+  void Guard(std::string_view where, const std::function<void()>& call);
+  void Guard(Component& component, std::string_view hook, const std::function<void()>& call);
+
+ private:
+  friend class GameObject;
+  void WakeTree(GameObject& object);
+  void Unload();
+  void DestroyNow(GameObject& object);
+  std::vector<Component*> LiveComponents(bool activeOnly) const;
+  void RunDueDelays();
+
+  Time time_;
+  Random random_;
+  Log log_;
+  std::unique_ptr<Clock> clock_;
+  Application application_;
+  std::map<int, SceneBuilder> builders_;
+  std::unique_ptr<Scene> scene_;
+  int pendingLoad_ = -1;
+  std::vector<GameObject*> pendingDestroy_;
+  std::deque<std::function<void()>> inputs_;
+  struct PendingDelay {
+    double due;
+    std::uint64_t order;
+    std::weak_ptr<void> owner;
+    std::function<void()> call;
+  };
+  std::vector<PendingDelay> delays_;
+  std::uint64_t delayOrder_ = 0;
+  std::map<int, GameObject*> pressed_;
+};
+
+}  // namespace longhaul::engine

@@ -1,0 +1,99 @@
+#include "engine/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+
+namespace longhaul::engine {
+
+Engine& Component::engine() const { return gameObject_->scene().engine(); }
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o != nullptr; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool value) {
+  if (active_ == value) return;
+  const bool wasActive = activeInHierarchy();
+  active_ = value;
+  if (!wasActive || value) return;
+  // Everything below that was active is now inactive: tell its components, parents first.
+  std::vector<GameObject*> stack{this};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o != this && !o->active_) continue;
+    for (const auto& c : o->components_)
+      if (c->awoken_) scene_->engine().Guard(*c, "OnDisable", [&] { c->OnDisable(); });
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+}
+
+GameObject* GameObject::FindChild(std::string_view childName) const {
+  for (const auto& c : children_)
+    if (c->name_ == childName) return c.get();
+  return nullptr;
+}
+
+std::string GameObject::UniqueChildName(std::string wanted) const {
+  if (!FindChild(wanted)) return wanted;
+  for (int k = 2;; ++k) {
+    std::string candidate = wanted + "#" + std::to_string(k);
+    if (!FindChild(candidate)) return candidate;
+  }
+}
+
+GameObject& GameObject::AddChild(std::string childName) {
+  auto child = std::make_unique<GameObject>(*scene_, UniqueChildName(std::move(childName)));
+  child->parent_ = this;
+  children_.push_back(std::move(child));
+  return *children_.back();
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+  if (newParent == nullptr) newParent = &scene_->root();
+  if (newParent == parent_ || parent_ == nullptr) return;
+  for (const GameObject* o = newParent; o != nullptr; o = o->parent_)
+    if (o == this) return;  // an object cannot become its own descendant
+  const Vector3 world = position();
+  auto& siblings = parent_->children_;
+  auto it = std::find_if(siblings.begin(), siblings.end(),
+                         [this](const std::unique_ptr<GameObject>& p) { return p.get() == this; });
+  std::unique_ptr<GameObject> self = std::move(*it);
+  siblings.erase(it);
+  name_ = newParent->UniqueChildName(name_);
+  parent_ = newParent;
+  newParent->children_.push_back(std::move(self));
+  if (worldPositionStays) localPosition = world - (parent_ ? parent_->position() : Vector3{});
+}
+
+Vector3 GameObject::position() const {
+  Vector3 p = localPosition;
+  for (const GameObject* o = parent_; o != nullptr; o = o->parent_) p = p + o->localPosition;
+  return p;
+}
+
+void GameObject::SetPosition(Vector3 world) {
+  localPosition = world - (parent_ ? parent_->position() : Vector3{});
+}
+
+std::string GameObject::Path() const {
+  std::string path = name_;
+  for (const GameObject* o = parent_; o != nullptr && o->parent_ != nullptr; o = o->parent_)
+    path = o->name_ + "/" + path;
+  return path;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  component->gameObject_ = this;
+  components_.push_back(std::move(component));
+}
+
+}  // namespace longhaul::engine

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Types.h"
+
+namespace longhaul::engine {
+
+class Scene;
+
+// A node of the scene tree. Transforms are translations plus Euler angles and scale; the world
+// position is the sum of the local positions up the tree (the canvases do not rotate).
+class GameObject {
+ public:
+  GameObject(Scene& scene, std::string name);
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  const std::string& name() const { return name_; }
+  std::string tag;
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  // Deactivating runs OnDisable of the components that were active in the hierarchy.
+  void SetActive(bool value);
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  GameObject* FindChild(std::string_view childName) const;
+  // Creates a child. A name already taken among the siblings gets a "#2", "#3", ... suffix.
+  GameObject& AddChild(std::string childName);
+  // Moves this object under another parent (nullptr: the scene root). With worldPositionStays
+  // false the local position is kept, so it becomes the position inside the new parent.
+  void SetParent(GameObject* newParent, bool worldPositionStays);
+
+  Vector3 localPosition;
+  Vector3 localEulerAngles;
+  Vector3 localScale{1, 1, 1};
+  std::optional<Rect> rect;  // in local coordinates
+
+  Vector3 position() const;
+  void SetPosition(Vector3 world);
+  void Translate(Vector3 worldDelta) { localPosition = localPosition + worldDelta; }
+  void Rotate(Vector3 eulerDegrees) { localEulerAngles = localEulerAngles + eulerDegrees; }
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    Attach(std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  // The first T on this object or its descendants, depth first in scene order.
+  template <class T>
+  T* GetComponentInChildren() const {
+    if (T* t = GetComponent<T>()) return t;
+    for (const auto& child : children_)
+      if (T* t = child->GetComponentInChildren<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Slash path from the scene root, e.g. "Road/Pedals/GasPedal".
+  std::string Path() const;
+  Scene& scene() const { return *scene_; }
+  bool destroyed() const { return destroyed_; }
+
+ private:
+  friend class Scene;
+  friend class Engine;
+  void Attach(std::unique_ptr<Component> component);
+  std::string UniqueChildName(std::string wanted) const;
+
+  Scene* scene_;
+  std::string name_;
+  bool active_ = true;
+  bool destroyed_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace longhaul::engine

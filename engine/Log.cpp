@@ -1,0 +1,21 @@
+#include "engine/Log.h"
+
+#include <algorithm>
+
+namespace longhaul::engine {
+
+void Log::Write(std::string line) {
+  // A log line is one line: embedded line breaks would make the log ambiguous to read back.
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  std::replace(line.begin(), line.end(), '\r', ' ');
+  lines_.push_back(line);
+  for (const auto& sink : sinks_) sink(lines_.back());
+}
+
+std::vector<std::string> Log::TakeNew() {
+  std::vector<std::string> fresh(lines_.begin() + static_cast<std::ptrdiff_t>(taken_), lines_.end());
+  taken_ = lines_.size();
+  return fresh;
+}
+
+}  // namespace longhaul::engine

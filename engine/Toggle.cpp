@@ -1,0 +1,14 @@
+#include "engine/Toggle.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace longhaul::engine {
+
+void Toggle::SetIsOn(bool value) {
+  if (isOn_ == value) return;
+  isOn_ = value;
+  engine().Guard("value change of " + gameObject().Path(), [this] { onValueChanged.Invoke(isOn_); });
+}
+
+}  // namespace longhaul::engine
