@@ -1,0 +1,83 @@
+#include "game/core/Notation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace longhaul::core {
+namespace {
+
+struct NotationCase {
+    double x;
+    const char* code;
+    const char* expected;
+};
+
+class NotationMethodTest : public ::testing::TestWithParam<NotationCase> {};
+
+TEST_P(NotationMethodTest, GivesPlayerText)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(Notation::NotationMethod(c.x, c.code), c.expected) << "x " << c.x;
+}
+
+const double kBelow1e30 = std::nextafter(1e30, 0.0);
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotationMethodTest,
+    ::testing::Values(
+        NotationCase{0.5, "F2", "0.50"}, NotationCase{999, "F0", "999"},
+        // 1000 itself is not abbreviated.
+        NotationCase{1000, "F1", "1000.0"}, NotationCase{0, "F3", "0.000"},
+        // Negatives are never abbreviated, however large.
+        NotationCase{-5000, "F0", "-5000"}, NotationCase{-1e40, "F0",
+            "-10000000000000000303786028427003666890752"},
+        NotationCase{1000.5, "F1", "1.00<size=80%> K</size>"},
+        NotationCase{1500, "F1", "1.50<size=80%> K</size>"},
+        NotationCase{999994, "F0", "999.99<size=80%> K</size>"},
+        // The suffix follows x, not the rounded mantissa.
+        NotationCase{999995, "F0", "1000.00<size=80%> K</size>"},
+        NotationCase{1000000, "F0", "1.00<size=80%> M</size>"},
+        NotationCase{12345678, "F0", "12.35<size=80%> M</size>"},
+        NotationCase{2.5e15, "F0", "2.50<size=80%> Q</size>"},
+        NotationCase{7.2e28, "F0", "72.00<size=80%> DD</size>"},
+        // log10 of the largest double below 10^30 rounds up to 30.
+        NotationCase{kBelow1e30, "F0", "1.00<size=80%> EE</size>"},
+        NotationCase{1e30, "F0", "1.00e30"}, NotationCase{3.4e31, "F0", "34.00e30"},
+        NotationCase{std::numeric_limits<double>::max(), "F0", "179.77e306"},
+        // Amounts that are not numbers never reach the suffix table.
+        NotationCase{std::numeric_limits<double>::quiet_NaN(), "F0", "NaN"},
+        NotationCase{kInf, "F1", "Infinity"}, NotationCase{-kInf, "F2", "-Infinity"}));
+
+TEST(Notation, EveryGroupUpToTheExponentFormHasItsSuffix)
+{
+    const auto& table = Notation::prefixes();
+    ASSERT_EQ(table.size(), 16u);
+    EXPECT_EQ(table.at(3), "K");
+    EXPECT_EQ(table.at(30), "EE");
+    EXPECT_EQ(table.at(48), "KK");
+    for (int e = 3; e < 30; e += 3) {
+        const std::string text = Notation::NotationMethod(2 * std::pow(10.0, e), "F0");
+        EXPECT_EQ(text, "2.00<size=80%> " + table.at(e) + "</size>");
+    }
+}
+
+TEST(Notation, NoAmountThrowsWhateverItsSize)
+{
+    for (double x = 1001; std::isfinite(x); x *= 7.3)
+        EXPECT_NO_THROW(Notation::NotationMethod(x, "F0")) << x;
+    EXPECT_NO_THROW(Notation::NotationMethod(std::numeric_limits<double>::denorm_min(), "F0"));
+}
+
+TEST(Notation, CallersCodeOnlyMattersUpTo1000)
+{
+    EXPECT_THROW(Notation::NotationMethod(5, "X"), std::invalid_argument);
+    EXPECT_EQ(Notation::NotationMethod(1500, "X"), "1.50<size=80%> K</size>");
+}
+
+} // namespace
+} // namespace longhaul::core
