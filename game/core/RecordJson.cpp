@@ -1,0 +1,106 @@
+#include "game/core/RecordJson.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "game/core/NumberFormat.h"
+
+namespace longhaul::model {
+
+namespace {
+
+template <class F>
+nlohmann::json RealToJson(F v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  // Raw text keeps the exact shortest digits; a plain double conversion would print a float
+  // with the widened double's digits.
+  return nlohmann::json::parse(core::FormatRoundTrip(v));
+}
+
+[[noreturn]] void Reject(std::string_view fieldName, FieldType type, const nlohmann::json& json) {
+  throw std::invalid_argument("field " + std::string(fieldName) + " takes " + FieldTypeName(type) +
+                              ", not " + json.dump());
+}
+
+double RealFromJson(const nlohmann::json& json, FieldType type, std::string_view fieldName) {
+  if (json.is_number()) return json.get<double>();
+  if (json.is_string()) {
+    const auto& s = json.get_ref<const std::string&>();
+    if (s == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (s == "Infinity") return std::numeric_limits<double>::infinity();
+    if (s == "-Infinity") return -std::numeric_limits<double>::infinity();
+  }
+  Reject(fieldName, type, json);
+}
+
+}  // namespace
+
+nlohmann::json FieldToJson(const FieldValue& value) {
+  switch (TypeOf(value)) {
+    case FieldType::Float: return RealToJson(std::get<float>(value));
+    case FieldType::Double: return RealToJson(std::get<double>(value));
+    case FieldType::Int32: return std::get<std::int32_t>(value);
+    case FieldType::Bool: return std::get<bool>(value);
+    case FieldType::Text: {
+      const auto& t = std::get<Text>(value);
+      return t ? nlohmann::json(*t) : nlohmann::json(nullptr);
+    }
+    case FieldType::DoubleArray: {
+      const auto& a = std::get<DoubleArray>(value);
+      if (!a) return nullptr;
+      nlohmann::json out = nlohmann::json::array();
+      for (double d : *a) out.push_back(RealToJson(d));
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+FieldValue FieldFromJson(const nlohmann::json& json, FieldType type, std::string_view fieldName) {
+  switch (type) {
+    case FieldType::Float: {
+      if (json.is_number() && !json.is_number_float()) return static_cast<float>(json.get<double>());
+      if (json.is_number_float()) {
+        // Parse the float from the shortest double text the JSON reader kept: narrowing the
+        // nearest double gives the nearest float for every text the console prints.
+        return static_cast<float>(json.get<double>());
+      }
+      return static_cast<float>(RealFromJson(json, type, fieldName));
+    }
+    case FieldType::Double: return RealFromJson(json, type, fieldName);
+    case FieldType::Int32: {
+      if (json.is_number_integer()) {
+        const auto v = json.get<std::int64_t>();
+        if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+          return static_cast<std::int32_t>(v);
+      }
+      Reject(fieldName, type, json);
+    }
+    case FieldType::Bool:
+      if (json.is_boolean()) return json.get<bool>();
+      Reject(fieldName, type, json);
+    case FieldType::Text:
+      if (json.is_null()) return Text{};
+      if (json.is_string()) return Text{json.get<std::string>()};
+      Reject(fieldName, type, json);
+    case FieldType::DoubleArray: {
+      if (json.is_null()) return DoubleArray{};
+      if (!json.is_array()) Reject(fieldName, type, json);
+      auto array = std::make_shared<std::vector<double>>();
+      for (const auto& e : json) array->push_back(RealFromJson(e, type, fieldName));
+      return array;
+    }
+  }
+  Reject(fieldName, type, json);
+}
+
+nlohmann::ordered_json RecordToJson(const Record& record) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (const FieldInfo& f : record.Schema().fields) out[std::string(f.name)] = FieldToJson(f.get(record));
+  return out;
+}
+
+}  // namespace longhaul::model

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "game/core/Models.h"
+
+namespace longhaul::services {
+
+// The one place the five state records live while the game runs. Components fetch a record
+// each time they need one, so a record replaced here takes effect everywhere at once. An empty
+// slot is filled with a new game's record on first access.
+class StorageService {
+ public:
+  StorageService() = delete;
+
+  static std::shared_ptr<model::ModelMoney> Money();
+  static std::shared_ptr<model::ModelPrestige> Prestige();
+  static std::shared_ptr<model::ModelOffline> Offline();
+  static std::shared_ptr<model::ModelUpgrades> Upgrades();
+  static std::shared_ptr<model::ModelStuff> Stuff();
+
+  // Stores the record unchanged (an empty one empties the slot) and marks the store inited.
+  static void SetMoney(std::shared_ptr<model::ModelMoney> record);
+  static void SetPrestige(std::shared_ptr<model::ModelPrestige> record);
+  static void SetOffline(std::shared_ptr<model::ModelOffline> record);
+  static void SetUpgrades(std::shared_ptr<model::ModelUpgrades> record);
+  static void SetStuff(std::shared_ptr<model::ModelStuff> record);
+
+  static bool IsInited();
+
+  // Back to the state of a fresh process: every slot empty, not inited. For hosts that run
+  // several game sessions in one process (tests, tools); the game itself never calls it.
+  static void ClearForNewSession();
+};
+
+}  // namespace longhaul::services
