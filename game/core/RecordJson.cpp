@@ -38,6 +38,9 @@ double RealFromJson(const nlohmann::json& json, FieldType type, std::string_view
 
 }  // namespace
 
+nlohmann::json NumberToJson(double value) { return RealToJson(value); }
+nlohmann::json NumberToJson(float value) { return RealToJson(value); }
+
 nlohmann::json FieldToJson(const FieldValue& value) {
   switch (TypeOf(value)) {
     case FieldType::Float: return RealToJson(std::get<float>(value));

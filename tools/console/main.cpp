@@ -1,0 +1,48 @@
+// longhaul-console: the game without a window, driven by one JSON command a line on stdin.
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/DataFolder.h"
+#include "scene/SceneZero.h"
+#include "tools/console/ConsoleSession.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Long Haul without a window: reads one JSON command a line on stdin and answers one JSON line each."};
+  std::optional<std::string> dataDir;
+  std::optional<std::uint64_t> seed;
+  std::optional<std::string> clock;
+  std::string content = longhaul::scene::DefaultContentPath();
+  app.add_option("--data-dir", dataDir, "save folder (default: $LONGHAUL_DATA_DIR, else $XDG_DATA_HOME/longhaul, else ~/.local/share/longhaul)");
+  app.add_option("--seed", seed, "seed for the random numbers, so a run repeats");
+  app.add_option("--clock", clock, "start the fake UTC clock at this time, \"YYYY-MM-DD HH:MM:SSZ\" (default: now)");
+  app.add_option("--content", content, "the scene content file")->check(CLI::ExistingFile);
+  CLI11_PARSE(app, argc, argv);
+
+  std::unique_ptr<longhaul::tools::ConsoleSession> session;
+  try {
+    longhaul::tools::ConsoleOptions options;
+    options.dataDir = longhaul::engine::ResolveDataFolder(dataDir);
+    options.seed = seed;
+    options.clock = clock;
+    options.contentPath = content;
+    session = std::make_unique<longhaul::tools::ConsoleSession>(options);
+  } catch (const std::exception& e) {
+    std::cerr << "longhaul-console: cannot start: " << e.what() << "\n";
+    return 2;
+  }
+
+  std::ios::sync_with_stdio(false);
+  std::string line;
+  while (!session->finished() && std::getline(std::cin, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::cout << session->ExecuteLine(line).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    std::cout.flush();
+  }
+  session->Quit();
+  return 0;
+}
