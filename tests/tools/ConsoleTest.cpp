@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "game/core/StorageService.h"
+#include "tests/support/SceneSession.h"
+
+namespace longhaul::testing {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+TEST(Console, FreshSceneHasNewGameRecordsAndStartsRiding) {
+  SceneSession s;
+  const json money = s.Get("ModelMoney");
+  EXPECT_EQ(money["_fuel"], 10);
+  EXPECT_EQ(money["_maxSpeed"], 20);
+  EXPECT_EQ(money["_cashForDistance"], 12);
+  EXPECT_EQ(s.Run({{"cmd", "get"}, {"path", "ModelMoney._fuelTake"}}).dump(),
+            R"({"ok":true,"value":0.0010000000474974513})");
+  s.Frames(1);
+  EXPECT_EQ(s.Log(), (std::vector<std::string>{"New state: Riding", "New state: Starting"}));
+  EXPECT_TRUE(s.Log().empty()) << "log returns only the lines since the last log command";
+}
+
+TEST(Console, RefusedCommandsAnswerWithAnErrorAndTheConsoleGoesOn) {
+  SceneSession s;
+  struct Case {
+    const char* line;
+    const char* errorPart;
+  };
+  const Case cases[] = {
+      {"not json", "not valid JSON"},
+      {"[1,2]", "JSON object"},
+      {R"({"cmd":"fly"})", "unknown command \"fly\""},
+      {R"({"cmd":42})", "\"cmd\" must be a text"},
+      {R"({"cmd":"frames","n":-1})", "\"n\""},
+      {R"({"cmd":"frames","dt":"fast"})", "\"dt\""},
+      {R"({"cmd":"get","path":"ModelCar"})", "no record named \"ModelCar\""},
+      {R"({"cmd":"get","path":"ModelMoney._gold"})", "no field \"_gold\""},
+      {R"({"cmd":"set","path":"ModelMoney._money","value":"lots"})", "_money"},
+      {R"({"cmd":"set","path":"ModelMoney._currentGoal","value":1.5})", "_currentGoal"},
+      {R"({"cmd":"set","path":"ModelMoney._currentGoal","value":4294967296})", "_currentGoal"},
+      {R"({"cmd":"text","path":"Nowhere/Thing"})", "no object at path"},
+      {R"({"cmd":"click","path":"//Ghost"})", "no object named"},
+      {R"({"cmd":"click","path":"System/GameManager"})", "not a button"},
+      {R"({"cmd":"app","event":"explode"})", "unknown app event"},
+      {R"({"cmd":"clock","set":"yesterday"})", "yesterday"},
+      {R"({"cmd":"control","path":"NoSuchType.field"})", "NoSuchType"},
+  };
+  for (const Case& c : cases) {
+    const json answer = s.console().ExecuteLine(c.line);
+    EXPECT_EQ(answer["ok"], false) << c.line;
+    EXPECT_NE(answer.value("error", std::string()).find(c.errorPart), std::string::npos)
+        << c.line << " answered " << answer.dump();
+  }
+  EXPECT_EQ(s.Run({{"cmd", "frames"}, {"n", 2}}), (json{{"ok", true}, {"frame", 2}}));
+}
+
+TEST(Console, SetWritesThroughThePropertyAndNonFiniteValuesRoundTrip) {
+  SceneSession s;
+  int heard = 0;
+  services::StorageService::Money()->OnMoneyChanged.AddListener([&](double) { ++heard; });
+  for (const char* v : {"NaN", "Infinity", "-Infinity"}) {
+    s.Set("ModelMoney._money", v);
+    EXPECT_EQ(s.Get("ModelMoney._money"), v);
+  }
+  EXPECT_EQ(heard, 3);
+  s.Set("ModelMoney._fuel", 0.1);
+  EXPECT_EQ(s.Run({{"cmd", "get"}, {"path", "ModelMoney._fuel"}}).dump(), R"({"ok":true,"value":0.1})")
+      << "a float prints as the shortest text of the float, not of the widened double";
+  s.Set("ModelOffline._dateTime", nullptr);
+  EXPECT_TRUE(s.Get("ModelOffline._dateTime").is_null());
+  s.Set("ModelUpgrades._upgradeLevels", json::array({1, 2.5, "NaN"}));
+  EXPECT_EQ(s.Get("ModelUpgrades._upgradeLevels").dump(), R"([1,2.5,"NaN"])");
+}
+
+TEST(Console, ClockAdvancesWithFramesAndOnCommand) {
+  SceneSession s;
+  EXPECT_EQ(s.Run({{"cmd", "clock"}}).value("value", ""), "2026-12-18 08:15:20Z");
+  s.Frames(120, 0.5f);
+  EXPECT_EQ(s.Run({{"cmd", "clock"}}).value("value", ""), "2026-12-18 08:16:20Z");
+  s.ClockAdvance(86400);
+  EXPECT_EQ(s.Run({{"cmd", "clock"}}).value("value", ""), "2026-12-19 08:16:20Z");
+  EXPECT_EQ(s.Run({{"cmd", "clock"}, {"set", "2030-01-01 00:00:00Z"}}).value("value", ""), "2030-01-01 00:00:00Z");
+}
+
+TEST(Console, AfterQuitEveryCommandIsRefused) {
+  SceneSession s;
+  s.App("quit");
+  EXPECT_EQ(s.Run({{"cmd", "frames"}}).value("error", ""), "the game has quit");
+}
+
+TEST(Console, TreeListsObjectsInSceneOrderWithTheirComponents) {
+  SceneSession s;
+  const json tree = s.Tree();
+  ASSERT_GE(tree.size(), 3u);
+  EXPECT_EQ(tree[0]["path"], "Persistence") << "the persistence object comes first, so it wakes first";
+  bool managerSeen = false;
+  for (const auto& node : tree)
+    if (node["path"] == "System/GameManager") {
+      managerSeen = true;
+      EXPECT_EQ(node["components"], json::array({"GameManager"}));
+      EXPECT_EQ(node["active"], true);
+    }
+  EXPECT_TRUE(managerSeen);
+}
+
+#ifdef LONGHAUL_CONSOLE_BINARY
+// The real binary: one answer line per command, errors included, and EOF ends it as a quit.
+TEST(ConsoleBinary, AnswersOneLinePerCommandOverStdio) {
+  TempFolder folder;
+  const std::string input = folder.path() + "/commands.jsonl";
+  std::ofstream(input) << "{\"cmd\":\"get\",\"path\":\"ModelMoney._maxSpeed\"}\n"
+                          "bad line\n"
+                          "\n"
+                          "{\"cmd\":\"frames\",\"n\":1}\n";
+  const std::string command = std::string(LONGHAUL_CONSOLE_BINARY) + " --data-dir '" + folder.path() +
+                              "' --clock '2026-12-18 08:15:20Z' < '" + input + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  std::array<char, 4096> buffer{};
+  while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(output,
+            "{\"ok\":true,\"value\":20}\n"
+            "{\"ok\":false,\"error\":\"the line is not valid JSON\"}\n"
+            "{\"ok\":true,\"frame\":1}\n");
+}
+
+TEST(ConsoleBinary, ABrokenContentFileStopsStartUpWithItsName) {
+  TempFolder folder;
+  const std::string content = folder.path() + "/content.json";
+  std::ofstream(content) << "{ not json";
+  const std::string command = std::string(LONGHAUL_CONSOLE_BINARY) + " --data-dir '" + folder.path() +
+                              "' --content '" + content + "' < /dev/null 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  std::array<char, 4096> buffer{};
+  while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+  EXPECT_NE(pclose(pipe), 0);
+  EXPECT_NE(output.find(content + ": is not valid JSON"), std::string::npos) << output;
+}
+#endif
+
+}  // namespace
+}  // namespace longhaul::testing
