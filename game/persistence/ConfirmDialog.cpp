@@ -1,0 +1,64 @@
+#include "game/persistence/ConfirmDialog.h"
+
+#include <stdexcept>
+
+#include "engine/GameObject.h"
+#include "engine/Text.h"
+#include "game/persistence/GameDataLoader.h"
+
+namespace longhaul::services {
+
+ConfirmDialog* ConfirmDialog::instance = nullptr;
+
+const char* const ConfirmDialog::kResetMessage =
+    "Start a new game?\nEverything is lost: money, car and garage, clicker levels and prestige, "
+    "ship, research and lifetime distance.\nNothing is kept.";
+const char* const ConfirmDialog::kPrestigeMessage =
+    "Prestige?\nLost: money, car and garage upgrades, clicker level, ship voyage, research and "
+    "missions.\nKept: the ship's lifetime distance, which sets the new research bonus.";
+
+ConfirmDialog::~ConfirmDialog() {
+  if (instance == this) instance = nullptr;
+}
+
+void ConfirmDialog::Awake() { instance = this; }
+
+void ConfirmDialog::Ask(std::string message, std::function<void()> onConfirm) {
+  if (messageText == nullptr) throw std::logic_error("ConfirmDialog.messageText is not wired");
+  messageText->text = std::move(message);
+  onConfirm_ = std::move(onConfirm);
+  gameObject().SetActive(true);
+}
+
+void ConfirmDialog::Confirm() {
+  // Taken first: the operation may reload the scene and with it destroy this dialog.
+  std::function<void()> operation = std::move(onConfirm_);
+  onConfirm_ = nullptr;
+  gameObject().SetActive(false);
+  if (operation) operation();
+}
+
+void ConfirmDialog::Cancel() {
+  onConfirm_ = nullptr;
+  gameObject().SetActive(false);
+}
+
+bool ConfirmDialog::IsOpen() const { return gameObject().activeSelf() && onConfirm_ != nullptr; }
+
+void ConfirmDialog::AskReset() {
+  Ask(kResetMessage, [] {
+    if (GameDataLoader::instance == nullptr) throw std::logic_error("no GameDataLoader in the scene");
+    GameDataLoader::instance->Reset();
+  });
+}
+
+void ConfirmDialog::AskPrestige(const std::string& whatIsKept) {
+  std::string message = kPrestigeMessage;
+  if (!whatIsKept.empty()) message += "\n" + whatIsKept;
+  Ask(std::move(message), [] {
+    if (GameDataLoader::instance == nullptr) throw std::logic_error("no GameDataLoader in the scene");
+    GameDataLoader::instance->Prestige();
+  });
+}
+
+}  // namespace longhaul::services

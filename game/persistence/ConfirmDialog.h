@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Component.h"
+
+namespace longhaul::engine {
+class Button;
+class Text;
+}  // namespace longhaul::engine
+
+namespace longhaul::services {
+
+// The one dialog through which every operation that throws progress away passes (reset,
+// prestige, leap). The control that wants the operation opens it with a text saying what is
+// lost and what is kept; only the confirm button runs the operation.
+class ConfirmDialog final : public engine::Component {
+  LONGHAUL_COMPONENT(ConfirmDialog)
+ public:
+  static ConfirmDialog* instance;
+
+  engine::Text* messageText = nullptr;
+  engine::Button* confirmButton = nullptr;
+  engine::Button* cancelButton = nullptr;
+
+  ~ConfirmDialog() override;
+  void Awake() override;
+
+  // Shows the dialog; a question still open is replaced by this one.
+  void Ask(std::string message, std::function<void()> onConfirm);
+  void Confirm();
+  void Cancel();
+  bool IsOpen() const;
+
+  // The standard questions, for the controls of every mode.
+  void AskReset();
+  // whatIsKept is added to the text, e.g. the multiplier the prestige will give.
+  void AskPrestige(const std::string& whatIsKept);
+
+  static const char* const kResetMessage;
+  static const char* const kPrestigeMessage;
+
+ private:
+  std::function<void()> onConfirm_;
+};
+
+}  // namespace longhaul::services

@@ -1,0 +1,66 @@
+#include "game/persistence/GameDataLoader.h"
+
+#include <stdexcept>
+
+#include "engine/Engine.h"
+#include "game/core/GameManager.h"
+#include "game/core/Utils.h"
+#include "game/persistence/DataController.h"
+
+namespace longhaul::services {
+
+GameDataLoader* GameDataLoader::instance = nullptr;
+
+GameDataLoader::~GameDataLoader() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameDataLoader::Awake() {
+  instance = this;
+  DataController::Load();
+}
+
+void GameDataLoader::OnDisable() { StampAndSave(); }
+
+void GameDataLoader::OnApplicationFocus(bool focused) {
+  if (focused) {
+    BackToStarting();
+    return;
+  }
+  engine().log().Write("App lost focus");
+  StampAndSave();
+}
+
+void GameDataLoader::OnApplicationPause(bool paused) {
+  if (!paused) {
+    BackToStarting();
+    return;
+  }
+  engine().log().Write("App is paused");
+  StampAndSave();
+}
+
+void GameDataLoader::OnApplicationQuit() { StampAndSave(); }
+
+void GameDataLoader::Reset() {
+  DataController::ResetGame();
+  engine().LoadScene(0);
+}
+
+void GameDataLoader::Prestige() {
+  DataController::PrestigeGame();
+  engine().LoadScene(0);
+}
+
+void GameDataLoader::StampAndSave() {
+  core::Utils::SetDateTime(engine().clock().UtcNow());
+  DataController::Save();
+}
+
+void GameDataLoader::BackToStarting() {
+  if (core::GameManager::instance == nullptr)
+    throw std::logic_error("GameDataLoader needs a GameManager in the scene to return to Starting");
+  core::GameManager::instance->ChangeState(core::GameManager::GameState::Starting);
+}
+
+}  // namespace longhaul::services

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/Component.h"
+
+namespace longhaul::services {
+
+// Ties loading and saving to the application lifecycle. It sits on the first object of scene 0,
+// so it wakes, and loads, before any other component reads the store in its own wake.
+class GameDataLoader final : public engine::Component {
+  LONGHAUL_COMPONENT(GameDataLoader)
+ public:
+  static GameDataLoader* instance;
+
+  ~GameDataLoader() override;
+  void Awake() override;
+  void OnDisable() override;
+  void OnApplicationFocus(bool focused) override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+  // Bound to the confirm button of the dialog only. The scene reload that follows saves the new
+  // records (this component's OnDisable) before the new scene loads them.
+  void Reset();
+  void Prestige();
+
+ private:
+  void StampAndSave();
+  void BackToStarting();
+};
+
+}  // namespace longhaul::services

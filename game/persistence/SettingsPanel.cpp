@@ -1,0 +1,26 @@
+#include "game/persistence/SettingsPanel.h"
+
+#include <stdexcept>
+
+#include "engine/GameObject.h"
+#include "game/persistence/ConfirmDialog.h"
+
+namespace longhaul::services {
+
+void SettingsPanel::Open() {
+  if (panel == nullptr) throw std::logic_error("SettingsPanel.panel is not wired");
+  panel->SetActive(true);
+}
+
+void SettingsPanel::Close() {
+  if (panel == nullptr) throw std::logic_error("SettingsPanel.panel is not wired");
+  panel->SetActive(false);
+}
+
+void SettingsPanel::AskReset() {
+  if (ConfirmDialog::instance == nullptr) throw std::logic_error("no ConfirmDialog in the scene");
+  Close();
+  ConfirmDialog::instance->AskReset();
+}
+
+}  // namespace longhaul::services
