@@ -99,7 +99,7 @@ void AtomicFile::Write(const std::string& path, std::span<const std::uint8_t> by
 bool AtomicFile::Copy(const std::string& source, const std::string& target) {
   Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) {
-    if (errno == ENOENT) return false;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
     Throw("cannot open " + source, errno);
   }
   Replace(target, [&](int out) {
@@ -137,7 +137,8 @@ AtomicFile::ReadResult AtomicFile::Read(const std::string& path, std::size_t max
   ReadResult result;
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
-    if (errno == ENOENT) return result;
+    // A folder on the way that is a file means there is no such file either.
+    if (errno == ENOENT || errno == ENOTDIR) return result;
     result.status = ReadResult::Status::Failed;
     result.error = "cannot open the file: " + Reason(errno);
     return result;

@@ -1,0 +1,221 @@
+#include "game/persistence/DataController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "game/core/StorageService.h"
+#include "game/persistence/Config.h"
+#include "game/persistence/SaveCodec.h"
+#include "tests/support/SceneSession.h"
+
+namespace longhaul::services {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+engine::UtcTime Dec18() {
+  return engine::UtcTime(std::chrono::sys_days{std::chrono::December / 18 / 2026}) + std::chrono::hours(8);
+}
+
+Bytes ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& p, const Bytes& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::vector<std::string> kFiveFilesAndFolder{"userData",          "userDataGAME_FILE_SAVE_MONEY",
+                                                   "userDataOfflineSave", "userDataPrestigeSave",
+                                                   "userDataStuffSave", "userDataUpgradesSave"};
+
+class DataControllerTest : public ::testing::Test {
+ protected:
+  DataControllerTest() : engine_(std::make_unique<engine::FakeClock>(Dec18())) {
+    StorageService::ClearForNewSession();
+    engine_.application().persistentDataPath = folder_.path();
+  }
+  ~DataControllerTest() override { StorageService::ClearForNewSession(); }
+
+  fs::path File(std::string_view name) const { return fs::path(folder_.path()) / ("userData" + std::string(name)); }
+  std::vector<std::string> Log() { return {engine_.log().lines().begin(), engine_.log().lines().end()}; }
+  long Count(std::string_view line) {
+    const auto lines = Log();
+    return std::count(lines.begin(), lines.end(), line);
+  }
+
+  testing::TempFolder folder_;
+  engine::Engine engine_;
+};
+
+TEST_F(DataControllerTest, FirstStartRunsOnDefaultsSilentlyAndTheFirstSaveWritesFiveFiles) {
+  DataController::Load();
+  EXPECT_TRUE(StorageService::IsInited());
+  EXPECT_EQ(StorageService::Money()->MaxSpeed(), 20.0f);
+  EXPECT_EQ(StorageService::Prestige()->PrestigeMult(), 1.0);
+  EXPECT_TRUE(Log().empty());
+  EXPECT_TRUE(fs::is_empty(folder_.path()));
+
+  ASSERT_TRUE(DataController::Save());
+  EXPECT_EQ(Names(folder_.path()), kFiveFilesAndFolder);
+  EXPECT_TRUE(fs::is_empty(File("")));
+  EXPECT_EQ(fs::file_size(File("GAME_FILE_SAVE_MONEY")), 678u);
+  EXPECT_EQ(fs::file_size(File("PrestigeSave")), 237u);
+  EXPECT_EQ(fs::file_size(File("OfflineSave")), 193u);
+  EXPECT_EQ(fs::file_size(File("UpgradesSave")), 491u);
+  EXPECT_EQ(fs::file_size(File("StuffSave")), 912u);
+}
+
+TEST_F(DataControllerTest, SaveBeforeAnyRecordIsStoredWritesNothing) {
+  StorageService::Money()->SetMoney(5);  // a default record made on first access
+  ASSERT_FALSE(StorageService::IsInited());
+  EXPECT_TRUE(DataController::Save());
+  EXPECT_TRUE(fs::is_empty(folder_.path()));
+}
+
+TEST_F(DataControllerTest, SavedRecordsLoadBackIntoTheStore) {
+  DataController::Load();
+  StorageService::Money()->SetMoney(1234.5);
+  StorageService::Stuff()->SetLifeTimeDistance(1e10);
+  StorageService::Offline()->SetDateTime(std::string("2026-12-18 08:00:00Z"));
+  ASSERT_TRUE(DataController::Save());
+  StorageService::ClearForNewSession();
+  DataController::Load();
+  EXPECT_EQ(StorageService::Money()->Money(), 1234.5);
+  EXPECT_EQ(StorageService::Stuff()->LifeTimeDistance(), 1e10);
+  EXPECT_EQ(StorageService::Offline()->DateTime(), "2026-12-18 08:00:00Z");
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(DataControllerTest, DamagedFileLoadsAsDefaultsAndItsBytesAreKeptOnceAtTheNextSave) {
+  DataController::Load();
+  StorageService::Stuff()->SetResearchPoints(5000);
+  StorageService::Money()->SetMoney(77);
+  ASSERT_TRUE(DataController::Save());
+  Bytes stuff = ReadBytes(File("StuffSave"));
+  stuff.resize(400);
+  WriteBytes(File("StuffSave"), stuff);
+
+  StorageService::ClearForNewSession();
+  DataController::Load();
+  EXPECT_EQ(Count("File Not found in directory"), 1);
+  EXPECT_EQ(StorageService::Stuff()->ResearchPoints(), 99.0);  // the default ship
+  EXPECT_EQ(StorageService::Money()->Money(), 77.0);           // the other four load
+  EXPECT_FALSE(fs::exists(File("StuffSave.unreadable")));      // nothing added by a load
+
+  ASSERT_TRUE(DataController::Save());
+  EXPECT_EQ(ReadBytes(File("StuffSave.unreadable")), stuff);
+  EXPECT_EQ(fs::file_size(File("StuffSave")), 912u);
+  // Only once: the next save leaves the kept copy as it is.
+  fs::remove(File("StuffSave.unreadable"));
+  ASSERT_TRUE(DataController::Save());
+  EXPECT_FALSE(fs::exists(File("StuffSave.unreadable")));
+
+  // A later damaged load of the same file replaces the kept copy.
+  WriteBytes(File("StuffSave"), Bytes{1, 2, 3});
+  WriteBytes(File("StuffSave.unreadable"), stuff);
+  DataController::Load();
+  ASSERT_TRUE(DataController::Save());
+  EXPECT_EQ(ReadBytes(File("StuffSave.unreadable")), (Bytes{1, 2, 3}));
+}
+
+TEST_F(DataControllerTest, FileOfAnotherRecordLoadsAsDefaults) {
+  DataController::Load();
+  StorageService::Prestige()->SetPrestigeMult(3);
+  ASSERT_TRUE(DataController::Save());
+  fs::copy_file(File("GAME_FILE_SAVE_MONEY"), File("PrestigeSave"), fs::copy_options::overwrite_existing);
+  StorageService::ClearForNewSession();
+  DataController::Load();
+  EXPECT_EQ(StorageService::Prestige()->PrestigeMult(), 1.0);
+  EXPECT_EQ(Count("File Not found in directory"), 1);
+}
+
+TEST_F(DataControllerTest, LeftoverTemporaryFilesAreRemovedAtTheNextSave) {
+  DataController::Load();
+  ASSERT_TRUE(DataController::Save());
+  WriteBytes(File("StuffSave.tmp.999.0"), Bytes{1, 2});
+  WriteBytes(fs::path(folder_.path()) / "notes.txt", Bytes{1});  // not the game's: left alone
+  ASSERT_TRUE(DataController::Save());
+  auto expected = kFiveFilesAndFolder;
+  expected.insert(expected.begin(), "notes.txt");
+  EXPECT_EQ(Names(folder_.path()), expected);
+}
+
+TEST_F(DataControllerTest, FailedWriteStopsTheSaveThereLogsOnceAndLeavesTheFilesOnDisk) {
+  DataController::Load();
+  StorageService::Money()->SetMoney(1);
+  ASSERT_TRUE(DataController::Save());
+  const Bytes offlineBefore = ReadBytes(File("OfflineSave"));
+  const Bytes prestigeBefore = ReadBytes(File("PrestigeSave"));
+  // A folder in the place of one save file makes its replacement fail, whoever runs the test.
+  fs::remove(File("PrestigeSave"));
+  fs::create_directories(File("PrestigeSave") / "x");
+
+  StorageService::Money()->SetMoney(2);
+  StorageService::Offline()->SetDateTime(std::string("2030-01-01 00:00:00Z"));
+  EXPECT_FALSE(DataController::Save());
+  const auto lines = Log();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("Could not save userDataPrestigeSave: ", 0), 0u) << lines[0];
+  EXPECT_EQ(ReadBytes(File("OfflineSave")), offlineBefore);  // later files untouched
+  EXPECT_EQ(StorageService::Money()->Money(), 2.0);          // the game goes on in memory
+  for (const auto& name : Names(folder_.path())) EXPECT_EQ(name.find(".tmp."), std::string::npos) << name;
+
+  // Once the obstacle is gone the next save goes through.
+  fs::remove_all(File("PrestigeSave"));
+  EXPECT_TRUE(DataController::Save());
+  EXPECT_EQ(Names(folder_.path()), kFiveFilesAndFolder);
+  (void)prestigeBefore;
+}
+
+TEST_F(DataControllerTest, DataFolderThatCannotBeCreatedIsLoggedAndTheGameGoesOn) {
+  const fs::path blocker = fs::path(folder_.path()) / "file";
+  WriteBytes(blocker, Bytes{1});
+  engine_.application().persistentDataPath = (blocker / "saves").string();
+  DataController::Load();  // missing files: defaults
+  EXPECT_FALSE(DataController::Save());
+  ASSERT_EQ(Log().size(), 1u);
+  EXPECT_EQ(Log()[0].rfind("Could not save userDataGAME_FILE_SAVE_MONEY: ", 0), 0u) << Log()[0];
+}
+
+TEST_F(DataControllerTest, FilePathFollowsTheEngineFolderOnEveryUse) {
+  EXPECT_EQ(Config::GAME_FILE_PATH(), folder_.path() + "/userData");
+  engine_.application().persistentDataPath = "/elsewhere";
+  EXPECT_EQ(Config::GAME_FILE_PATH(), "/elsewhere/userData");
+  engine_.application().persistentDataPath.clear();
+  EXPECT_THROW(Config::GAME_FILE_PATH(), std::runtime_error);
+}
+
+TEST_F(DataControllerTest, PrestigeKeepsLifetimeDistanceAndDerivesTheBonuses) {
+  DataController::Load();
+  StorageService::Prestige()->SetMoneyStolen(1600000);
+  StorageService::Stuff()->SetLifeTimeDistance(1e10);
+  StorageService::Money()->SetMoney(999);
+  StorageService::Upgrades()->SetBrakeLevel(4);
+  DataController::PrestigeGame();
+  EXPECT_EQ(StorageService::Prestige()->PrestigeMult(), 2.0);
+  EXPECT_EQ(StorageService::Stuff()->PrestigeBonus(), 11.0);
+  EXPECT_EQ(StorageService::Stuff()->LifeTimeDistance(), 1e10);
+  EXPECT_EQ(StorageService::Money()->Money(), 0.0);
+  EXPECT_EQ(StorageService::Upgrades()->BrakeLevel(), 0.0);
+  EXPECT_TRUE(fs::is_empty(folder_.path()));  // no file until the scene reload saves
+}
+
+}  // namespace
+}  // namespace longhaul::services
