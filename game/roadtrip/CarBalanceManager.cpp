@@ -1,0 +1,53 @@
+#include "game/roadtrip/CarBalanceManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string_view>
+
+#include "engine/Engine.h"
+#include "engine/Text.h"
+#include "game/core/Notation.h"
+#include "game/core/NumberFormat.h"
+#include "game/core/StorageService.h"
+
+namespace longhaul::roadtrip {
+
+namespace {
+template <class T>
+T& Wired(T* field, std::string_view name) {
+  if (!field) throw std::logic_error("CarBalanceManager." + std::string(name) + " is not wired");
+  return *field;
+}
+}  // namespace
+
+void CarBalanceManager::Start() {
+  engine().log().Write(core::FormatGeneral(services::StorageService::Money()->GoalDistance()) +
+                       " = This is Money.GoalDistance");
+}
+
+void CarBalanceManager::Update() { UpdateUI(); }
+
+void CarBalanceManager::UpdateUI() {
+  auto m = services::StorageService::Money();
+  Wired(distanceText, "distanceText").text =
+      core::FormatFixed(m->Distance() / 1000, 1) + "<size=70%>KM</size>";
+  Wired(moneyText, "moneyText").text = "$" + core::Notation::NotationMethod(m->Money(), "F0");
+  Wired(fuelText, "fuelText").text = core::FormatFixed(m->Fuel(), 1) + " L";
+  Wired(distanceGoalText, "distanceGoalText").text = core::FormatFixed(m->GoalDistance(), 2);
+  Wired(timeText, "timeText").text =
+      ConvertFromDoubleToDDHHMM(services::StorageService::Stuff()->TimeToGoal());
+}
+
+std::string CarBalanceManager::ConvertFromDoubleToDDHHMM(double seconds) {
+  // A standing car exactly at its goal divides zero by zero; a negative time means the goal is
+  // already behind. Neither is a time the player can read.
+  if (!(seconds >= 0) || seconds >= kLongestShownSeconds) return kNoTimeText;
+  const long long whole = static_cast<long long>(std::floor(seconds));
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld:%02lld", whole / 86400,
+                whole / 3600 % 24, whole / 60 % 60, whole % 60);
+  return buffer;
+}
+
+}  // namespace longhaul::roadtrip

@@ -1,0 +1,233 @@
+#include "game/roadtrip/GarageManager.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/FeedbackPlayer.h"
+#include "engine/GameObject.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
+#include "game/core/Notation.h"
+#include "game/core/NumberFormat.h"
+#include "game/core/StorageService.h"
+#include "game/roadtrip/CarManager.h"
+
+namespace longhaul::roadtrip {
+
+GarageManager* GarageManager::instance = nullptr;
+
+namespace {
+
+template <class T>
+T& Wired(T* field, std::string_view name) {
+  if (!field) throw std::logic_error("GarageManager." + std::string(name) + " is not wired");
+  return *field;
+}
+
+std::string PriceText(double price) { return "$" + core::Notation::NotationMethod(price, "F2"); }
+std::string LevelText(double level) { return "lvl. " + core::FormatGeneral(level); }
+
+// The growth factors were tuned as single-precision constants; prices and double properties
+// multiply by their widened values.
+constexpr double Widened(float f) { return static_cast<double>(f); }
+
+}  // namespace
+
+GarageManager::~GarageManager() {
+  if (instance == this) instance = nullptr;
+}
+
+void GarageManager::Start() {
+  instance = this;
+  SetTexts();
+}
+
+void GarageManager::Update() {
+  CheckAvailable();
+  SetInfoText();
+  GasPumpIsOn();
+}
+
+void GarageManager::CheckAvailable() {
+  auto m = services::StorageService::Money();
+  const double money = m->Money();
+  Wired(upgradeMoney, "upgradeMoney").interactable = money >= m->UpgradeMoneyDistance();
+  Wired(upgradeMS, "upgradeMS").interactable = money >= m->UpgradeMaxSpeed();
+  Wired(upgradeAcc, "upgradeAcc").interactable = money >= m->UpgradeAccel();
+  Wired(upgradeBrakes, "upgradeBrakes").interactable = money >= m->UpgradeBrake();
+  Wired(upgradeFV, "upgradeFV").interactable = money >= m->UpgradeFuelV();
+  Wired(upgradeFE, "upgradeFE").interactable = money >= m->UpgradeFuelE();
+}
+
+void GarageManager::SetTexts() {
+  auto m = services::StorageService::Money();
+  auto u = services::StorageService::Upgrades();
+  Wired(upgradeMoneyText, "upgradeMoneyText").text = PriceText(m->UpgradeMoneyDistance());
+  Wired(upgradeMSText, "upgradeMSText").text = PriceText(m->UpgradeMaxSpeed());
+  Wired(upgradeAccText, "upgradeAccText").text = PriceText(m->UpgradeAccel());
+  Wired(upgradeBrakesText, "upgradeBrakesText").text = PriceText(m->UpgradeBrake());
+  Wired(upgradeFVText, "upgradeFVText").text = PriceText(m->UpgradeFuelV());
+  Wired(upgradeFEText, "upgradeFEText").text = PriceText(m->UpgradeFuelE());
+  Wired(uMoneyLvl, "uMoneyLvl").text = LevelText(u->DistanceMoneyLevel());
+  Wired(uSpeedLvl, "uSpeedLvl").text = LevelText(u->MaxSpeedLevel());
+  Wired(uAccLvl, "uAccLvl").text = LevelText(u->AccelerationLevel());
+  Wired(uBrakesLvl, "uBrakesLvl").text = LevelText(u->BrakeLevel());
+  Wired(uFVLvl, "uFVLvl").text = LevelText(u->FuelVolumeLevel());
+  Wired(uFElvl, "uFElvl").text = LevelText(u->FuelEconomyLevel());
+}
+
+void GarageManager::SetInfoText() {
+  auto m = services::StorageService::Money();
+  Wired(MaxSpeedText, "MaxSpeedText").text = core::FormatFixed(m->MaxSpeed() * 3.6f, 1) + "\nkm/h";
+  Wired(cashForDistanceText, "cashForDistanceText").text = "$" + core::FormatFixed(m->CashForDistance(), 1);
+  Wired(AccelerationText, "AccelerationText").text = core::FormatFixed(m->Acceleration() * 3.6f, 1);
+  Wired(BrakeText, "BrakeText").text = core::FormatFixed(m->BrakeAccel() * 3.6f, 1);
+  Wired(FuelVText, "FuelVText").text = core::FormatFixed(m->FuelVolume(), 1) + "\nL";
+  Wired(FuelEText, "FuelEText").text = core::FormatFixed(m->FuelTake() * 1000, 1) + "\nL/km";
+  // One money per litre, so the litres missing are the price.
+  Wired(GasPumpText, "GasPumpText").text =
+      "$" + core::FormatFixed(m->FuelVolume() - static_cast<double>(m->Fuel()), 1) + " to full";
+}
+
+void GarageManager::ShowGarage(bool toggle) {
+  if (toggle) {
+    const float speed = CarManager::instance ? CarManager::instance->speed : 0.0f;
+    if (speed <= kOpenSpeed) {
+      Wired(showGarage, "showGarage").PlayFeedbacks();
+      _garageIsOpen = true;
+    } else {
+      ShowNotifier();
+      // Switching the toggle back calls ShowGarage(false), which finds the garage closed.
+      Wired(garageButton, "garageButton").SetIsOn(false);
+    }
+    return;
+  }
+  if (!_garageIsOpen) return;
+  Wired(hideGarage, "hideGarage").PlayFeedbacks();
+  _garageIsOpen = false;
+  _pumpIsOn = false;
+}
+
+void GarageManager::GasHideGarage() {
+  if (_garageIsOpen) ShowGarage(false);
+}
+
+void GarageManager::ShowNotifier() {
+  // Each notice runs on its own: the end of an earlier one hides the notice even while a later
+  // one still waits.
+  engine::GameObject& notice = Wired(stopNotifier, "stopNotifier");
+  notice.SetActive(true);
+  engine().Delay(*this, kNoticeMilliseconds, [&notice] { notice.SetActive(false); });
+}
+
+void GarageManager::GasPumpTrigger(bool toggle) {
+  _pumpIsOn = toggle;
+  Wired(pumpIndicator, "pumpIndicator").SetActive(toggle);
+}
+
+void GarageManager::GasPumpIsOn() {
+  auto m = services::StorageService::Money();
+  const float dt = engine().time().deltaTime;
+  if (m->FuelVolume() > static_cast<double>(m->Fuel()) && _pumpIsOn && m->Money() >= 1) {
+    m->SetFuel(m->Fuel() + dt);
+    m->SetMoney(m->Money() - static_cast<double>(dt));
+  }
+  if (m->FuelVolume() <= static_cast<double>(m->Fuel())) {
+    _pumpIsOn = false;
+    Wired(pumpIndicator, "pumpIndicator").SetActive(false);
+  }
+}
+
+// Each purchase: raise the property, pay, raise the price, count the level, redraw. The
+// buttons' availability is a frame old when a click arrives (and two clicks can land in one
+// frame), so the purchase itself refuses a price the money no longer covers.
+void GarageManager::UpgradeMoneyPerDistance() {
+  auto m = services::StorageService::Money();
+  if (!(m->Money() >= m->UpgradeMoneyDistance())) return;
+  m->SetCashForDistance(m->CashForDistance() * Widened(1.1f));
+  m->SetMoney(m->Money() - m->UpgradeMoneyDistance());
+  m->SetUpgradeMoneyDistance(m->UpgradeMoneyDistance() * Widened(1.7f));
+  auto u = services::StorageService::Upgrades();
+  u->SetDistanceMoneyLevel(u->DistanceMoneyLevel() + 1);
+  SetTexts();
+}
+
+void GarageManager::UpgradeMaxSpeed() {
+  auto m = services::StorageService::Money();
+  if (!(m->Money() >= m->UpgradeMaxSpeed())) return;
+  m->SetMaxSpeed(m->MaxSpeed() * 1.08f);
+  m->SetMoney(m->Money() - m->UpgradeMaxSpeed());
+  m->SetUpgradeMaxSpeed(m->UpgradeMaxSpeed() * 1.5);
+  auto u = services::StorageService::Upgrades();
+  u->SetMaxSpeedLevel(u->MaxSpeedLevel() + 1);
+  SetTexts();
+}
+
+void GarageManager::UpgradeAcceleration() {
+  auto m = services::StorageService::Money();
+  if (!(m->Money() >= m->UpgradeAccel())) return;
+  m->SetAcceleration(m->Acceleration() * 1.09f);
+  m->SetMoney(m->Money() - m->UpgradeAccel());
+  m->SetUpgradeAccel(m->UpgradeAccel() * Widened(1.8f));
+  auto u = services::StorageService::Upgrades();
+  u->SetAccelerationLevel(u->AccelerationLevel() + 1);
+  SetTexts();
+}
+
+void GarageManager::UpgradeBrakes() {
+  auto m = services::StorageService::Money();
+  if (!(m->Money() >= m->UpgradeBrake())) return;
+  m->SetBrakeAccel(m->BrakeAccel() * 1.07f);
+  m->SetMoney(m->Money() - m->UpgradeBrake());
+  m->SetUpgradeBrake(m->UpgradeBrake() * Widened(1.6f));
+  auto u = services::StorageService::Upgrades();
+  u->SetBrakeLevel(u->BrakeLevel() + 1);
+  SetTexts();
+}
+
+void GarageManager::UpgradeFuelVolume() {
+  auto m = services::StorageService::Money();
+  if (!(m->Money() >= m->UpgradeFuelV())) return;
+  m->SetFuelVolume(m->FuelVolume() * Widened(1.05f));
+  m->SetMoney(m->Money() - m->UpgradeFuelV());
+  m->SetUpgradeFuelV(m->UpgradeFuelV() * 1.5);
+  auto u = services::StorageService::Upgrades();
+  u->SetFuelVolumeLevel(u->FuelVolumeLevel() + 1);
+  SetTexts();
+}
+
+void GarageManager::UpgradeFuelEconomy() {
+  auto m = services::StorageService::Money();
+  if (!(m->Money() >= m->UpgradeFuelE())) return;
+  m->SetFuelTake(m->FuelTake() / Widened(1.08f));
+  m->SetMoney(m->Money() - m->UpgradeFuelE());
+  m->SetUpgradeFuelE(m->UpgradeFuelE() * Widened(1.6f));
+  auto u = services::StorageService::Upgrades();
+  u->SetFuelEconomyLevel(u->FuelEconomyLevel() + 1);
+  SetTexts();
+}
+
+void GarageManager::ShowAdPopup() { Wired(ad_popup, "ad_popup").SetActive(true); }
+
+void GarageManager::HideAdPopup() { Wired(ad_popup, "ad_popup").SetActive(false); }
+
+void GarageManager::SetAdText() {
+  auto u = services::StorageService::Upgrades();
+  // The pay of twenty kilometres.
+  u->SetAdBonus(services::StorageService::Money()->CashForDistance() * 20);
+  Wired(adText, "adText").text =
+      "Do you want to watch an AD video and get:\n<size=140%><color=white>$" +
+      core::FormatFixed(u->AdBonus(), 1) +
+      "</color></size>\nand\n<size=120%><color=white>Full gas tank</color></size>";
+}
+
+void GarageManager::GetRewards() {
+  auto m = services::StorageService::Money();
+  m->SetMoney(m->Money() + services::StorageService::Upgrades()->AdBonus());
+  m->SetFuel(static_cast<float>(m->FuelVolume()));
+}
+
+}  // namespace longhaul::roadtrip
