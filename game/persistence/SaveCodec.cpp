@@ -211,8 +211,9 @@ class Reader {
       length |= static_cast<std::uint32_t>(b & 0x7F) << shift;
       if ((b & 0x80) == 0) break;
     }
-    if (length > Remaining()) Fail("a text in " + where + " claims " + std::to_string(length) +
-                                   " bytes, more than the stream holds");
+    if (length > Remaining())
+      Fail("stream ends inside " + where + " (a text claims " + std::to_string(length) + " bytes, " +
+           std::to_string(Remaining()) + " remain)");
     std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
     pos_ += length;
     return s;

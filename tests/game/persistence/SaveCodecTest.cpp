@@ -289,7 +289,7 @@ TEST_F(SaveCodecTest, DamagedStreamsAreUnreadableWithAReason) {
       {"huge array length", patched(upgrades, upgrades.size() - 1 - 48 - 5, {0xFF, 0xFF, 0xFF, 0x7F}), "more than the stream holds"},
       {"array record missing", {}, "which the stream does not hold"},
       {"boolean byte 2", {}, "not a boolean"},
-      {"huge text length", {}, "more than the stream holds"},
+      {"huge text length", {}, "a text claims 2147483647 bytes"},
       {"other library", {}, "not Assembly-CSharp"},
       {"undeclared library", {}, "does not declare"},
       {"duplicate member", {}, "appears twice"},
