@@ -1,8 +1,198 @@
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "engine/Template.h"
+#include "game/roadside/CloudHandler.h"
+#include "game/roadside/CloudScript.h"
+#include "game/roadside/CloudSpawner.h"
+#include "game/roadside/SpawnVehicle.h"
+#include "game/roadside/SpawnVehicleFar.h"
 #include "scene/SceneContext.h"
 #include "scene/SceneParts.h"
 
 namespace longhaul::scene {
 
-void BuildRoadside(SceneContext& /*ctx*/) {}
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Rect;
+using engine::Scene;
+using roadside::Color32;
+
+struct Size {
+  float width = 0, height = 0;
+};
+
+Color32 ReadColor32(const ContentNode& node) {
+  if (node.size() != 4) node.Fail("a colour [r, g, b, a] with channels from 0 to 255");
+  int channels[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    const ContentNode channel = node.at(i);
+    channels[i] = channel.Int();
+    if (channels[i] < 0 || channels[i] > 255) channel.Fail("a whole number from 0 to 255");
+  }
+  return {static_cast<std::uint8_t>(channels[0]), static_cast<std::uint8_t>(channels[1]),
+          static_cast<std::uint8_t>(channels[2]), static_cast<std::uint8_t>(channels[3])};
+}
+
+Color ToColor(Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
+
+Size ReadSize(const ContentNode& node) {
+  if (node.size() != 2) node.Fail("a size [width, height] above 0");
+  return {static_cast<float>(node.at(0).PositiveNumber()), static_cast<float>(node.at(1).PositiveNumber())};
+}
+
+Rect ReadLane(const ContentNode& node) {
+  const Rect lane{node["xMin"].Float(), node["xMax"].Float(), node["yMin"].Float(), node["yMax"].Float()};
+  if (!(lane.xMin <= lane.xMax && lane.yMin <= lane.yMax))
+    node.Fail("a rectangle with xMin at most xMax and yMin at most yMax");
+  return lane;
+}
+
+GameObject& MakeLane(Scene& scene, GameObject& parent, std::string name, Rect lane) {
+  GameObject& object = scene.CreateObject(std::move(name), &parent);
+  object.rect = lane;
+  return object;
+}
+
+// Every container and lane sits at the canvas origin, so a lane's local coordinates are the
+// canvas coordinates at which its objects appear inside their container.
+GameObject& MakeContainer(Scene& scene, GameObject& parent, const char* tag) {
+  GameObject& object = scene.CreateObject(tag, &parent);
+  object.tag = tag;
+  return object;
+}
+
+engine::Template CloudTemplate(std::string name, Size size, Color color) {
+  return {std::move(name), [size, color](GameObject& root) {
+            root.rect = Rect{-size.width / 2, size.width / 2, -size.height / 2, size.height / 2};
+            root.AddComponent<engine::Image>().color = color;
+            root.AddComponent<engine::Button>();
+            root.AddComponent<roadside::CloudScript>();
+          }};
+}
+
+// A vehicle stands on its lane: its root is at the wheels' contact line. The body comes first
+// among the children, so it is the image the spawner tints and the button it pays through.
+template <class Mover>
+void BuildVehicle(GameObject& root, Mover& mover, GameObject*& movedPart, const char* movedField, Size size,
+                  float wheelRadius) {
+  Scene& scene = root.scene();
+  const float halfWidth = size.width / 2;
+  root.rect = Rect{-halfWidth, halfWidth, 0, size.height};
+  GameObject& body = scene.CreateObject("Body", &root);
+  body.rect = Rect{-halfWidth, halfWidth, wheelRadius * 0.6f, size.height};
+  body.AddComponent<engine::Image>();
+  body.AddComponent<engine::Button>();
+  const Rect wheelRect{-wheelRadius, wheelRadius, -wheelRadius, wheelRadius};
+  GameObject& front = scene.CreateObject("WheelF", &root);
+  front.localPosition = {-halfWidth * 0.6f, wheelRadius, 0};
+  front.rect = wheelRect;
+  front.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
+  GameObject& rear = scene.CreateObject("WheelR", &root);
+  rear.localPosition = {halfWidth * 0.6f, wheelRadius, 0};
+  rear.rect = wheelRect;
+  rear.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
+  mover.wheelF = scene.Wire(mover, "wheelF", front);
+  mover.wheelR = scene.Wire(mover, "wheelR", rear);
+  movedPart = scene.Wire(mover, movedField, root);
+}
+
+engine::Template CloseVehicleTemplate(Size size, float wheelRadius) {
+  return {"CloseVehicle", [size, wheelRadius](GameObject& root) {
+            auto& mover = root.AddComponent<roadside::SpawnVehicle>();
+            BuildVehicle(root, mover, mover.vehicle, "vehicle", size, wheelRadius);
+          }};
+}
+
+engine::Template FarVehicleTemplate(Size size, float wheelRadius) {
+  return {"FarVehicle", [size, wheelRadius](GameObject& root) {
+            auto& mover = root.AddComponent<roadside::SpawnVehicleFar>();
+            BuildVehicle(root, mover, mover.vehicleFar, "vehicleFar", size, wheelRadius);
+          }};
+}
+
+engine::Template UfoTemplate(Size size, Color color) {
+  return {"Ufo", [size, color](GameObject& root) {
+            root.rect = Rect{-size.width / 2, size.width / 2, -size.height / 2, size.height / 2};
+            root.AddComponent<engine::Image>().color = color;
+            root.AddComponent<engine::Button>();
+          }};
+}
+
+}  // namespace
+
+void BuildRoadside(SceneContext& ctx) {
+  Scene& scene = ctx.scene;
+  const ContentNode section = ctx.content.root()["roadside"];
+
+  // The saucer's container; the canvas is the one object of the road that carries no tag.
+  if (ctx.roadCanvas.tag.empty()) ctx.roadCanvas.tag = "Canvas";
+  GameObject& cloudContainer = MakeContainer(scene, ctx.roadCanvas, "CloudContainer");
+  MakeContainer(scene, ctx.roadCanvas, "FarCar");
+  MakeContainer(scene, ctx.roadCanvas, "CloseCar");
+
+  GameObject& spawnerObject = scene.CreateObject("Roadside", &ctx.roadCanvas);
+  auto& spawner = spawnerObject.AddComponent<roadside::CloudSpawner>();
+  const ContentNode lanes = section["lanes"];
+  spawner.rectCloud = scene.Wire(spawner, "rectCloud", MakeLane(scene, spawnerObject, "CloudLane", ReadLane(lanes["cloud"])));
+  spawner.rectVehicleClose = scene.Wire(spawner, "rectVehicleClose",
+                                        MakeLane(scene, spawnerObject, "CloseLane", ReadLane(lanes["closeVehicle"])));
+  spawner.rectVehicleFar = scene.Wire(spawner, "rectVehicleFar",
+                                      MakeLane(scene, spawnerObject, "FarLane", ReadLane(lanes["farVehicle"])));
+
+  const ContentNode clouds = section["clouds"];
+  if (clouds.size() < roadside::CloudSpawner::kCloudKinds) clouds.Fail("a list of at least six clouds");
+  for (const ContentNode& cloud : clouds.Items())
+    spawner.cloudTemplates.push_back(CloudTemplate(cloud["name"].NonEmptyString(), ReadSize(cloud["size"]),
+                                                   ToColor(ReadColor32(cloud["color"]))));
+
+  const ContentNode close = section["closeVehicle"];
+  spawner.vehicleLeftTemplate =
+      CloseVehicleTemplate(ReadSize(close["size"]), static_cast<float>(close["wheelRadius"].PositiveNumber()));
+  const ContentNode far = section["farVehicle"];
+  spawner.vehicleRightTemplate =
+      FarVehicleTemplate(ReadSize(far["size"]), static_cast<float>(far["wheelRadius"].PositiveNumber()));
+  const ContentNode ufo = section["ufo"];
+  spawner.ufoTemplate = UfoTemplate(ReadSize(ufo["size"]), ToColor(ReadColor32(ufo["color"])));
+
+  const ContentNode colors = section["vehicleColors"];
+  if (colors.size() == 0) colors.Fail("a list of at least one colour");
+  for (const ContentNode& color : colors.Items()) spawner.colors.push_back(ReadColor32(color));
+
+  const ContentNode timers = section["timers"];
+  spawner.timerToCloud = timers["cloud"].Float();
+  spawner.timerToVehicleL = timers["closeVehicle"].Float();
+  spawner.timerToVehicleR = timers["farVehicle"].Float();
+  spawner.timerToUfo = timers["ufo"].Float();
+  const ContentNode drift = section["drift"];
+  spawner.carCloseAdjustPar1 = drift["closeBase"].Float();
+  spawner.carCloseAdjustPar2 = drift["closeSpeedDifference"].Float();
+  spawner.carFarAdjust1 = drift["farBase"].Float();
+  spawner.carFarAdjust2 = drift["farSpeedDifference"].Float();
+
+  // Bound to no control: the spawner makes the clouds the player sees.
+  GameObject& handlerObject = scene.CreateObject("CloudHandler", &ctx.roadCanvas);
+  auto& handler = handlerObject.AddComponent<roadside::CloudHandler>();
+  const ContentNode triggers = section["cloudHandler"];
+  GameObject& right = scene.CreateObject("RightTrigger", &handlerObject);
+  right.localPosition.x = triggers["rightTrigger"].Float();
+  GameObject& left = scene.CreateObject("LeftTrigger", &handlerObject);
+  left.localPosition.x = triggers["leftTrigger"].Float();
+  handler.rightTrigger = scene.Wire(handler, "rightTrigger", right);
+  handler.leftTrigger = scene.Wire(handler, "leftTrigger", left);
+  handler.referenceParent = scene.Wire(handler, "referenceParent", cloudContainer);
+  handler.cloud1 = spawner.cloudTemplates.front();
+
+  // A fault here would otherwise surface only when the first object of its kind is due.
+  const std::vector<std::string> missing = spawner.MissingParts();
+  if (!missing.empty()) {
+    std::string list;
+    for (const std::string& part : missing) list += (list.empty() ? "" : ", ") + part;
+    throw ContentError(ctx.content.source() + ": roadside: the roadside spawner lacks " + list);
+  }
+}
 
 }  // namespace longhaul::scene
