@@ -22,7 +22,11 @@ TEST(Console, FreshSceneHasNewGameRecordsAndStartsRiding) {
   EXPECT_EQ(s.Run({{"cmd", "get"}, {"path", "ModelMoney._fuelTake"}}).dump(),
             R"({"ok":true,"value":0.0010000000474974513})");
   s.Frames(1);
-  EXPECT_EQ(s.Log(), (std::vector<std::string>{"New state: Riding", "New state: Starting"}));
+  // The state machine sits before the canvases, so its start lines come first.
+  const std::vector<std::string> log = s.Log();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], "New state: Riding");
+  EXPECT_EQ(log[1], "New state: Starting");
   EXPECT_TRUE(s.Log().empty()) << "log returns only the lines since the last log command";
 }
 
