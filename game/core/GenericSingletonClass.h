@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Template.h"
 
 namespace longhaul::core {
 
@@ -26,12 +27,14 @@ class GenericSingletonClass : public engine::Component {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         if (T* t = o->GetComponent<T>()) return Store(t);
       }
-      auto& object = scene->CreateObject(std::string(T::kTypeName));
-      T& created = object.AddComponent<T>();
-      Store(&created);
-      // A component made on demand wakes like any other.
-      created.Awake();
-      return &created;
+      // Made through Instantiate so the engine wakes it (and then starts and updates it) like
+      // any other component; its wake stores it in the slot.
+      T* created = nullptr;
+      const engine::Template make{std::string(T::kTypeName),
+                                  [&created](engine::GameObject& o) { created = &o.AddComponent<T>(); }};
+      eng.Instantiate(make, {});
+      if (!instance_ || alive_.expired()) Store(created);
+      return instance_;
     }
     return nullptr;
   }
