@@ -59,7 +59,7 @@ TEST(Route, ReadoutsShowTheRecords) {
   EXPECT_EQ(s.Text("RouteManager.GoalDistanceText"), "3.8<size=70%>KM</size>");
   EXPECT_EQ(s.Text("CarBalanceManager.timeText"), " -- : -- : -- : -- ") << "a standing car";
   s.Toggle("//DebugSwitch", true);  // the debug panel draws only while shown
-  s.Frames(1, 0);
+  s.Frames(2, 0);
   EXPECT_EQ(s.Text("DebugConsole.goalDistance"), "1250");
   EXPECT_EQ(s.Text("DebugConsole.speed"), "0");
 }
