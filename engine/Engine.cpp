@@ -50,6 +50,7 @@ void Engine::LoadSceneNow(int buildIndex) {
     throw;
   }
   WakeTree(scene_->root());
+  scene_->live_ = true;
 }
 
 void Engine::WakeTree(GameObject& object) {
@@ -160,6 +161,9 @@ void Engine::RunDueDelays() {
 }
 
 void Engine::Delay(const Component& owner, double milliseconds, std::function<void()> call) {
+  // A wait that is not a number or negative would otherwise never come due, or come due at once
+  // by accident; both mean "as soon as possible".
+  if (!(milliseconds > 0)) milliseconds = 0;
   delays_.push_back({time_.time + milliseconds / 1000.0, delayOrder_++, owner.aliveToken(), std::move(call)});
 }
 
@@ -168,7 +172,16 @@ GameObject& Engine::Instantiate(const Template& prefab, Vector3 position, GameOb
   if (!prefab) throw std::invalid_argument("template \"" + prefab.name + "\" has no content");
   GameObject& object = scene_->CreateObject(prefab.name, parent);
   object.localPosition = position;
-  prefab.build(object);
+  // The whole template is built before any of it wakes, as a scene is.
+  ++scene_->building_;
+  try {
+    prefab.build(object);
+  } catch (...) {
+    --scene_->building_;
+    DestroyNow(object);
+    throw;
+  }
+  --scene_->building_;
   WakeTree(object);
   return object;
 }

@@ -94,6 +94,12 @@ std::string GameObject::Path() const {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   component->gameObject_ = this;
   components_.push_back(std::move(component));
+  // A component added to a running scene wakes as it is added, as one made with the scene did.
+  if (scene_->live_ && scene_->building_ == 0 && !destroyed_) {
+    Component* c = components_.back().get();
+    c->awoken_ = true;
+    scene_->engine().Guard(*c, "Awake", [c] { c->Awake(); });
+  }
 }
 
 }  // namespace longhaul::engine

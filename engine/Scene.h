@@ -72,8 +72,11 @@ class Scene {
   void RecordControl(Component& owner, std::string_view method, GameObject& control);
   void ForgetBindingsOf(const std::vector<GameObject*>& gone);
 
+  friend class GameObject;
   Engine* engine_;
   int buildIndex_;
+  bool live_ = false;  // the wake round has run: components added from now on wake at once
+  int building_ = 0;   // templates being built, whose components wake when the template is done
   std::unique_ptr<GameObject> root_;
   std::vector<Binding> bindings_;
 };

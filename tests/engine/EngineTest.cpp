@@ -359,6 +359,27 @@ TEST_F(EngineTest, InstantiateWakesTheTreeAtOnceAndItStartsNextFrame) {
                                   "Cloud.Update", "Shadow.Update"));
 }
 
+TEST_F(EngineTest, AComponentAddedToARunningSceneWakesAtOnceAndStartsNextFrame) {
+  LoadProbes({"Host"});
+  Take();
+  engine.scene()->FindByPath("Host")->AddComponent<Probe>(journal, "Late");
+  EXPECT_THAT(Take(), ElementsAre("Late.Awake"));
+  engine.Frame(0.1f);
+  EXPECT_THAT(Take(), ElementsAre("Host.Start", "Late.Start", "Host.Update", "Late.Update"));
+}
+
+TEST_F(EngineTest, ATemplateThatThrowsWhileBuildingLeavesNothingBehind) {
+  LoadProbes({"Host"});
+  Take();
+  const Template broken{"Broken", [this](GameObject& root) {
+                          root.AddComponent<Probe>(journal, "Half");
+                          throw std::runtime_error("no wheels");
+                        }};
+  EXPECT_THROW(engine.Instantiate(broken, {}), std::runtime_error);
+  EXPECT_EQ(engine.scene()->FindByPath("Broken"), nullptr);
+  EXPECT_THAT(Take(), IsEmpty()) << "a half-built template never wakes";
+}
+
 TEST_F(EngineTest, InstantiateUnderAParentAndOfAnEmptyTemplate) {
   LoadProbes({"Road"});
   GameObject& road = *engine.scene()->FindByPath("Road");
