@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -219,7 +220,8 @@ TEST_F(Roadside, EachVehicleWaitsForItsSpeedAndComesOnTheFrameItIsReached) {
     float speed;
     bool close, far;
   };
-  const Case cases[] = {{9.9f, false, false}, {10, false, true}, {24.9f, false, true}, {25, true, true}};
+  const Case cases[] = {{9.9f, false, false}, {10, false, true}, {24.9f, false, true}, {25, true, true},
+                        {std::numeric_limits<float>::quiet_NaN(), false, false}};
   for (const Case& c : cases) {
     spawner_->timerToVehicleL = spawner_->timerToVehicleR = 1e6f;
     for (GameObject* v : In("CloseCar")) engine_.Destroy(*v);
@@ -299,6 +301,8 @@ TEST_F(Roadside, AVehicleLeavingTheBandFreesItsLaneWithANewCountdown) {
       {"CloseCar", 2499, 29, false, 5, 9},  // backs right onto 2500
       {"CloseCar", -998, 30, true, 0, 0},   {"FarCar", 2499, 30, false, 7, 14},
       {"FarCar", -999, 31, false, 7, 14},   {"FarCar", 2498, 30, true, 0, 0},
+      // a position that is no longer a number must not keep the lane closed for good
+      {"CloseCar", std::numeric_limits<float>::quiet_NaN(), 30, false, 5, 9},
   };
   for (const Case& c : cases) {
     const bool close = std::string(c.tag) == "CloseCar";
