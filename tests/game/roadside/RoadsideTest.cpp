@@ -432,8 +432,11 @@ TEST_F(Roadside, TheCloudHandlerPlacesACloudAtItsTriggerAtAWholeHeight) {
 }
 
 TEST_F(Roadside, MissingPartsAreNamedAndASpawnThatLacksOneLogsAndCreatesNothing) {
+  // Inactive, so it never runs; waking it took the spawner's slot, which goes back at once.
   GameObject& bare = scene().CreateObject("Bare");
-  const CloudSpawner& empty = bare.AddComponent<CloudSpawner>();  // never woken, so inert
+  bare.SetActive(false);
+  const CloudSpawner& empty = bare.AddComponent<CloudSpawner>();
+  CloudSpawner::instance = spawner_;
   EXPECT_EQ(empty.MissingParts(),
             (std::vector<std::string>{"rectCloud", "rectVehicleClose", "rectVehicleFar", "cloudTemplates (0 of 6)",
                                       "vehicleLeftTemplate", "vehicleRightTemplate", "ufoTemplate", "colors"}));
