@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "game/core/StorageService.h"
+#include "scene/Content.h"
+#include "scene/SceneZero.h"
+
+namespace longhaul::scene {
+namespace {
+
+nlohmann::json ShippedContent() {
+  std::ifstream in(DefaultContentPath());
+  return nlohmann::json::parse(in);
+}
+
+// Builds scene 0 from the content and returns the start-up message, or "" when it starts.
+std::string StartWith(const nlohmann::json& json) {
+  services::StorageService::ClearForNewSession();
+  engine::Engine engine(std::make_unique<engine::FakeClock>(engine::UtcTime{}));
+  const Content content = Content::FromJson(json, "data/content.json");
+  engine.RegisterScene(0, [&content](engine::Scene& scene) { BuildSceneZero(scene, content); });
+  try {
+    engine.LoadSceneNow(0);
+  } catch (const ContentError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(RoadContent, AMalformedRoadSectionStopsStartUpNamingTheEntry) {
+  ASSERT_EQ(StartWith(ShippedContent()), "");
+  struct Case {
+    const char* pointer;  // JSON pointer of the entry to spoil
+    nlohmann::json value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/road/fuelPerM", 0, "road.fuelPerM: expected a number above 0"},
+      {"/road/fuelPerM", 1e-60, "road.fuelPerM: expected a number above 0 that fits a float"},
+      {"/road/goals", nlohmann::json::array(), "road.goals: expected a list with at least one goal"},
+      {"/road/goals/3/distance", -5, "road.goals[3].distance: expected a number above 0"},
+      {"/road/goals/0/name", "", "road.goals[0].name: expected a text that is not empty"},
+      {"/road/backgroundScroll", nlohmann::json::array({1, 2}), "road.backgroundScroll: expected a list of five"},
+      {"/road/wheelRotationParameter", "spin", "road.wheelRotationParameter: expected a list"},
+      {"/road/stopNotice", nullptr, "road.stopNotice: expected a text that is not empty"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json json = ShippedContent();
+    json[nlohmann::json::json_pointer(c.pointer)] = c.value;
+    const std::string message = StartWith(json);
+    EXPECT_NE(message.find(c.message), std::string::npos) << c.pointer << " gave: " << message;
+    EXPECT_EQ(message.rfind("data/content.json: ", 0), 0u) << message;
+  }
+}
+
+}  // namespace
+}  // namespace longhaul::scene
