@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,18 +50,18 @@ const Raise kRaises[] = {
 TEST_F(GameEventsTest, WakePublishesTheHub) { EXPECT_EQ(GameEvents::current, hub); }
 
 TEST_F(GameEventsTest, RaisingWithoutListenersDoesNothing) {
-  for (const Raise& r : kRaises) (hub->*r.raise)();
+  for (const Raise& r : kRaises) std::invoke(r.raise, *hub);
   EXPECT_TRUE(engine.log().lines().empty());
 }
 
 TEST_F(GameEventsTest, EachRaiseReachesItsOwnEventOnly) {
   std::vector<std::string> heard;
   for (const Raise& r : kRaises) {
-    (hub->*r.event).AddListener([&heard, &r] { heard.push_back(r.name); });
+    std::invoke(r.event, *hub).AddListener([&heard, &r] { heard.push_back(r.name); });
   }
   for (const Raise& r : kRaises) {
     heard.clear();
-    (hub->*r.raise)();
+    std::invoke(r.raise, *hub);
     EXPECT_THAT(heard, ElementsAre(r.name));
   }
 }
