@@ -20,6 +20,7 @@
 #include "game/roadtrip/RouteManager.h"
 #include "scene/SceneContext.h"
 #include "scene/SceneParts.h"
+#include "scene/Widgets.h"
 
 namespace longhaul::scene {
 
@@ -30,31 +31,6 @@ using engine::GameObject;
 using engine::Rect;
 using engine::Scene;
 using engine::Vector3;
-
-// Objects are placed by their position; rectangles are local, mostly centred on it.
-GameObject& Place(Scene& scene, GameObject& parent, std::string name, Vector3 position, Rect rect) {
-  GameObject& object = scene.CreateObject(std::move(name), &parent);
-  object.localPosition = position;
-  object.rect = rect;
-  return object;
-}
-
-Rect Box(float halfWidth, float halfHeight) { return {-halfWidth, halfWidth, -halfHeight, halfHeight}; }
-
-engine::Text& Label(Scene& scene, GameObject& parent, std::string name, Vector3 position, Rect rect,
-                    std::string text, int fontSize = 40) {
-  auto& label = Place(scene, parent, std::move(name), position, rect).AddComponent<engine::Text>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  return label;
-}
-
-engine::Image& Picture(Scene& scene, GameObject& parent, std::string name, Vector3 position, Rect rect,
-                       Color color) {
-  auto& image = Place(scene, parent, std::move(name), position, rect).AddComponent<engine::Image>();
-  image.color = color;
-  return image;
-}
 
 engine::Image& Bar(Scene& scene, GameObject& parent, std::string name, Vector3 position, Color color,
                    float startFill) {
@@ -72,17 +48,7 @@ engine::RawImage& Strip(Scene& scene, GameObject& parent, std::string name, floa
   return image;
 }
 
-engine::Button& ButtonWithCaption(Scene& scene, GameObject& parent, std::string name, Vector3 position,
-                                  Rect rect, std::string caption, int fontSize = 36) {
-  engine::Text& label = Label(scene, parent, std::move(name), position, rect, std::move(caption), fontSize);
-  return label.gameObject().AddComponent<engine::Button>();
-}
 
-engine::FeedbackPlayer& Feedback(Scene& scene, GameObject& parent, std::string name, std::string effect) {
-  auto& player = scene.CreateObject(std::move(name), &parent).AddComponent<engine::FeedbackPlayer>();
-  player.effect = std::move(effect);
-  return player;
-}
 
 engine::Vector3 Axes(const ContentNode& node) {
   if (node.size() != 3) node.Fail("a list of three numbers (x, y, z)");
