@@ -83,8 +83,10 @@ void GarageManager::SetInfoText() {
   auto m = services::StorageService::Money();
   Wired(MaxSpeedText, "MaxSpeedText").text = core::FormatFixed(m->MaxSpeed() * 3.6f, 1) + "\nkm/h";
   Wired(cashForDistanceText, "cashForDistanceText").text = "$" + core::FormatFixed(m->CashForDistance(), 1);
-  Wired(AccelerationText, "AccelerationText").text = core::FormatFixed(m->Acceleration() * 3.6f, 1);
-  Wired(BrakeText, "BrakeText").text = core::FormatFixed(m->BrakeAccel() * 3.6f, 1);
+  // Only the top speed is converted in single precision; these two readouts convert in double.
+  Wired(AccelerationText, "AccelerationText").text =
+      core::FormatFixed(static_cast<double>(m->Acceleration()) * 3.6, 1);
+  Wired(BrakeText, "BrakeText").text = core::FormatFixed(static_cast<double>(m->BrakeAccel()) * 3.6, 1);
   Wired(FuelVText, "FuelVText").text = core::FormatFixed(m->FuelVolume(), 1) + "\nL";
   Wired(FuelEText, "FuelEText").text = core::FormatFixed(m->FuelTake() * 1000, 1) + "\nL/km";
   // One money per litre, so the litres missing are the price.

@@ -204,6 +204,16 @@ TEST(Garage, CarValueTexts) {
   EXPECT_EQ(s.Text("GarageManager.FuelEText"), "1.0\nL/km");
   EXPECT_EQ(s.Text("GarageManager.upgradeMSText"), "$100.00");
   EXPECT_EQ(s.Text("GarageManager.uSpeedLvl"), "lvl. 0");
+
+  // 0.125 × 3.6 falls just below 0.45 in single precision and just above it in double: only
+  // the top speed converts in single.
+  s.Set("ModelMoney._maxSpeed", 0.125);
+  s.Set("ModelMoney._acceleration", 0.125);
+  s.Set("ModelMoney._brakeaccel", 0.125);
+  s.Frames(1, 0);
+  EXPECT_EQ(s.Text("GarageManager.MaxSpeedText"), "0.4\nkm/h");
+  EXPECT_EQ(s.Text("GarageManager.AccelerationText"), "0.5");
+  EXPECT_EQ(s.Text("GarageManager.BrakeText"), "0.5");
 }
 
 }  // namespace
