@@ -9,7 +9,8 @@
 namespace longhaul::roadtrip {
 
 void DebugConsole::Update() {
-  if (!goalDistance || !speed) throw std::logic_error("DebugConsole: a label is not wired");
+  if (!goalDistance) throw std::logic_error("DebugConsole.goalDistance is not wired");
+  if (!speed) throw std::logic_error("DebugConsole.speed is not wired");
   auto m = services::StorageService::Money();
   goalDistance->text = core::FormatGeneral(m->GoalDistance());
   speed->text = core::FormatGeneral(m->Speed());

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
 #include "game/core/NumberFormat.h"
 #include "game/roadtrip/CarBalanceManager.h"
+#include "game/roadtrip/DebugConsole.h"
 #include "game/roadtrip/RouteManager.h"
 #include "tests/game/roadtrip/RoadScene.h"
 
@@ -62,6 +67,18 @@ TEST(Route, ReadoutsShowTheRecords) {
   s.Frames(2, 0);
   EXPECT_EQ(s.Text("DebugConsole.goalDistance"), "1250");
   EXPECT_EQ(s.Text("DebugConsole.speed"), "0");
+}
+
+TEST(Route, ADebugPanelMissingALabelNamesIt) {
+  Started s;
+  engine::GameObject& bare = s.engine().scene()->CreateObject("BareDebug");
+  auto& debug = bare.AddComponent<roadtrip::DebugConsole>();
+  debug.goalDistance = &bare.AddComponent<engine::Text>();
+  s.Frames(1, 0);
+  const auto log = s.Log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.find("DebugConsole.speed is not wired") != std::string::npos;
+  })) << "the field is named";
 }
 
 TEST(Route, AGoalIsPassedOnlyBeyondItsDistanceAndTheOvershootIsDropped) {
