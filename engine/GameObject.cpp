@@ -74,6 +74,24 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (worldPositionStays) localPosition = world - (parent_ ? parent_->position() : Vector3{});
 }
 
+std::size_t GameObject::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  const auto& siblings = parent_->children_;
+  for (std::size_t i = 0; i < siblings.size(); ++i)
+    if (siblings[i].get() == this) return i;
+  return 0;
+}
+
+void GameObject::SetSiblingIndex(std::size_t index) {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  const std::size_t from = GetSiblingIndex();
+  index = std::min(index, siblings.size() - 1);
+  std::unique_ptr<GameObject> self = std::move(siblings[from]);
+  siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
+  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+}
+
 Vector3 GameObject::position() const {
   Vector3 p = localPosition;
   for (const GameObject* o = parent_; o != nullptr; o = o->parent_) p = p + o->localPosition;

@@ -40,6 +40,11 @@ class GameObject {
   // false the local position is kept, so it becomes the position inside the new parent.
   void SetParent(GameObject* newParent, bool worldPositionStays);
 
+  // Moves this object to position `index` among its siblings (clamped to the last place). Scene
+  // order is drawing order, so this is how an area puts its objects behind another's.
+  void SetSiblingIndex(std::size_t index);
+  std::size_t GetSiblingIndex() const;
+
   Vector3 localPosition;
   Vector3 localEulerAngles;
   Vector3 localScale{1, 1, 1};

@@ -122,6 +122,14 @@ engine::Template UfoTemplate(Size size, Color color) {
           }};
 }
 
+// Moves object just after its sibling of that name; without such a sibling it stays where it is.
+void PutAfter(GameObject& object, std::string_view siblingName) {
+  if (const GameObject* sibling = object.parent()->FindChild(siblingName)) {
+    const std::size_t target = sibling->GetSiblingIndex() + 1;
+    object.SetSiblingIndex(target > object.GetSiblingIndex() ? target - 1 : target);
+  }
+}
+
 }  // namespace
 
 void BuildRoadside(SceneContext& ctx) {
@@ -131,8 +139,13 @@ void BuildRoadside(SceneContext& ctx) {
   // The saucer's container; the canvas is the one object of the road that carries no tag.
   if (ctx.roadCanvas.tag.empty()) ctx.roadCanvas.tag = "Canvas";
   GameObject& cloudContainer = MakeContainer(scene, ctx.roadCanvas, "CloudContainer");
-  MakeContainer(scene, ctx.roadCanvas, "FarCar");
-  MakeContainer(scene, ctx.roadCanvas, "CloseCar");
+  GameObject& farLane = MakeContainer(scene, ctx.roadCanvas, "FarCar");
+  GameObject& closeLane = MakeContainer(scene, ctx.roadCanvas, "CloseCar");
+  // Scene order is drawing order: clouds in the sky behind the road, the far vehicle behind the
+  // car, the close one in front of it, and all of them under the readouts, pedals and panels.
+  PutAfter(cloudContainer, "Backdrop");
+  PutAfter(farLane, "RoadStrips");
+  PutAfter(closeLane, "Car");
 
   GameObject& spawnerObject = scene.CreateObject("Roadside", &ctx.roadCanvas);
   auto& spawner = spawnerObject.AddComponent<roadside::CloudSpawner>();

@@ -118,6 +118,17 @@ TEST_F(AddressingTest, SiblingNamesAreMadeUnique) {
   EXPECT_EQ(scene->FindByPath("Menu/Gas"), nullptr);
 }
 
+TEST_F(AddressingTest, SiblingIndexMovesAnObjectInSceneOrder) {
+  GameObject& pedals = *scene->FindByPath("Road/Pedals");
+  GameObject& horn = pedals.AddChild("Horn");
+  ASSERT_EQ(horn.GetSiblingIndex(), pedals.children().size() - 1);
+  horn.SetSiblingIndex(0);
+  EXPECT_EQ(pedals.children().front().get(), &horn);
+  horn.SetSiblingIndex(999);  // clamped to the last place
+  EXPECT_EQ(pedals.children().back().get(), &horn);
+  EXPECT_EQ(&Resolve(*scene, "Road/Pedals/Horn"), &horn);
+}
+
 TEST_F(AddressingTest, ReparentingKeepsTheWorldPositionWhenAsked) {
   GameObject& road = *scene->FindByPath("Road");
   GameObject& menu = *scene->FindByPath("Menu");

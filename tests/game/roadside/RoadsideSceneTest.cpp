@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Clock.h"
 #include "engine/Engine.h"
@@ -91,6 +92,23 @@ std::string BuildError(const std::function<void(nlohmann::json&)>& change) {
     return e.what();
   }
   return "(no error)";
+}
+
+TEST(RoadsideScene, RoadsideObjectsAreDrawnBehindTheCarsReadoutsAndPanels) {
+  // Scene order is drawing order: what comes later is drawn on top and takes the tap.
+  SceneSession s;
+  std::vector<std::string> road;
+  for (const json& o : s.Tree()) {
+    const std::string path = o["path"];
+    if (path.rfind("Road/", 0) == 0 && path.find('/', 5) == std::string::npos) road.push_back(path.substr(5));
+  }
+  auto at = [&](const char* name) { return std::find(road.begin(), road.end(), name) - road.begin(); };
+  EXPECT_LT(at("Backdrop"), at("CloudContainer"));
+  EXPECT_LT(at("CloudContainer"), at("RoadStrips"));
+  EXPECT_LT(at("FarCar"), at("Car"));
+  EXPECT_LT(at("Car"), at("CloseCar"));
+  for (const char* above : {"Hud", "Pedals", "Garage", "OfflineWindow"})
+    EXPECT_LT(at("CloseCar"), at(above)) << above;
 }
 
 TEST(RoadsideScene, AContentFaultStopsStartUpNamingWhatIsMissing) {
