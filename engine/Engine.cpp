@@ -15,7 +15,8 @@ Engine* g_current = nullptr;
 }
 
 Engine::Engine(std::unique_ptr<Clock> clock)
-    : clock_(clock ? std::move(clock) : std::make_unique<SystemClock>()) {
+    : clock_(clock ? std::move(clock) : std::make_unique<SystemClock>()),
+      ads_(std::make_unique<ScriptedAdService>(*this)) {
   g_current = this;
 }
 

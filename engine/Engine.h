@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/AdService.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -46,6 +47,9 @@ class Engine {
   Clock& clock() { return *clock_; }
   void SetClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
   Application& application() { return application_; }
+  AdService& ads() { return *ads_; }
+  // Replaces the ad service, for a host with a real ad network or a test with its own fake.
+  void SetAdService(std::unique_ptr<AdService> ads) { ads_ = std::move(ads); }
 
   void RegisterScene(int buildIndex, SceneBuilder builder);
   // Unloads the current scene (its OnDisable and OnDestroy hooks run) and builds and wakes the
@@ -100,6 +104,7 @@ class Engine {
   Log log_;
   std::unique_ptr<Clock> clock_;
   Application application_;
+  std::unique_ptr<AdService> ads_;
   std::map<int, SceneBuilder> builders_;
   std::unique_ptr<Scene> scene_;
   int pendingLoad_ = -1;
