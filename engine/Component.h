@@ -53,7 +53,18 @@ class Component {
   // False once the component's object has been destroyed.
   std::weak_ptr<void> aliveToken() const { return alive_; }
 
+ protected:
+  // A field the scene forgot to wire is a fault of the scene: the error names the component
+  // and the field ("CarManager.speedText is not wired") instead of a bare crash.
+  template <class T>
+  T& Wired(T* field, std::string_view fieldName) const {
+    if (field == nullptr) ThrowNotWired(fieldName);
+    return *field;
+  }
+
  private:
+  [[noreturn]] void ThrowNotWired(std::string_view fieldName) const;
+
   friend class GameObject;
   friend class Engine;
   GameObject* gameObject_ = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -8,6 +9,10 @@
 namespace longhaul::engine {
 
 Engine& Component::engine() const { return gameObject_->scene().engine(); }
+
+void Component::ThrowNotWired(std::string_view fieldName) const {
+  throw std::logic_error(std::string(TypeName()) + "." + std::string(fieldName) + " is not wired");
+}
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 

@@ -13,11 +13,6 @@ namespace longhaul::roadside {
 
 namespace {
 
-engine::GameObject& Wired(engine::GameObject* field, const char* name) {
-  if (field == nullptr) throw std::logic_error(std::string("SpawnVehicleFar.") + name + " is not wired");
-  return *field;
-}
-
 CloudSpawner& LiveSpawner() {
   if (CloudSpawner::instance == nullptr) throw std::logic_error("SpawnVehicleFar needs a live CloudSpawner");
   return *CloudSpawner::instance;

@@ -13,14 +13,6 @@
 
 namespace longhaul::roadtrip {
 
-namespace {
-template <class T>
-T& Wired(T* field, std::string_view name) {
-  if (!field) throw std::logic_error("CarBalanceManager." + std::string(name) + " is not wired");
-  return *field;
-}
-}  // namespace
-
 void CarBalanceManager::Start() {
   engine().log().Write(core::FormatGeneral(services::StorageService::Money()->GoalDistance()) +
                        " = This is Money.GoalDistance");

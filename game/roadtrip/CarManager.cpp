@@ -17,17 +17,6 @@ namespace longhaul::roadtrip {
 
 CarManager* CarManager::instance = nullptr;
 
-namespace {
-
-// A scene that forgot to wire a field is a bug of the scene; say which field it is.
-template <class T>
-T& Wired(T* field, std::string_view name) {
-  if (!field) throw std::logic_error("CarManager." + std::string(name) + " is not wired");
-  return *field;
-}
-
-}  // namespace
-
 CarManager::~CarManager() {
   if (instance == this) instance = nullptr;
 }

@@ -21,12 +21,6 @@ GarageManager* GarageManager::instance = nullptr;
 
 namespace {
 
-template <class T>
-T& Wired(T* field, std::string_view name) {
-  if (!field) throw std::logic_error("GarageManager." + std::string(name) + " is not wired");
-  return *field;
-}
-
 std::string PriceText(double price) { return "$" + core::Notation::NotationMethod(price, "F2"); }
 std::string LevelText(double level) { return "lvl. " + core::FormatGeneral(level); }
 

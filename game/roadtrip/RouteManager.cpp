@@ -15,14 +15,6 @@ namespace longhaul::roadtrip {
 
 RouteManager* RouteManager::instance = nullptr;
 
-namespace {
-template <class T>
-T& Wired(T* field, std::string_view name) {
-  if (!field) throw std::logic_error("RouteManager." + std::string(name) + " is not wired");
-  return *field;
-}
-}  // namespace
-
 RouteManager::~RouteManager() {
   if (instance == this) instance = nullptr;
 }
