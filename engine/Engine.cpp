@@ -73,9 +73,14 @@ void Engine::WakeTree(GameObject& object) {
 void Engine::Unload() {
   if (!scene_) return;
   pressed_.clear();
+  TearDown(scene_->Objects());
+  pendingDestroy_.clear();
+  scene_.reset();
+}
+
+void Engine::TearDown(const std::vector<GameObject*>& objects) {
   // Every OnDisable runs before any OnDestroy, so a component that saves in OnDisable still sees
-  // every other component of the scene alive.
-  const std::vector<GameObject*> objects = scene_->Objects();
+  // every other component going away with it alive.
   for (GameObject* o : objects)
     if (o->activeInHierarchy())
       for (const auto& c : o->components_)
@@ -87,8 +92,6 @@ void Engine::Unload() {
     o->destroyed_ = true;
     for (const auto& c : o->components_) c->alive_.reset();
   }
-  pendingDestroy_.clear();
-  scene_.reset();
 }
 
 void Engine::Shutdown() { Unload(); }
@@ -203,17 +206,7 @@ void Engine::DestroyNow(GameObject& object) {
     subtree.push_back(o);
     for (const auto& child : o->children_) stack.push_back(child.get());
   }
-  for (GameObject* o : subtree)
-    if (o->activeInHierarchy())
-      for (const auto& c : o->components_)
-        if (c->awoken_) Guard(*c, "OnDisable", [&] { c->OnDisable(); });
-  for (GameObject* o : subtree)
-    for (const auto& c : o->components_)
-      if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-  for (GameObject* o : subtree) {
-    o->destroyed_ = true;
-    for (const auto& c : o->components_) c->alive_.reset();
-  }
+  TearDown(subtree);
   std::erase_if(pendingDestroy_, [&](GameObject* o) {
     return std::find(subtree.begin(), subtree.end(), o) != subtree.end();
   });

@@ -96,6 +96,8 @@ class Engine {
   void WakeTree(GameObject& object);
   void Unload();
   void DestroyNow(GameObject& object);
+  // Runs the disable and destroy hooks of these objects and marks them destroyed.
+  void TearDown(const std::vector<GameObject*>& objects);
   std::vector<Component*> LiveComponents(bool activeOnly) const;
   void RunDueDelays();
 
