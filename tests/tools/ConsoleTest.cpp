@@ -114,6 +114,16 @@ TEST(Console, TreeListsObjectsInSceneOrderWithTheirComponents) {
 }
 
 #ifdef LONGHAUL_CONSOLE_BINARY
+// Runs a shell command; its standard output and whether it exited with 0.
+std::pair<std::string, bool> Shell(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {"", false};
+  std::string output;
+  std::array<char, 4096> buffer{};
+  while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+  return {output, pclose(pipe) == 0};
+}
+
 // The real binary: one answer line per command, errors included, and EOF ends it as a quit.
 TEST(ConsoleBinary, AnswersOneLinePerCommandOverStdio) {
   TempFolder folder;
@@ -124,12 +134,8 @@ TEST(ConsoleBinary, AnswersOneLinePerCommandOverStdio) {
                           "{\"cmd\":\"frames\",\"n\":1}\n";
   const std::string command = std::string(LONGHAUL_CONSOLE_BINARY) + " --data-dir '" + folder.path() +
                               "' --clock '2026-12-18 08:15:20Z' < '" + input + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-  EXPECT_EQ(pclose(pipe), 0);
+  const auto [output, exitedWell] = Shell(command);
+  EXPECT_TRUE(exitedWell);
   EXPECT_EQ(output,
             "{\"ok\":true,\"value\":20}\n"
             "{\"ok\":false,\"error\":\"the line is not valid JSON\"}\n"
@@ -142,12 +148,8 @@ TEST(ConsoleBinary, ABrokenContentFileStopsStartUpWithItsName) {
   std::ofstream(content) << "{ not json";
   const std::string command = std::string(LONGHAUL_CONSOLE_BINARY) + " --data-dir '" + folder.path() +
                               "' --content '" + content + "' < /dev/null 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-  EXPECT_NE(pclose(pipe), 0);
+  const auto [output, exitedWell] = Shell(command);
+  EXPECT_FALSE(exitedWell);
   EXPECT_NE(output.find(content + ": is not valid JSON"), std::string::npos) << output;
 }
 #endif
