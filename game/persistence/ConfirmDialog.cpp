@@ -24,8 +24,7 @@ ConfirmDialog::~ConfirmDialog() {
 void ConfirmDialog::Awake() { instance = this; }
 
 void ConfirmDialog::Ask(std::string message, std::function<void()> onConfirm) {
-  if (messageText == nullptr) throw std::logic_error("ConfirmDialog.messageText is not wired");
-  messageText->text = std::move(message);
+  Wired(messageText, "messageText").text = std::move(message);
   onConfirm_ = std::move(onConfirm);
   gameObject().SetActive(true);
 }

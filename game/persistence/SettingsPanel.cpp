@@ -8,13 +8,11 @@
 namespace longhaul::services {
 
 void SettingsPanel::Open() {
-  if (panel == nullptr) throw std::logic_error("SettingsPanel.panel is not wired");
-  panel->SetActive(true);
+  Wired(panel, "panel").SetActive(true);
 }
 
 void SettingsPanel::Close() {
-  if (panel == nullptr) throw std::logic_error("SettingsPanel.panel is not wired");
-  panel->SetActive(false);
+  Wired(panel, "panel").SetActive(false);
 }
 
 void SettingsPanel::AskReset() {

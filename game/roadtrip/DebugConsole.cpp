@@ -1,7 +1,5 @@
 #include "game/roadtrip/DebugConsole.h"
 
-#include <stdexcept>
-
 #include "engine/Text.h"
 #include "game/core/NumberFormat.h"
 #include "game/core/StorageService.h"
@@ -9,11 +7,11 @@
 namespace longhaul::roadtrip {
 
 void DebugConsole::Update() {
-  if (!goalDistance) throw std::logic_error("DebugConsole.goalDistance is not wired");
-  if (!speed) throw std::logic_error("DebugConsole.speed is not wired");
+  engine::Text& goalLabel = Wired(goalDistance, "goalDistance");
+  engine::Text& speedLabel = Wired(speed, "speed");
   auto m = services::StorageService::Money();
-  goalDistance->text = core::FormatGeneral(m->GoalDistance());
-  speed->text = core::FormatGeneral(m->Speed());
+  goalLabel.text = core::FormatGeneral(m->GoalDistance());
+  speedLabel.text = core::FormatGeneral(m->Speed());
 }
 
 }  // namespace longhaul::roadtrip

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <stdexcept>
 #include <string>
 
 #include "engine/Engine.h"
@@ -142,18 +141,15 @@ void OfflineManager::PassGoals() {
 }
 
 void OfflineManager::ShowOfflineIncome() {
-  if (!offlineMenu || !offlineText)
-    throw std::logic_error("OfflineManager: offlineMenu or offlineText is not wired");
-  offlineMenu->SetActive(true);
-  offlineText->text = "While you were offline you drove\n<size=100>" +
+  Wired(offlineMenu, "offlineMenu").SetActive(true);
+  Wired(offlineText, "offlineText").text = "While you were offline you drove\n<size=100>" +
                       core::FormatFixed(offlineDistanceToShow, 0) +
                       "</size>m\nand earned\n<size=100>$</size><size=100>" +
                       core::FormatFixed(offlineMoney, 0) + "</size>";
 }
 
 void OfflineManager::HideOfflineMenu() {
-  if (!offlineMenu) throw std::logic_error("OfflineManager.offlineMenu is not wired");
-  offlineMenu->SetActive(false);
+  Wired(offlineMenu, "offlineMenu").SetActive(false);
 }
 
 }  // namespace longhaul::roadtrip
