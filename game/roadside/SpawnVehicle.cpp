@@ -1,24 +1,13 @@
 #include "game/roadside/SpawnVehicle.h"
 
-#include <stdexcept>
-#include <string>
-
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "game/core/StorageService.h"
 #include "game/roadside/CloudSpawner.h"
+#include "game/roadside/PassingVehicle.h"
 
 namespace longhaul::roadside {
-
-namespace {
-
-CloudSpawner& LiveSpawner() {
-  if (CloudSpawner::instance == nullptr) throw std::logic_error("SpawnVehicle needs a live CloudSpawner");
-  return *CloudSpawner::instance;
-}
-
-}  // namespace
 
 void SpawnVehicle::Start() {
   vehicleClickedMod = 1;
@@ -27,9 +16,7 @@ void SpawnVehicle::Start() {
 }
 
 void SpawnVehicle::SetClickEvent() {
-  engine::Button* button = gameObject().GetComponentInChildren<engine::Button>();
-  if (button == nullptr) throw std::logic_error("SpawnVehicle on " + gameObject().Path() + " has no button");
-  button->onClick.AddListener([this] { VehicleClicked(); });
+  passing::TapButton(*this).onClick.AddListener([this] { VehicleClicked(); });
 }
 
 void SpawnVehicle::Update() {
@@ -39,7 +26,7 @@ void SpawnVehicle::Update() {
 }
 
 void SpawnVehicle::MoveVehicleLeft() {
-  const CloudSpawner& spawner = LiveSpawner();
+  const CloudSpawner& spawner = passing::LiveSpawner(*this);
   const float dt = engine().time().deltaTime;
   const float f =
       spawner.carCloseAdjustPar1 + (CloudSpawner::CarSpeed() - vehicleCloseSpeed) * spawner.carCloseAdjustPar2;
@@ -47,16 +34,14 @@ void SpawnVehicle::MoveVehicleLeft() {
 }
 
 void SpawnVehicle::SelfDestruct() {
-  const float x = gameObject().position().x;
-  // The vehicle lives strictly inside the band; a position that is not a number is outside.
-  if (x > -1000 && x < 2500) return;
+  if (!passing::HasLeftTheRoad(gameObject())) return;
   engine().Destroy(gameObject());
   services::StorageService::Stuff()->SetCloseCarIsHere(false);
-  LiveSpawner().SetTimerVehicleLeft();
+  passing::LiveSpawner(*this).SetTimerVehicleLeft();
 }
 
 void SpawnVehicle::RotateWheels() {
-  const float turn = -50.0f * vehicleCloseSpeed * 0.9f * engine().time().deltaTime;
+  const float turn = passing::WheelTurn(vehicleCloseSpeed, engine().time().deltaTime);
   Wired(wheelF, "wheelF").Rotate({0, 0, turn});
   Wired(wheelR, "wheelR").Rotate({0, 0, turn});
 }

@@ -1,24 +1,13 @@
 #include "game/roadside/SpawnVehicleFar.h"
 
-#include <stdexcept>
-#include <string>
-
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "game/core/StorageService.h"
 #include "game/roadside/CloudSpawner.h"
+#include "game/roadside/PassingVehicle.h"
 
 namespace longhaul::roadside {
-
-namespace {
-
-CloudSpawner& LiveSpawner() {
-  if (CloudSpawner::instance == nullptr) throw std::logic_error("SpawnVehicleFar needs a live CloudSpawner");
-  return *CloudSpawner::instance;
-}
-
-}  // namespace
 
 void SpawnVehicleFar::Start() {
   vehicleFarSpeed = CloudSpawner::CarSpeed();
@@ -27,9 +16,7 @@ void SpawnVehicleFar::Start() {
 }
 
 void SpawnVehicleFar::SetClickEvent() {
-  engine::Button* button = gameObject().GetComponentInChildren<engine::Button>();
-  if (button == nullptr) throw std::logic_error("SpawnVehicleFar on " + gameObject().Path() + " has no button");
-  button->onClick.AddListener([this] { VehicleClicked(); });
+  passing::TapButton(*this).onClick.AddListener([this] { VehicleClicked(); });
 }
 
 void SpawnVehicleFar::Update() {
@@ -39,23 +26,21 @@ void SpawnVehicleFar::Update() {
 }
 
 void SpawnVehicleFar::MoveVehicleRight() {
-  const CloudSpawner& spawner = LiveSpawner();
+  const CloudSpawner& spawner = passing::LiveSpawner(*this);
   const float dt = engine().time().deltaTime;
   const float f = spawner.carFarAdjust1 + (vehicleFarSpeed - CloudSpawner::CarSpeed()) * spawner.carFarAdjust2;
   Wired(vehicleFar, "vehicleFar").Translate(engine::Vector3{1, 0, 0} * vehicleClickedMod * dt * f);
 }
 
 void SpawnVehicleFar::SelfDestruct() {
-  const float x = gameObject().position().x;
-  // The vehicle lives strictly inside the band; a position that is not a number is outside.
-  if (x > -1000 && x < 2500) return;
+  if (!passing::HasLeftTheRoad(gameObject())) return;
   engine().Destroy(gameObject());
   services::StorageService::Stuff()->SetFarCarIsHere(false);
-  LiveSpawner().SetTimerVehicleFar();
+  passing::LiveSpawner(*this).SetTimerVehicleFar();
 }
 
 void SpawnVehicleFar::RotateWheels() {
-  const float turn = -50.0f * vehicleFarSpeed * 0.9f * engine().time().deltaTime;
+  const float turn = passing::WheelTurn(vehicleFarSpeed, engine().time().deltaTime);
   Wired(wheelF, "wheelF").Rotate({0, 0, turn});
   Wired(wheelR, "wheelR").Rotate({0, 0, turn});
 }
