@@ -75,6 +75,9 @@ class Component {
 
 }  // namespace longhaul::engine
 
+// Reads a wired field, naming it from the same token: LONGHAUL_WIRED(moneyText).text = ...
+#define LONGHAUL_WIRED(field) Wired((field), #field)
+
 // Declares the class name of a component for addressing and logs.
 #define LONGHAUL_COMPONENT(ClassName)                                    \
  public:                                                                 \

@@ -25,6 +25,9 @@ class GameObject {
 
   const std::string& name() const { return name_; }
   std::string tag;
+  // What the object looks like in a window ("car", "road", "cloud", "ship", "thruster", ...):
+  // set by the scene, read by the front end, which never guesses from object names.
+  std::string visual;
 
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;

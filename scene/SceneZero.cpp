@@ -6,8 +6,25 @@
 
 #include "engine/Engine.h"
 #include "scene/SceneContext.h"
-#include "scene/SceneParts.h"
+#include "scene/ads/AdsBuilder.h"
+#include "scene/clicker/ClickerBuilder.h"
+#include "scene/persistence/PersistenceBuilder.h"
+#include "scene/road/RoadBuilder.h"
+#include "scene/roadside/RoadsideBuilder.h"
+#include "scene/system/SystemBuilder.h"
+#include "scene/voyage/VoyageBuilder.h"
 
+// Scene 0 is built by one builder per area, each in its own folder that matches game/.
+// A new area needs three things:
+//  - a builder, scene/<area>/<Area>Builder.{h,cpp}, that creates its objects inside the canvas
+//    the SceneContext hands it, wires every field with LONGHAUL_WIRE and binds every control
+//    with LONGHAUL_BIND_*, so the console can address them;
+//  - its call below. Call order is scene order, and scene order is also the order of the wake,
+//    start and update rounds and of drawing: the persistence loader must wake first, the
+//    offline pass must start before the route, a component that reads another's instance in
+//    its wake must come after it;
+//  - its key in data/content.json, read through the ContentNode accessors so a bad entry stops
+//    start-up with the file and the key named.
 namespace longhaul::scene {
 
 void BuildSceneZero(engine::Scene& scene, const Content& content) {
@@ -23,6 +40,9 @@ void BuildSceneZero(engine::Scene& scene, const Content& content) {
   BuildPersistenceObjects(ctx);
   BuildRoadCanvas(ctx);
   BuildRoadside(ctx);
+  BuildVoyage(ctx);
+  BuildClicker(ctx);
+  BuildAds(ctx);
 }
 
 void RegisterScenes(engine::Engine& engine, const Content& content) {

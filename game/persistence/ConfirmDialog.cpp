@@ -24,7 +24,7 @@ ConfirmDialog::~ConfirmDialog() {
 void ConfirmDialog::Awake() { instance = this; }
 
 void ConfirmDialog::Ask(std::string message, std::function<void()> onConfirm) {
-  Wired(messageText, "messageText").text = std::move(message);
+  LONGHAUL_WIRED(messageText).text = std::move(message);
   onConfirm_ = std::move(onConfirm);
   gameObject().SetActive(true);
 }

@@ -8,11 +8,11 @@
 namespace longhaul::services {
 
 void SettingsPanel::Open() {
-  Wired(panel, "panel").SetActive(true);
+  LONGHAUL_WIRED(panel).SetActive(true);
 }
 
 void SettingsPanel::Close() {
-  Wired(panel, "panel").SetActive(false);
+  LONGHAUL_WIRED(panel).SetActive(false);
 }
 
 void SettingsPanel::AskReset() {

@@ -30,7 +30,7 @@ void SpawnVehicle::MoveVehicleLeft() {
   const float dt = engine().time().deltaTime;
   const float f =
       spawner.carCloseAdjustPar1 + (CloudSpawner::CarSpeed() - vehicleCloseSpeed) * spawner.carCloseAdjustPar2;
-  Wired(vehicle, "vehicle").Translate(engine::Vector3{-1, 0, 0} * vehicleClickedMod * dt * f);
+  LONGHAUL_WIRED(vehicle).Translate(engine::Vector3{-1, 0, 0} * vehicleClickedMod * dt * f);
 }
 
 void SpawnVehicle::SelfDestruct() {
@@ -42,8 +42,8 @@ void SpawnVehicle::SelfDestruct() {
 
 void SpawnVehicle::RotateWheels() {
   const float turn = passing::WheelTurn(vehicleCloseSpeed, engine().time().deltaTime);
-  Wired(wheelF, "wheelF").Rotate({0, 0, turn});
-  Wired(wheelR, "wheelR").Rotate({0, 0, turn});
+  LONGHAUL_WIRED(wheelF).Rotate({0, 0, turn});
+  LONGHAUL_WIRED(wheelR).Rotate({0, 0, turn});
 }
 
 void SpawnVehicle::VehicleClicked() {

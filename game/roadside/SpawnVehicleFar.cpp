@@ -29,7 +29,7 @@ void SpawnVehicleFar::MoveVehicleRight() {
   const CloudSpawner& spawner = passing::LiveSpawner(*this);
   const float dt = engine().time().deltaTime;
   const float f = spawner.carFarAdjust1 + (vehicleFarSpeed - CloudSpawner::CarSpeed()) * spawner.carFarAdjust2;
-  Wired(vehicleFar, "vehicleFar").Translate(engine::Vector3{1, 0, 0} * vehicleClickedMod * dt * f);
+  LONGHAUL_WIRED(vehicleFar).Translate(engine::Vector3{1, 0, 0} * vehicleClickedMod * dt * f);
 }
 
 void SpawnVehicleFar::SelfDestruct() {
@@ -41,8 +41,8 @@ void SpawnVehicleFar::SelfDestruct() {
 
 void SpawnVehicleFar::RotateWheels() {
   const float turn = passing::WheelTurn(vehicleFarSpeed, engine().time().deltaTime);
-  Wired(wheelF, "wheelF").Rotate({0, 0, turn});
-  Wired(wheelR, "wheelR").Rotate({0, 0, turn});
+  LONGHAUL_WIRED(wheelF).Rotate({0, 0, turn});
+  LONGHAUL_WIRED(wheelR).Rotate({0, 0, turn});
 }
 
 void SpawnVehicleFar::VehicleClicked() {

@@ -22,12 +22,12 @@ void CarBalanceManager::Update() { UpdateUI(); }
 
 void CarBalanceManager::UpdateUI() {
   auto m = services::StorageService::Money();
-  Wired(distanceText, "distanceText").text =
+  LONGHAUL_WIRED(distanceText).text =
       core::FormatFixed(m->Distance() / 1000, 1) + "<size=70%>KM</size>";
-  Wired(moneyText, "moneyText").text = "$" + core::Notation::NotationMethod(m->Money(), "F0");
-  Wired(fuelText, "fuelText").text = core::FormatFixed(m->Fuel(), 1) + " L";
-  Wired(distanceGoalText, "distanceGoalText").text = core::FormatFixed(m->GoalDistance(), 2);
-  Wired(timeText, "timeText").text =
+  LONGHAUL_WIRED(moneyText).text = "$" + core::Notation::NotationMethod(m->Money(), "F0");
+  LONGHAUL_WIRED(fuelText).text = core::FormatFixed(m->Fuel(), 1) + " L";
+  LONGHAUL_WIRED(distanceGoalText).text = core::FormatFixed(m->GoalDistance(), 2);
+  LONGHAUL_WIRED(timeText).text =
       ConvertFromDoubleToDDHHMM(services::StorageService::Stuff()->TimeToGoal());
 }
 

@@ -35,7 +35,7 @@ void CarManager::Start() {
 }
 
 void CarManager::CarIdle() {
-  auto& idle = Wired(carIdle, "carIdle");
+  auto& idle = LONGHAUL_WIRED(carIdle);
   idle.Initialization();
   idle.PlayFeedbacks();
 }
@@ -54,7 +54,7 @@ void CarManager::Update() {
     carIsMoving = true;
   }
 
-  Wired(speedText, "speedText").text = core::FormatFixed(speed * 3.6f, 0);
+  LONGHAUL_WIRED(speedText).text = core::FormatFixed(speed * 3.6f, 0);
 
   // Distance uses the speed before a coast-down of this frame; the steps after the fuel use
   // the speed after it.
@@ -69,7 +69,7 @@ void CarManager::Update() {
   BackgroundMove();
 
   money = services::StorageService::Money();
-  Wired(gasBar, "gasBar").SetFillAmount(money->Speed() / money->MaxSpeed());
+  LONGHAUL_WIRED(gasBar).SetFillAmount(money->Speed() / money->MaxSpeed());
 }
 
 void CarManager::GasApplied() {
@@ -85,7 +85,7 @@ void CarManager::GasApplied() {
 }
 
 void CarManager::BrakeApplied() {
-  auto& light = Wired(stopLight, "stopLight");
+  auto& light = LONGHAUL_WIRED(stopLight);
   if (!brakeisOn) {
     light.SetActive(false);
     return;
@@ -100,7 +100,7 @@ void CarManager::FuelProcess() {
   const float dt = engine().time().deltaTime;
   auto money = services::StorageService::Money();
   auto offline = services::StorageService::Offline();
-  Wired(fuelBar, "fuelBar").SetFillAmount(static_cast<float>(money->Fuel() / money->FuelVolume()));
+  LONGHAUL_WIRED(fuelBar).SetFillAmount(static_cast<float>(money->Fuel() / money->FuelVolume()));
 
   if (money->Fuel() > 0) {
     fuelEmpty = false;
@@ -111,7 +111,7 @@ void CarManager::FuelProcess() {
   if (money->Fuel() <= 0) {
     fuelEmpty = true;
     money->SetFuel(0);
-    Wired(carIdle, "carIdle").StopFeedbacks();
+    LONGHAUL_WIRED(carIdle).StopFeedbacks();
     if (speed > 0) {
       // Out of fuel the car rolls out at a fixed 2 m/s².
       speed = speed - 2 * dt;
@@ -126,7 +126,7 @@ void CarManager::GetMoneyForDistance() {
   auto money = services::StorageService::Money();
   if (money->MoneyDistance() < 1000) {
     money->SetMoneyDistance(money->MoneyDistance() + static_cast<double>(speed * dt));
-    Wired(mileBalanceBar, "mileBalanceBar")
+    LONGHAUL_WIRED(mileBalanceBar)
         .SetFillAmount(static_cast<float>(money->MoneyDistance() / 1000));
   }
   // Metres beyond the kilometre are dropped; the bar keeps its fill until the next frame.
@@ -143,21 +143,21 @@ void CarManager::GetGoalDistance() {
 }
 
 void CarManager::RollStars() {
-  Wired(starBack, "starBack")
+  LONGHAUL_WIRED(starBack)
       .Rotate(starRotationParameter * starRotateSpeed * engine().time().deltaTime);
 }
 
 void CarManager::RollWheels() {
   const engine::Vector3 turn =
       wheelRotationParameter * speed * rotationSpeedAdjust * engine().time().deltaTime;
-  Wired(wheel1, "wheel1").Rotate(turn);
-  Wired(wheel2, "wheel2").Rotate(turn);
+  LONGHAUL_WIRED(wheel1).Rotate(turn);
+  LONGHAUL_WIRED(wheel2).Rotate(turn);
 }
 
 void CarManager::RoadMove() {
   const float step = engine().time().deltaTime * speed * roadSpeedAdjust;
-  Wired(road, "road").uvRect.x += step;
-  Wired(road1, "road1").uvRect.x += step;
+  LONGHAUL_WIRED(road).uvRect.x += step;
+  LONGHAUL_WIRED(road1).uvRect.x += step;
 }
 
 void CarManager::BackgroundMove() {
@@ -173,7 +173,7 @@ void CarManager::AddFuel() {
   auto money = services::StorageService::Money();
   money->SetFuel(money->Fuel() + 5);
   fuelEmpty = false;
-  Wired(carIdle, "carIdle").PlayFeedbacks();
+  LONGHAUL_WIRED(carIdle).PlayFeedbacks();
 }
 
 void CarManager::GasAppliedContiniuos() {

@@ -7,8 +7,8 @@
 namespace longhaul::roadtrip {
 
 void DebugConsole::Update() {
-  engine::Text& goalLabel = Wired(goalDistance, "goalDistance");
-  engine::Text& speedLabel = Wired(speed, "speed");
+  engine::Text& goalLabel = LONGHAUL_WIRED(goalDistance);
+  engine::Text& speedLabel = LONGHAUL_WIRED(speed);
   auto m = services::StorageService::Money();
   goalLabel.text = core::FormatGeneral(m->GoalDistance());
   speedLabel.text = core::FormatGeneral(m->Speed());

@@ -48,43 +48,43 @@ void GarageManager::Update() {
 void GarageManager::CheckAvailable() {
   auto m = services::StorageService::Money();
   const double money = m->Money();
-  Wired(upgradeMoney, "upgradeMoney").interactable = money >= m->UpgradeMoneyDistance();
-  Wired(upgradeMS, "upgradeMS").interactable = money >= m->UpgradeMaxSpeed();
-  Wired(upgradeAcc, "upgradeAcc").interactable = money >= m->UpgradeAccel();
-  Wired(upgradeBrakes, "upgradeBrakes").interactable = money >= m->UpgradeBrake();
-  Wired(upgradeFV, "upgradeFV").interactable = money >= m->UpgradeFuelV();
-  Wired(upgradeFE, "upgradeFE").interactable = money >= m->UpgradeFuelE();
+  LONGHAUL_WIRED(upgradeMoney).interactable = money >= m->UpgradeMoneyDistance();
+  LONGHAUL_WIRED(upgradeMS).interactable = money >= m->UpgradeMaxSpeed();
+  LONGHAUL_WIRED(upgradeAcc).interactable = money >= m->UpgradeAccel();
+  LONGHAUL_WIRED(upgradeBrakes).interactable = money >= m->UpgradeBrake();
+  LONGHAUL_WIRED(upgradeFV).interactable = money >= m->UpgradeFuelV();
+  LONGHAUL_WIRED(upgradeFE).interactable = money >= m->UpgradeFuelE();
 }
 
 void GarageManager::SetTexts() {
   auto m = services::StorageService::Money();
   auto u = services::StorageService::Upgrades();
-  Wired(upgradeMoneyText, "upgradeMoneyText").text = PriceText(m->UpgradeMoneyDistance());
-  Wired(upgradeMSText, "upgradeMSText").text = PriceText(m->UpgradeMaxSpeed());
-  Wired(upgradeAccText, "upgradeAccText").text = PriceText(m->UpgradeAccel());
-  Wired(upgradeBrakesText, "upgradeBrakesText").text = PriceText(m->UpgradeBrake());
-  Wired(upgradeFVText, "upgradeFVText").text = PriceText(m->UpgradeFuelV());
-  Wired(upgradeFEText, "upgradeFEText").text = PriceText(m->UpgradeFuelE());
-  Wired(uMoneyLvl, "uMoneyLvl").text = LevelText(u->DistanceMoneyLevel());
-  Wired(uSpeedLvl, "uSpeedLvl").text = LevelText(u->MaxSpeedLevel());
-  Wired(uAccLvl, "uAccLvl").text = LevelText(u->AccelerationLevel());
-  Wired(uBrakesLvl, "uBrakesLvl").text = LevelText(u->BrakeLevel());
-  Wired(uFVLvl, "uFVLvl").text = LevelText(u->FuelVolumeLevel());
-  Wired(uFElvl, "uFElvl").text = LevelText(u->FuelEconomyLevel());
+  LONGHAUL_WIRED(upgradeMoneyText).text = PriceText(m->UpgradeMoneyDistance());
+  LONGHAUL_WIRED(upgradeMSText).text = PriceText(m->UpgradeMaxSpeed());
+  LONGHAUL_WIRED(upgradeAccText).text = PriceText(m->UpgradeAccel());
+  LONGHAUL_WIRED(upgradeBrakesText).text = PriceText(m->UpgradeBrake());
+  LONGHAUL_WIRED(upgradeFVText).text = PriceText(m->UpgradeFuelV());
+  LONGHAUL_WIRED(upgradeFEText).text = PriceText(m->UpgradeFuelE());
+  LONGHAUL_WIRED(uMoneyLvl).text = LevelText(u->DistanceMoneyLevel());
+  LONGHAUL_WIRED(uSpeedLvl).text = LevelText(u->MaxSpeedLevel());
+  LONGHAUL_WIRED(uAccLvl).text = LevelText(u->AccelerationLevel());
+  LONGHAUL_WIRED(uBrakesLvl).text = LevelText(u->BrakeLevel());
+  LONGHAUL_WIRED(uFVLvl).text = LevelText(u->FuelVolumeLevel());
+  LONGHAUL_WIRED(uFElvl).text = LevelText(u->FuelEconomyLevel());
 }
 
 void GarageManager::SetInfoText() {
   auto m = services::StorageService::Money();
-  Wired(MaxSpeedText, "MaxSpeedText").text = core::FormatFixed(m->MaxSpeed() * 3.6f, 1) + "\nkm/h";
-  Wired(cashForDistanceText, "cashForDistanceText").text = "$" + core::FormatFixed(m->CashForDistance(), 1);
+  LONGHAUL_WIRED(MaxSpeedText).text = core::FormatFixed(m->MaxSpeed() * 3.6f, 1) + "\nkm/h";
+  LONGHAUL_WIRED(cashForDistanceText).text = "$" + core::FormatFixed(m->CashForDistance(), 1);
   // Only the top speed is converted in single precision; these two readouts convert in double.
-  Wired(AccelerationText, "AccelerationText").text =
+  LONGHAUL_WIRED(AccelerationText).text =
       core::FormatFixed(static_cast<double>(m->Acceleration()) * 3.6, 1);
-  Wired(BrakeText, "BrakeText").text = core::FormatFixed(static_cast<double>(m->BrakeAccel()) * 3.6, 1);
-  Wired(FuelVText, "FuelVText").text = core::FormatFixed(m->FuelVolume(), 1) + "\nL";
-  Wired(FuelEText, "FuelEText").text = core::FormatFixed(m->FuelTake() * 1000, 1) + "\nL/km";
+  LONGHAUL_WIRED(BrakeText).text = core::FormatFixed(static_cast<double>(m->BrakeAccel()) * 3.6, 1);
+  LONGHAUL_WIRED(FuelVText).text = core::FormatFixed(m->FuelVolume(), 1) + "\nL";
+  LONGHAUL_WIRED(FuelEText).text = core::FormatFixed(m->FuelTake() * 1000, 1) + "\nL/km";
   // One money per litre, so the litres missing are the price.
-  Wired(GasPumpText, "GasPumpText").text =
+  LONGHAUL_WIRED(GasPumpText).text =
       "$" + core::FormatFixed(m->FuelVolume() - static_cast<double>(m->Fuel()), 1) + " to full";
 }
 
@@ -92,17 +92,17 @@ void GarageManager::ShowGarage(bool toggle) {
   if (toggle) {
     const float speed = CarManager::instance ? CarManager::instance->speed : 0.0f;
     if (speed <= kOpenSpeed) {
-      Wired(showGarage, "showGarage").PlayFeedbacks();
+      LONGHAUL_WIRED(showGarage).PlayFeedbacks();
       _garageIsOpen = true;
     } else {
       ShowNotifier();
       // Switching the toggle back calls ShowGarage(false), which finds the garage closed.
-      Wired(garageButton, "garageButton").SetIsOn(false);
+      LONGHAUL_WIRED(garageButton).SetIsOn(false);
     }
     return;
   }
   if (!_garageIsOpen) return;
-  Wired(hideGarage, "hideGarage").PlayFeedbacks();
+  LONGHAUL_WIRED(hideGarage).PlayFeedbacks();
   _garageIsOpen = false;
   _pumpIsOn = false;
 }
@@ -114,14 +114,14 @@ void GarageManager::GasHideGarage() {
 void GarageManager::ShowNotifier() {
   // Each notice runs on its own: the end of an earlier one hides the notice even while a later
   // one still waits.
-  engine::GameObject& notice = Wired(stopNotifier, "stopNotifier");
+  engine::GameObject& notice = LONGHAUL_WIRED(stopNotifier);
   notice.SetActive(true);
   engine().Delay(*this, kNoticeMilliseconds, [&notice] { notice.SetActive(false); });
 }
 
 void GarageManager::GasPumpTrigger(bool toggle) {
   _pumpIsOn = toggle;
-  Wired(pumpIndicator, "pumpIndicator").SetActive(toggle);
+  LONGHAUL_WIRED(pumpIndicator).SetActive(toggle);
 }
 
 void GarageManager::GasPumpIsOn() {
@@ -133,7 +133,7 @@ void GarageManager::GasPumpIsOn() {
   }
   if (m->FuelVolume() <= static_cast<double>(m->Fuel())) {
     _pumpIsOn = false;
-    Wired(pumpIndicator, "pumpIndicator").SetActive(false);
+    LONGHAUL_WIRED(pumpIndicator).SetActive(false);
   }
 }
 
@@ -206,15 +206,15 @@ void GarageManager::UpgradeFuelEconomy() {
   SetTexts();
 }
 
-void GarageManager::ShowAdPopup() { Wired(ad_popup, "ad_popup").SetActive(true); }
+void GarageManager::ShowAdPopup() { LONGHAUL_WIRED(ad_popup).SetActive(true); }
 
-void GarageManager::HideAdPopup() { Wired(ad_popup, "ad_popup").SetActive(false); }
+void GarageManager::HideAdPopup() { LONGHAUL_WIRED(ad_popup).SetActive(false); }
 
 void GarageManager::SetAdText() {
   auto u = services::StorageService::Upgrades();
   // The pay of twenty kilometres.
   u->SetAdBonus(services::StorageService::Money()->CashForDistance() * 20);
-  Wired(adText, "adText").text =
+  LONGHAUL_WIRED(adText).text =
       "Do you want to watch an AD video and get:\n<size=140%><color=white>$" +
       core::FormatFixed(u->AdBonus(), 1) +
       "</color></size>\nand\n<size=120%><color=white>Full gas tank</color></size>";

@@ -141,15 +141,15 @@ void OfflineManager::PassGoals() {
 }
 
 void OfflineManager::ShowOfflineIncome() {
-  Wired(offlineMenu, "offlineMenu").SetActive(true);
-  Wired(offlineText, "offlineText").text = "While you were offline you drove\n<size=100>" +
+  LONGHAUL_WIRED(offlineMenu).SetActive(true);
+  LONGHAUL_WIRED(offlineText).text = "While you were offline you drove\n<size=100>" +
                       core::FormatFixed(offlineDistanceToShow, 0) +
                       "</size>m\nand earned\n<size=100>$</size><size=100>" +
                       core::FormatFixed(offlineMoney, 0) + "</size>";
 }
 
 void OfflineManager::HideOfflineMenu() {
-  Wired(offlineMenu, "offlineMenu").SetActive(false);
+  LONGHAUL_WIRED(offlineMenu).SetActive(false);
 }
 
 }  // namespace longhaul::roadtrip

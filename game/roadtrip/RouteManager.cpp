@@ -35,7 +35,7 @@ void RouteManager::Update() {
   auto money = services::StorageService::Money();
   const RouteGoal& goal = Goal(money->CurrentGoal());
   const double left = goal.distance - money->GoalDistance();
-  Wired(GoalDistanceText, "GoalDistanceText").text =
+  LONGHAUL_WIRED(GoalDistanceText).text =
       core::FormatFixed(left / 1000, 1) + "<size=70%>KM</size>";
   const float speed = CarManager::instance ? CarManager::instance->speed : 0.0f;
   services::StorageService::Stuff()->SetTimeToGoal(left / static_cast<double>(speed));
@@ -55,7 +55,7 @@ void RouteManager::CheckForGoal() {
 }
 
 void RouteManager::SetTexts() {
-  Wired(GoalNameText, "GoalNameText").text =
+  LONGHAUL_WIRED(GoalNameText).text =
       Goal(services::StorageService::Money()->CurrentGoal()).name;
 }
 

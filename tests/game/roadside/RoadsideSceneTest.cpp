@@ -13,27 +13,12 @@
 #include "game/roadside/CloudSpawner.h"
 #include "scene/Content.h"
 #include "scene/SceneZero.h"
-#include "tests/support/SceneSession.h"
+#include "tests/support/SceneQueries.h"
 
 namespace longhaul::testing {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-bool InTree(SceneSession& s, const std::string& path) {
-  for (const json& o : s.Tree())
-    if (o["path"] == path) return true;
-  return false;
-}
-
-// Runs frames of dt until done() holds, at most limit of them; false when it never did.
-bool FramesUntil(SceneSession& s, const std::function<bool()>& done, int limit, float dt = 0.1f) {
-  for (int i = 0; i < limit; ++i) {
-    if (done()) return true;
-    s.Frames(1, dt);
-  }
-  return done();
-}
 
 TEST(RoadsideScene, AFastCarMeetsACloseVehicleTapsItForFuelAndSeesItLeave) {
   SceneSession s;

@@ -7,7 +7,7 @@
 
 #include "game/roadtrip/CarManager.h"
 #include "game/roadtrip/GarageManager.h"
-#include "tests/game/roadtrip/RoadScene.h"
+#include "tests/support/SceneQueries.h"
 
 namespace longhaul::testing::road {
 namespace {

@@ -6,7 +6,7 @@
 #include "game/core/NumberFormat.h"
 #include "game/roadtrip/CarManager.h"
 #include "game/roadtrip/GarageManager.h"
-#include "tests/game/roadtrip/RoadScene.h"
+#include "tests/support/SceneQueries.h"
 
 namespace longhaul::testing::road {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/roadtrip/CarManager.h"
 #include "game/roadtrip/OfflineManager.h"
 #include "game/roadtrip/RouteManager.h"
-#include "tests/game/roadtrip/RoadScene.h"
+#include "tests/support/SceneQueries.h"
 
 namespace longhaul::testing::road {
 namespace {

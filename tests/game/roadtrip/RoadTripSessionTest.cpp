@@ -5,7 +5,7 @@
 
 #include "game/core/NumberFormat.h"
 
-#include "tests/game/roadtrip/RoadScene.h"
+#include "tests/support/SceneQueries.h"
 
 namespace longhaul::testing::road {
 namespace {

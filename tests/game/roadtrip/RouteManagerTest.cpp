@@ -12,7 +12,7 @@
 #include "game/roadtrip/CarBalanceManager.h"
 #include "game/roadtrip/DebugConsole.h"
 #include "game/roadtrip/RouteManager.h"
-#include "tests/game/roadtrip/RoadScene.h"
+#include "tests/support/SceneQueries.h"
 
 namespace longhaul::testing::road {
 namespace {

@@ -1,3 +1,5 @@
+#include "scene/persistence/PersistenceBuilder.h"
+
 #include "engine/Button.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
@@ -5,7 +7,6 @@
 #include "game/persistence/GameDataLoader.h"
 #include "game/persistence/SettingsPanel.h"
 #include "scene/SceneContext.h"
-#include "scene/SceneParts.h"
 #include "scene/Widgets.h"
 
 namespace longhaul::scene {

@@ -1,3 +1,5 @@
+#include "scene/roadside/RoadsideBuilder.h"
+
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -9,7 +11,6 @@
 #include "game/roadside/SpawnVehicle.h"
 #include "game/roadside/SpawnVehicleFar.h"
 #include "scene/SceneContext.h"
-#include "scene/SceneParts.h"
 
 namespace longhaul::scene {
 

@@ -1,7 +1,8 @@
+#include "scene/system/SystemBuilder.h"
+
 #include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
 #include "scene/SceneContext.h"
-#include "scene/SceneParts.h"
 
 namespace longhaul::scene {
 

@@ -1,3 +1,5 @@
+#include "scene/road/RoadBuilder.h"
+
 #include <array>
 #include <cmath>
 #include <string>
@@ -19,7 +21,6 @@
 #include "game/roadtrip/OfflineManager.h"
 #include "game/roadtrip/RouteManager.h"
 #include "scene/SceneContext.h"
-#include "scene/SceneParts.h"
 #include "scene/Widgets.h"
 
 namespace longhaul::scene {
