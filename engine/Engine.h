@@ -72,6 +72,7 @@ class Engine {
 
   // Input as a player gives it, delivered in the next frame after its start round.
   void QueueInput(std::function<void()> input) { inputs_.push_back(std::move(input)); }
+  std::size_t QueuedInputs() const { return inputs_.size(); }
 
   // Immediate input delivery; each returns false when the object has no such control.
   bool Click(GameObject& object);

@@ -1,11 +1,14 @@
 #include "game/core/StorageService.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "game/core/ModelInitializer.h"
 
 namespace longhaul::services {
 
 namespace {
-struct Slots {
+struct LiveRecords {
   std::shared_ptr<model::ModelMoney> money;
   std::shared_ptr<model::ModelPrestige> prestige;
   std::shared_ptr<model::ModelOffline> offline;
@@ -14,8 +17,8 @@ struct Slots {
   bool isInited = false;
 };
 
-Slots& slots() {
-  static Slots s;
+LiveRecords& slots() {
+  static LiveRecords s;
   return s;
 }
 
@@ -63,8 +66,52 @@ void StorageService::SetStuff(std::shared_ptr<model::ModelStuff> record) {
   slots().isInited = true;
 }
 
+namespace {
+template <class R>
+void SetTyped(std::shared_ptr<model::Record> record, void (*set)(std::shared_ptr<R>)) {
+  auto typed = std::dynamic_pointer_cast<R>(record);
+  if (record && !typed)
+    throw std::invalid_argument("a " + std::string(record->Schema().recordName) + " does not fit the " +
+                                std::string(R::StaticSchema().recordName) + " slot");
+  set(std::move(typed));
+}
+}  // namespace
+
+const std::vector<StorageService::Slot>& StorageService::Slots() {
+  using model::Record;
+  static const std::vector<Slot> slots{
+      {"ModelMoney", "GAME_FILE_SAVE_MONEY", &model::ModelMoney::StaticSchema(),
+       []() -> std::shared_ptr<Record> { return ModelInitializer::InitMoney(); },
+       []() -> std::shared_ptr<Record> { return Money(); },
+       [](std::shared_ptr<Record> r) { SetTyped(std::move(r), &SetMoney); }},
+      {"ModelPrestige", "PrestigeSave", &model::ModelPrestige::StaticSchema(),
+       []() -> std::shared_ptr<Record> { return ModelInitializer::InitPrestige(); },
+       []() -> std::shared_ptr<Record> { return Prestige(); },
+       [](std::shared_ptr<Record> r) { SetTyped(std::move(r), &SetPrestige); }},
+      {"ModelOffline", "OfflineSave", &model::ModelOffline::StaticSchema(),
+       []() -> std::shared_ptr<Record> { return ModelInitializer::InitOffline(); },
+       []() -> std::shared_ptr<Record> { return Offline(); },
+       [](std::shared_ptr<Record> r) { SetTyped(std::move(r), &SetOffline); }},
+      {"ModelUpgrades", "UpgradesSave", &model::ModelUpgrades::StaticSchema(),
+       []() -> std::shared_ptr<Record> { return ModelInitializer::InitUpgrades(); },
+       []() -> std::shared_ptr<Record> { return Upgrades(); },
+       [](std::shared_ptr<Record> r) { SetTyped(std::move(r), &SetUpgrades); }},
+      {"ModelStuff", "StuffSave", &model::ModelStuff::StaticSchema(),
+       []() -> std::shared_ptr<Record> { return ModelInitializer::InitStuff(); },
+       []() -> std::shared_ptr<Record> { return Stuff(); },
+       [](std::shared_ptr<Record> r) { SetTyped(std::move(r), &SetStuff); }},
+  };
+  return slots;
+}
+
+const StorageService::Slot* StorageService::FindSlot(std::string_view recordName) {
+  for (const Slot& slot : Slots())
+    if (slot.recordName == recordName) return &slot;
+  return nullptr;
+}
+
 bool StorageService::IsInited() { return slots().isInited; }
 
-void StorageService::ClearForNewSession() { slots() = Slots{}; }
+void StorageService::ClearForNewSession() { slots() = LiveRecords{}; }
 
 }  // namespace longhaul::services

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "game/core/Models.h"
 
@@ -27,6 +29,21 @@ class StorageService {
   static void SetStuff(std::shared_ptr<model::ModelStuff> record);
 
   static bool IsInited();
+
+  // One record's slot, as every loop over the five records sees it: the save lifecycle, the
+  // console and the save tool.
+  struct Slot {
+    std::string_view recordName;  // "ModelMoney"
+    std::string_view fileName;    // "GAME_FILE_SAVE_MONEY": the name players' folders hold
+    const model::RecordSchema* schema;
+    std::shared_ptr<model::Record> (*makeDefault)();  // a new game's record
+    std::shared_ptr<model::Record> (*get)();          // the live record, made on first access
+    // Stores a record of this slot's type; throws std::invalid_argument for another type.
+    void (*set)(std::shared_ptr<model::Record>);
+  };
+  // The five slots in save and load order.
+  static const std::vector<Slot>& Slots();
+  static const Slot* FindSlot(std::string_view recordName);
 
   // Back to the state of a fresh process: every slot empty, not inited. For hosts that run
   // several game sessions in one process (tests, tools); the game itself never calls it.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/Record.h"
+#include "game/core/StorageService.h"
 
 namespace longhaul::services {
 
@@ -26,15 +27,11 @@ class Config {
   // The same prefix for a data folder given directly (the save tool).
   static std::string GameFilePathFor(std::string_view dataFolder);
 
-  // One record's save file. The names are those players' folders already hold.
-  struct SaveSlot {
-    std::string_view fileName;  // "GAME_FILE_SAVE_MONEY"
-    const model::RecordSchema* schema;
-    std::shared_ptr<model::Record> (*makeDefault)();
-  };
+  // One record's save file: the store's slot, whose file name is the one players' folders hold.
+  using SaveSlot = StorageService::Slot;
   // The five slots in save and load order.
-  static const std::vector<SaveSlot>& Slots();
-  static const SaveSlot* FindSlot(std::string_view recordName);
+  static const std::vector<SaveSlot>& Slots() { return StorageService::Slots(); }
+  static const SaveSlot* FindSlot(std::string_view recordName) { return StorageService::FindSlot(recordName); }
 };
 
 }  // namespace longhaul::services

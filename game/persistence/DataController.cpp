@@ -84,16 +84,10 @@ bool DataController::Save() {
   std::string_view current = "the save folder";
   try {
     CurrentFolder().RemoveLeftoverTemporaries();
-    current = "GAME_FILE_SAVE_MONEY";
-    WriteModelToFile(*StorageService::Money(), current);
-    current = "PrestigeSave";
-    WriteModelToFile(*StorageService::Prestige(), current);
-    current = "OfflineSave";
-    WriteModelToFile(*StorageService::Offline(), current);
-    current = "UpgradesSave";
-    WriteModelToFile(*StorageService::Upgrades(), current);
-    current = "StuffSave";
-    WriteModelToFile(*StorageService::Stuff(), current);
+    for (const Config::SaveSlot& slot : Config::Slots()) {
+      current = slot.fileName;
+      WriteModelToFile(*slot.get(), current);
+    }
     return true;
   } catch (const std::exception& e) {
     LogLine("Could not save " + std::string(Config::kFilePrefix) + std::string(current) + ": " + e.what());
@@ -102,11 +96,8 @@ bool DataController::Save() {
 }
 
 void DataController::Load() {
-  StorageService::SetMoney(LoadBaseModel("GAME_FILE_SAVE_MONEY", &ModelInitializer::InitMoney));
-  StorageService::SetPrestige(LoadBaseModel("PrestigeSave", &ModelInitializer::InitPrestige));
-  StorageService::SetOffline(LoadBaseModel("OfflineSave", &ModelInitializer::InitOffline));
-  StorageService::SetUpgrades(LoadBaseModel("UpgradesSave", &ModelInitializer::InitUpgrades));
-  StorageService::SetStuff(LoadBaseModel("StuffSave", &ModelInitializer::InitStuff));
+  for (const Config::SaveSlot& slot : Config::Slots())
+    slot.set(LoadBaseModel<model::Record>(slot.fileName, slot.makeDefault));
 }
 
 void DataController::ResetGame() {

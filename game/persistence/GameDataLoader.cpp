@@ -52,9 +52,9 @@ void GameDataLoader::Prestige() {
   engine().LoadScene(0);
 }
 
-void GameDataLoader::StampAndSave() {
+bool GameDataLoader::StampAndSave() {
   core::Utils::SetDateTime(engine().clock().UtcNow());
-  DataController::Save();
+  return DataController::Save();
 }
 
 void GameDataLoader::BackToStarting() {

@@ -23,8 +23,11 @@ class GameDataLoader final : public engine::Component {
   void Reset();
   void Prestige();
 
+  // The time stamp and the five files, as every save moment writes them; hosts also call it for
+  // an autosave. False when the save failed; the log says why.
+  bool StampAndSave();
+
  private:
-  void StampAndSave();
   void BackToStarting();
 };
 

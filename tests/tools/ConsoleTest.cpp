@@ -6,6 +6,9 @@
 #include <string>
 
 #include "game/core/StorageService.h"
+#include "game/roadtrip/CarManager.h"
+#include "host/GameHost.h"
+#include "tools/console/ConsoleSession.h"
 #include "tests/support/SceneSession.h"
 
 namespace longhaul::testing {
@@ -111,6 +114,77 @@ TEST(Console, TreeListsObjectsInSceneOrderWithTheirComponents) {
       EXPECT_EQ(node["active"], true);
     }
   EXPECT_TRUE(managerSeen);
+}
+
+// Gas with one finger, brake with another: each up releases the pointer that went down on its
+// own pedal, so letting go of both leaves no pedal held.
+TEST(Console, SeveralPointersAreHeldAndReleasedEachOnItsOwnObject) {
+  SceneSession s;
+  const json gasDown = s.Run({{"cmd", "pointer_down"}, {"path", "//GasPedal"}});
+  const json brakeDown = s.Run({{"cmd", "pointer_down"}, {"path", "//BrakePedal"}});
+  ASSERT_EQ(gasDown["ok"], true);
+  EXPECT_NE(gasDown["pointer"], brakeDown["pointer"]);
+  s.Frames(1);
+  EXPECT_EQ(s.Run({{"cmd", "pointer_up"}, {"path", "//GasPedal"}})["pointer"], gasDown["pointer"]);
+  s.Frames(1);
+  EXPECT_EQ(roadtrip::CarManager::instance->gasIsOn, false);
+  EXPECT_EQ(roadtrip::CarManager::instance->brakeisOn, true);
+  s.PointerUp("//BrakePedal");
+  s.Set("ModelMoney._speed", 5);
+  s.Frames(30);
+  EXPECT_EQ(roadtrip::CarManager::instance->gasIsOn, false);
+  EXPECT_EQ(roadtrip::CarManager::instance->brakeisOn, false);
+  EXPECT_LT(s.Get("ModelMoney._speed").get<double>(), 5) << "with no pedal held the car does not speed up";
+
+  struct Case {
+    json command;
+    const char* errorPart;
+  };
+  const Case refused[] = {
+      {{{"cmd", "pointer_up"}, {"path", "//GasPedal"}}, "no pointer is down on Road/Pedals/GasPedal"},
+      {{{"cmd", "pointer_up"}, {"pointer", 9}}, "pointer 9 is not down"},
+      {{{"cmd", "pointer_down"}, {"path", "//GasPedal"}, {"pointer", -1}}, "\"pointer\""},
+      {{{"cmd", "pointer_up"}}, "\"path\""},
+  };
+  for (const Case& c : refused) {
+    const json answer = s.Run(c.command);
+    EXPECT_EQ(answer["ok"], false) << c.command.dump();
+    EXPECT_NE(answer.value("error", std::string()).find(c.errorPart), std::string::npos) << answer.dump();
+  }
+
+  // A numbered pointer is released by its number, wherever it went down.
+  EXPECT_EQ(s.Run({{"cmd", "pointer_down"}, {"path", "//GasPedal"}, {"pointer", 7}})["pointer"], 7);
+  s.Frames(1);
+  EXPECT_EQ(roadtrip::CarManager::instance->gasIsOn, true);
+  EXPECT_EQ(s.Run({{"cmd", "pointer_up"}, {"pointer", 7}})["ok"], true);
+  s.Frames(1);
+  EXPECT_EQ(roadtrip::CarManager::instance->gasIsOn, false);
+}
+
+TEST(Console, HelpListsEveryCommandAndTheInputQueueIsBounded) {
+  SceneSession s;
+  const json help = s.Run({{"cmd", "help"}})["value"];
+  ASSERT_EQ(help.size(), tools::ConsoleSession::Commands().size());
+  for (const auto& c : tools::ConsoleSession::Commands())
+    EXPECT_NE(help.dump().find("\\\"cmd\\\":\\\"" + std::string(c.name) + "\\\""), std::string::npos) << c.name;
+
+  json answer;
+  std::size_t accepted = 0;
+  while ((answer = s.Run({{"cmd", "click"}, {"path", "GarageManager.UpgradeMaxSpeed"}}))["ok"] == true) ++accepted;
+  EXPECT_EQ(accepted, host::GameHost::kMaxQueuedInputs);
+  EXPECT_NE(answer.value("error", std::string()).find("run a frame first"), std::string::npos) << answer.dump();
+  s.Frames(1);
+  EXPECT_EQ(s.Run({{"cmd", "click"}, {"path", "GarageManager.UpgradeMaxSpeed"}})["ok"], true);
+}
+
+TEST(Console, WithoutASceneEveryCommandThatNeedsOneIsRefused) {
+  SceneSession s;
+  s.Set("ModelMoney._money", 1);
+  s.App("quit");
+  for (const auto& c : tools::ConsoleSession::Commands()) {
+    const json answer = s.Run({{"cmd", std::string(c.name)}});
+    EXPECT_EQ(answer["ok"], !c.needsScene) << c.name << " " << answer.dump();
+  }
 }
 
 #ifdef LONGHAUL_CONSOLE_BINARY

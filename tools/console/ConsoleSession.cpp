@@ -1,6 +1,5 @@
 #include "tools/console/ConsoleSession.h"
 
-#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -18,8 +17,6 @@
 #include "game/core/RecordJson.h"
 #include "game/core/StorageService.h"
 #include "game/core/TimestampText.h"
-#include "scene/Content.h"
-#include "scene/SceneZero.h"
 
 namespace longhaul::tools {
 
@@ -45,14 +42,12 @@ const std::string& RequireString(const json& command, const char* key) {
 }
 
 std::shared_ptr<model::Record> RecordByName(std::string_view name) {
-  using services::StorageService;
-  if (name == "ModelMoney") return StorageService::Money();
-  if (name == "ModelPrestige") return StorageService::Prestige();
-  if (name == "ModelOffline") return StorageService::Offline();
-  if (name == "ModelUpgrades") return StorageService::Upgrades();
-  if (name == "ModelStuff") return StorageService::Stuff();
-  throw CommandError("no record named \"" + std::string(name) +
-                     "\" (ModelMoney, ModelPrestige, ModelOffline, ModelUpgrades, ModelStuff)");
+  std::string names;
+  for (const services::StorageService::Slot& slot : services::StorageService::Slots()) {
+    if (slot.recordName == name) return slot.get();
+    names += (names.empty() ? "" : ", ") + std::string(slot.recordName);
+  }
+  throw CommandError("no record named \"" + std::string(name) + "\" (" + names + ")");
 }
 
 struct FieldPath {
@@ -81,6 +76,14 @@ json ColorJson(engine::Color c) {
                       model::NumberToJson(c.a)});
 }
 
+std::optional<int> OptionalPointer(const json& command) {
+  auto it = command.find("pointer");
+  if (it == command.end()) return std::nullopt;
+  if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > 1'000'000)
+    throw CommandError("\"pointer\" must be a whole number from 0 to 1000000");
+  return static_cast<int>(it->get<std::int64_t>());
+}
+
 engine::UtcTime ParseClock(const std::string& text) {
   try {
     return core::ParseUniversalSortable(text);
@@ -89,37 +92,56 @@ engine::UtcTime ParseClock(const std::string& text) {
   }
 }
 
+host::HostOptions HostOptionsFor(const ConsoleOptions& options) {
+  host::HostOptions out;
+  out.dataDir = options.dataDir;
+  out.seed = options.seed;
+  out.fakeClock = true;
+  out.clockStart = options.clock;
+  out.contentPath = options.contentPath;
+  return out;
+}
+
 }  // namespace
 
-ConsoleSession::ConsoleSession(const ConsoleOptions& options) {
-  services::StorageService::ClearForNewSession();
-  const engine::UtcTime start =
-      options.clock ? ParseClock(*options.clock)
-                    : std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
-  auto clock = std::make_unique<engine::FakeClock>(start);
-  clock_ = clock.get();
-  engine_ = std::make_unique<engine::Engine>(std::move(clock));
-  engine_->application().persistentDataPath = options.dataDir;
-  if (options.seed) engine_->random().Seed(*options.seed);
-  const scene::Content content = scene::Content::Load(options.contentPath);
-  scene::RegisterScenes(*engine_, content);
-  engine_->LoadSceneNow(0);
+const std::vector<ConsoleSession::Command>& ConsoleSession::Commands() {
+  static const std::vector<Command> commands = {
+      {"help", R"({"cmd":"help"}  this list)", false, &ConsoleSession::Help},
+      {"frames", R"({"cmd":"frames","n":600,"dt":0.016666668}  run frames with a fixed frame time; the clock advances too)",
+       true, &ConsoleSession::Frames},
+      {"get", R"({"cmd":"get","path":"ModelMoney"}  every field of a record; "ModelMoney._money" for one)", true,
+       &ConsoleSession::Get},
+      {"set", R"({"cmd":"set","path":"ModelMoney._money","value":500}  write a record field through its property)",
+       true, &ConsoleSession::Set},
+      {"text", R"({"cmd":"text","path":"CarBalanceManager.moneyText"}  a label's text)", true, &ConsoleSession::TextOf},
+      {"control", R"({"cmd":"control","path":"//GasPedal"}  a control's state (active, interactable, isOn, value, fill, ...))",
+       true, &ConsoleSession::ControlOf},
+      {"click", R"({"cmd":"click","path":"GarageManager.UpgradeMaxSpeed"}  click a button at the next frame)", true,
+       &ConsoleSession::Click},
+      {"pointer_down",
+       R"({"cmd":"pointer_down","path":"//GasPedal"[,"pointer":N]}  press a pointer on an object; without "pointer" it takes one of its own)",
+       true, &ConsoleSession::PointerDown},
+      {"pointer_up",
+       R"({"cmd":"pointer_up","path":"//GasPedal"} or {"cmd":"pointer_up","pointer":N}  release the pointer that is down on the object, or that pointer)",
+       true, &ConsoleSession::PointerUp},
+      {"toggle", R"({"cmd":"toggle","path":"GarageManager.ShowGarage","value":true}  set a toggle)", true,
+       &ConsoleSession::ToggleCommand},
+      {"slider", R"({"cmd":"slider","path":"//Slider","value":0.5}  set a slider)", true, &ConsoleSession::SliderCommand},
+      {"app", R"({"cmd":"app","event":"pause"}  pause, resume, focus_lost, focus_gained, quit)", true,
+       &ConsoleSession::App},
+      {"clock", R"({"cmd":"clock","advance":100} or {"cmd":"clock","set":"2026-12-18 08:15:20Z"}  the fake UTC clock)",
+       true, &ConsoleSession::ClockCommand},
+      {"log", R"({"cmd":"log"}  the log lines since the last log command)", false, &ConsoleSession::LogCommand},
+      {"tree", R"({"cmd":"tree"}  every object in scene order with its components)", true, &ConsoleSession::Tree},
+      {"reload", R"({"cmd":"reload"}  load scene 0 again now)", true, &ConsoleSession::Reload},
+      {"seed", R"({"cmd":"seed","value":7}  seed the random numbers)", true, &ConsoleSession::Seed},
+  };
+  return commands;
 }
 
-ConsoleSession::~ConsoleSession() {
-  try {
-    Quit();
-  } catch (...) {
-    // Closing must not throw out of a destructor; the hooks are guarded anyway.
-  }
-}
+ConsoleSession::ConsoleSession(const ConsoleOptions& options) : host_(HostOptionsFor(options)) {}
 
-void ConsoleSession::Quit() {
-  if (finished_) return;
-  finished_ = true;
-  engine_->SendApplicationQuit();
-  engine_->Shutdown();
-}
+ConsoleSession::~ConsoleSession() = default;
 
 json ConsoleSession::ExecuteLine(std::string_view line) {
   json command = json::parse(line, nullptr, false);
@@ -130,39 +152,25 @@ json ConsoleSession::ExecuteLine(std::string_view line) {
 json ConsoleSession::Execute(const json& command) {
   try {
     if (!command.is_object()) throw CommandError("a command is a JSON object with a \"cmd\" entry");
-    if (finished_) throw CommandError("the game has quit");
-    return Dispatch(command);
+    const std::string& name = RequireString(command, "cmd");
+    for (const Command& c : Commands()) {
+      if (c.name != name) continue;
+      if (c.needsScene) {
+        if (host_.finished()) throw CommandError("the game has quit");
+        if (!host_.scene()) throw CommandError("the scene could not be loaded; see the log");
+      }
+      return (this->*c.run)(command);
+    }
+    throw CommandError("unknown command \"" + name + "\" (help lists them)");
   } catch (const std::exception& e) {
     return json{{"ok", false}, {"error", e.what()}};
   }
 }
 
-json ConsoleSession::Dispatch(const json& command) {
-  const std::string& name = RequireString(command, "cmd");
-  if (name == "frames") return Frames(command);
-  if (name == "get") return Get(command);
-  if (name == "set") return Set(command);
-  if (name == "text") return TextOf(command);
-  if (name == "control") return ControlOf(command);
-  if (name == "click" || name == "pointer_down" || name == "pointer_up" || name == "toggle" ||
-      name == "slider")
-    return Input(name, command);
-  if (name == "app") return App(command);
-  if (name == "clock") return ClockCommand(command);
-  if (name == "log") return OkValue(engine_->log().TakeNew());
-  if (name == "tree") return OkValue(Tree());
-  if (name == "reload") {
-    engine_->LoadSceneNow(0);
-    return Ok();
-  }
-  if (name == "seed") {
-    auto it = command.find("value");
-    if (it == command.end() || !it->is_number_unsigned())
-      throw CommandError("\"value\" must be a whole number from 0 up");
-    engine_->random().Seed(it->get<std::uint64_t>());
-    return Ok();
-  }
-  throw CommandError("unknown command \"" + name + "\"");
+json ConsoleSession::Help(const json&) {
+  json lines = json::array();
+  for (const Command& c : Commands()) lines.push_back(std::string(c.help));
+  return OkValue(std::move(lines));
 }
 
 json ConsoleSession::Frames(const json& command) {
@@ -178,12 +186,8 @@ json ConsoleSession::Frames(const json& command) {
       throw CommandError("\"dt\" must be a number of seconds from 0 to 3600");
     dt = static_cast<float>(it->get<double>());
   }
-  for (std::int64_t i = 0; i < n; ++i) {
-    clock_->AdvanceSeconds(static_cast<double>(dt));
-    engine_->Frame(dt);
-    if (!engine_->scene()) throw CommandError("the scene could not be loaded; see the log");
-  }
-  return json{{"ok", true}, {"frame", engine_->time().frameCount}};
+  for (std::int64_t i = 0; i < n; ++i) host_.Frame(dt);
+  return json{{"ok", true}, {"frame", host_.engine().time().frameCount}};
 }
 
 json ConsoleSession::Get(const json& command) {
@@ -206,15 +210,14 @@ json ConsoleSession::Set(const json& command) {
 }
 
 json ConsoleSession::TextOf(const json& command) {
-  const std::string& path = RequireString(command, "path");
-  engine::GameObject& object = engine::Resolve(*engine_->scene(), path);
+  engine::GameObject& object = host_.Resolve(RequireString(command, "path"));
   auto* text = object.GetComponent<engine::Text>();
   if (!text) throw CommandError(object.Path() + " is not a label");
   return OkValue(text->text);
 }
 
 json ConsoleSession::ControlOf(const json& command) {
-  engine::GameObject& o = engine::Resolve(*engine_->scene(), RequireString(command, "path"));
+  engine::GameObject& o = host_.Resolve(RequireString(command, "path"));
   json state{{"path", o.Path()}, {"active", o.activeInHierarchy()}, {"position", Vec(o.position())}};
   if (auto* b = o.GetComponent<engine::Button>()) state["interactable"] = b->interactable;
   if (auto* t = o.GetComponent<engine::Toggle>()) {
@@ -240,57 +243,60 @@ json ConsoleSession::ControlOf(const json& command) {
   return OkValue(state);
 }
 
-json ConsoleSession::Input(const std::string& name, const json& command) {
-  const std::string path = RequireString(command, "path");
-  engine::GameObject& object = engine::Resolve(*engine_->scene(), path);
-  // The input is delivered in the next frame; the object is looked up again then, because
-  // the frames in between may have removed it.
-  auto deliver = [this, path](auto act) {
-    engine_->QueueInput([this, path, act] {
-      engine::Scene* scene = engine_->scene();
-      if (!scene) return;
-      try {
-        act(engine::Resolve(*scene, path));
-      } catch (const engine::AddressError& e) {
-        engine_->log().Write("Input for " + path + " was dropped: " + e.what());
-      }
-    });
-  };
-  if (name == "click") {
-    if (!object.GetComponent<engine::Button>()) throw CommandError(object.Path() + " is not a button");
-    deliver([this](engine::GameObject& o) { engine_->Click(o); });
-  } else if (name == "pointer_down") {
-    deliver([this](engine::GameObject& o) { engine_->PointerDown(o); });
-  } else if (name == "pointer_up") {
-    deliver([this](engine::GameObject&) { engine_->PointerUp(); });
-  } else if (name == "toggle") {
-    if (!object.GetComponent<engine::Toggle>()) throw CommandError(object.Path() + " is not a toggle");
-    auto it = command.find("value");
-    if (it == command.end() || !it->is_boolean()) throw CommandError("toggle needs a \"value\" of true or false");
-    const bool value = it->get<bool>();
-    deliver([this, value](engine::GameObject& o) { engine_->SetToggle(o, value); });
-  } else {
-    if (!object.GetComponent<engine::Slider>()) throw CommandError(object.Path() + " is not a slider");
-    auto it = command.find("value");
-    if (it == command.end() || !it->is_number()) throw CommandError("slider needs a numeric \"value\"");
-    const float value = static_cast<float>(it->get<double>());
-    deliver([this, value](engine::GameObject& o) { engine_->SetSlider(o, value); });
-  }
+json ConsoleSession::Click(const json& command) {
+  const std::string& path = RequireString(command, "path");
+  engine::GameObject& object = host_.Resolve(path);
+  if (!object.GetComponent<engine::Button>()) throw CommandError(object.Path() + " is not a button");
+  host_.Click(path);
+  return Ok();
+}
+
+json ConsoleSession::PointerDown(const json& command) {
+  const int id = host_.PointerDown(RequireString(command, "path"), OptionalPointer(command));
+  return json{{"ok", true}, {"pointer", id}};
+}
+
+json ConsoleSession::PointerUp(const json& command) {
+  const std::optional<int> pointer = OptionalPointer(command);
+  std::string path;
+  if (!pointer || command.contains("path")) path = RequireString(command, "path");
+  if (pointer && !path.empty()) host_.Resolve(path);
+  const int id = host_.PointerUp(path, pointer);
+  return json{{"ok", true}, {"pointer", id}};
+}
+
+json ConsoleSession::ToggleCommand(const json& command) {
+  const std::string& path = RequireString(command, "path");
+  engine::GameObject& object = host_.Resolve(path);
+  if (!object.GetComponent<engine::Toggle>()) throw CommandError(object.Path() + " is not a toggle");
+  auto it = command.find("value");
+  if (it == command.end() || !it->is_boolean()) throw CommandError("toggle needs a \"value\" of true or false");
+  host_.Toggle(path, it->get<bool>());
+  return Ok();
+}
+
+json ConsoleSession::SliderCommand(const json& command) {
+  const std::string& path = RequireString(command, "path");
+  engine::GameObject& object = host_.Resolve(path);
+  if (!object.GetComponent<engine::Slider>()) throw CommandError(object.Path() + " is not a slider");
+  auto it = command.find("value");
+  if (it == command.end() || !it->is_number()) throw CommandError("slider needs a numeric \"value\"");
+  host_.Slider(path, static_cast<float>(it->get<double>()));
   return Ok();
 }
 
 json ConsoleSession::App(const json& command) {
   const std::string& event = RequireString(command, "event");
   if (event == "pause") {
-    engine_->SendApplicationPause(true);
+    host_.Pause(true);
   } else if (event == "resume") {
-    engine_->SendApplicationPause(false);
+    host_.Pause(false);
   } else if (event == "focus_lost") {
-    engine_->SendApplicationFocus(false);
+    host_.Focus(false);
   } else if (event == "focus_gained") {
-    engine_->SendApplicationFocus(true);
+    host_.Focus(true);
   } else if (event == "quit") {
-    Quit();
+    host_.Quit();
   } else {
     throw CommandError("unknown app event \"" + event + "\" (pause, resume, focus_lost, focus_gained, quit)");
   }
@@ -298,27 +304,43 @@ json ConsoleSession::App(const json& command) {
 }
 
 json ConsoleSession::ClockCommand(const json& command) {
+  engine::FakeClock& clock = *host_.fakeClock();
   if (auto it = command.find("set"); it != command.end()) {
     if (!it->is_string()) throw CommandError("\"set\" must be a time such as \"2026-12-18 08:15:20Z\"");
-    clock_->Set(ParseClock(it->get<std::string>()));
+    clock.Set(ParseClock(it->get<std::string>()));
   } else if (auto adv = command.find("advance"); adv != command.end()) {
     if (!adv->is_number() || !std::isfinite(adv->get<double>()) || std::fabs(adv->get<double>()) > 1e11)
       throw CommandError("\"advance\" must be a number of seconds");
-    clock_->AdvanceSeconds(adv->get<double>());
+    clock.AdvanceSeconds(adv->get<double>());
   } else if (command.size() > 1) {
     throw CommandError("clock takes \"set\" or \"advance\"");
   }
-  return OkValue(core::FormatUniversalSortable(clock_->UtcNow()));
+  return OkValue(core::FormatUniversalSortable(clock.UtcNow()));
 }
 
-json ConsoleSession::Tree() {
+json ConsoleSession::LogCommand(const json&) { return OkValue(host_.TakeLog()); }
+
+json ConsoleSession::Tree(const json&) {
   json out = json::array();
-  for (engine::GameObject* o : engine_->scene()->Objects()) {
+  for (engine::GameObject* o : host_.scene()->Objects()) {
     json components = json::array();
     for (const auto& c : o->components()) components.push_back(std::string(c->TypeName()));
     out.push_back({{"path", o->Path()}, {"components", components}, {"active", o->activeInHierarchy()}});
   }
-  return out;
+  return OkValue(std::move(out));
+}
+
+json ConsoleSession::Reload(const json&) {
+  host_.Reload();
+  return Ok();
+}
+
+json ConsoleSession::Seed(const json& command) {
+  auto it = command.find("value");
+  if (it == command.end() || !it->is_number_unsigned())
+    throw CommandError("\"value\" must be a whole number from 0 up");
+  host_.engine().random().Seed(it->get<std::uint64_t>());
+  return Ok();
 }
 
 }  // namespace longhaul::tools

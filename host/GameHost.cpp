@@ -1,0 +1,186 @@
+#include "host/GameHost.h"
+
+#include <chrono>
+
+#include "engine/AdService.h"
+#include "engine/Addressing.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "game/core/StorageService.h"
+#include "game/core/TimestampText.h"
+#include "game/persistence/GameDataLoader.h"
+#include "scene/Content.h"
+#include "scene/SceneZero.h"
+
+namespace longhaul::host {
+
+namespace {
+
+engine::UtcTime StartTime(const std::optional<std::string>& text) {
+  if (!text) return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+  try {
+    return core::ParseUniversalSortable(*text);
+  } catch (const core::TimestampFormatError& e) {
+    throw HostError(std::string("the clock start: ") + e.what());
+  }
+}
+
+}  // namespace
+
+GameHost::GameHost(HostOptions options) {
+  // The store is static; a host that follows another in the same process starts afresh.
+  services::StorageService::ClearForNewSession();
+  std::unique_ptr<engine::Clock> clock;
+  if (options.fakeClock) {
+    auto fake = std::make_unique<engine::FakeClock>(StartTime(options.clockStart));
+    fakeClock_ = fake.get();
+    clock = std::move(fake);
+  } else {
+    clock = std::make_unique<engine::SystemClock>();
+  }
+  engine_ = std::make_unique<engine::Engine>(std::move(clock));
+  if (options.makeAdService) {
+    engine_->SetAdService(options.makeAdService(*engine_));
+  } else {
+    auto ads = std::make_unique<engine::ScriptedAdService>(*engine_);
+    scriptedAds_ = ads.get();
+    engine_->SetAdService(std::move(ads));
+  }
+  engine_->application().persistentDataPath = options.dataDir;
+  if (options.seed) engine_->random().Seed(*options.seed);
+  const std::string contentPath = options.contentPath.empty() ? scene::DefaultContentPath() : options.contentPath;
+  const scene::Content content = scene::Content::Load(contentPath);
+  scene::RegisterScenes(*engine_, content);
+  engine_->LoadSceneNow(0);
+}
+
+GameHost::~GameHost() {
+  try {
+    Quit();
+  } catch (...) {
+    // Closing must not throw out of a destructor; the hooks are guarded anyway.
+  }
+}
+
+engine::Scene* GameHost::scene() { return engine_->scene(); }
+
+engine::Scene& GameHost::RequireScene() const {
+  if (finished_) throw HostError("the game has quit");
+  engine::Scene* scene = engine_->scene();
+  if (!scene) throw HostError("the scene could not be loaded; see the log");
+  return *scene;
+}
+
+void GameHost::Frame(float dt) {
+  RequireScene();
+  if (fakeClock_) fakeClock_->AdvanceSeconds(static_cast<double>(dt));
+  engine_->Frame(dt);
+  // A reload at the end of the frame may have failed and left no scene behind.
+  RequireScene();
+}
+
+engine::GameObject& GameHost::Resolve(std::string_view address) const {
+  return engine::Resolve(RequireScene(), address);
+}
+
+void GameHost::Queue(const std::string& address, std::function<void(engine::GameObject&)> act) {
+  if (engine_->QueuedInputs() >= kMaxQueuedInputs)
+    throw HostError("too many inputs wait for the next frame (" + std::to_string(kMaxQueuedInputs) +
+                    "); run a frame first");
+  engine_->QueueInput([this, address, act = std::move(act)] {
+    engine::Scene* scene = engine_->scene();
+    if (!scene) return;
+    try {
+      act(engine::Resolve(*scene, address));
+    } catch (const engine::AddressError& e) {
+      engine_->log().Write("Input for " + address + " was dropped: " + e.what());
+    }
+  });
+}
+
+void GameHost::Click(const std::string& address) {
+  Resolve(address);
+  Queue(address, [this](engine::GameObject& o) { engine_->Click(o); });
+}
+
+void GameHost::Toggle(const std::string& address, bool value) {
+  Resolve(address);
+  Queue(address, [this, value](engine::GameObject& o) { engine_->SetToggle(o, value); });
+}
+
+void GameHost::Slider(const std::string& address, float value) {
+  Resolve(address);
+  Queue(address, [this, value](engine::GameObject& o) { engine_->SetSlider(o, value); });
+}
+
+int GameHost::PointerDown(const std::string& address, std::optional<int> pointer) {
+  const std::string path = Resolve(address).Path();
+  int id = 0;
+  if (pointer) {
+    id = *pointer;
+    // A finger that goes down again without an up first lifts from where it was.
+    if (held_.count(id)) PointerUp("", id);
+  } else {
+    while (held_.count(nextPointer_)) ++nextPointer_;
+    id = nextPointer_++;
+  }
+  Queue(path, [this, id](engine::GameObject& o) { engine_->PointerDown(o, id); });
+  held_[id] = path;
+  return id;
+}
+
+int GameHost::PointerUp(const std::string& address, std::optional<int> pointer) {
+  int id = 0;
+  if (pointer) {
+    if (!held_.count(*pointer)) throw HostError("pointer " + std::to_string(*pointer) + " is not down");
+    id = *pointer;
+  } else {
+    const std::string path = Resolve(address).Path();
+    auto it = held_.begin();
+    while (it != held_.end() && it->second != path) ++it;
+    if (it == held_.end()) throw HostError("no pointer is down on " + path);
+    id = it->first;
+  }
+  if (engine_->QueuedInputs() >= kMaxQueuedInputs)
+    throw HostError("too many inputs wait for the next frame; run a frame first");
+  // The up goes to the object where the pointer went down, which the engine remembers.
+  engine_->QueueInput([this, id] { engine_->PointerUp(id); });
+  held_.erase(id);
+  return id;
+}
+
+void GameHost::Pause(bool paused) {
+  RequireScene();
+  engine_->SendApplicationPause(paused);
+}
+
+void GameHost::Focus(bool focused) {
+  RequireScene();
+  engine_->SendApplicationFocus(focused);
+}
+
+void GameHost::Quit() {
+  if (finished_) return;
+  finished_ = true;
+  held_.clear();
+  engine_->SendApplicationQuit();
+  engine_->Shutdown();
+}
+
+void GameHost::Reload() {
+  if (finished_) throw HostError("the game has quit");
+  held_.clear();
+  engine_->LoadSceneNow(0);
+}
+
+bool GameHost::SaveNow() {
+  if (finished_ || !engine_->scene()) return false;
+  services::GameDataLoader* loader = services::GameDataLoader::instance;
+  if (!loader) return false;
+  return loader->StampAndSave();
+}
+
+std::vector<std::string> GameHost::TakeLog() { return engine_->log().TakeNew(); }
+
+}  // namespace longhaul::host

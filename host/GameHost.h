@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace longhaul::engine {
+class AdService;
+class Engine;
+class FakeClock;
+class GameObject;
+class Scene;
+class ScriptedAdService;
+}  // namespace longhaul::engine
+
+namespace longhaul::host {
+
+// Something a front asked of the game that cannot be done; the message says why.
+struct HostError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct HostOptions {
+  std::string dataDir;                    // the persistent data folder, already resolved
+  std::optional<std::uint64_t> seed;      // random numbers repeat for the same seed
+  bool fakeClock = true;                  // false: the system's UTC clock, as the window uses
+  std::optional<std::string> clockStart;  // "YYYY-MM-DD HH:MM:SSZ" for the fake clock; default: now
+  std::string contentPath;                // empty: scene::DefaultContentPath()
+  // Makes the ad service; empty: the scripted service, which the console and tests steer.
+  std::function<std::unique_ptr<engine::AdService>(engine::Engine&)> makeAdService;
+};
+
+// Starts, drives and stops the game the same way for every front: the console, the window, the
+// simulator and the scene tests. Fronts add only what is their own (JSON lines, SDL events and
+// drawing, a scripted player).
+class GameHost {
+ public:
+  // The most inputs that may wait for the next frame; a front that floods the queue without
+  // running frames gets an error instead of growing memory without bound.
+  static constexpr std::size_t kMaxQueuedInputs = 10'000;
+
+  // Builds and wakes scene 0. Throws std::runtime_error (or scene::ContentError) with a message
+  // for the player when the game cannot start.
+  explicit GameHost(HostOptions options);
+  GameHost(const GameHost&) = delete;
+  GameHost& operator=(const GameHost&) = delete;
+  // Closes the game as a quit does, unless that already happened.
+  ~GameHost();
+
+  engine::Engine& engine() { return *engine_; }
+  // Null when the scene failed to load.
+  engine::Scene* scene();
+  bool finished() const { return finished_; }
+  // Null with the system clock.
+  engine::FakeClock* fakeClock() { return fakeClock_; }
+  // Null when the host was given another ad service.
+  engine::ScriptedAdService* scriptedAds() { return scriptedAds_; }
+
+  // Advances the fake clock by dt, then runs one engine frame. Throws HostError when the game
+  // has quit or the scene could not be loaded.
+  void Frame(float dt);
+
+  // The object an address names (see engine/Addressing.h); throws HostError or AddressError.
+  engine::GameObject& Resolve(std::string_view address) const;
+
+  // A player's input, delivered in the next frame after its start round. The address is
+  // resolved now, to refuse what names nothing, and again at delivery, because the frames in
+  // between may have removed the object.
+  void Click(const std::string& address);
+  void Toggle(const std::string& address, bool value);
+  void Slider(const std::string& address, float value);
+  // Several pointers at once: without an id, a pointer of its own is taken for the object, and
+  // the up on that object releases it. The up goes to the object where the pointer went down.
+  // Returns the pointer id used.
+  int PointerDown(const std::string& address, std::optional<int> pointer = {});
+  // With an id, releases that pointer wherever it went down (the address may then be empty);
+  // without one, the pointer that went down on the addressed object. Throws HostError when no
+  // pointer holds it.
+  int PointerUp(const std::string& address, std::optional<int> pointer = {});
+  // Pointers that are down now, and the path of the object each went down on.
+  const std::map<int, std::string>& heldPointers() const { return held_; }
+
+  void Pause(bool paused);
+  void Focus(bool focused);
+  // OnApplicationQuit, then the teardown, so the disable hooks save. Later calls do nothing.
+  void Quit();
+  // Scene 0 again, now: the old scene's disable hooks save, the new one loads.
+  void Reload();
+  // The time stamp and the five files, as a pause writes them, without the pause itself.
+  // False when the save failed (the log says why) or there is no scene to save.
+  bool SaveNow();
+
+  // The log lines written since the last call.
+  std::vector<std::string> TakeLog();
+
+ private:
+  engine::Scene& RequireScene() const;
+  void Queue(const std::string& address, std::function<void(engine::GameObject&)> act);
+
+  std::unique_ptr<engine::Engine> engine_;
+  engine::FakeClock* fakeClock_ = nullptr;
+  engine::ScriptedAdService* scriptedAds_ = nullptr;
+  std::map<int, std::string> held_;
+  int nextPointer_ = 1;
+  bool finished_ = false;
+};
+
+}  // namespace longhaul::host
