@@ -71,6 +71,8 @@ std::size_t ContentNode::size() const {
   return json_->size();
 }
 
+bool ContentNode::IsList() const { return json_->is_array(); }
+
 std::vector<ContentNode> ContentNode::Items() const {
   std::vector<ContentNode> out;
   for (std::size_t i = 0; i < size(); ++i) out.push_back(at(i));

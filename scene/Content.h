@@ -44,6 +44,7 @@ class ContentNode {
   ContentNode at(std::size_t index) const;
   bool Has(std::string_view key) const;
   std::size_t size() const;  // of an array
+  bool IsList() const;
   std::vector<ContentNode> Items() const;  // of an array
 
   double Number() const;

@@ -17,6 +17,20 @@ struct SceneContext {
   engine::GameObject& voyageCanvas;     // "Voyage"
   engine::GameObject& clickerCanvas;    // "Clicker"
   engine::GameObject& overlay;          // "Overlay": panels and dialogs drawn above every canvas
+
+  // Scene order is drawing order. The road builder records the objects that the layers of the
+  // road are drawn after, so an area that puts its objects behind the road, behind the car or
+  // in front of it names the layer, not an object name that a rename could silently break.
+  struct RoadLayers {
+    engine::GameObject* backdrop = nullptr;  // sky and hills: behind the road comes after it
+    engine::GameObject* road = nullptr;      // the road strips: behind the car comes after them
+    engine::GameObject* car = nullptr;       // in front of the car comes after it
+  } roadLayers;
 };
+
+// Moves object to just after layer among its siblings (they share a parent), so it is drawn
+// above the layer and below whatever the layer's area built after it. Throws ContentError
+// naming the layer when the road has not recorded it.
+void DrawAfter(engine::GameObject& object, engine::GameObject* layer, const char* layerName);
 
 }  // namespace longhaul::scene

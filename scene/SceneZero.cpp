@@ -27,6 +27,13 @@
 //    start-up with the file and the key named.
 namespace longhaul::scene {
 
+void DrawAfter(engine::GameObject& object, engine::GameObject* layer, const char* layerName) {
+  if (layer == nullptr || layer->parent() != object.parent())
+    throw ContentError(std::string("the ") + layerName + " layer is not built beside " + object.Path());
+  const std::size_t target = layer->GetSiblingIndex() + 1;
+  object.SetSiblingIndex(target > object.GetSiblingIndex() ? target - 1 : target);
+}
+
 void BuildSceneZero(engine::Scene& scene, const Content& content) {
   SceneContext ctx{scene,
                    content,
@@ -35,7 +42,8 @@ void BuildSceneZero(engine::Scene& scene, const Content& content) {
                    scene.CreateObject("Road"),
                    scene.CreateObject("Voyage"),
                    scene.CreateObject("Clicker"),
-                   scene.CreateObject("Overlay")};
+                   scene.CreateObject("Overlay"),
+                   {}};
   BuildSystemObjects(ctx);
   BuildPersistenceObjects(ctx);
   BuildRoadCanvas(ctx);

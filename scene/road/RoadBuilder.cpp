@@ -20,6 +20,7 @@
 #include "game/roadtrip/GarageManager.h"
 #include "game/roadtrip/OfflineManager.h"
 #include "game/roadtrip/RouteManager.h"
+#include "scene/ContentReaders.h"
 #include "scene/SceneContext.h"
 #include "scene/Widgets.h"
 
@@ -50,17 +51,6 @@ engine::RawImage& Strip(Scene& scene, GameObject& parent, std::string name, floa
 }
 
 
-
-engine::Vector3 Axes(const ContentNode& node) {
-  if (node.size() != 3) node.Fail("a list of three numbers (x, y, z)");
-  return {node.at(0).Float(), node.at(1).Float(), node.at(2).Float()};
-}
-
-float PositiveFloat(const ContentNode& node) {
-  const float value = static_cast<float>(node.PositiveNumber());
-  if (!(value > 0) || !std::isfinite(value)) node.Fail("a number above 0 that fits a float");
-  return value;
-}
 
 std::vector<roadtrip::RouteGoal> ReadGoals(const ContentNode& node) {
   std::vector<roadtrip::RouteGoal> goals;
@@ -182,7 +172,12 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
   popup.SetActive(false);
 }
 
-roadtrip::CarManager& BuildCar(SceneContext& ctx, const ContentNode& road) {
+struct CarParts {
+  roadtrip::CarManager& car;
+  GameObject& hud;  // the readouts' card, which the car's own readouts open
+};
+
+CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
   using roadtrip::CarManager;
   Scene& scene = ctx.scene;
 
@@ -208,6 +203,7 @@ roadtrip::CarManager& BuildCar(SceneContext& ctx, const ContentNode& road) {
   engine::RawImage& strip1 = Strip(scene, roadStrips, "Road1", 230, 250, Color{0.95f, 0.95f, 0.85f, 1});
 
   GameObject& carObject = Place(scene, ctx.roadCanvas, "Car", {700, 330, 0}, {-220, 220, -50, 110});
+  ctx.roadLayers = {&backdrop, &roadStrips, &carObject};
   carObject.AddComponent<engine::Image>().color = Color{0.85f, 0.2f, 0.15f, 1};
   auto& car = carObject.AddComponent<CarManager>();
 
@@ -246,9 +242,9 @@ roadtrip::CarManager& BuildCar(SceneContext& ctx, const ContentNode& road) {
   car.back4 = scene.Wire(car, "back4", *layers[3]);
   car.back5 = scene.Wire(car, "back5", *layers[4]);
 
-  car.fuelPerM = PositiveFloat(road["fuelPerM"]);
+  car.fuelPerM = ReadPositiveFloat(road["fuelPerM"]);
   car.rotationSpeedAdjust = road["rotationSpeedAdjust"].Float();
-  car.wheelRotationParameter = Axes(road["wheelRotationParameter"]);
+  car.wheelRotationParameter = ReadAxes(road["wheelRotationParameter"]);
   car.roadSpeedAdjust = road["roadSpeedAdjust"].Float();
   const ContentNode scroll = road["backgroundScroll"];
   if (scroll.size() != 5) scroll.Fail("a list of five scroll factors, farthest layer first");
@@ -258,7 +254,7 @@ roadtrip::CarManager& BuildCar(SceneContext& ctx, const ContentNode& road) {
   car.backspeedadjust4 = scroll.at(3).Float();
   car.backspeedadjust5 = scroll.at(4).Float();
   car.starRotateSpeed = road["starRotateSpeed"].Float();
-  car.starRotationParameter = Axes(road["starRotationParameter"]);
+  car.starRotationParameter = ReadAxes(road["starRotationParameter"]);
 
   GameObject& hud = scene.CreateObject("Hud", &ctx.roadCanvas);
   car.speedText = scene.Wire(car, "speedText", Label(scene, hud, "SpeedText", {960, 1010, 0}, Box(120, 50), "0", 64));
@@ -275,7 +271,7 @@ roadtrip::CarManager& BuildCar(SceneContext& ctx, const ContentNode& road) {
   GameObject& brake = Place(scene, pedals, "BrakePedal", {160, 130, 0}, Box(110, 110));
   brake.AddComponent<engine::Image>().color = Color{0.8f, 0.25f, 0.2f, 1};
   brake.AddComponent<roadtrip::ButtonsHandler>().id = roadtrip::ButtonsHandler::kBrake;
-  return car;
+  return {car, hud};
 }
 
 void BuildReadouts(SceneContext& ctx, GameObject& hud, const ContentNode& road) {
@@ -348,8 +344,9 @@ void BuildRoadCanvas(SceneContext& ctx) {
   // The offline pass settles the goals of the absence before the route names its goal, so its
   // object comes first: the start round runs in scene order.
   roadtrip::OfflineManager& offline = BuildOffline(ctx);
-  roadtrip::CarManager& car = BuildCar(ctx, road);
-  BuildReadouts(ctx, *ctx.roadCanvas.FindChild("Hud"), road);
+  const CarParts parts = BuildCar(ctx, road);
+  roadtrip::CarManager& car = parts.car;
+  BuildReadouts(ctx, parts.hud, road);
   BuildGarage(ctx, road);
   BuildOfflineWindow(ctx, offline);
   BuildDebugPanel(ctx, car);

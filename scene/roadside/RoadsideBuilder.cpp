@@ -10,6 +10,7 @@
 #include "game/roadside/CloudSpawner.h"
 #include "game/roadside/SpawnVehicle.h"
 #include "game/roadside/SpawnVehicleFar.h"
+#include "scene/ContentReaders.h"
 #include "scene/SceneContext.h"
 
 namespace longhaul::scene {
@@ -22,35 +23,14 @@ using engine::Rect;
 using engine::Scene;
 using roadside::Color32;
 
-struct Size {
-  float width = 0, height = 0;
-};
-
 Color32 ReadColor32(const ContentNode& node) {
-  if (node.size() != 4) node.Fail("a colour [r, g, b, a] with channels from 0 to 255");
-  int channels[4];
-  for (std::size_t i = 0; i < 4; ++i) {
-    const ContentNode channel = node.at(i);
-    channels[i] = channel.Int();
-    if (channels[i] < 0 || channels[i] > 255) channel.Fail("a whole number from 0 to 255");
-  }
-  return {static_cast<std::uint8_t>(channels[0]), static_cast<std::uint8_t>(channels[1]),
-          static_cast<std::uint8_t>(channels[2]), static_cast<std::uint8_t>(channels[3])};
+  const auto rgba = ReadRgba255(node);
+  return {rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
-Color ToColor(Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
+Color ToColor(Color32 c) { return scene::ToColor({c.r, c.g, c.b, c.a}); }
 
-Size ReadSize(const ContentNode& node) {
-  if (node.size() != 2) node.Fail("a size [width, height] above 0");
-  return {static_cast<float>(node.at(0).PositiveNumber()), static_cast<float>(node.at(1).PositiveNumber())};
-}
-
-Rect ReadLane(const ContentNode& node) {
-  const Rect lane{node["xMin"].Float(), node["xMax"].Float(), node["yMin"].Float(), node["yMax"].Float()};
-  if (!(lane.xMin <= lane.xMax && lane.yMin <= lane.yMax))
-    node.Fail("a rectangle with xMin at most xMax and yMin at most yMax");
-  return lane;
-}
+using Size = Size2;
 
 GameObject& MakeLane(Scene& scene, GameObject& parent, std::string name, Rect lane) {
   GameObject& object = scene.CreateObject(std::move(name), &parent);
@@ -123,14 +103,6 @@ engine::Template UfoTemplate(Size size, Color color) {
           }};
 }
 
-// Moves object just after its sibling of that name; without such a sibling it stays where it is.
-void PutAfter(GameObject& object, std::string_view siblingName) {
-  if (const GameObject* sibling = object.parent()->FindChild(siblingName)) {
-    const std::size_t target = sibling->GetSiblingIndex() + 1;
-    object.SetSiblingIndex(target > object.GetSiblingIndex() ? target - 1 : target);
-  }
-}
-
 }  // namespace
 
 void BuildRoadside(SceneContext& ctx) {
@@ -144,18 +116,18 @@ void BuildRoadside(SceneContext& ctx) {
   GameObject& closeLane = MakeContainer(scene, ctx.roadCanvas, "CloseCar");
   // Scene order is drawing order: clouds in the sky behind the road, the far vehicle behind the
   // car, the close one in front of it, and all of them under the readouts, pedals and panels.
-  PutAfter(cloudContainer, "Backdrop");
-  PutAfter(farLane, "RoadStrips");
-  PutAfter(closeLane, "Car");
+  DrawAfter(cloudContainer, ctx.roadLayers.backdrop, "backdrop");
+  DrawAfter(farLane, ctx.roadLayers.road, "road");
+  DrawAfter(closeLane, ctx.roadLayers.car, "car");
 
   GameObject& spawnerObject = scene.CreateObject("Roadside", &ctx.roadCanvas);
   auto& spawner = spawnerObject.AddComponent<roadside::CloudSpawner>();
   const ContentNode lanes = section["lanes"];
-  spawner.rectCloud = scene.Wire(spawner, "rectCloud", MakeLane(scene, spawnerObject, "CloudLane", ReadLane(lanes["cloud"])));
+  spawner.rectCloud = scene.Wire(spawner, "rectCloud", MakeLane(scene, spawnerObject, "CloudLane", ReadRect(lanes["cloud"])));
   spawner.rectVehicleClose = scene.Wire(spawner, "rectVehicleClose",
-                                        MakeLane(scene, spawnerObject, "CloseLane", ReadLane(lanes["closeVehicle"])));
+                                        MakeLane(scene, spawnerObject, "CloseLane", ReadRect(lanes["closeVehicle"])));
   spawner.rectVehicleFar = scene.Wire(spawner, "rectVehicleFar",
-                                      MakeLane(scene, spawnerObject, "FarLane", ReadLane(lanes["farVehicle"])));
+                                      MakeLane(scene, spawnerObject, "FarLane", ReadRect(lanes["farVehicle"])));
 
   const ContentNode clouds = section["clouds"];
   if (clouds.size() < roadside::CloudSpawner::kCloudKinds) clouds.Fail("a list of at least six clouds");
