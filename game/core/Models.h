@@ -47,6 +47,8 @@
   X(double, _fearProduced, FearProduced, OnFearProducedChanged, Double)    \
   X(double, _prestigeMult, PrestigeMult, OnPrestigeMultChanged, Double)
 
+// _milage, _researcheBonus and OnRewardActive / OnAdBonusActive are spelt as players' save files
+// and the rest of the game know them; the spelling is kept on purpose.
 #define LONGHAUL_MODEL_STUFF_FIELDS(X)                                               \
   X(double, _timeToGoal, TimeToGoal, OnTimeToGoalChanged, Double)                    \
   X(bool, _closeCarIsHere, CloseCarIsHere, OnCloseCarChanged, Bool)                  \
@@ -87,6 +89,8 @@
   X(double, _adMult, AdMult, OnAdMultChanged, Double)                                \
   X(double, _questMult, QuestMult, OnQuestMultChanged, Double)
 
+// OnHandLieLievelChanged, OnModulButtonChanged and _assStealLevel are the game's own names;
+// the spelling is kept on purpose.
 #define LONGHAUL_MODEL_UPGRADES_FIELDS(X)                                                      \
   X(::longhaul::model::DoubleArray, _upgradeLevels, UpgradeLevels, OnUpgradeLevelsChanged,     \
     DoubleArray)                                                                               \

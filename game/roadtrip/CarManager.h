@@ -28,7 +28,7 @@ class CarManager final : public engine::Component {
   void Update() override;
 
   void AddFuel();
-  void GasAppliedContiniuos();
+  void GasAppliedContiniuos();  // the spelling is the game's own, kept on purpose
 
   engine::GameObject* wheel1 = nullptr;
   engine::GameObject* wheel2 = nullptr;
@@ -46,7 +46,7 @@ class CarManager final : public engine::Component {
   float roadSpeedAdjust = 0;
   float fuelPerM = 0;  // litres per metre
   bool gasIsOn = false;
-  bool brakeisOn = false;
+  bool brakeisOn = false;  // the spelling is the game's own, kept on purpose
   bool carIsMoving = false;
   bool carIsParked = false;
   bool fuelEmpty = false;

@@ -68,7 +68,7 @@ class GarageManager final : public engine::Component {
   engine::Text* uAccLvl = nullptr;
   engine::Text* uBrakesLvl = nullptr;
   engine::Text* uFVLvl = nullptr;
-  engine::Text* uFElvl = nullptr;
+  engine::Text* uFElvl = nullptr;  // the spelling is the game's own, kept on purpose
 
   engine::Text* MaxSpeedText = nullptr;
   engine::Text* AccelerationText = nullptr;

@@ -7,6 +7,7 @@
 #include "game/persistence/GameDataLoader.h"
 #include "game/persistence/SettingsPanel.h"
 #include "scene/SceneContext.h"
+#include "scene/Wiring.h"
 #include "scene/Widgets.h"
 
 namespace longhaul::scene {
@@ -21,33 +22,33 @@ void BuildPersistenceObjects(SceneContext& ctx) {
   engine::GameObject& settingsRoot = scene.CreateObject("Settings", &ctx.overlay);
   auto& settings = settingsRoot.AddComponent<services::SettingsPanel>();
   engine::Button& open = ButtonWithCaption(scene, settingsRoot, "SettingsButton", {}, {1700, 1900, 980, 1060}, "Settings", 40);
-  scene.BindClick(open, settings, "Open", [&settings] { settings.Open(); });
+  LONGHAUL_BIND_CLICK(scene, open, settings, Open);
 
   engine::GameObject& panel = scene.CreateObject("Panel", &settingsRoot);
   panel.rect = engine::Rect{560, 1360, 290, 790};
-  settings.panel = scene.Wire(settings, "panel", panel);
+  LONGHAUL_WIRE(scene, settings, panel, panel);
   Label(scene, panel, "Title", {}, {600, 1320, 700, 770}, "Settings", 56);
   engine::Button& reset = ButtonWithCaption(scene, panel, "ResetButton", {}, {660, 1260, 480, 580}, "Reset game", 40);
-  scene.BindClick(reset, settings, "AskReset", [&settings] { settings.AskReset(); });
+  LONGHAUL_BIND_CLICK(scene, reset, settings, AskReset);
   engine::Button& close = ButtonWithCaption(scene, panel, "CloseButton", {}, {660, 1260, 330, 430}, "Close", 40);
-  scene.BindClick(close, settings, "Close", [&settings] { settings.Close(); });
+  LONGHAUL_BIND_CLICK(scene, close, settings, Close);
   panel.SetActive(false);
 
   engine::GameObject& dialogObject = scene.CreateObject("ConfirmDialog", &ctx.overlay);
   dialogObject.rect = engine::Rect{460, 1460, 240, 840};
   auto& dialog = dialogObject.AddComponent<services::ConfirmDialog>();
   engine::Text& message = Label(scene, dialogObject, "Message", {}, {500, 1420, 440, 800}, "");
-  dialog.messageText = scene.Wire(dialog, "messageText", message);
+  LONGHAUL_WIRE(scene, dialog, messageText, message);
   engine::Button& confirm = ButtonWithCaption(scene, dialogObject, "ConfirmButton", {}, {520, 920, 280, 380}, "Confirm", 40);
-  dialog.confirmButton = scene.Wire(dialog, "confirmButton", confirm);
-  scene.BindClick(confirm, dialog, "Confirm", [&dialog] { dialog.Confirm(); });
+  LONGHAUL_WIRE(scene, dialog, confirmButton, confirm);
+  LONGHAUL_BIND_CLICK(scene, confirm, dialog, Confirm);
   // The confirm button is the only control that reaches these two, through the question the
   // dialog holds; the bindings record that for addressing and add no second way to run them.
   scene.BindClick(confirm, loader, "Reset", [] {});
   scene.BindClick(confirm, loader, "Prestige", [] {});
   engine::Button& cancel = ButtonWithCaption(scene, dialogObject, "CancelButton", {}, {1000, 1400, 280, 380}, "Cancel", 40);
-  dialog.cancelButton = scene.Wire(dialog, "cancelButton", cancel);
-  scene.BindClick(cancel, dialog, "Cancel", [&dialog] { dialog.Cancel(); });
+  LONGHAUL_WIRE(scene, dialog, cancelButton, cancel);
+  LONGHAUL_BIND_CLICK(scene, cancel, dialog, Cancel);
   dialogObject.SetActive(false);
 }
 

@@ -22,6 +22,7 @@
 #include "game/roadtrip/RouteManager.h"
 #include "scene/ContentReaders.h"
 #include "scene/SceneContext.h"
+#include "scene/Wiring.h"
 #include "scene/Widgets.h"
 
 namespace longhaul::scene {
@@ -63,18 +64,14 @@ std::vector<roadtrip::RouteGoal> ReadGoals(const ContentNode& node) {
 // The six rows of the garage: the upgrade button with its price, its level and the car value
 // that it raises.
 struct UpgradeRow {
+  using GarageManager = roadtrip::GarageManager;
   const char* object;
   const char* caption;
-  engine::Button* roadtrip::GarageManager::*button;
-  const char* buttonField;
-  engine::Text* roadtrip::GarageManager::*price;
-  const char* priceField;
-  engine::Text* roadtrip::GarageManager::*level;
-  const char* levelField;
-  engine::Text* roadtrip::GarageManager::*value;
-  const char* valueField;
-  void (roadtrip::GarageManager::*buy)();
-  const char* buyMethod;
+  Named<GarageManager, engine::Button*> button;
+  Named<GarageManager, engine::Text*> price;
+  Named<GarageManager, engine::Text*> level;
+  Named<GarageManager, engine::Text*> value;
+  Named<GarageManager, void()> buy;
 };
 
 void BuildGarage(SceneContext& ctx, const ContentNode& road) {
@@ -86,89 +83,84 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
   GameObject& toggleObject = Place(scene, root, "GarageToggle", {1800, 1000, 0}, Box(100, 45));
   toggleObject.AddComponent<engine::Text>().text = "Garage";
   auto& toggle = toggleObject.AddComponent<engine::Toggle>();
-  garage.garageButton = scene.Wire(garage, "garageButton", toggle);
-  scene.BindToggle(toggle, garage, "ShowGarage", [&garage](bool on) { garage.ShowGarage(on); });
+  LONGHAUL_WIRE(scene, garage, garageButton, toggle);
+  LONGHAUL_BIND_TOGGLE(scene, toggle, garage, ShowGarage);
 
   engine::Text& notice = Label(scene, root, "StopNotice", {960, 900, 0}, Box(500, 50),
                                road["stopNotice"].NonEmptyString(), 44);
   notice.color = Color{1, 0.85f, 0.2f, 1};
-  garage.stopNotifier = scene.Wire(garage, "stopNotifier", notice.gameObject());
+  LONGHAUL_WIRE(scene, garage, stopNotifier, notice.gameObject());
   notice.gameObject().SetActive(false);
 
   // The panel slides in and out through these two; the front end plays them.
-  garage.showGarage = scene.Wire(garage, "showGarage", Feedback(scene, root, "ShowGarage", "slide-in"));
-  garage.hideGarage = scene.Wire(garage, "hideGarage", Feedback(scene, root, "HideGarage", "slide-out"));
+  LONGHAUL_WIRE(scene, garage, showGarage, Feedback(scene, root, "ShowGarage", "slide-in"));
+  LONGHAUL_WIRE(scene, garage, hideGarage, Feedback(scene, root, "HideGarage", "slide-out"));
 
   GameObject& panel = Place(scene, root, "Panel", {1460, 560, 0}, Box(440, 400));
   panel.AddComponent<engine::Image>().color = Color{0.12f, 0.12f, 0.16f, 0.92f};
 
+#define LONGHAUL_GARAGE_ROW(object, caption, button, price, level, value, buy)                          \
+  UpgradeRow {                                                                                          \
+    object, caption, LONGHAUL_NAMED(GarageManager, button), LONGHAUL_NAMED(GarageManager, price),      \
+        LONGHAUL_NAMED(GarageManager, level), LONGHAUL_NAMED(GarageManager, value),                    \
+        LONGHAUL_NAMED(GarageManager, buy)                                                              \
+  }
   static const UpgradeRow rows[] = {
-      {"MoneyPerKm", "Money per km", &GarageManager::upgradeMoney, "upgradeMoney",
-       &GarageManager::upgradeMoneyText, "upgradeMoneyText", &GarageManager::uMoneyLvl, "uMoneyLvl",
-       &GarageManager::cashForDistanceText, "cashForDistanceText", &GarageManager::UpgradeMoneyPerDistance,
-       "UpgradeMoneyPerDistance"},
-      {"TopSpeed", "Top speed", &GarageManager::upgradeMS, "upgradeMS", &GarageManager::upgradeMSText,
-       "upgradeMSText", &GarageManager::uSpeedLvl, "uSpeedLvl", &GarageManager::MaxSpeedText, "MaxSpeedText",
-       &GarageManager::UpgradeMaxSpeed, "UpgradeMaxSpeed"},
-      {"Acceleration", "Acceleration", &GarageManager::upgradeAcc, "upgradeAcc",
-       &GarageManager::upgradeAccText, "upgradeAccText", &GarageManager::uAccLvl, "uAccLvl",
-       &GarageManager::AccelerationText, "AccelerationText", &GarageManager::UpgradeAcceleration,
-       "UpgradeAcceleration"},
-      {"Brakes", "Brakes", &GarageManager::upgradeBrakes, "upgradeBrakes", &GarageManager::upgradeBrakesText,
-       "upgradeBrakesText", &GarageManager::uBrakesLvl, "uBrakesLvl", &GarageManager::BrakeText, "BrakeText",
-       &GarageManager::UpgradeBrakes, "UpgradeBrakes"},
-      {"FuelVolume", "Tank volume", &GarageManager::upgradeFV, "upgradeFV", &GarageManager::upgradeFVText,
-       "upgradeFVText", &GarageManager::uFVLvl, "uFVLvl", &GarageManager::FuelVText, "FuelVText",
-       &GarageManager::UpgradeFuelVolume, "UpgradeFuelVolume"},
-      {"FuelEconomy", "Fuel economy", &GarageManager::upgradeFE, "upgradeFE", &GarageManager::upgradeFEText,
-       "upgradeFEText", &GarageManager::uFElvl, "uFElvl", &GarageManager::FuelEText, "FuelEText",
-       &GarageManager::UpgradeFuelEconomy, "UpgradeFuelEconomy"},
+      LONGHAUL_GARAGE_ROW("MoneyPerKm", "Money per km", upgradeMoney, upgradeMoneyText, uMoneyLvl,
+                          cashForDistanceText, UpgradeMoneyPerDistance),
+      LONGHAUL_GARAGE_ROW("TopSpeed", "Top speed", upgradeMS, upgradeMSText, uSpeedLvl, MaxSpeedText, UpgradeMaxSpeed),
+      LONGHAUL_GARAGE_ROW("Acceleration", "Acceleration", upgradeAcc, upgradeAccText, uAccLvl, AccelerationText,
+                          UpgradeAcceleration),
+      LONGHAUL_GARAGE_ROW("Brakes", "Brakes", upgradeBrakes, upgradeBrakesText, uBrakesLvl, BrakeText, UpgradeBrakes),
+      LONGHAUL_GARAGE_ROW("FuelVolume", "Tank volume", upgradeFV, upgradeFVText, uFVLvl, FuelVText, UpgradeFuelVolume),
+      LONGHAUL_GARAGE_ROW("FuelEconomy", "Fuel economy", upgradeFE, upgradeFEText, uFElvl, FuelEText,
+                          UpgradeFuelEconomy),
   };
+#undef LONGHAUL_GARAGE_ROW
   float y = 300;  // panel-local, top row first
   for (const UpgradeRow& row : rows) {
     GameObject& line = Place(scene, panel, row.object, {0, y, 0}, {-420, 420, -45, 45});
     Label(scene, line, "Name", {-300, 0, 0}, Box(110, 40), row.caption, 30);
     engine::Text& value = Label(scene, line, "Value", {-130, 0, 0}, Box(60, 40), "", 28);
-    garage.*row.value = scene.Wire(garage, row.valueField, value);
+    WireNamed(scene, garage, row.value, value);
     engine::Text& level = Label(scene, line, "Level", {20, 0, 0}, Box(80, 40), "lvl. 0", 28);
-    garage.*row.level = scene.Wire(garage, row.levelField, level);
+    WireNamed(scene, garage, row.level, level);
     engine::Button& buy = ButtonWithCaption(scene, line, "Buy", {280, 0, 0}, Box(130, 40), "Buy", 30);
-    garage.*row.button = scene.Wire(garage, row.buttonField, buy);
-    const auto method = row.buy;
-    scene.BindClick(buy, garage, row.buyMethod, [&garage, method] { (garage.*method)(); });
+    WireNamed(scene, garage, row.button, buy);
+    BindClickNamed(scene, buy, garage, row.buy);
     engine::Text& price = Label(scene, buy.gameObject(), "Price", {0, -28, 0}, Box(120, 18), "", 24);
-    garage.*row.price = scene.Wire(garage, row.priceField, price);
+    WireNamed(scene, garage, row.price, price);
     y -= 100;
   }
 
   GameObject& pumpObject = Place(scene, panel, "GasPump", {-200, -330, 0}, Box(200, 45));
   pumpObject.AddComponent<engine::Text>().text = "Gas pump";
   auto& pump = pumpObject.AddComponent<engine::Toggle>();
-  scene.BindToggle(pump, garage, "GasPumpTrigger", [&garage](bool on) { garage.GasPumpTrigger(on); });
+  LONGHAUL_BIND_TOGGLE(scene, pump, garage, GasPumpTrigger);
   engine::Text& pumpPrice = Label(scene, pumpObject, "Price", {0, -30, 0}, Box(180, 18), "", 24);
-  garage.GasPumpText = scene.Wire(garage, "GasPumpText", pumpPrice);
+  LONGHAUL_WIRE(scene, garage, GasPumpText, pumpPrice);
   engine::Image& indicator =
       Picture(scene, pumpObject, "PumpIndicator", {220, 0, 0}, Box(18, 18), Color{0.2f, 0.9f, 0.3f, 1});
-  garage.pumpIndicator = scene.Wire(garage, "pumpIndicator", indicator.gameObject());
+  LONGHAUL_WIRE(scene, garage, pumpIndicator, indicator.gameObject());
   indicator.gameObject().SetActive(false);
 
   engine::Button& close = ButtonWithCaption(scene, panel, "CloseButton", {380, 360, 0}, Box(40, 30), "X");
-  scene.BindClick(close, garage, "GasHideGarage", [&garage] { garage.GasHideGarage(); });
+  LONGHAUL_BIND_CLICK(scene, close, garage, GasHideGarage);
 
   engine::Button& offer = ButtonWithCaption(scene, panel, "AdButton", {220, -330, 0}, Box(190, 45), "Free $ + fuel");
-  scene.BindClick(offer, garage, "SetAdText", [&garage] { garage.SetAdText(); });
-  scene.BindClick(offer, garage, "ShowAdPopup", [&garage] { garage.ShowAdPopup(); });
+  LONGHAUL_BIND_CLICK(scene, offer, garage, SetAdText);
+  LONGHAUL_BIND_CLICK(scene, offer, garage, ShowAdPopup);
 
   GameObject& popup = Place(scene, root, "AdPopup", {960, 540, 0}, Box(420, 260));
   popup.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.25f, 0.96f};
-  garage.ad_popup = scene.Wire(garage, "ad_popup", popup);
+  LONGHAUL_WIRE(scene, garage, ad_popup, popup);
   engine::Text& adText = Label(scene, popup, "AdText", {0, 60, 0}, Box(400, 160), "", 36);
-  garage.adText = scene.Wire(garage, "adText", adText);
+  LONGHAUL_WIRE(scene, garage, adText, adText);
   // The rewarded advert belongs to the ads service; until it is part of the game this button
   // starts nothing, and GetRewards waits for a completed advert.
   ButtonWithCaption(scene, popup, "WatchButton", {-160, -200, 0}, Box(150, 40), "Watch");
   engine::Button& noThanks = ButtonWithCaption(scene, popup, "CloseButton", {160, -200, 0}, Box(150, 40), "No thanks");
-  scene.BindClick(noThanks, garage, "HideAdPopup", [&garage] { garage.HideAdPopup(); });
+  LONGHAUL_BIND_CLICK(scene, noThanks, garage, HideAdPopup);
   popup.SetActive(false);
 }
 
@@ -211,18 +203,18 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
   wheel1.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
   GameObject& wheel2 = Place(scene, carObject, "Wheel2", {130, -45, 0}, Box(45, 45));
   wheel2.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
-  car.wheel1 = scene.Wire(car, "wheel1", wheel1);
-  car.wheel2 = scene.Wire(car, "wheel2", wheel2);
+  LONGHAUL_WIRE(scene, car, wheel1, wheel1);
+  LONGHAUL_WIRE(scene, car, wheel2, wheel2);
   engine::Image& stopLight = Picture(scene, carObject, "StopLight", {-212, 40, 0}, Box(10, 14), Color{1, 0, 0, 1});
-  car.stopLight = scene.Wire(car, "stopLight", stopLight.gameObject());
+  LONGHAUL_WIRE(scene, car, stopLight, stopLight.gameObject());
   stopLight.gameObject().SetActive(false);
 
   GameObject& feedback = scene.CreateObject("Feedback", &carObject);
-  car.carIdle = scene.Wire(car, "carIdle", Feedback(scene, feedback, "CarIdle", "engine-hum"));
-  car.gasDown = scene.Wire(car, "gasDown", Feedback(scene, feedback, "GasDown", "pedal-press"));
-  car.brakeDown = scene.Wire(car, "brakeDown", Feedback(scene, feedback, "BrakeDown", "pedal-press"));
-  car.gasUp = scene.Wire(car, "gasUp", Feedback(scene, feedback, "GasUp", "pedal-release"));
-  car.brakeUp = scene.Wire(car, "brakeUp", Feedback(scene, feedback, "BrakeUp", "pedal-release"));
+  LONGHAUL_WIRE(scene, car, carIdle, Feedback(scene, feedback, "CarIdle", "engine-hum"));
+  LONGHAUL_WIRE(scene, car, gasDown, Feedback(scene, feedback, "GasDown", "pedal-press"));
+  LONGHAUL_WIRE(scene, car, brakeDown, Feedback(scene, feedback, "BrakeDown", "pedal-press"));
+  LONGHAUL_WIRE(scene, car, gasUp, Feedback(scene, feedback, "GasUp", "pedal-release"));
+  LONGHAUL_WIRE(scene, car, brakeUp, Feedback(scene, feedback, "BrakeUp", "pedal-release"));
   static constexpr std::array<std::pair<const char*, const char*>, 4> movements = {
       {{"GasPressMovement", "body-tilt-back"},
        {"BrakePressMovement", "body-tilt-forward"},
@@ -230,17 +222,17 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
        {"BrakeReleaseMovement", "body-settle"}}};
   for (std::size_t i = 0; i < movements.size(); ++i) {
     engine::FeedbackPlayer& player = Feedback(scene, feedback, movements[i].first, movements[i].second);
-    car.carMovements.push_back(scene.Wire(car, "carMovements[" + std::to_string(i) + "]", player));
+    LONGHAUL_WIRE_ITEM(scene, car, carMovements, player);
   }
 
-  car.starBack = scene.Wire(car, "starBack", stars.gameObject());
-  car.road = scene.Wire(car, "road", strip);
-  car.road1 = scene.Wire(car, "road1", strip1);
-  car.back1 = scene.Wire(car, "back1", *layers[0]);
-  car.back2 = scene.Wire(car, "back2", *layers[1]);
-  car.back3 = scene.Wire(car, "back3", *layers[2]);
-  car.back4 = scene.Wire(car, "back4", *layers[3]);
-  car.back5 = scene.Wire(car, "back5", *layers[4]);
+  LONGHAUL_WIRE(scene, car, starBack, stars.gameObject());
+  LONGHAUL_WIRE(scene, car, road, strip);
+  LONGHAUL_WIRE(scene, car, road1, strip1);
+  LONGHAUL_WIRE(scene, car, back1, *layers[0]);
+  LONGHAUL_WIRE(scene, car, back2, *layers[1]);
+  LONGHAUL_WIRE(scene, car, back3, *layers[2]);
+  LONGHAUL_WIRE(scene, car, back4, *layers[3]);
+  LONGHAUL_WIRE(scene, car, back5, *layers[4]);
 
   car.fuelPerM = ReadPositiveFloat(road["fuelPerM"]);
   car.rotationSpeedAdjust = road["rotationSpeedAdjust"].Float();
@@ -257,12 +249,11 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
   car.starRotationParameter = ReadAxes(road["starRotationParameter"]);
 
   GameObject& hud = scene.CreateObject("Hud", &ctx.roadCanvas);
-  car.speedText = scene.Wire(car, "speedText", Label(scene, hud, "SpeedText", {960, 1010, 0}, Box(120, 50), "0", 64));
+  LONGHAUL_WIRE(scene, car, speedText, Label(scene, hud, "SpeedText", {960, 1010, 0}, Box(120, 50), "0", 64));
   Label(scene, hud, "SpeedUnit", {1090, 1000, 0}, Box(60, 30), "km/h", 30);
-  car.gasBar = scene.Wire(car, "gasBar", Bar(scene, hud, "SpeedBar", {960, 950, 0}, Color{0.3f, 0.7f, 1, 1}, 0));
-  car.fuelBar = scene.Wire(car, "fuelBar", Bar(scene, hud, "FuelBar", {260, 950, 0}, Color{1, 0.7f, 0.1f, 1}, 1));
-  car.mileBalanceBar =
-      scene.Wire(car, "mileBalanceBar", Bar(scene, hud, "KilometreBar", {260, 890, 0}, Color{0.3f, 0.9f, 0.4f, 1}, 0));
+  LONGHAUL_WIRE(scene, car, gasBar, Bar(scene, hud, "SpeedBar", {960, 950, 0}, Color{0.3f, 0.7f, 1, 1}, 0));
+  LONGHAUL_WIRE(scene, car, fuelBar, Bar(scene, hud, "FuelBar", {260, 950, 0}, Color{1, 0.7f, 0.1f, 1}, 1));
+  LONGHAUL_WIRE(scene, car, mileBalanceBar, Bar(scene, hud, "KilometreBar", {260, 890, 0}, Color{0.3f, 0.9f, 0.4f, 1}, 0));
 
   GameObject& pedals = scene.CreateObject("Pedals", &ctx.roadCanvas);
   GameObject& gas = Place(scene, pedals, "GasPedal", {1760, 130, 0}, Box(110, 110));
@@ -277,23 +268,18 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
 void BuildReadouts(SceneContext& ctx, GameObject& hud, const ContentNode& road) {
   Scene& scene = ctx.scene;
   auto& balance = hud.AddComponent<roadtrip::CarBalanceManager>();
-  balance.distanceText = scene.Wire(balance, "distanceText",
-                                    Label(scene, hud, "DistanceText", {1500, 1030, 0}, Box(160, 30), "0.0<size=70%>KM</size>"));
-  balance.moneyText = scene.Wire(balance, "moneyText", Label(scene, hud, "MoneyText", {260, 1030, 0}, Box(200, 36), "$0", 52));
-  balance.fuelText = scene.Wire(balance, "fuelText", Label(scene, hud, "FuelText", {520, 950, 0}, Box(80, 24), "10.0 L", 30));
-  balance.distanceGoalText = scene.Wire(balance, "distanceGoalText",
-                                        Label(scene, hud, "GoalProgressText", {1500, 890, 0}, Box(160, 24), "0.00", 28));
-  balance.timeText = scene.Wire(balance, "timeText",
-                                Label(scene, hud, "TimeText", {1500, 850, 0}, Box(200, 24),
+  LONGHAUL_WIRE(scene, balance, distanceText, Label(scene, hud, "DistanceText", {1500, 1030, 0}, Box(160, 30), "0.0<size=70%>KM</size>"));
+  LONGHAUL_WIRE(scene, balance, moneyText, Label(scene, hud, "MoneyText", {260, 1030, 0}, Box(200, 36), "$0", 52));
+  LONGHAUL_WIRE(scene, balance, fuelText, Label(scene, hud, "FuelText", {520, 950, 0}, Box(80, 24), "10.0 L", 30));
+  LONGHAUL_WIRE(scene, balance, distanceGoalText, Label(scene, hud, "GoalProgressText", {1500, 890, 0}, Box(160, 24), "0.00", 28));
+  LONGHAUL_WIRE(scene, balance, timeText, Label(scene, hud, "TimeText", {1500, 850, 0}, Box(200, 24),
                                       roadtrip::CarBalanceManager::kNoTimeText, 28));
 
   GameObject& routeObject = scene.CreateObject("Route", &ctx.roadCanvas);
   auto& route = routeObject.AddComponent<roadtrip::RouteManager>();
   route.Goals = ReadGoals(road["goals"]);
-  route.GoalNameText = scene.Wire(route, "GoalNameText",
-                                  Label(scene, routeObject, "GoalNameText", {1500, 990, 0}, Box(260, 30), route.Goals.front().name));
-  route.GoalDistanceText = scene.Wire(route, "GoalDistanceText",
-                                      Label(scene, routeObject, "GoalDistanceText", {1500, 950, 0}, Box(160, 24), "", 32));
+  LONGHAUL_WIRE(scene, route, GoalNameText, Label(scene, routeObject, "GoalNameText", {1500, 990, 0}, Box(260, 30), route.Goals.front().name));
+  LONGHAUL_WIRE(scene, route, GoalDistanceText, Label(scene, routeObject, "GoalDistanceText", {1500, 950, 0}, Box(160, 24), "", 32));
 }
 
 roadtrip::OfflineManager& BuildOffline(SceneContext& ctx) {
@@ -306,10 +292,10 @@ void BuildOfflineWindow(SceneContext& ctx, roadtrip::OfflineManager& offline) {
   Scene& scene = ctx.scene;
   GameObject& window = Place(scene, ctx.roadCanvas, "OfflineWindow", {960, 540, 0}, Box(400, 280));
   window.AddComponent<engine::Image>().color = Color{0.1f, 0.12f, 0.2f, 0.96f};
-  offline.offlineMenu = scene.Wire(offline, "offlineMenu", window);
-  offline.offlineText = scene.Wire(offline, "offlineText", Label(scene, window, "OfflineText", {0, 40, 0}, Box(380, 200), "", 40));
+  LONGHAUL_WIRE(scene, offline, offlineMenu, window);
+  LONGHAUL_WIRE(scene, offline, offlineText, Label(scene, window, "OfflineText", {0, 40, 0}, Box(380, 200), "", 40));
   engine::Button& close = ButtonWithCaption(scene, window, "CloseButton", {0, -220, 0}, Box(120, 40), "OK");
-  scene.BindClick(close, offline, "HideOfflineMenu", [&offline] { offline.HideOfflineMenu(); });
+  LONGHAUL_BIND_CLICK(scene, close, offline, HideOfflineMenu);
   window.SetActive(false);
 }
 
@@ -318,16 +304,16 @@ void BuildDebugPanel(SceneContext& ctx, roadtrip::CarManager& car) {
   GameObject& panel = Place(scene, ctx.overlay, "DebugPanel", {200, 540, 0}, Box(180, 220));
   panel.AddComponent<engine::Image>().color = Color{0, 0, 0, 0.8f};
   auto& debug = panel.AddComponent<roadtrip::DebugConsole>();
-  debug.goalDistance = scene.Wire(debug, "goalDistance", Label(scene, panel, "GoalDistance", {0, 180, 0}, Box(170, 24), "0", 28));
-  debug.speed = scene.Wire(debug, "speed", Label(scene, panel, "Speed", {0, 140, 0}, Box(170, 24), "0", 28));
+  LONGHAUL_WIRE(scene, debug, goalDistance, Label(scene, panel, "GoalDistance", {0, 180, 0}, Box(170, 24), "0", 28));
+  LONGHAUL_WIRE(scene, debug, speed, Label(scene, panel, "Speed", {0, 140, 0}, Box(170, 24), "0", 28));
   engine::Button& fuel = ButtonWithCaption(scene, panel, "AddFuel", {0, 60, 0}, Box(160, 32), "+5 L", 28);
-  scene.BindClick(fuel, car, "AddFuel", [&car] { car.AddFuel(); });
+  LONGHAUL_BIND_CLICK(scene, fuel, car, AddFuel);
   engine::Button& push = ButtonWithCaption(scene, panel, "Push", {0, -10, 0}, Box(160, 32), "+1 m/s", 28);
-  scene.BindClick(push, car, "GasAppliedContiniuos", [&car] { car.GasAppliedContiniuos(); });
+  LONGHAUL_BIND_CLICK(scene, push, car, GasAppliedContiniuos);
   if (GameObject* managerObject = ctx.systemRoot.FindChild("GameManager"))
     if (auto* manager = managerObject->GetComponent<core::GameManager>()) {
       engine::Button& cheat = ButtonWithCaption(scene, panel, "CheatMoney", {0, -80, 0}, Box(160, 32), "+$1000", 28);
-      scene.BindClick(cheat, *manager, "AddCheatMoney", [manager] { manager->AddCheatMoney(); });
+      LONGHAUL_BIND_CLICK(scene, cheat, *manager, AddCheatMoney);
     }
   panel.SetActive(false);
 

@@ -12,6 +12,7 @@
 #include "game/roadside/SpawnVehicleFar.h"
 #include "scene/ContentReaders.h"
 #include "scene/SceneContext.h"
+#include "scene/Wiring.h"
 
 namespace longhaul::scene {
 
@@ -58,7 +59,7 @@ engine::Template CloudTemplate(std::string name, Size size, Color color) {
 // A vehicle stands on its lane: its root is at the wheels' contact line. The body comes first
 // among the children, so it is the image the spawner tints and the button it pays through.
 template <class Mover>
-void BuildVehicle(GameObject& root, Mover& mover, GameObject*& movedPart, const char* movedField, Size size,
+void BuildVehicle(GameObject& root, Mover& mover, Named<Mover, GameObject*> movedPart, Size size,
                   float wheelRadius) {
   Scene& scene = root.scene();
   const float halfWidth = size.width / 2;
@@ -76,22 +77,22 @@ void BuildVehicle(GameObject& root, Mover& mover, GameObject*& movedPart, const 
   rear.localPosition = {halfWidth * 0.6f, wheelRadius, 0};
   rear.rect = wheelRect;
   rear.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
-  mover.wheelF = scene.Wire(mover, "wheelF", front);
-  mover.wheelR = scene.Wire(mover, "wheelR", rear);
-  movedPart = scene.Wire(mover, movedField, root);
+  LONGHAUL_WIRE(scene, mover, wheelF, front);
+  LONGHAUL_WIRE(scene, mover, wheelR, rear);
+  WireNamed(scene, mover, movedPart, root);
 }
 
 engine::Template CloseVehicleTemplate(Size size, float wheelRadius) {
   return {"CloseVehicle", [size, wheelRadius](GameObject& root) {
             auto& mover = root.AddComponent<roadside::SpawnVehicle>();
-            BuildVehicle(root, mover, mover.vehicle, "vehicle", size, wheelRadius);
+            BuildVehicle(root, mover, LONGHAUL_NAMED(roadside::SpawnVehicle, vehicle), size, wheelRadius);
           }};
 }
 
 engine::Template FarVehicleTemplate(Size size, float wheelRadius) {
   return {"FarVehicle", [size, wheelRadius](GameObject& root) {
             auto& mover = root.AddComponent<roadside::SpawnVehicleFar>();
-            BuildVehicle(root, mover, mover.vehicleFar, "vehicleFar", size, wheelRadius);
+            BuildVehicle(root, mover, LONGHAUL_NAMED(roadside::SpawnVehicleFar, vehicleFar), size, wheelRadius);
           }};
 }
 
@@ -123,11 +124,9 @@ void BuildRoadside(SceneContext& ctx) {
   GameObject& spawnerObject = scene.CreateObject("Roadside", &ctx.roadCanvas);
   auto& spawner = spawnerObject.AddComponent<roadside::CloudSpawner>();
   const ContentNode lanes = section["lanes"];
-  spawner.rectCloud = scene.Wire(spawner, "rectCloud", MakeLane(scene, spawnerObject, "CloudLane", ReadRect(lanes["cloud"])));
-  spawner.rectVehicleClose = scene.Wire(spawner, "rectVehicleClose",
-                                        MakeLane(scene, spawnerObject, "CloseLane", ReadRect(lanes["closeVehicle"])));
-  spawner.rectVehicleFar = scene.Wire(spawner, "rectVehicleFar",
-                                      MakeLane(scene, spawnerObject, "FarLane", ReadRect(lanes["farVehicle"])));
+  LONGHAUL_WIRE(scene, spawner, rectCloud, MakeLane(scene, spawnerObject, "CloudLane", ReadRect(lanes["cloud"])));
+  LONGHAUL_WIRE(scene, spawner, rectVehicleClose, MakeLane(scene, spawnerObject, "CloseLane", ReadRect(lanes["closeVehicle"])));
+  LONGHAUL_WIRE(scene, spawner, rectVehicleFar, MakeLane(scene, spawnerObject, "FarLane", ReadRect(lanes["farVehicle"])));
 
   const ContentNode clouds = section["clouds"];
   if (clouds.size() < roadside::CloudSpawner::kCloudKinds) clouds.Fail("a list of at least six clouds");
@@ -167,9 +166,9 @@ void BuildRoadside(SceneContext& ctx) {
   right.localPosition.x = triggers["rightTrigger"].Float();
   GameObject& left = scene.CreateObject("LeftTrigger", &handlerObject);
   left.localPosition.x = triggers["leftTrigger"].Float();
-  handler.rightTrigger = scene.Wire(handler, "rightTrigger", right);
-  handler.leftTrigger = scene.Wire(handler, "leftTrigger", left);
-  handler.referenceParent = scene.Wire(handler, "referenceParent", cloudContainer);
+  LONGHAUL_WIRE(scene, handler, rightTrigger, right);
+  LONGHAUL_WIRE(scene, handler, leftTrigger, left);
+  LONGHAUL_WIRE(scene, handler, referenceParent, cloudContainer);
   handler.cloud1 = spawner.cloudTemplates.front();
 
   // A fault here would otherwise surface only when the first object of its kind is due.
