@@ -1,0 +1,86 @@
+#include "game/clicker/BalanceManager.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "game/clicker/LevelInfo.h"
+#include "game/core/GameEvents.h"
+#include "game/core/Notation.h"
+#include "game/core/StorageService.h"
+
+namespace longhaul::clicker {
+
+namespace {
+
+const LevelInfo& Levels() {
+  if (LevelInfo::instance == nullptr) throw std::logic_error("BalanceManager needs a LevelInfo in the scene");
+  return *LevelInfo::instance;
+}
+
+}  // namespace
+
+void BalanceManager::Start() {
+  UpdateUI();
+  if (core::GameEvents::current == nullptr)
+    throw std::logic_error("BalanceManager needs a GameEvents hub in the scene");
+  core::GameEvents& hub = *core::GameEvents::current;
+  for (auto event : {&core::GameEvents::OnMoneyChanged, &core::GameEvents::OnLiesChanged,
+                     &core::GameEvents::OnFearChanged, &core::GameEvents::OnAssCountChanged})
+    hub_.Add(hub, event, [this] { UpdateUI(); });
+}
+
+void BalanceManager::OnDestroy() { hub_.Clear(); }
+
+void BalanceManager::UpdateUI() {
+  auto m = services::StorageService::Money();
+  LONGHAUL_WIRED(moneyText).text = core::Notation::NotationMethod(m->Money(), "F1");
+  LONGHAUL_WIRED(liesText).text = core::Notation::NotationMethod(m->Lies(), "F1");
+  LONGHAUL_WIRED(fearText).text = core::Notation::NotationMethod(m->Fear(), "F1");
+  LONGHAUL_WIRED(assistantCountText).text = std::to_string(m->AssistantCount());
+  LONGHAUL_WIRED(buttonLevelText).text = std::to_string(m->ButtonLevel());
+  SetProgressBar();
+}
+
+bool BalanceManager::NextGoalReached() const {
+  const LevelInfo& levels = Levels();
+  const std::size_t row = levels.LevelRow(services::StorageService::Prestige()->Level());
+  if (row + 1 >= levels.upgrades.size()) return false;
+  // Decided on the totals themselves: the bar's fill is single precision and reads as full a
+  // little before the goal.
+  return services::StorageService::Prestige()->MoneyStolen() >= levels.upgrades[row + 1].goal;
+}
+
+void BalanceManager::SetProgressBar() {
+  const LevelInfo& levels = Levels();
+  const double stolen = services::StorageService::Prestige()->MoneyStolen();
+  const std::size_t row = levels.LevelRow(services::StorageService::Prestige()->Level());
+  const bool lastRow = row + 1 >= levels.upgrades.size();
+  const LevelGoals& current = levels.upgrades[row];
+  // The last row has no next goal: it shows its own goal and a full bar, and offers no level.
+  const double nextGoal = lastRow ? current.goal : levels.upgrades[row + 1].goal;
+  LONGHAUL_WIRED(levelGoalText).text = core::Notation::NotationMethod(nextGoal, "F1");
+  LONGHAUL_WIRED(levelCurrentValuesText).text = core::Notation::NotationMethod(stolen, "F1");
+  LONGHAUL_WIRED(levelNameText).text = current.name;
+  double fill = lastRow ? 1.0 : (stolen - current.goal) / (nextGoal - current.goal);
+  // Within the bar's range before it narrows to single precision; a fill that is not a number
+  // stays one, and the bar shows it empty.
+  if (fill > 1) fill = 1;
+  if (fill < 0) fill = 0;
+  LONGHAUL_WIRED(progressBar).SetFillAmount(static_cast<float>(fill));
+  if (lastRow) LONGHAUL_WIRED(nextLevelButton).gameObject().SetActive(false);
+  else if (NextGoalReached()) LONGHAUL_WIRED(nextLevelButton).gameObject().SetActive(true);
+}
+
+void BalanceManager::NextLevelButtonPress() {
+  const std::size_t row = Levels().LevelRow(services::StorageService::Prestige()->Level());
+  if (row + 1 >= Levels().upgrades.size()) return;
+  services::StorageService::Prestige()->SetLevel(static_cast<std::int32_t>(row + 1));
+  UpdateUI();
+  if (!NextGoalReached()) LONGHAUL_WIRED(nextLevelButton).gameObject().SetActive(false);
+}
+
+}  // namespace longhaul::clicker

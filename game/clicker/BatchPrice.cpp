@@ -1,0 +1,49 @@
+#include "game/clicker/BatchPrice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace longhaul::clicker {
+
+double BatchPrice(double baseCost, std::int32_t level, std::int64_t levels) {
+  return baseCost * std::pow(kLevelRatio, static_cast<double>(level)) *
+         (std::pow(kLevelRatio, static_cast<double>(levels)) - 1) / kLevelRatioStep;
+}
+
+std::int32_t MaxAffordable(double money, std::int32_t level, double baseCost) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+  // Neither a price curve that does not climb nor a balance that is no number buys a count.
+  if (!(baseCost > 0) || !std::isfinite(money)) return 0;
+  const double x = money * kLevelRatioStep / (std::pow(kLevelRatio, static_cast<double>(level)) * baseCost) + 1;
+  const double guess = std::floor(std::log(x) / std::log(kLevelRatio));
+  std::int64_t n = std::isfinite(guess) && guess > 0 ? static_cast<std::int64_t>(std::min(guess, static_cast<double>(kMost))) : 0;
+
+  const auto fits = [&](std::int64_t k) { return k == 0 || BatchPrice(baseCost, level, k) <= money; };
+  // fits(low) holds and fits(high) does not; the guess is almost always right or one off, so the
+  // bracket is found in a step or two and halving it costs nothing.
+  std::int64_t low = 0, high = 0;
+  if (fits(n)) {
+    low = n;
+    for (std::int64_t step = 1;; step *= 2) {
+      high = std::min(low + step, kMost);
+      if (!fits(high)) break;
+      low = high;
+      if (low == kMost) return static_cast<std::int32_t>(kMost);
+    }
+  } else {
+    high = n;
+    for (std::int64_t step = 1;; step *= 2) {
+      low = std::max<std::int64_t>(high - step, 0);
+      if (fits(low)) break;
+      high = low;
+    }
+  }
+  while (high - low > 1) {
+    const std::int64_t mid = low + (high - low) / 2;
+    (fits(mid) ? low : high) = mid;
+  }
+  return static_cast<std::int32_t>(low);
+}
+
+}  // namespace longhaul::clicker

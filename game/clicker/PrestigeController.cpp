@@ -1,0 +1,36 @@
+#include "game/clicker/PrestigeController.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Text.h"
+#include "game/core/Notation.h"
+#include "game/core/NumberFormat.h"
+#include "game/core/StorageService.h"
+#include "game/persistence/ConfirmDialog.h"
+
+namespace longhaul::clicker {
+
+double PrestigeController::PrestigeBonusFor(double moneyStolen) { return std::pow(moneyStolen / 100000, 0.25); }
+
+void PrestigeController::Update() {
+  auto p = services::StorageService::Prestige();
+  prestigeBonus = PrestigeBonusFor(p->MoneyStolen());
+  LONGHAUL_WIRED(prestigeText).text = "x" + core::Notation::NotationMethod(prestigeBonus, "F3");
+  LONGHAUL_WIRED(globalValueText).text = core::FormatGeneral(p->PrestigeMult());
+  LONGHAUL_WIRED(prestigeButton).interactable = prestigeBonus >= p->PrestigeMult();
+}
+
+void PrestigeController::AskPrestige() {
+  // The button's flag is from the last frame; the question is asked on today's totals.
+  auto p = services::StorageService::Prestige();
+  const double bonus = PrestigeBonusFor(p->MoneyStolen());
+  if (!(bonus >= p->PrestigeMult())) return;
+  if (services::ConfirmDialog::instance == nullptr)
+    throw std::logic_error("PrestigeController needs a ConfirmDialog in the scene");
+  services::ConfirmDialog::instance->AskPrestige(kPreviewCaption + core::Notation::NotationMethod(bonus, "F3"));
+}
+
+}  // namespace longhaul::clicker
