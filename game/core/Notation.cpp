@@ -2,14 +2,52 @@
 
 #include "game/core/NumberFormat.h"
 
+#include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace longhaul::core {
 
 namespace {
 
 constexpr double kExponentFormFrom = 1e30;
+
+// Groups of three decimal digits a finite double can reach: 10^0 up to 10^306.
+constexpr int kGroups = 103;
+
+// Amounts are drawn every frame by many labels, so the group comes from a table instead of a
+// logarithm. The group must still be the one floor(log10(x)) gives, rounding included (log10 of
+// the largest double below 10^30 is exactly 30), so within a hair of a power of a thousand the
+// logarithm decides as it always did; everywhere else no rounding of log10 can move the floor.
+struct GroupTable {
+    std::array<double, kGroups> scale{};      // pow(10, 3g), as the mantissa divides by it
+    std::array<double, kGroups> safeFrom{};   // above this, surely not group g - 1
+    std::array<double, kGroups> safeBelow{};  // below this, surely not group g + 1
+
+    GroupTable()
+    {
+        constexpr double kHair = 1e-9;
+        for (int g = 0; g < kGroups; ++g)
+            scale[static_cast<std::size_t>(g)] = std::pow(10.0, static_cast<double>(3 * g));
+        for (std::size_t g = 0; g < kGroups; ++g) {
+            safeFrom[g] = scale[g] * (1 + kHair);
+            safeBelow[g] = g + 1 < kGroups ? scale[g + 1] * (1 - kHair) : scale[g] * 1e3;
+        }
+    }
+};
+
+const GroupTable& Groups()
+{
+    static const GroupTable table;
+    return table;
+}
+
+// Suffix by group (index 1 is 10^3); the groups from 10^33 up take the exponent form.
+constexpr std::array<std::string_view, 11> kSuffixes{"",   "K",  "M",  "B",  "T", "Q",
+                                                     "AA", "BB", "CC", "DD", "EE"};
 
 } // namespace
 
@@ -34,18 +72,35 @@ std::string Notation::NotationMethod(double x, std::string_view y)
         return "Infinity";
 
     // Taken from x itself, not the rounded mantissa: 999995 stays "1000.00 K" rather than
-    // becoming "1.00 M". log10 just below a power of ten may round up to it, which moves that
-    // amount into the next group (the largest double below 10^30 is "1.00 EE").
-    const double group = std::floor(std::floor(std::log10(x)) / 3) * 3;
-    const auto exponent = static_cast<int>(group);
-    const std::string mantissa = FormatFixed(x / std::pow(10.0, group), 2);
-
-    if (x < kExponentFormFrom) {
-        const auto& table = prefixes();
-        if (const auto it = table.find(exponent); it != table.end())
-            return mantissa + "<size=80%> " + it->second + "</size>";
+    // becoming "1.00 M".
+    const GroupTable& groups = Groups();
+    // floor(log10(2) * binary exponent) is the decimal exponent or one below it.
+    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52) - 1023;
+    const int decimalExponent = (binaryExponent * 1233) >> 12;
+    auto g = static_cast<std::size_t>(decimalExponent / 3);
+    if (g + 1 < kGroups && x >= groups.scale[g + 1])
+        ++g;
+    if (x < groups.safeFrom[g] || x > groups.safeBelow[g]) {
+        const double group = std::floor(std::floor(std::log10(x)) / 3) * 3;
+        g = static_cast<std::size_t>(group) / 3;
     }
-    return mantissa + "e" + FormatGeneral(static_cast<std::int64_t>(exponent));
+    // The same value pow(10, group) gives: the table was filled by it.
+    const double scale = groups.scale[g];
+    const double mantissa = x / scale;
+
+    std::string out;
+    out.reserve(32);
+    AppendFixed(out, mantissa, 2);
+    if (x < kExponentFormFrom && g < kSuffixes.size()) {
+        out.append("<size=80%> ").append(kSuffixes[g]).append("</size>");
+        return out;
+    }
+    std::array<char, 8> exponent{};
+    const auto end = std::to_chars(exponent.data(), exponent.data() + exponent.size(),
+                                    static_cast<int>(3 * g)).ptr;
+    out.push_back('e');
+    out.append(exponent.data(), end);
+    return out;
 }
 
 } // namespace longhaul::core

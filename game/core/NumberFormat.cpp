@@ -1,6 +1,8 @@
 #include "game/core/NumberFormat.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -12,9 +14,9 @@ namespace {
 
 constexpr int kMaxDecimals = 15;
 
-// A double has at most 1074 fractional digits and 309 integral ones; with sign and point this
-// holds every exact expansion.
-constexpr std::size_t kExactBufferSize = 1400;
+// The 309 integral digits of the largest double, the point, one digit more than the most
+// decimals for a tie, and a carry.
+constexpr std::size_t kFixedBufferSize = 309 + 1 + kMaxDecimals + 1 + 1;
 
 std::string NonFinite(double value)
 {
@@ -107,56 +109,132 @@ std::string General(T value, int plainBelow)
     return out;
 }
 
+// How many binary digits |value| has after the point (0 for a whole number).
+int FractionBits(double magnitude)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biased == 0 && significand == 0)
+        return 0;
+    int exponent = -1074;  // subnormal
+    if (biased != 0) {
+        significand |= std::uint64_t{1} << 52;
+        exponent = biased - 1075;
+    }
+    exponent += std::countr_zero(significand);
+    return exponent < 0 ? -exponent : 0;
+}
+
+// Most texts are money and distances with up to three decimals. Below 2^53 such a value is
+// n / 2^s exactly, so value × 10^decimals splits into a whole part and a remainder in 64-bit
+// integers, and the remainder decides the rounding (half or more rounds up) with no rounding of
+// its own. False when the value is outside that range; the caller then takes the general path.
+bool AppendFixedInIntegers(std::string& out, double value, double magnitude, int decimals)
+{
+    static constexpr std::array<std::uint64_t, 4> kPowers{1, 10, 100, 1000};
+    if (decimals > 3 || !(magnitude < 0x1p53))
+        return false;
+
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+    const auto biased = static_cast<int>(bits >> 52);
+    int exponent = -1074;
+    if (biased != 0) {
+        significand |= std::uint64_t{1} << 52;
+        exponent = biased - 1075;
+    }
+    // Below 2^53 × 1000 < 2^63: the scaled significand always fits.
+    const std::uint64_t scaled = significand * kPowers[static_cast<std::size_t>(decimals)];
+    std::uint64_t units = 0;
+    if (exponent >= 0) {
+        units = scaled << exponent;
+    } else if (exponent > -64) {
+        const auto shift = static_cast<unsigned>(-exponent);
+        units = scaled >> shift;
+        const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
+        if (remainder >= std::uint64_t{1} << (shift - 1))
+            ++units;
+    }
+    // Shifts of 64 and more leave less than half a unit: zero.
+
+    std::array<char, 24> digits;
+    char* const end = digits.data() + digits.size();
+    char* first = end;
+    for (int place = 0; units != 0 || place <= decimals; ++place) {
+        if (place == decimals && decimals > 0)
+            *--first = '.';
+        *--first = static_cast<char>('0' + units % 10);
+        units /= 10;
+        if (units == 0 && place >= decimals)
+            break;
+    }
+    if (std::signbit(value) && std::find_if(first, end, [](char c) { return c >= '1' && c <= '9'; }) != end)
+        out.push_back('-');
+    out.append(first, end);
+    return true;
+}
+
 } // namespace
 
-std::string FormatFixed(double value, int decimals)
+void AppendFixed(std::string& out, double value, int decimals)
 {
     if (decimals < 0 || decimals > kMaxDecimals)
         throw std::invalid_argument("FormatFixed: " + std::to_string(decimals) +
                                     " decimals requested, expected 0 to 15");
-    if (!std::isfinite(value))
-        return NonFinite(value);
+    if (!std::isfinite(value)) {
+        out += NonFinite(value);
+        return;
+    }
 
-    // The library rounds exact ties to even; players expect 2.5 to show as 3, so take the exact
-    // expansion and round it here.
-    std::array<char, kExactBufferSize> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                      std::chars_format::fixed, 1074);
+    // The library rounds to nearest, which is what players expect except on an exact tie, where
+    // it rounds to even and they expect 2.5 to show as 3. A tie has exactly one more binary
+    // fraction digit than decimals are kept (its expansion then ends in that 5), so only those
+    // amounts are printed one digit longer, exactly, and rounded up here.
+    const double magnitude = std::fabs(value);
+    if (AppendFixedInIntegers(out, value, magnitude, decimals))
+        return;
+    const bool tie = FractionBits(magnitude) == decimals + 1;
+    std::array<char, kFixedBufferSize> buffer;
+    char* first = buffer.data() + 1;  // room for a carry into a new leading digit
+    const auto result = std::to_chars(first, buffer.data() + buffer.size(), magnitude,
+                                      std::chars_format::fixed, tie ? decimals + 1 : decimals);
     if (result.ec != std::errc())
         throw std::logic_error("FormatFixed: buffer too small");
-    const std::string_view exact(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    char* last = result.ptr;
 
-    const std::size_t point = exact.find('.');
-    std::string digits(exact.substr(0, point));
-    const std::size_t integralCount = digits.size();
-    const auto kept = static_cast<std::size_t>(decimals);
-    digits.append(exact.substr(point + 1, kept));
-
-    // The first dropped digit alone decides: 5 or more is at least half a unit of the last kept.
-    if (exact[point + 1 + kept] >= '5') {
-        std::size_t i = digits.size();
-        while (i > 0) {
-            --i;
-            if (digits[i] != '9') {
-                ++digits[i];
+    if (tie) {
+        --last;  // the 5
+        if (decimals == 0)
+            --last;  // and the point before it
+        char* digit = last;
+        for (;;) {
+            if (digit == first) {
+                *--first = '1';
                 break;
             }
-            digits[i] = '0';
-            if (i == 0)
-                digits.insert(digits.begin(), '1');
+            --digit;
+            if (*digit == '.')
+                continue;
+            if (*digit != '9') {
+                ++*digit;
+                break;
+            }
+            *digit = '0';
         }
     }
-    const std::size_t newIntegral = integralCount + (digits.size() - integralCount - kept);
 
-    std::string out;
-    const bool allZero = digits.find_first_not_of('0') == std::string::npos;
-    if (std::signbit(value) && !allZero)
+    // A minus only if something non-zero is left to carry it.
+    if (std::signbit(value) &&
+        (magnitude >= 1 || std::find_if(first, last, [](char c) { return c >= '1' && c <= '9'; }) != last))
         out.push_back('-');
-    out.append(digits, 0, newIntegral);
-    if (kept > 0) {
-        out.push_back('.');
-        out.append(digits, newIntegral);
-    }
+    out.append(first, last);
+}
+
+std::string FormatFixed(double value, int decimals)
+{
+    std::string out;
+    AppendFixed(out, value, decimals);
     return out;
 }
 

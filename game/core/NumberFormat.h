@@ -11,6 +11,8 @@ namespace longhaul::core {
 // Fixed point with `decimals` digits after the point (0 to 15), rounded half away from zero on
 // the exact binary value, never an exponent. Throws std::invalid_argument for other counts.
 std::string FormatFixed(double value, int decimals);
+// The same text appended to out, for callers that build a longer text around it.
+void AppendFixed(std::string& out, double value, int decimals);
 
 // The same for a format code "F0" to "F15"; any other code throws std::invalid_argument.
 std::string FormatCode(double value, std::string_view code);

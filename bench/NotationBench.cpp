@@ -1,0 +1,82 @@
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "game/core/Notation.h"
+
+namespace {
+
+using longhaul::core::Notation;
+
+// One amount of each kind the player sees: plain below 1000, one for every suffix, and the
+// exponent form. The floor gets the mantissa and the tail already worked out, so it pays only
+// for printing and joining.
+struct Amount {
+  double x;
+  const char* code;
+  double mantissa;
+  int decimals;
+  std::string_view suffix;  // empty: plain; otherwise the suffix or the exponent
+  bool exponentForm;
+};
+
+const std::array<Amount, 16> kAmounts{{
+    {0.5, "F2", 0.5, 2, "", false},
+    {42.25, "F1", 42.25, 1, "", false},
+    {999, "F0", 999, 0, "", false},
+    {1500, "F1", 1.5, 2, "K", false},
+    {2.5e6, "F0", 2.5, 2, "M", false},
+    {7.25e9, "F0", 7.25, 2, "B", false},
+    {1.2345e12, "F0", 1.2345, 2, "T", false},
+    {2.5e15, "F0", 2.5, 2, "Q", false},
+    {3.3e18, "F0", 3.3, 2, "AA", false},
+    {44.4e21, "F0", 44.4, 2, "BB", false},
+    {555.5e24, "F0", 555.5, 2, "CC", false},
+    {72e27, "F0", 72, 2, "DD", false},
+    {std::nextafter(1e30, 0.0), "F0", 1, 2, "EE", false},
+    {1e30, "F0", 1, 2, "30", true},
+    {3.4e31, "F0", 34, 2, "30", true},
+    {1.5e100, "F0", 15, 2, "99", true},
+}};
+
+void BM_NotationMethod(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const Amount& a : kAmounts) {
+      std::string text = Notation::NotationMethod(a.x, a.code);
+      benchmark::DoNotOptimize(text);
+    }
+  }
+  state.counters["items"] = static_cast<double>(kAmounts.size());
+}
+BENCHMARK(BM_NotationMethod);
+
+void BM_NotationFloorToChars(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const Amount& a : kAmounts) {
+      std::array<char, 64> digits{};
+      char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), a.mantissa,
+                                      std::chars_format::fixed, a.decimals)
+                            .ptr;
+      const std::string_view mantissa(digits.data(), static_cast<std::size_t>(end - digits.data()));
+      std::string text;
+      if (a.suffix.empty()) {
+        text.assign(mantissa);
+      } else if (a.exponentForm) {
+        text.reserve(16);
+        text.append(mantissa).append("e").append(a.suffix);
+      } else {
+        text.reserve(32);
+        text.append(mantissa).append("<size=80%> ").append(a.suffix).append("</size>");
+      }
+      benchmark::DoNotOptimize(text);
+    }
+  }
+  state.counters["items"] = static_cast<double>(kAmounts.size());
+}
+BENCHMARK(BM_NotationFloorToChars);
+
+}  // namespace
