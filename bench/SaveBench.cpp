@@ -1,0 +1,99 @@
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchScene.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "game/core/StorageService.h"
+#include "game/persistence/Config.h"
+#include "game/persistence/DataController.h"
+#include "game/persistence/SaveCodec.h"
+
+namespace {
+
+using namespace longhaul;
+using services::Config;
+using bench::BenchFolder;
+
+// A game's five records as the store holds them after a start in an empty folder.
+struct Session {
+  BenchFolder folder;
+  engine::Engine engine{std::make_unique<engine::FakeClock>(engine::UtcTime{})};
+  Session() {
+    services::StorageService::ClearForNewSession();
+    engine.application().persistentDataPath = folder.path();
+    services::DataController::Load();
+  }
+  ~Session() { services::StorageService::ClearForNewSession(); }
+
+  std::vector<std::shared_ptr<model::Record>> Records() const {
+    return {services::StorageService::Money(), services::StorageService::Prestige(),
+            services::StorageService::Offline(), services::StorageService::Upgrades(),
+            services::StorageService::Stuff()};
+  }
+};
+
+void BM_EncodeFiveRecords(benchmark::State& state) {
+  Session session;
+  const auto records = session.Records();
+  for (auto _ : state)
+    for (const auto& record : records) {
+      std::vector<std::uint8_t> bytes = services::SaveCodec::Encode(*record);
+      benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_EncodeFiveRecords);
+
+void BM_DecodeFiveRecords(benchmark::State& state) {
+  Session session;
+  std::vector<std::vector<std::uint8_t>> files;
+  for (const auto& record : session.Records()) files.push_back(services::SaveCodec::Encode(*record));
+  const auto& slots = Config::Slots();
+  for (auto _ : state)
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      auto decoded = services::SaveCodec::Decode(files[i], *slots[i].schema);
+      benchmark::DoNotOptimize(decoded);
+    }
+}
+BENCHMARK(BM_DecodeFiveRecords);
+
+// Everything a pause costs on the disk and everything a start reads back.
+void BM_SaveAndLoad(benchmark::State& state) {
+  Session session;
+  for (auto _ : state) {
+    if (!services::DataController::Save()) state.SkipWithError("the save failed");
+    services::DataController::Load();
+  }
+}
+BENCHMARK(BM_SaveAndLoad)->UseRealTime();
+
+// The least a save that survives a crash can do: each file's bytes written to a new file,
+// flushed to the disk and renamed over the old one.
+void BM_SaveFloorWriteFsyncRename(benchmark::State& state) {
+  Session session;
+  BenchFolder folder;
+  std::vector<std::vector<std::uint8_t>> files;
+  for (const auto& record : session.Records()) files.push_back(services::SaveCodec::Encode(*record));
+  std::vector<std::string> targets;
+  for (const auto& slot : Config::Slots()) targets.push_back(folder.path() + "/" + std::string(slot.fileName));
+  for (auto _ : state)
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const std::string temp = targets[i] + ".tmp";
+      const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      const bool ok = fd >= 0 &&
+                      ::write(fd, files[i].data(), files[i].size()) == static_cast<ssize_t>(files[i].size()) &&
+                      ::fsync(fd) == 0;
+      if (fd >= 0) ::close(fd);
+      if (!ok || ::rename(temp.c_str(), targets[i].c_str()) != 0) state.SkipWithError("a plain write failed");
+    }
+}
+BENCHMARK(BM_SaveFloorWriteFsyncRename)->UseRealTime();
+
+}  // namespace
