@@ -1,9 +1,145 @@
 #include "scene/ads/AdsBuilder.h"
 
+#include <stdexcept>
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "game/ads/AdHandler.h"
+#include "game/ads/AdInitializer.h"
+#include "game/ads/GarageAdOffer.h"
+#include "game/ads/RewardedAdsButton.h"
+#include "game/roadtrip/GarageManager.h"
 #include "scene/SceneContext.h"
+#include "scene/Widgets.h"
+#include "scene/Wiring.h"
 
 namespace longhaul::scene {
 
-void BuildAds(SceneContext& /*ctx*/) {}
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Scene;
+
+// The advert settings that the ad network issues.
+struct AdSettings {
+  std::string initializerGameId;
+  std::string menuGameId;
+  bool testMode = false;
+  std::string androidAdUnitId;
+  std::string iOSAdUnitId;
+};
+
+AdSettings ReadSettings(const ContentNode& ads) {
+  const ContentNode gameIds = ads["gameIds"];
+  const ContentNode units = ads["rewardedAdUnitIds"];
+  return {gameIds["initializer"].NonEmptyString(), gameIds["adMenu"].NonEmptyString(), ads["testMode"].Bool(),
+          units["android"].NonEmptyString(), units["iOS"].NonEmptyString()};
+}
+
+constexpr Color kIconActive{0.961f, 0.718f, 0.0f, 1};      // the money accent: a bonus runs
+constexpr Color kIconInactive{0.604f, 0.639f, 0.686f, 1};  // the disabled grey
+constexpr Color kGlow{1.0f, 0.541f, 0.239f, 0};            // thruster flame, unlit until a bonus runs
+
+void BuildAdMenu(SceneContext& ctx, const AdSettings& settings) {
+  Scene& scene = ctx.scene;
+  GameObject& root = scene.CreateObject("Ads", &ctx.voyageCanvas);
+  auto& handler = root.AddComponent<ads::AdHandler>();
+  handler.gameId = settings.menuGameId;
+  handler.testMode = settings.testMode;
+  handler.adIconActive = kIconActive;
+  handler.adIconInactive = kIconInactive;
+  // On the menu's root, which stays active, so the advert loads before the menu first opens.
+  auto& rewarded = root.AddComponent<ads::RewardedAdsButton>();
+  rewarded._androidAdUnitId = settings.androidAdUnitId;
+  rewarded._iOSAdUnitId = settings.iOSAdUnitId;
+
+  // The open button with its icon, the time left and the two glows, on the voyage's HUD.
+  engine::Button& open = ButtonWithCaption(scene, root, "AdMenuButton", {130, 870, 0}, Box(90, 60), "x2", 40);
+  open.gameObject().visual = "button";
+  LONGHAUL_WIRE(scene, handler, openAdMenuButton, open);
+  LONGHAUL_BIND_CLICK(scene, open, handler, ShowAdMenu);
+  engine::Image& icon = Picture(scene, open.gameObject(), "Icon", {0, 0, 0}, Box(36, 36), kIconInactive);
+  icon.gameObject().visual = "ad-icon";
+  LONGHAUL_WIRE(scene, handler, iconAd, icon);
+  engine::Image& progress = Picture(scene, root, "AdProgress", {130, 795, 0}, Box(90, 8), kIconActive);
+  progress.gameObject().visual = "progress-bar";
+  progress.SetFillAmount(0);
+  LONGHAUL_WIRE(scene, handler, adProgressBar, progress);
+  engine::Image& glowOne = Picture(scene, root, "GlowOne", {20, 870, 0}, Box(16, 50), kGlow);
+  glowOne.gameObject().visual = "glow";
+  LONGHAUL_WIRE(scene, handler, adThrustOne, glowOne);
+  engine::Image& glowTwo = Picture(scene, root, "GlowTwo", {240, 870, 0}, Box(16, 50), kGlow);
+  glowTwo.gameObject().visual = "glow";
+  LONGHAUL_WIRE(scene, handler, adThrustTwo, glowTwo);
+
+  // The menu, over a dimmed voyage; built after the voyage's own objects, so drawn above them.
+  engine::Image& dimmer = Picture(scene, root, "Fader", {960, 540, 0}, Box(960, 540), Color{0, 0, 0, 0.55f});
+  dimmer.gameObject().visual = "fader";
+  LONGHAUL_WIRE(scene, handler, fader, dimmer.gameObject());
+  engine::Image& panel = Picture(scene, root, "AdMenu", {960, 540, 0}, Box(420, 300), Color{0.11f, 0.14f, 0.31f, 0.96f});
+  panel.gameObject().visual = "panel";
+  LONGHAUL_WIRE(scene, handler, adMenu, panel.gameObject());
+  Label(scene, panel.gameObject(), "Title", {0, 220, 0}, Box(380, 40), "Watch an advert", 56);
+  Label(scene, panel.gameObject(), "Offer", {0, 130, 0}, Box(380, 50),
+        "Double thrust and research\nfor 3 minutes", 40);
+  engine::Image& ship = Picture(scene, panel.gameObject(), "AdShip", {0, 10, 0}, Box(120, 50), Color{1, 1, 1, 1});
+  ship.gameObject().visual = "ship";
+  LONGHAUL_WIRE(scene, handler, adship, ship.gameObject());
+
+  engine::Button& watch =
+      ButtonWithCaption(scene, panel.gameObject(), "WatchButton", {0, -170, 0}, Box(160, 50), "WATCH", 40);
+  watch.gameObject().visual = "button";
+  LONGHAUL_WIRE(scene, handler, showAdButton, watch);
+  LONGHAUL_WIRE(scene, rewarded, _showAdButton, watch);
+  LONGHAUL_WIRE(scene, rewarded, buttonText, *watch.gameObject().GetComponent<engine::Text>());
+  engine::Button& close = ButtonWithCaption(scene, panel.gameObject(), "CloseButton", {380, 260, 0}, Box(30, 30), "X");
+  close.gameObject().visual = "button";
+  LONGHAUL_WIRE(scene, handler, closeAdMenuButton, close);
+  LONGHAUL_BIND_CLICK(scene, close, handler, CloseAdMenu);
+
+  dimmer.gameObject().SetActive(false);
+  panel.gameObject().SetActive(false);
+}
+
+GameObject& FindPart(GameObject& parent, const char* name) {
+  GameObject* child = parent.FindChild(name);
+  if (!child) throw std::logic_error("the garage's advert offer needs " + parent.Path() + "/" + name);
+  return *child;
+}
+
+// The garage popup's watch button plays a rewarded advert whose pay-out is the garage's offer.
+// It sits in the popup, so it starts (and loads) when the player first opens the popup.
+void BuildGarageOffer(SceneContext& ctx, const AdSettings& settings) {
+  Scene& scene = ctx.scene;
+  GameObject& garageObject = FindPart(ctx.roadCanvas, "Garage");
+  auto* garage = garageObject.GetComponent<roadtrip::GarageManager>();
+  if (!garage) throw std::logic_error("the garage's advert offer needs the GarageManager on " + garageObject.Path());
+  GameObject& watchObject = FindPart(FindPart(garageObject, "AdPopup"), "WatchButton");
+  auto* watch = watchObject.GetComponent<engine::Button>();
+  auto* caption = watchObject.GetComponent<engine::Text>();
+  if (!watch || !caption) throw std::logic_error(watchObject.Path() + " must be a button with a caption");
+
+  auto& offer = watchObject.AddComponent<ads::GarageAdOffer>();
+  offer.adUnitId = settings.androidAdUnitId;
+  LONGHAUL_WIRE(scene, offer, watchButton, *watch);
+  LONGHAUL_WIRE(scene, offer, buttonText, *caption);
+  LONGHAUL_WIRE(scene, offer, garage, *garage);
+  LONGHAUL_BIND_CLICK(scene, *watch, offer, ShowAd);
+}
+
+}  // namespace
+
+void BuildAds(SceneContext& ctx) {
+  const AdSettings settings = ReadSettings(ctx.content.root()["ads"]);
+  auto& initializer = ctx.scene.CreateObject("AdInitializer", &ctx.systemRoot).AddComponent<ads::AdInitializer>();
+  initializer.gameId = settings.initializerGameId;
+  initializer.testMode = settings.testMode;
+  BuildAdMenu(ctx, settings);
+  BuildGarageOffer(ctx, settings);
+}
 
 }  // namespace longhaul::scene

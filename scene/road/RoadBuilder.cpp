@@ -156,8 +156,7 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
   LONGHAUL_WIRE(scene, garage, ad_popup, popup);
   engine::Text& adText = Label(scene, popup, "AdText", {0, 60, 0}, Box(400, 160), "", 36);
   LONGHAUL_WIRE(scene, garage, adText, adText);
-  // The rewarded advert belongs to the ads service; until it is part of the game this button
-  // starts nothing, and GetRewards waits for a completed advert.
+  // The ads builder makes this button play the rewarded advert whose completion pays GetRewards.
   ButtonWithCaption(scene, popup, "WatchButton", {-160, -200, 0}, Box(150, 40), "Watch");
   engine::Button& noThanks = ButtonWithCaption(scene, popup, "CloseButton", {160, -200, 0}, Box(150, 40), "No thanks");
   LONGHAUL_BIND_CLICK(scene, noThanks, garage, HideAdPopup);
