@@ -1,8 +1,10 @@
 #include "tools/console/ConsoleSession.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
+#include "engine/AdService.h"
 #include "engine/Addressing.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
@@ -135,6 +137,9 @@ const std::vector<ConsoleSession::Command>& ConsoleSession::Commands() {
       {"tree", R"({"cmd":"tree"}  every object in scene order with its components)", true, &ConsoleSession::Tree},
       {"reload", R"({"cmd":"reload"}  load scene 0 again now)", true, &ConsoleSession::Reload},
       {"seed", R"({"cmd":"seed","value":7}  seed the random numbers)", true, &ConsoleSession::Seed},
+      {"ad",
+       R"({"cmd":"ad","next":"skipped"[,"message":"..."]}  the outcome of the next advert request it concerns: completed, skipped, undetermined, show_failed (a show), load_failed (a load), init_failed (a start of the service); unscripted requests succeed)",
+       true, &ConsoleSession::AdCommand},
   };
   return commands;
 }
@@ -340,6 +345,38 @@ json ConsoleSession::Seed(const json& command) {
   if (it == command.end() || !it->is_number_unsigned())
     throw CommandError("\"value\" must be a whole number from 0 up");
   host_.engine().random().Seed(it->get<std::uint64_t>());
+  return Ok();
+}
+
+json ConsoleSession::AdCommand(const json& command) {
+  using Outcome = engine::ScriptedAdService::Outcome;
+  engine::ScriptedAdService* ads = host_.scriptedAds();
+  if (!ads) throw CommandError("this game's ad service takes no scripted outcomes");
+  const std::string& next = RequireString(command, "next");
+  std::optional<std::string> message;
+  if (auto it = command.find("message"); it != command.end()) {
+    if (!it->is_string()) throw CommandError("\"message\" must be a text");
+    message = it->get<std::string>();
+  }
+  auto failure = [&message](const char* fallback) {
+    return Outcome{Outcome::Kind::Fail, message.value_or(fallback)};
+  };
+  if (next == "completed") {
+    ads->ScriptNextShow({Outcome::Kind::Succeed, {}});
+  } else if (next == "skipped") {
+    ads->ScriptNextShow({Outcome::Kind::Skip, {}});
+  } else if (next == "undetermined") {
+    ads->ScriptNextShow({Outcome::Kind::Undetermined, {}});
+  } else if (next == "show_failed") {
+    ads->ScriptNextShow(failure("The advert could not be shown"));
+  } else if (next == "load_failed") {
+    ads->ScriptNextLoad(failure("No advert to load"));
+  } else if (next == "init_failed") {
+    ads->ScriptNextInitialization(failure("The ad service could not start"));
+  } else {
+    throw CommandError("unknown advert outcome \"" + next +
+                       "\" (completed, skipped, undetermined, show_failed, load_failed, init_failed)");
+  }
   return Ok();
 }
 

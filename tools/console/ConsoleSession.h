@@ -77,6 +77,7 @@ class ConsoleSession {
   json Tree(const json& command);
   json Reload(const json& command);
   json Seed(const json& command);
+  json AdCommand(const json& command);
 
   host::GameHost host_;
 };
