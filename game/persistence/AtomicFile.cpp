@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -58,20 +59,14 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-void SyncFolder(const std::string& folder) {
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  // Some file systems cannot sync a folder; the rename has happened either way.
-  if (dir.get() >= 0) ::fsync(dir.get());
-}
+}  // namespace
 
-// Writes what fill produces into a new temporary file beside path and renames it over path.
-template <class Fill>
-void Replace(const std::string& path, Fill fill) {
+std::string AtomicFile::WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes) {
   static unsigned counter = 0;
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = path + std::string(AtomicFile::kTempMarker) + std::to_string(::getpid()) + "." +
+    temp = path + std::string(kTempMarker) + std::to_string(::getpid()) + "." +
            std::to_string(counter++);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) Throw("cannot create " + temp, errno);
@@ -79,10 +74,32 @@ void Replace(const std::string& path, Fill fill) {
   if (fd < 0) throw std::runtime_error("cannot find a free temporary name beside " + path);
   Fd file(fd);
   try {
-    fill(file.get());
+    WriteAll(file.get(), bytes.data(), bytes.size());
     if (::fsync(file.get()) != 0) Throw("cannot flush to disk", errno);
     if (file.Close() != 0) Throw("cannot close", errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) Throw("cannot replace the file", errno);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  return temp;
+}
+
+namespace {
+
+std::string KindName(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
+
+}  // namespace
+
+void AtomicFile::Write(const std::string& path, std::span<const std::uint8_t> bytes) {
+  const std::string temp = WriteTemporary(path, bytes);
+  try {
+    Rename(temp, path);
   } catch (...) {
     ::unlink(temp.c_str());
     throw;
@@ -90,31 +107,31 @@ void Replace(const std::string& path, Fill fill) {
   SyncFolder(FolderOf(path));
 }
 
-}  // namespace
-
-void AtomicFile::Write(const std::string& path, std::span<const std::uint8_t> bytes) {
-  Replace(path, [&](int fd) { WriteAll(fd, bytes.data(), bytes.size()); });
+void AtomicFile::Rename(const std::string& temporary, const std::string& path) {
+  if (::rename(temporary.c_str(), path.c_str()) != 0) Throw("cannot replace " + path, errno);
 }
 
-bool AtomicFile::Copy(const std::string& source, const std::string& target) {
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return false;
-    Throw("cannot open " + source, errno);
+void AtomicFile::SyncFolder(const std::string& folder) {
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // Some file systems cannot sync a folder; the rename has happened either way.
+  if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+void AtomicFile::Remove(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) Throw("cannot remove " + path, errno);
+}
+
+AtomicFile::Kind AtomicFile::KindAt(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return Kind::Missing;
+  if (S_ISREG(st.st_mode)) return Kind::Regular;
+  if (S_ISDIR(st.st_mode)) return Kind::Folder;
+  if (S_ISLNK(st.st_mode)) {
+    // What a link points to decides whether it holds bytes; replacing it replaces the link.
+    if (::stat(path.c_str(), &st) != 0) return Kind::Other;
+    return S_ISREG(st.st_mode) ? Kind::Regular : Kind::Other;
   }
-  Replace(target, [&](int out) {
-    std::uint8_t buffer[1 << 16];
-    for (;;) {
-      const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        Throw("cannot read " + source, errno);
-      }
-      if (n == 0) break;
-      WriteAll(out, buffer, static_cast<std::size_t>(n));
-    }
-  });
-  return true;
+  return Kind::Other;
 }
 
 void AtomicFile::RemoveLeftovers(const std::string& folder, const std::vector<std::string>& targetNames) {
@@ -135,31 +152,51 @@ void AtomicFile::RemoveLeftovers(const std::string& folder, const std::vector<st
 
 AtomicFile::ReadResult AtomicFile::Read(const std::string& path, std::size_t maxBytes) {
   ReadResult result;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
     // A folder on the way that is a file means there is no such file either.
     if (errno == ENOENT || errno == ENOTDIR) return result;
     result.status = ReadResult::Status::Failed;
-    result.error = "cannot open the file: " + Reason(errno);
+    result.error = "cannot inspect the file: " + Reason(errno);
     return result;
   }
   result.status = ReadResult::Status::Failed;
-  struct stat st {};
+  // Opening a device or a pipe can wait forever or read forever, so they are never opened.
+  if (!S_ISREG(st.st_mode)) {
+    result.error = "it is " + KindName(st.st_mode) + ", not a regular file";
+    return result;
+  }
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      result.status = ReadResult::Status::Missing;
+      return result;
+    }
+    result.error = "cannot open the file: " + Reason(errno);
+    return result;
+  }
   if (::fstat(fd.get(), &st) != 0) {
     result.error = "cannot inspect the file: " + Reason(errno);
     return result;
   }
   if (!S_ISREG(st.st_mode)) {
-    result.error = "it is not a regular file";
+    result.error = "it is " + KindName(st.st_mode) + ", not a regular file";
     return result;
   }
-  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-    result.error = "the file has " + std::to_string(st.st_size) + " bytes, more than a save file can hold";
+  const auto tooLarge = [&](std::uintmax_t size) {
+    result.error = "the file has " + std::to_string(size) + " bytes or more, more than a save file can hold";
     return result;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  };
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge(static_cast<std::uintmax_t>(st.st_size));
+  // Read to the end rather than to the size seen, with the bound kept, so a file that grows
+  // while it is read cannot pull more than maxBytes into memory.
+  std::vector<std::uint8_t> bytes(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), maxBytes) + 1);
   std::size_t got = 0;
-  while (got < bytes.size()) {
+  for (;;) {
+    if (got == bytes.size()) {
+      if (bytes.size() > maxBytes) return tooLarge(bytes.size());
+      bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+    }
     const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;

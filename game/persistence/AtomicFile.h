@@ -20,10 +20,19 @@ class AtomicFile {
   static constexpr std::string_view kTempMarker = ".tmp.";
 
   static void Write(const std::string& path, std::span<const std::uint8_t> bytes);
-  // Copies the current bytes of source to target the same way. False when source is missing.
-  static bool Copy(const std::string& source, const std::string& target);
+  // The first half of Write: the bytes are on the disk in a new temporary file beside path,
+  // whose path is returned. Nothing has replaced path yet.
+  static std::string WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes);
+  // The second half: temporary takes the place of path. The folder is not synced here.
+  static void Rename(const std::string& temporary, const std::string& path);
+  static void SyncFolder(const std::string& folder);
+  static void Remove(const std::string& path);
   // Deletes the temporary files a crashed write of one of these names left in folder.
   static void RemoveLeftovers(const std::string& folder, const std::vector<std::string>& targetNames);
+
+  enum class Kind { Missing, Regular, Folder, Other };
+  // What is at path, without opening it and without following a last symbolic link.
+  static Kind KindAt(const std::string& path);
 
   struct ReadResult {
     enum class Status { Missing, Read, Failed };
@@ -31,7 +40,9 @@ class AtomicFile {
     std::vector<std::uint8_t> bytes;
     std::string error;
   };
-  // Reads a whole file of at most maxBytes.
+  // Reads a whole regular file of at most maxBytes. Anything else at path (a folder, a device,
+  // a pipe) fails without being opened, and the open itself never waits, so a pipe that takes
+  // the place of a file between the check and the open cannot stall the game either.
   static ReadResult Read(const std::string& path, std::size_t maxBytes);
 };
 

@@ -1,5 +1,6 @@
 #include "game/persistence/DataController.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -8,7 +9,7 @@
 #include "game/core/ModelInitializer.h"
 #include "game/core/StorageService.h"
 #include "game/persistence/Config.h"
-#include "game/persistence/SaveFolder.h"
+#include "game/persistence/SaveCodec.h"
 
 namespace longhaul::services {
 
@@ -39,15 +40,11 @@ std::set<std::string>& UnreadablePaths() {
 }  // namespace
 
 template <class T>
-void DataController::WriteModelToFile(const T& targetModel, std::string_view saveFileName) {
-  const SaveFolder folder = CurrentFolder();
+void DataController::WriteModelToFile(const T& targetModel, std::string_view saveFileName,
+                                      std::vector<SaveFolder::PendingWrite>& save) {
   const Config::SaveSlot& slot = SlotNamed(saveFileName);
-  const std::string path = folder.PathOf(slot);
-  if (UnreadablePaths().count(path) != 0) {
-    folder.KeepUnreadableCopy(slot);
-    UnreadablePaths().erase(path);
-  }
-  folder.Write(slot, targetModel);
+  const bool unreadable = UnreadablePaths().count(CurrentFolder().PathOf(slot)) != 0;
+  save.push_back({&slot, SaveCodec::Encode(targetModel), unreadable});
 }
 
 template <class T>
@@ -81,21 +78,33 @@ std::shared_ptr<T> DataController::LoadBaseModel(std::string_view saveFileName,
 
 bool DataController::Save() {
   if (!StorageService::IsInited()) return true;
-  std::string_view current = "the save folder";
   try {
-    CurrentFolder().RemoveLeftoverTemporaries();
-    for (const Config::SaveSlot& slot : Config::Slots()) {
-      current = slot.fileName;
-      WriteModelToFile(*slot.get(), current);
+    const SaveFolder folder = CurrentFolder();
+    if (const std::string note = folder.Recover(); !note.empty()) LogLine(note);
+    std::vector<SaveFolder::PendingWrite> save;
+    for (const Config::SaveSlot& slot : Config::Slots()) WriteModelToFile(*slot.get(), slot.fileName, save);
+    // One slot that cannot take a file must not cost the player the other four.
+    const std::vector<SaveFolder::SkippedSlot> skipped = folder.WriteTogether(save);
+    for (const SaveFolder::PendingWrite& w : save) {
+      const bool written = std::none_of(skipped.begin(), skipped.end(),
+                                        [&](const SaveFolder::SkippedSlot& s) { return s.slot == w.slot; });
+      if (written) UnreadablePaths().erase(folder.PathOf(*w.slot));
     }
-    return true;
+    for (const SaveFolder::SkippedSlot& s : skipped)
+      LogLine("Could not save " + std::string(Config::kFilePrefix) + std::string(s.slot->fileName) + ": " + s.reason);
+    return skipped.empty();
   } catch (const std::exception& e) {
-    LogLine("Could not save " + std::string(Config::kFilePrefix) + std::string(current) + ": " + e.what());
+    LogLine(std::string("Could not save the game, the save files are as they were: ") + e.what());
     return false;
   }
 }
 
 void DataController::Load() {
+  try {
+    if (const std::string note = CurrentFolder().Recover(); !note.empty()) LogLine(note);
+  } catch (const std::exception& e) {
+    LogLine(std::string("Could not finish an interrupted save: ") + e.what());
+  }
   for (const Config::SaveSlot& slot : Config::Slots())
     slot.set(LoadBaseModel<model::Record>(slot.fileName, slot.makeDefault));
 }

@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
+
+#include "game/persistence/SaveFolder.h"
 
 namespace longhaul::services {
 
@@ -11,20 +14,23 @@ class DataController {
  public:
   DataController() = delete;
 
-  // Writes the five records in save order. Does nothing before the store holds records, so an
-  // early save cannot overwrite stored files with defaults. A file that cannot be written ends
-  // the save there with one log line; the files on disk stay as they were and the next save
-  // tries again. Returns false when the save stopped early.
+  // Writes the five records in save order, as one set that changes together. Does nothing
+  // before the store holds records, so an early save cannot overwrite stored files with
+  // defaults. A save that cannot be written logs one line and leaves the files on disk as they
+  // were; a slot whose place a folder takes logs its own line while the other four are written.
+  // The next save tries again. Returns false unless all five were written.
   static bool Save();
-  // Reads the five records into the store. A missing file gives the default record silently,
-  // an unreadable one the default record and a log line; loading never fails.
+  // Finishes a save that a crash interrupted after its journal was complete, then reads the
+  // five records into the store. A missing file gives the default record silently, an
+  // unreadable one the default record and a log line; loading never fails.
   static void Load();
   static void ResetGame();
   static void PrestigeGame();
 
  private:
   template <class T>
-  static void WriteModelToFile(const T& targetModel, std::string_view saveFileName);
+  static void WriteModelToFile(const T& targetModel, std::string_view saveFileName,
+                               std::vector<SaveFolder::PendingWrite>& save);
   template <class T>
   static std::shared_ptr<T> LoadBaseModel(std::string_view saveFileName,
                                           std::shared_ptr<T> (*defaultInitializer)()) noexcept;

@@ -6,6 +6,7 @@
 #include "game/core/RecordJson.h"
 #include "game/persistence/AtomicFile.h"
 #include "game/persistence/SaveCodec.h"
+#include "game/persistence/SaveJournal.h"
 
 namespace longhaul::services {
 
@@ -19,11 +20,29 @@ std::string SaveFolder::PathOf(const Config::SaveSlot& slot) const {
   return Config::GameFilePathFor(dataFolder_) + std::string(slot.fileName);
 }
 
+std::vector<std::string> SaveFolder::SlotFileNames() const {
+  std::vector<std::string> names;
+  for (const Config::SaveSlot& slot : Config::Slots())
+    names.push_back(std::string(Config::kFilePrefix) + std::string(slot.fileName));
+  return names;
+}
+
 SaveFolder::Entry SaveFolder::Read(const Config::SaveSlot& slot) const {
   Entry entry;
   entry.slot = &slot;
   entry.path = PathOf(slot);
-  const AtomicFile::ReadResult file = AtomicFile::Read(entry.path, kMaxFileBytes);
+  std::string from = entry.path;
+  if (const auto journal = SaveJournal::ReadComplete(dataFolder_, SlotFileNames(), kMaxFileBytes)) {
+    const std::string name = std::string(Config::kFilePrefix) + std::string(slot.fileName);
+    for (const SaveJournal::Entry& e : *journal) {
+      const std::string temporary = dataFolder_ + "/" + e.temporary;
+      if (e.target == name && AtomicFile::KindAt(temporary) != AtomicFile::Kind::Missing) {
+        from = temporary;
+        entry.pending = true;
+      }
+    }
+  }
+  const AtomicFile::ReadResult file = AtomicFile::Read(from, kMaxFileBytes);
   if (file.status == AtomicFile::ReadResult::Status::Missing) return entry;
   if (file.status == AtomicFile::ReadResult::Status::Failed) {
     entry.state = FileState::Unreadable;
@@ -41,27 +60,103 @@ SaveFolder::Entry SaveFolder::Read(const Config::SaveSlot& slot) const {
   return entry;
 }
 
-void SaveFolder::Write(const Config::SaveSlot& slot, const model::Record& record) const {
-  const std::string prefix = Config::GameFilePathFor(dataFolder_);
+std::string SaveFolder::Blocked(const Config::SaveSlot& slot) const {
+  if (AtomicFile::KindAt(PathOf(slot)) == AtomicFile::Kind::Folder) return "a folder is in the place of the file";
+  return {};
+}
+
+namespace {
+
+std::string FileNameOf(const Config::SaveSlot& slot) {
+  return std::string(Config::kFilePrefix) + std::string(slot.fileName);
+}
+
+void CreateFolders(const std::string& prefix) {
   std::error_code ec;
   std::filesystem::create_directories(prefix, ec);
   if (ec) throw std::runtime_error("cannot create the folder " + prefix + ": " + ec.message());
-  AtomicFile::Write(PathOf(slot), SaveCodec::Encode(record));
 }
 
-void SaveFolder::KeepUnreadableCopy(const Config::SaveSlot& slot) const {
-  const std::string path = PathOf(slot);
-  AtomicFile::Copy(path, path + std::string(Config::kUnreadableSuffix));
-}
+}  // namespace
 
-void SaveFolder::RemoveLeftoverTemporaries() const {
-  std::vector<std::string> names;
-  for (const Config::SaveSlot& slot : Config::Slots()) {
-    const std::string name = std::string(Config::kFilePrefix) + std::string(slot.fileName);
-    names.push_back(name);
-    names.push_back(name + std::string(Config::kUnreadableSuffix));
+std::vector<SaveFolder::SkippedSlot> SaveFolder::WriteTogether(std::vector<PendingWrite> writes) const {
+  std::vector<SkippedSlot> skipped;
+  std::erase_if(writes, [&](const PendingWrite& w) {
+    std::string reason = Blocked(*w.slot);
+    if (reason.empty()) return false;
+    skipped.push_back({w.slot, std::move(reason)});
+    return true;
+  });
+  CreateFolders(Config::GameFilePathFor(dataFolder_));
+  if (writes.empty()) return skipped;
+
+  std::vector<SaveJournal::Entry> entries;
+  const auto discard = [&] {
+    std::error_code ec;
+    for (const SaveJournal::Entry& e : entries) std::filesystem::remove(dataFolder_ + "/" + e.temporary, ec);
+  };
+  try {
+    for (const PendingWrite& w : writes) {
+      const std::string path = PathOf(*w.slot);
+      std::string temporary;
+      try {
+        temporary = AtomicFile::WriteTemporary(path, w.bytes);
+      } catch (const std::runtime_error& e) {
+        throw std::runtime_error(FileNameOf(*w.slot) + ": " + e.what());
+      }
+      SaveJournal::Entry entry;
+      entry.target = FileNameOf(*w.slot);
+      entry.temporary = temporary.substr(temporary.rfind('/') + 1);
+      entry.size = w.bytes.size();
+      entry.checksum = SaveJournal::Checksum(w.bytes);
+      entry.keepOld = w.keepOld;
+      entries.push_back(std::move(entry));
+    }
+    // One file needs no journal: its rename alone is the switch from old to new.
+    if (entries.size() > 1) {
+      try {
+        SaveJournal::Write(dataFolder_, entries);
+      } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string(SaveJournal::kFileName) + ": " + e.what());
+      }
+    }
+  } catch (...) {
+    discard();
+    throw;
   }
+  // From here the new set is the save: what fails now is one slot's loss, not the set's.
+  for (const auto& [target, reason] : SaveJournal::Apply(dataFolder_, entries, Config::kUnreadableSuffix))
+    for (const PendingWrite& w : writes)
+      if (FileNameOf(*w.slot) == target) skipped.push_back({w.slot, reason});
+  if (entries.size() > 1) SaveJournal::Remove(dataFolder_);
+  return skipped;
+}
+
+void SaveFolder::Write(const Config::SaveSlot& slot, const model::Record& record) const {
+  Recover();
+  const auto skipped = WriteTogether({{&slot, SaveCodec::Encode(record), false}});
+  if (!skipped.empty()) throw std::runtime_error(FileNameOf(slot) + ": " + skipped.front().reason);
+}
+
+std::string SaveFolder::Recover() const {
+  std::string note;
+  std::string reason;
+  const auto journal = SaveJournal::ReadComplete(dataFolder_, SlotFileNames(), kMaxFileBytes, &reason);
+  if (journal) {
+    const auto failed = SaveJournal::Apply(dataFolder_, *journal, Config::kUnreadableSuffix);
+    SaveJournal::Remove(dataFolder_);
+    note = "Finished an interrupted save of " + std::to_string(journal->size()) + " files";
+    for (const auto& [target, why] : failed) note += "; " + target + " could not be replaced: " + why;
+  } else if (AtomicFile::KindAt(SaveJournal::PathIn(dataFolder_)) != AtomicFile::Kind::Missing) {
+    // Only a regular file is removed; anything else in its place is not the game's to delete.
+    if (AtomicFile::KindAt(SaveJournal::PathIn(dataFolder_)) == AtomicFile::Kind::Regular)
+      SaveJournal::Remove(dataFolder_);
+    note = "Dropped an interrupted save that had not finished writing (" + reason + ")";
+  }
+  std::vector<std::string> names = SlotFileNames();
+  names.push_back(std::string(SaveJournal::kFileName));
   AtomicFile::RemoveLeftovers(dataFolder_, names);
+  return note;
 }
 
 std::string_view SaveFolder::StateName(FileState state) {
@@ -91,6 +186,7 @@ nlohmann::ordered_json SaveFolder::Dump() const {
       if (entry.state == FileState::Unreadable) file["reason"] = entry.reason;
       file["note"] = "the game uses the default record shown";
     }
+    if (entry.pending) file["pending"] = "from an interrupted save that the game finishes at its next start";
     files[recordName] = std::move(file);
   }
   out[std::string(kFilesKey)] = std::move(files);
@@ -132,12 +228,21 @@ void SaveFolder::Import(const nlohmann::json& dump) const {
     if (it == dump.end()) throw SaveFolderError("missing record " + recordName);
     records.emplace_back(&slot, RecordFromJson(*slot.schema, *it));
   }
+  std::vector<PendingWrite> writes;
   for (const auto& [slot, record] : records) {
-    try {
-      Write(*slot, *record);
-    } catch (const std::runtime_error& e) {
-      throw SaveFolderError("could not write " + PathOf(*slot) + ": " + e.what());
-    }
+    if (const std::string reason = Blocked(*slot); !reason.empty())
+      throw SaveFolderError("could not write " + PathOf(*slot) + ": " + reason);
+    writes.push_back({slot, SaveCodec::Encode(*record), false});
+  }
+  try {
+    Recover();
+    const auto skipped = WriteTogether(std::move(writes));
+    if (!skipped.empty())
+      throw SaveFolderError("could not write " + PathOf(*skipped.front().slot) + ": " + skipped.front().reason);
+  } catch (const SaveFolderError&) {
+    throw;
+  } catch (const std::runtime_error& e) {
+    throw SaveFolderError("could not write the save files: " + std::string(e.what()));
   }
 }
 

@@ -34,18 +34,43 @@ class SaveFolder {
     // Null for a missing or unreadable file, and for a file whose stream holds a null object.
     std::shared_ptr<model::Record> record;
     std::string reason;  // why the file is unreadable
+    // The bytes came from an interrupted save that the next start completes, not from path.
+    bool pending = false;
   };
 
   explicit SaveFolder(std::string dataFolder);
   const std::string& dataFolder() const { return dataFolder_; }
 
   std::string PathOf(const Config::SaveSlot& slot) const;
+  // The file as the game would load it: where an interrupted save left a complete journal, the
+  // new file it names.
   Entry Read(const Config::SaveSlot& slot) const;
-  // Creates the folders when needed and replaces the file atomically. Throws std::runtime_error.
+
+  struct PendingWrite {
+    const Config::SaveSlot* slot = nullptr;
+    std::vector<std::uint8_t> bytes;
+    // The file now in place could not be read: keep its bytes beside it as <name>.unreadable.
+    bool keepOld = false;
+  };
+  struct SkippedSlot {
+    const Config::SaveSlot* slot = nullptr;
+    std::string reason;
+  };
+  // Writes the files of one save so that they change together: each new file reaches the disk
+  // under a temporary name, then a journal naming them, then they take the places of the old
+  // ones. A crash leaves the old set, or a complete journal from which Recover makes the new set.
+  // A slot whose place a folder takes cannot be replaced; it is left out and returned, and the
+  // other slots are written. Throws std::runtime_error, naming the file, when the set could not
+  // be written; the files on disk are then as they were.
+  std::vector<SkippedSlot> WriteTogether(std::vector<PendingWrite> writes) const;
+  // One file, replaced atomically. Throws std::runtime_error.
   void Write(const Config::SaveSlot& slot, const model::Record& record) const;
-  // Keeps the current bytes of the slot's file beside it as <name>.unreadable.
-  void KeepUnreadableCopy(const Config::SaveSlot& slot) const;
-  void RemoveLeftoverTemporaries() const;
+  // Finishes a save that a complete journal describes, drops an incomplete one, and removes the
+  // temporaries a crashed save left. Returns a line for the log when a save was finished or
+  // dropped, else empty. Throws std::runtime_error when the journal cannot be applied.
+  std::string Recover() const;
+  // Why slot's file cannot be replaced (a folder in its place), or empty.
+  std::string Blocked(const Config::SaveSlot& slot) const;
 
   // Record name -> field -> value for the five records (the defaults the game would use for a
   // missing or unreadable file), plus "files": record name -> file, status and reason.
@@ -60,6 +85,7 @@ class SaveFolder {
   static std::string_view StateName(FileState state);
 
  private:
+  std::vector<std::string> SlotFileNames() const;
   std::string dataFolder_;
 };
 

@@ -1,6 +1,7 @@
 // Runs the built longhaul-save binary on prepared folders, as a player or supporter would.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -98,6 +99,34 @@ TEST_F(SaveToolTest, CheckExitsOneWhenAPresentFileIsUnreadable) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("userDataOfflineSave: unreadable: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("userDataGAME_FILE_SAVE_MONEY: read\n"), std::string::npos) << r.out;
+}
+
+TEST_F(SaveToolTest, PipesDevicesAndFoldersInASlotAreReportedWithoutBeingOpened) {
+  SaveAGame();
+  fs::remove(File("OfflineSave"));
+  ASSERT_EQ(::mkfifo(File("OfflineSave").c_str(), 0600), 0);  // an open for reading would wait for ever
+  fs::remove(File("PrestigeSave"));
+  fs::create_symlink("/dev/zero", File("PrestigeSave"));  // a read would never end
+  fs::remove(File("StuffSave"));
+  fs::create_directory(File("StuffSave"));
+  const Result r = Run({"check", dir()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("userDataOfflineSave: unreadable: it is a pipe, not a regular file\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("userDataPrestigeSave: unreadable: it is a device, not a regular file\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("userDataStuffSave: unreadable: it is a folder, not a regular file\n"), std::string::npos) << r.out;
+  const json dump = json::parse(Run({"dump", dir()}).out);
+  EXPECT_EQ(dump["files"]["ModelOffline"]["status"], "unreadable");
+  EXPECT_EQ(dump["ModelMoney"]["_money"], 4321.5);
+  // The other slots stay editable; writing all five is refused while a folder takes one place.
+  const Result set = Run({"set", dir(), "ModelMoney._money", "5"});
+  EXPECT_EQ(set.exitCode, 0) << set.err;
+  const std::string exported = (fs::path(scratch_.path()) / "d.json").string();
+  ASSERT_EQ(Run({"export", dir(), exported}).exitCode, 0);
+  const std::string moneyBefore = Slurp(File("GAME_FILE_SAVE_MONEY"));
+  const Result import = Run({"import", dir(), exported});
+  EXPECT_EQ(import.exitCode, 1);
+  EXPECT_NE(import.err.find("userDataStuffSave: a folder is in the place of the file"), std::string::npos) << import.err;
+  EXPECT_EQ(Slurp(File("GAME_FILE_SAVE_MONEY")), moneyBefore);
 }
 
 TEST_F(SaveToolTest, SetRewritesOneFieldAndRefusesWhatItCannotDoSafely) {

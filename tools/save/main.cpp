@@ -37,6 +37,7 @@ int Check(const SaveFolder& folder) {
       std::cout << ": " << entry.reason;
       allRead = false;
     }
+    if (entry.pending) std::cout << " (from an interrupted save that the game finishes at its next start)";
     std::cout << "\n";
   }
   return allRead ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "game/persistence/DataController.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "game/core/StorageService.h"
 #include "game/persistence/Config.h"
 #include "game/persistence/SaveCodec.h"
+#include "game/persistence/SaveFolder.h"
 #include "tests/support/SceneSession.h"
 
 namespace longhaul::services {
@@ -157,31 +159,69 @@ TEST_F(DataControllerTest, LeftoverTemporaryFilesAreRemovedAtTheNextSave) {
   EXPECT_EQ(Names(folder_.path()), expected);
 }
 
-TEST_F(DataControllerTest, FailedWriteStopsTheSaveThereLogsOnceAndLeavesTheFilesOnDisk) {
+TEST_F(DataControllerTest, AFolderInOneSlotCostsThatSlotOnlyAtEverySave) {
   DataController::Load();
-  StorageService::Money()->SetMoney(1);
   ASSERT_TRUE(DataController::Save());
-  const Bytes offlineBefore = ReadBytes(File("OfflineSave"));
-  const Bytes prestigeBefore = ReadBytes(File("PrestigeSave"));
-  // A folder in the place of one save file makes its replacement fail, whoever runs the test.
   fs::remove(File("PrestigeSave"));
   fs::create_directories(File("PrestigeSave") / "x");
+  StorageService::ClearForNewSession();
+  DataController::Load();
+  EXPECT_EQ(Count("File Not found in directory"), 1);
+  engine_.log().TakeNew();
 
-  StorageService::Money()->SetMoney(2);
-  StorageService::Offline()->SetDateTime(std::string("2030-01-01 00:00:00Z"));
-  EXPECT_FALSE(DataController::Save());
-  const auto lines = Log();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].rfind("Could not save userDataPrestigeSave: ", 0), 0u) << lines[0];
-  EXPECT_EQ(ReadBytes(File("OfflineSave")), offlineBefore);  // later files untouched
-  EXPECT_EQ(StorageService::Money()->Money(), 2.0);          // the game goes on in memory
-  for (const auto& name : Names(folder_.path())) EXPECT_EQ(name.find(".tmp."), std::string::npos) << name;
+  for (double money : {2.0, 3.0}) {
+    StorageService::Money()->SetMoney(money);
+    StorageService::Offline()->SetDateTime(std::string("2030-01-01 00:00:00Z"));
+    EXPECT_FALSE(DataController::Save());
+    const auto lines = engine_.log().TakeNew();
+    ASSERT_EQ(lines.size(), 1u) << money;
+    EXPECT_EQ(lines[0], "Could not save userDataPrestigeSave: a folder is in the place of the file");
+    const nlohmann::ordered_json onDisk = SaveFolder(folder_.path()).Dump();
+    EXPECT_EQ(onDisk["ModelMoney"]["_money"], money) << "the other four are written";
+    EXPECT_EQ(onDisk["ModelOffline"]["_dateTime"], "2030-01-01 00:00:00Z");
+    EXPECT_TRUE(fs::exists(File("PrestigeSave") / "x")) << "the folder is not the game's to remove";
+    for (const auto& name : Names(folder_.path())) EXPECT_EQ(name.find(".tmp."), std::string::npos) << name;
+  }
+  EXPECT_EQ(StorageService::Money()->Money(), 3.0);  // the game goes on in memory
 
-  // Once the obstacle is gone the next save goes through.
   fs::remove_all(File("PrestigeSave"));
   EXPECT_TRUE(DataController::Save());
   EXPECT_EQ(Names(folder_.path()), kFiveFilesAndFolder);
-  (void)prestigeBefore;
+}
+
+TEST_F(DataControllerTest, DevicesPipesAndHugeFilesInASlotAreNeitherOpenedNorPulledIn) {
+  DataController::Load();
+  ASSERT_TRUE(DataController::Save());
+  // A pipe would block an open for reading, /dev/zero would read for ever, and the huge file is
+  // larger than any save file.
+  fs::remove(File("GAME_FILE_SAVE_MONEY"));
+  ASSERT_EQ(::mkfifo(File("GAME_FILE_SAVE_MONEY").c_str(), 0600), 0);
+  fs::remove(File("PrestigeSave"));
+  fs::create_symlink("/dev/zero", File("PrestigeSave"));
+  const Bytes huge(SaveFolder::kMaxFileBytes + 10, 7);
+  WriteBytes(File("StuffSave"), huge);
+
+  StorageService::ClearForNewSession();
+  DataController::Load();
+  EXPECT_EQ(Count("File Not found in directory"), 3);
+  const auto lines = Log();
+  const auto mentions = [&](std::string_view what) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+  };
+  EXPECT_TRUE(mentions("it is a pipe, not a regular file"));
+  EXPECT_TRUE(mentions("it is a device, not a regular file"));
+  EXPECT_TRUE(mentions("more than a save file can hold"));
+  EXPECT_EQ(StorageService::Money()->MaxSpeed(), 20.0f);
+
+  ASSERT_TRUE(DataController::Save());
+  // The files take the places of the pipe and the link; only real bytes are kept aside.
+  EXPECT_EQ(fs::status(File("GAME_FILE_SAVE_MONEY")).type(), fs::file_type::regular);
+  EXPECT_FALSE(fs::is_symlink(File("PrestigeSave")));
+  EXPECT_EQ(fs::file_size(File("PrestigeSave")), 237u);
+  EXPECT_EQ(ReadBytes(File("StuffSave.unreadable")), huge);
+  auto expected = kFiveFilesAndFolder;
+  expected.insert(expected.begin() + 5, "userDataStuffSave.unreadable");
+  EXPECT_EQ(Names(folder_.path()), expected);
 }
 
 TEST_F(DataControllerTest, DataFolderThatCannotBeCreatedIsLoggedAndTheGameGoesOn) {
@@ -191,7 +231,9 @@ TEST_F(DataControllerTest, DataFolderThatCannotBeCreatedIsLoggedAndTheGameGoesOn
   DataController::Load();  // missing files: defaults
   EXPECT_FALSE(DataController::Save());
   ASSERT_EQ(Log().size(), 1u);
-  EXPECT_EQ(Log()[0].rfind("Could not save userDataGAME_FILE_SAVE_MONEY: ", 0), 0u) << Log()[0];
+  EXPECT_EQ(Log()[0].rfind("Could not save the game, the save files are as they were: cannot create the folder ", 0),
+            0u)
+      << Log()[0];
 }
 
 TEST_F(DataControllerTest, FilePathFollowsTheEngineFolderOnEveryUse) {
