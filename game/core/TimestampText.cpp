@@ -90,7 +90,20 @@ std::string TwoDigits(unsigned value)
     return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
+// Whole seconds each side of 1970 that nanoseconds in 64 bits can hold.
+constexpr std::int64_t kSpanSeconds = std::numeric_limits<std::int64_t>::max() / 1'000'000'000;
+
 } // namespace
+
+UtcTime EarliestTimestamp()
+{
+    return UtcTime{duration_cast<nanoseconds>(seconds{-kSpanSeconds})};
+}
+
+UtcTime LatestTimestamp()
+{
+    return UtcTime{duration_cast<nanoseconds>(seconds{kSpanSeconds})};
+}
 
 std::string FormatUniversalSortable(UtcTime t)
 {
@@ -149,10 +162,12 @@ UtcTime ParseUniversalSortable(std::string_view text)
 
     const sys_seconds moment = sys_days{date} + hours{h} + minutes{mi} + seconds{s};
     // Converting an out-of-span moment to nanoseconds would silently wrap around.
-    constexpr std::int64_t kSpan = std::numeric_limits<std::int64_t>::max() / 1'000'000'000;
     const std::int64_t count = moment.time_since_epoch().count();
-    if (count > kSpan || count < -kSpan)
-        Fail(text, "the date is outside the storable span 1677-09-21 00:12:44Z to 2262-04-11 23:47:16Z");
+    if (count > kSpanSeconds || count < -kSpanSeconds)
+        throw TimestampOutOfSpanError("timestamp " + Quote(text) + " lies outside the span the clock can hold, " +
+                                          FormatUniversalSortable(EarliestTimestamp()) + " to " +
+                                          FormatUniversalSortable(LatestTimestamp()),
+                                      count < 0 ? EarliestTimestamp() : LatestTimestamp());
     return UtcTime{duration_cast<nanoseconds>(moment.time_since_epoch())};
 }
 

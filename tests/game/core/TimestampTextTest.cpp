@@ -80,11 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"2026-01-01 24:00:00Z", "hour 24 is out of range"},
         MalformedCase{"2026-01-01 00:60:00Z", "minute 60 is out of range"},
         MalformedCase{"2026-12-31 23:59:60Z", "second 60 is out of range"},
-        // Valid dates that the time type cannot hold must not wrap around.
-        MalformedCase{"0001-01-01 00:00:00Z", "outside the storable span"},
-        MalformedCase{"9999-12-31 23:59:59Z", "outside the storable span"},
-        MalformedCase{"2262-04-11 23:47:17Z", "outside the storable span"},
-        MalformedCase{"1677-09-21 00:12:43Z", "outside the storable span"},
         // Shape.
         MalformedCase{"", "ends after 0 characters"},
         MalformedCase{"2026-12-18 08:15:20", "expected 'Z' at position 20"},
@@ -104,6 +99,30 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"\xd9\xa0" "026-12-18 08:15:20Z", "\"\\xd9\\xa0026-12-18 08:15:20Z\""},
         MalformedCase{std::string("2026-12-18\0" "08:15:20Z", 20), "found byte 0x00"},
         MalformedCase{"2026-12-18\n08:15:20Z", "\"2026-12-18\\x0a08:15:20Z\""}));
+
+TEST(TimestampText, RealDatesBeyondTheClocksSpanNameTheNearestEndInsteadOfWrapping)
+{
+    EXPECT_EQ(FormatUniversalSortable(EarliestTimestamp()), "1677-09-21 00:12:44Z");
+    EXPECT_EQ(FormatUniversalSortable(LatestTimestamp()), "2262-04-11 23:47:16Z");
+    EXPECT_EQ(ParseUniversalSortable("1677-09-21 00:12:44Z"), EarliestTimestamp());
+    EXPECT_EQ(ParseUniversalSortable("2262-04-11 23:47:16Z"), LatestTimestamp());
+    const std::pair<const char*, UtcTime> beyond[] = {
+        {"0001-01-01 00:00:00Z", EarliestTimestamp()}, {"1600-06-01 12:00:00Z", EarliestTimestamp()},
+        {"1677-09-21 00:12:43Z", EarliestTimestamp()}, {"2262-04-11 23:47:17Z", LatestTimestamp()},
+        {"9999-12-31 23:59:59Z", LatestTimestamp()},
+    };
+    for (const auto& [text, nearest] : beyond) {
+        try {
+            ParseUniversalSortable(text);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const TimestampOutOfSpanError& e) {
+            EXPECT_EQ(e.nearest, nearest) << text;
+            EXPECT_EQ(std::string(e.what()), "timestamp \"" + std::string(text) +
+                                                 "\" lies outside the span the clock can hold, "
+                                                 "1677-09-21 00:12:44Z to 2262-04-11 23:47:16Z");
+        }
+    }
+}
 
 TEST(TimestampText, QuoteOfAHugeTextIsCutShort)
 {
