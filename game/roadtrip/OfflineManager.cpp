@@ -34,15 +34,20 @@ void OfflineManager::Start() {
 
 int OfflineManager::SecondsAway() {
   const engine::UtcTime now = engine().clock().UtcNow();
-  const model::Text stored = services::StorageService::Offline()->DateTime();
+  // Whole seconds on both sides: the stored time has no fraction, so this is the difference
+  // truncated toward zero, and it cannot overflow however far apart the two times are.
+  const auto since = [&](engine::UtcTime left) {
+    return (std::chrono::floor<std::chrono::seconds>(now) - std::chrono::floor<std::chrono::seconds>(left)).count();
+  };
   long long seconds = 0;
   try {
-    const engine::UtcTime left = core::Utils::GetDateTime(now);
-    // Whole seconds on both sides: the stored time has no fraction, so this is the difference
-    // truncated toward zero, and it cannot overflow however far apart the two times are.
-    seconds = (std::chrono::floor<std::chrono::seconds>(now) -
-               std::chrono::floor<std::chrono::seconds>(left))
-                  .count();
+    seconds = since(core::Utils::GetDateTime(now));
+  } catch (const core::TimestampOutOfSpanError& e) {
+    // A real date, only beyond what the clock holds: any date that far back is more than seven
+    // days ago, and any that far ahead is in the future.
+    seconds = since(e.nearest);
+    engine().log().Write(std::string("Offline: ") + e.what() + "; counted from " +
+                         core::FormatUniversalSortable(e.nearest));
   } catch (const core::TimestampFormatError& e) {
     engine().log().Write(std::string("Offline: the stored time could not be read (") + e.what() +
                          "), counted as no time away");
@@ -77,7 +82,15 @@ void OfflineManager::AddPassiveIncome() {
   _offlineDistance = static_cast<double>(savedSpeed * static_cast<float>(t));
 
   double driven = 0;
-  if (fuelDistance >= _offlineDistance) {
+  // Only an edited or damaged save holds a speed or a fuel range that gives no such distance.
+  // Neither of the two cases below would hold for a NaN (it compares false both ways), and
+  // taking the dry tank for it would empty a full one, so the car counts as having stood still.
+  if (!(_offlineDistance >= 0 && fuelDistance >= 0)) {
+    engine().log().Write("Offline: the saved speed " + core::FormatGeneral(savedSpeed) + " or fuel range " +
+                         core::FormatGeneral(fuelDistance) +
+                         " gives no distance the car can drive; it counts as standing still");
+    _offlineDistance = 0;
+  } else if (fuelDistance >= _offlineDistance) {
     money->SetFuel(money->Fuel() - savedSpeed * static_cast<float>(t) * fuelPerM);
     driven = _offlineDistance;
   } else {

@@ -88,6 +88,10 @@ TEST(Offline, Absences) {
       {"decades away", "1901-01-01 00:00:00Z", 1, 1e9, 0, 30, 0, "604800", 604800, 7248, 800, 33, 64800,
        false},
       {"clock set back", "2027-01-01 00:00:00Z", 20, 5000, 300, 3, 50, "0", 0, 0, 300, 3, 50, false},
+      // Real dates beyond what the clock can hold count from the nearest end of its span.
+      {"before the clock's span", "1600-01-01 00:00:00Z", 1, 1e9, 0, 30, 0, "604800", 604800, 7248, 800, 33,
+       64800, false},
+      {"after the clock's span", "9999-12-31 23:59:59Z", 20, 5000, 300, 3, 50, "0", 0, 0, 300, 3, 50, false},
   };
   for (const Absence& c : cases) {
     SceneSession s;
@@ -141,6 +145,73 @@ TEST(Offline, AnUnreadableTimestampCountsAsNoTimeAndTheRouteStillAdvances) {
   none.Frames(1, 0);
   EXPECT_TRUE(roadtrip::OfflineManager::instance->updateCheck);
   EXPECT_TRUE(Active(none, "OfflineManager.offlineMenu"));
+}
+
+TEST(Offline, ADateBeyondTheClocksSpanIsReadAndTheLogSaysWhereItWasCountedFrom) {
+  const std::pair<const char*, const char*> cases[] = {{"1600-01-01 00:00:00Z", "1677-09-21 00:12:44Z"},
+                                                       {"9999-12-31 23:59:59Z", "2262-04-11 23:47:16Z"}};
+  for (const auto& [stored, nearest] : cases) {
+    SceneSession s;
+    s.Set("ModelOffline._dateTime", stored);
+    s.Frames(1, 0);
+    const auto log = s.Log();
+    const std::string expected = std::string("Offline: timestamp \"") + stored +
+                                 "\" lies outside the span the clock can hold, 1677-09-21 00:12:44Z to "
+                                 "2262-04-11 23:47:16Z; counted from " + nearest;
+    EXPECT_TRUE(Logged(log, expected)) << stored;
+    EXPECT_FALSE(std::any_of(log.begin(), log.end(),
+                             [](const std::string& l) { return l.find("could not be read") != std::string::npos; }));
+  }
+}
+
+TEST(Offline, ASpeedOrFuelRangeThatIsNoDistanceLeavesTheTankAsItWas) {
+  // As a player reported it: the gas held, the speed set to NaN, a restart a minute later.
+  TempFolder folder;
+  SceneSession::Options options;
+  options.dataDir = folder.path();
+  float fuelBefore = 0;
+  {
+    SceneSession before(options);
+    before.PointerDown("//GasPedal");
+    before.Frames(30);
+    before.Set("ModelMoney._speed", "NaN");
+    before.Frames(30);
+    fuelBefore = GetFloat(before, "ModelMoney._fuel");
+    before.Quit();
+  }
+  ASSERT_GT(fuelBefore, 9.0f);
+  SceneSession after(options);
+  after.ClockAdvance(60);
+  after.Frames(1, 0);
+  EXPECT_EQ(GetFloat(after, "ModelMoney._fuel"), fuelBefore);
+  EXPECT_EQ(GetFloat(after, "ModelMoney._speed"), 0.0f) << "the car stands until the gas is pressed";
+  EXPECT_EQ(after.Text("OfflineManager.offlineText"), WindowText(0, 0));
+  const auto log = after.Log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                          [](const std::string& l) { return l.find("counts as standing still") != std::string::npos; }));
+
+  struct Odd {
+    const char* name;
+    nlohmann::ordered_json speed;
+    double fuelDistance;
+    float fuel;
+    double distance;
+  };
+  const Odd odd[] = {{"negative speed", -20, 5000, 10, 50},
+                     {"fuel range not a number", 20, std::nan(""), 10, 50},
+                     {"negative fuel range", 20, -100, 10, 50},
+                     // An endless speed is no NaN: the tank runs dry on the way, as for any fast car.
+                     {"infinite speed", "Infinity", 5000, 0, 5050}};
+  for (const Odd& c : odd) {
+    SceneSession s;
+    s.Set("ModelOffline._dateTime", "2026-12-18 08:13:40Z");
+    s.Set("ModelMoney._speed", c.speed);
+    s.Set("ModelOffline._fuelDistance", c.fuelDistance);
+    s.Set("ModelMoney._distance", 50);
+    s.Frames(1, 0);
+    EXPECT_EQ(GetFloat(s, "ModelMoney._fuel"), c.fuel) << c.name;
+    EXPECT_EQ(GetDouble(s, "ModelMoney._distance"), c.distance) << c.name;
+  }
 }
 
 TEST(Offline, ALongAbsencePassesManyGoalsAndCarriesEachOvershoot) {
