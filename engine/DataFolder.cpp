@@ -23,4 +23,13 @@ std::string ResolveDataFolder(const std::optional<std::string>& explicitFolder) 
       "cannot find a data folder: set LONGHAUL_DATA_DIR or HOME, or pass --data-dir");
 }
 
+std::string ResolveStateFolder(const std::optional<std::string>& explicitFolder) {
+  if (explicitFolder && !explicitFolder->empty()) return *explicitFolder;
+  if (auto dir = NonEmptyEnv("LONGHAUL_STATE_DIR")) return *dir;
+  if (auto xdg = NonEmptyEnv("XDG_STATE_HOME"); xdg && xdg->front() == '/') return *xdg + "/longhaul";
+  if (auto home = NonEmptyEnv("HOME")) return *home + "/.local/state/longhaul";
+  throw std::runtime_error(
+      "cannot find a state folder: set LONGHAUL_STATE_DIR or HOME, or pass --state-dir");
+}
+
 }  // namespace longhaul::engine

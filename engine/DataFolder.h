@@ -10,4 +10,9 @@ namespace longhaul::engine {
 // ~/.local/share/longhaul. Throws std::runtime_error when none can be worked out.
 std::string ResolveDataFolder(const std::optional<std::string>& explicitFolder);
 
+// The state folder (restore points): --state-dir first, then LONGHAUL_STATE_DIR, then
+// $XDG_STATE_HOME/longhaul, then ~/.local/state/longhaul. Throws std::runtime_error when none
+// can be worked out.
+std::string ResolveStateFolder(const std::optional<std::string>& explicitFolder);
+
 }  // namespace longhaul::engine

@@ -7,9 +7,13 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "game/core/Notation.h"
 #include "game/core/StorageService.h"
+#include "game/persistence/ConfirmDialog.h"
 #include "game/core/TimestampText.h"
+#include "game/core/Utils.h"
 #include "game/persistence/GameDataLoader.h"
+#include "game/persistence/SaveText.h"
 #include "scene/Content.h"
 #include "scene/SceneZero.h"
 
@@ -28,9 +32,13 @@ engine::UtcTime StartTime(const std::optional<std::string>& text) {
 
 }  // namespace
 
-GameHost::GameHost(HostOptions options) {
+GameHost::GameHost(HostOptions options) : stateDir_(options.stateDir) {
   // The store is static; a host that follows another in the same process starts afresh.
   services::StorageService::ClearForNewSession();
+  // The player's choices live in the front's settings, which it applies after this; a host that
+  // follows another in the same process starts from the defaults.
+  core::Notation::SetStyle(core::NotationStyle::Letters);
+  services::ConfirmDialog::askBeforePrestige = true;
   std::unique_ptr<engine::Clock> clock;
   if (options.fakeClock) {
     auto fake = std::make_unique<engine::FakeClock>(StartTime(options.clockStart));
@@ -48,6 +56,7 @@ GameHost::GameHost(HostOptions options) {
     engine_->SetAdService(std::move(ads));
   }
   engine_->application().persistentDataPath = options.dataDir;
+  engine_->application().stateDataPath = options.stateDir;
   if (options.seed) engine_->random().Seed(*options.seed);
   const std::string contentPath = options.contentPath.empty() ? scene::DefaultContentPath() : options.contentPath;
   const scene::Content content = scene::Content::Load(contentPath);
@@ -179,6 +188,40 @@ bool GameHost::SaveNow() {
   services::GameDataLoader* loader = services::GameDataLoader::instance;
   if (!loader) return false;
   return loader->StampAndSave();
+}
+
+std::string GameHost::ExportSaveText() {
+  RequireScene();
+  core::Utils::SetDateTime(engine_->clock().UtcNow());
+  return services::SaveText::Encode(services::SaveText::FilesOf(services::RestorePoints::LiveRecords()));
+}
+
+void GameHost::ImportSaveText(std::string_view text) {
+  RequireScene();
+  ReplaceRecords(services::SaveText::Decode(text).records, "import");
+}
+
+std::vector<services::RestorePoints::Point> GameHost::RestorePoints() const {
+  if (stateDir_.empty()) throw HostError("this game keeps no restore points: it has no state folder");
+  return services::RestorePoints(stateDir_).List();
+}
+
+void GameHost::Restore(std::string_view name) {
+  RequireScene();
+  if (stateDir_.empty()) throw HostError("this game keeps no restore points: it has no state folder");
+  try {
+    ReplaceRecords(services::RestorePoints(stateDir_).Read(name), "restore");
+  } catch (const services::RestorePointError& e) {
+    throw HostError(e.what());
+  }
+}
+
+void GameHost::ReplaceRecords(const std::vector<std::shared_ptr<model::Record>>& records, std::string_view reason) {
+  services::RestorePoints::KeepBeforeOperation(*engine_, reason);
+  const auto& slots = services::StorageService::Slots();
+  for (std::size_t i = 0; i < slots.size(); ++i) slots[i].set(records[i]);
+  held_.clear();
+  engine_->LoadSceneNow(0);
 }
 
 std::vector<std::string> GameHost::TakeLog() { return engine_->log().TakeNew(); }

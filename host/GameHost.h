@@ -19,6 +19,12 @@ class Scene;
 class ScriptedAdService;
 }  // namespace longhaul::engine
 
+#include "game/persistence/RestorePoints.h"
+
+namespace longhaul::model {
+class Record;
+}  // namespace longhaul::model
+
 namespace longhaul::host {
 
 // Something a front asked of the game that cannot be done; the message says why.
@@ -28,6 +34,7 @@ struct HostError : std::runtime_error {
 
 struct HostOptions {
   std::string dataDir;                    // the persistent data folder, already resolved
+  std::string stateDir;                   // restore points; empty: none are kept
   std::optional<std::uint64_t> seed;      // random numbers repeat for the same seed
   bool fakeClock = true;                  // false: the system's UTC clock, as the window uses
   std::optional<std::string> clockStart;  // "YYYY-MM-DD HH:MM:SSZ" for the fake clock; default: now
@@ -96,13 +103,26 @@ class GameHost {
   // False when the save failed (the log says why) or there is no scene to save.
   bool SaveNow();
 
+  // The whole save as one line of text, the five files as a save would write them now.
+  std::string ExportSaveText();
+  // Checks the text completely (services::SaveTextError says why it is refused, and nothing
+  // changes then), keeps a restore point, replaces the five records and loads scene 0 again as
+  // a reset does, so the old scene saves them and the new one starts from them.
+  void ImportSaveText(std::string_view text);
+  // Restore points, newest first, and bringing one back the same way as an import. Both throw
+  // HostError when the host has no state folder.
+  std::vector<services::RestorePoints::Point> RestorePoints() const;
+  void Restore(std::string_view name);
+
   // The log lines written since the last call.
   std::vector<std::string> TakeLog();
 
  private:
   engine::Scene& RequireScene() const;
+  void ReplaceRecords(const std::vector<std::shared_ptr<model::Record>>& records, std::string_view reason);
   void Queue(const std::string& address, std::function<void(engine::GameObject&)> act);
 
+  std::string stateDir_;
   std::unique_ptr<engine::Engine> engine_;
   engine::FakeClock* fakeClock_ = nullptr;
   engine::ScriptedAdService* scriptedAds_ = nullptr;

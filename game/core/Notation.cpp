@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <string>
 
 namespace longhaul::core {
 
@@ -48,8 +49,48 @@ const GroupTable& Groups()
 // Suffix by group (index 1 is 10^3); the groups from 10^33 up take the exponent form.
 constexpr std::array<std::string_view, 11> kSuffixes{"",   "K",  "M",  "B",  "T", "Q",
                                                      "AA", "BB", "CC", "DD", "EE"};
+NotationStyle& CurrentStyle()
+{
+    static NotationStyle style = NotationStyle::Letters;
+    return style;
+}
+
+// The mantissa of x for an exponent that is a multiple of step (1: scientific, 3: engineering),
+// carried into the next exponent when rounding to two decimals reaches 10^step.
+std::string WithExponent(double x, int step)
+{
+    int exponent = static_cast<int>(std::floor(std::floor(std::log10(x)) / step)) * step;
+    std::string mantissa = FormatFixed(x / std::pow(10.0, exponent), 2);
+    if (std::stod(mantissa) >= std::pow(10.0, step)) {
+        exponent += step;
+        mantissa = FormatFixed(x / std::pow(10.0, exponent), 2);
+    }
+    return mantissa + "e" + FormatGeneral(static_cast<std::int64_t>(exponent));
+}
 
 } // namespace
+
+void Notation::SetStyle(NotationStyle style) { CurrentStyle() = style; }
+
+NotationStyle Notation::Style() { return CurrentStyle(); }
+
+std::string_view Notation::NameOf(NotationStyle style)
+{
+    switch (style) {
+    case NotationStyle::Letters: return "letters";
+    case NotationStyle::Scientific: return "scientific";
+    case NotationStyle::Engineering: return "engineering";
+    }
+    return "letters";
+}
+
+std::optional<NotationStyle> Notation::StyleNamed(std::string_view name)
+{
+    for (NotationStyle style : {NotationStyle::Letters, NotationStyle::Scientific, NotationStyle::Engineering})
+        if (NameOf(style) == name)
+            return style;
+    return std::nullopt;
+}
 
 const std::map<int, std::string>& Notation::prefixes()
 {
@@ -70,6 +111,10 @@ std::string Notation::NotationMethod(double x, std::string_view y)
         return FormatCode(x, y);
     if (std::isinf(x))
         return "Infinity";
+    if (CurrentStyle() == NotationStyle::Scientific)
+        return WithExponent(x, 1);
+    if (CurrentStyle() == NotationStyle::Engineering)
+        return WithExponent(x, 3);
 
     // Taken from x itself, not the rounded mantissa: 999995 stays "1000.00 K" rather than
     // becoming "1.00 M".

@@ -4,11 +4,13 @@
 
 #include "engine/GameObject.h"
 #include "engine/Text.h"
+#include "engine/Toggle.h"
 #include "game/persistence/GameDataLoader.h"
 
 namespace longhaul::services {
 
 ConfirmDialog* ConfirmDialog::instance = nullptr;
+bool ConfirmDialog::askBeforePrestige = true;
 
 const char* const ConfirmDialog::kResetMessage =
     "Start a new game?\nEverything is lost: money, car and garage, clicker levels and prestige, "
@@ -26,13 +28,23 @@ void ConfirmDialog::Awake() { instance = this; }
 void ConfirmDialog::Ask(std::string message, std::function<void()> onConfirm) {
   LONGHAUL_WIRED(messageText).text = std::move(message);
   onConfirm_ = std::move(onConfirm);
+  prestigeQuestion_ = false;
+  ShowDontAskAgain(false);
   gameObject().SetActive(true);
+}
+
+void ConfirmDialog::ShowDontAskAgain(bool shown) {
+  if (dontAskAgainToggle == nullptr) return;
+  dontAskAgainToggle->SetIsOnWithoutNotify(false);
+  dontAskAgainToggle->gameObject().SetActive(shown);
 }
 
 void ConfirmDialog::Confirm() {
   // Taken first: the operation may reload the scene and with it destroy this dialog.
   std::function<void()> operation = std::move(onConfirm_);
   onConfirm_ = nullptr;
+  if (prestigeQuestion_ && dontAskAgainToggle != nullptr && dontAskAgainToggle->isOn()) askBeforePrestige = false;
+  prestigeQuestion_ = false;
   gameObject().SetActive(false);
   if (operation) operation();
 }
@@ -51,13 +63,20 @@ void ConfirmDialog::AskReset() {
   });
 }
 
-void ConfirmDialog::AskPrestige(const std::string& whatIsKept) {
+void ConfirmDialog::AskPrestige(const std::string& whatIsKept, std::string_view reason) {
+  auto operation = [reason = std::string(reason)] {
+    if (GameDataLoader::instance == nullptr) throw std::logic_error("no GameDataLoader in the scene");
+    GameDataLoader::instance->Prestige(reason);
+  };
+  if (!askBeforePrestige) {
+    operation();
+    return;
+  }
   std::string message = kPrestigeMessage;
   if (!whatIsKept.empty()) message += "\n" + whatIsKept;
-  Ask(std::move(message), [] {
-    if (GameDataLoader::instance == nullptr) throw std::logic_error("no GameDataLoader in the scene");
-    GameDataLoader::instance->Prestige();
-  });
+  Ask(std::move(message), std::move(operation));
+  prestigeQuestion_ = true;
+  ShowDontAskAgain(true);
 }
 
 }  // namespace longhaul::services

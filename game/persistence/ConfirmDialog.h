@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/Component.h"
 
 namespace longhaul::engine {
 class Button;
 class Text;
+class Toggle;
 }  // namespace longhaul::engine
 
 namespace longhaul::services {
@@ -23,6 +25,12 @@ class ConfirmDialog final : public engine::Component {
   engine::Text* messageText = nullptr;
   engine::Button* confirmButton = nullptr;
   engine::Button* cancelButton = nullptr;
+  // "Don't ask again", shown with the prestige and leap questions only; optional.
+  engine::Toggle* dontAskAgainToggle = nullptr;
+
+  // A player's setting: false once "Don't ask again" was ticked and confirmed, after which the
+  // prestige and the leap run without the question. The reset always asks.
+  static bool askBeforePrestige;
 
   ~ConfirmDialog() override;
   void Awake() override;
@@ -35,14 +43,17 @@ class ConfirmDialog final : public engine::Component {
 
   // The standard questions, for the controls of every mode.
   void AskReset();
-  // whatIsKept is added to the text, e.g. the multiplier the prestige will give.
-  void AskPrestige(const std::string& whatIsKept);
+  // whatIsKept is added to the text, e.g. the multiplier the prestige will give; reason names
+  // the restore point kept before it ("prestige", "leap").
+  void AskPrestige(const std::string& whatIsKept, std::string_view reason = "prestige");
 
   static const char* const kResetMessage;
   static const char* const kPrestigeMessage;
 
  private:
+  void ShowDontAskAgain(bool shown);
   std::function<void()> onConfirm_;
+  bool prestigeQuestion_ = false;
 };
 
 }  // namespace longhaul::services

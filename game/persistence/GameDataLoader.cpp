@@ -6,6 +6,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Utils.h"
 #include "game/persistence/DataController.h"
+#include "game/persistence/RestorePoints.h"
 
 namespace longhaul::services {
 
@@ -43,11 +44,15 @@ void GameDataLoader::OnApplicationPause(bool paused) {
 void GameDataLoader::OnApplicationQuit() { StampAndSave(); }
 
 void GameDataLoader::Reset() {
+  RestorePoints::KeepBeforeOperation(engine(), "reset");
   DataController::ResetGame();
   engine().LoadScene(0);
 }
 
-void GameDataLoader::Prestige() {
+void GameDataLoader::Prestige() { Prestige("prestige"); }
+
+void GameDataLoader::Prestige(std::string_view reason) {
+  RestorePoints::KeepBeforeOperation(engine(), reason);
   DataController::PrestigeGame();
   engine().LoadScene(0);
 }

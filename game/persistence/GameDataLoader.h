@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/Component.h"
 
 namespace longhaul::services {
@@ -22,6 +24,8 @@ class GameDataLoader final : public engine::Component {
   // records (this component's OnDisable) before the new scene loads them.
   void Reset();
   void Prestige();
+  // The same prestige, its restore point named for what asked for it ("leap").
+  void Prestige(std::string_view reason);
 
   // The time stamp and the five files, as every save moment writes them; hosts also call it for
   // an autosave. False when the save failed; the log says why.

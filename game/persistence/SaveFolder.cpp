@@ -228,11 +228,28 @@ void SaveFolder::Import(const nlohmann::json& dump) const {
     if (it == dump.end()) throw SaveFolderError("missing record " + recordName);
     records.emplace_back(&slot, RecordFromJson(*slot.schema, *it));
   }
+  std::vector<std::shared_ptr<model::Record>> ordered;
+  for (const auto& entry : records) ordered.push_back(entry.second);
+  WriteAll(ordered);
+}
+
+std::vector<std::shared_ptr<model::Record>> SaveFolder::RecordsAsLoaded() const {
+  std::vector<std::shared_ptr<model::Record>> records;
+  for (const Config::SaveSlot& slot : Config::Slots()) {
+    Entry entry = Read(slot);
+    records.push_back(entry.state == FileState::Read && entry.record ? entry.record : slot.makeDefault());
+  }
+  return records;
+}
+
+void SaveFolder::WriteAll(const std::vector<std::shared_ptr<model::Record>>& records) const {
+  const auto& slots = Config::Slots();
+  if (records.size() != slots.size()) throw SaveFolderError("a save holds exactly the five records");
   std::vector<PendingWrite> writes;
-  for (const auto& [slot, record] : records) {
-    if (const std::string reason = Blocked(*slot); !reason.empty())
-      throw SaveFolderError("could not write " + PathOf(*slot) + ": " + reason);
-    writes.push_back({slot, SaveCodec::Encode(*record), false});
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (const std::string reason = Blocked(slots[i]); !reason.empty())
+      throw SaveFolderError("could not write " + PathOf(slots[i]) + ": " + reason);
+    writes.push_back({&slots[i], SaveCodec::Encode(*records[i]), false});
   }
   try {
     Recover();

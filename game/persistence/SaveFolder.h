@@ -71,6 +71,12 @@ class SaveFolder {
   std::string Recover() const;
   // Why slot's file cannot be replaced (a folder in its place), or empty.
   std::string Blocked(const Config::SaveSlot& slot) const;
+  // The five records as the game would load them: a missing, unreadable or empty file gives
+  // the default record.
+  std::vector<std::shared_ptr<model::Record>> RecordsAsLoaded() const;
+  // Writes the five records (one per slot, in slot order) together, as a save writes them.
+  // Throws SaveFolderError naming the file that could not be written; nothing changes then.
+  void WriteAll(const std::vector<std::shared_ptr<model::Record>>& records) const;
 
   // Record name -> field -> value for the five records (the defaults the game would use for a
   // missing or unreadable file), plus "files": record name -> file, status and reason.

@@ -3,6 +3,7 @@
 #include "engine/Button.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "engine/Toggle.h"
 #include "game/persistence/ConfirmDialog.h"
 #include "game/persistence/GameDataLoader.h"
 #include "game/persistence/SettingsPanel.h"
@@ -11,6 +12,8 @@
 #include "scene/Widgets.h"
 
 namespace longhaul::scene {
+
+using engine::GameObject;
 
 
 void BuildPersistenceObjects(SceneContext& ctx) {
@@ -49,6 +52,11 @@ void BuildPersistenceObjects(SceneContext& ctx) {
   engine::Button& cancel = ButtonWithCaption(scene, dialogObject, "CancelButton", {}, {1000, 1400, 280, 380}, "Cancel", 40);
   LONGHAUL_WIRE(scene, dialog, cancelButton, cancel);
   LONGHAUL_BIND_CLICK(scene, cancel, dialog, Cancel);
+  GameObject& dontAsk = Place(scene, dialogObject, "DontAskAgain", {}, {560, 1360, 200, 250});
+  dontAsk.AddComponent<engine::Text>().text = "Don't ask again";
+  dontAsk.visual = "checkbox";
+  LONGHAUL_WIRE(scene, dialog, dontAskAgainToggle, dontAsk.AddComponent<engine::Toggle>());
+  dontAsk.SetActive(false);
   dialogObject.SetActive(false);
 }
 

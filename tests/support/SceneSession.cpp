@@ -37,8 +37,14 @@ SceneSession::SceneSession(Options options) {
     options.dataDir = ownedFolder_->path();
   }
   dataDir_ = options.dataDir;
+  if (options.stateDir.empty()) {
+    if (!ownedState_) ownedState_ = std::make_shared<TempFolder>();
+    options.stateDir = ownedState_->path() + "/state";
+  }
+  stateDir_ = options.stateDir;
   tools::ConsoleOptions console;
   console.dataDir = options.dataDir;
+  console.stateDir = options.stateDir;
   console.seed = options.seed;
   console.clock = options.clock;
   console.contentPath = options.contentPath.empty() ? scene::DefaultContentPath() : options.contentPath;

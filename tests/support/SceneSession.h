@@ -32,6 +32,9 @@ class SceneSession {
  public:
   struct Options {
     std::string dataDir;  // empty: a fresh temporary folder owned by the session
+    // Restore points; empty: "state" beside the data in a temporary folder of the session's,
+    // so no test ever touches a player's folders.
+    std::string stateDir;
     std::optional<std::uint64_t> seed = 1;
     std::optional<std::string> clock = std::string("2026-12-18 08:15:20Z");
     std::string contentPath;  // empty: data/content.json
@@ -63,6 +66,7 @@ class SceneSession {
   void Quit();
 
   const std::string& dataDir() const { return dataDir_; }
+  const std::string& stateDir() const { return stateDir_; }
   engine::Engine& engine() { return console_->engine(); }
   tools::ConsoleSession& console() { return *console_; }
 
@@ -70,7 +74,9 @@ class SceneSession {
   nlohmann::ordered_json Expect(const nlohmann::ordered_json& command);
 
   std::shared_ptr<TempFolder> ownedFolder_;
+  std::shared_ptr<TempFolder> ownedState_;
   std::string dataDir_;
+  std::string stateDir_;
   std::unique_ptr<tools::ConsoleSession> console_;
 };
 

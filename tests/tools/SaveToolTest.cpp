@@ -227,4 +227,42 @@ TEST_F(SaveToolTest, FolderDefaultsToTheGameRuleAndEveryCommandHasHelp) {
   }
 }
 
+TEST_F(SaveToolTest, ASaveTextCarriesTheFiveFilesByteForByteAndABadOneChangesNothing) {
+  SaveAGame();
+  const std::string state = "--state-dir=" + scratch_.path() + "/state";
+  Result r = Run({state, "export-text", dir()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.out.rfind("LH1:", 0), 0u);
+  const std::string text = scratch_.path() + "/save.txt";
+  std::ofstream(text) << r.out;
+
+  longhaul::testing::TempFolder other;
+  const auto runWithInput = [&](const std::string& input, const std::string& folder) {
+    const std::string command = std::string(LONGHAUL_SAVE_TOOL) + " " + Quote(state) + " import-text " + Quote(folder) +
+                                " < " + Quote(input) + " 2>" + Quote(scratch_.path() + "/err");
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  ASSERT_EQ(runWithInput(text, other.path()), 0) << Slurp(fs::path(scratch_.path()) / "err");
+  for (const char* name : {"GAME_FILE_SAVE_MONEY", "PrestigeSave", "OfflineSave", "UpgradesSave", "StuffSave"})
+    EXPECT_EQ(Slurp(fs::path(other.path()) / (std::string("userData") + name)), Slurp(File(name))) << name;
+
+  const std::string bad = scratch_.path() + "/bad.txt";
+  std::ofstream(bad) << "LH1:" << r.out.substr(10);
+  const std::string moneyBefore = Slurp(File("GAME_FILE_SAVE_MONEY"));
+  EXPECT_EQ(runWithInput(bad, dir()), 1);
+  EXPECT_NE(Slurp(fs::path(scratch_.path()) / "err").find("damaged"), std::string::npos);
+  EXPECT_EQ(Slurp(File("GAME_FILE_SAVE_MONEY")), moneyBefore);
+
+  // The import kept a point of what the other folder held before; restoring it undoes the import.
+  r = Run({state, "backups"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string name = r.out.substr(0, r.out.find(' '));
+  EXPECT_NE(r.out.find("  import  money 0, distance 0 m"), std::string::npos) << r.out;
+  r = Run({state, "restore", name, other.path()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(json::parse(Run({"dump", other.path()}).out)["ModelMoney"]["_money"], 0);
+  EXPECT_EQ(Run({state, "restore", "no-such-point", other.path()}).exitCode, 1);
+}
+
 }  // namespace

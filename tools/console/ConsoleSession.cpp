@@ -16,9 +16,12 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "game/core/Notation.h"
 #include "game/core/RecordJson.h"
 #include "game/core/StorageService.h"
 #include "game/core/TimestampText.h"
+#include "game/persistence/ConfirmDialog.h"
+#include "game/persistence/SaveText.h"
 
 namespace longhaul::tools {
 
@@ -97,6 +100,7 @@ engine::UtcTime ParseClock(const std::string& text) {
 host::HostOptions HostOptionsFor(const ConsoleOptions& options) {
   host::HostOptions out;
   out.dataDir = options.dataDir;
+  out.stateDir = options.stateDir;
   out.seed = options.seed;
   out.fakeClock = true;
   out.clockStart = options.clock;
@@ -140,6 +144,15 @@ const std::vector<ConsoleSession::Command>& ConsoleSession::Commands() {
       {"ad",
        R"({"cmd":"ad","next":"skipped"[,"message":"..."]}  the outcome of the next advert request it concerns: completed, skipped, undetermined, show_failed (a show), load_failed (a load), init_failed (a start of the service); unscripted requests succeed)",
        true, &ConsoleSession::AdCommand},
+      {"export_text", R"({"cmd":"export_text"}  the whole save as one line of text)", true, &ConsoleSession::ExportText},
+      {"import_text", R"({"cmd":"import_text","text":"LH1:..."}  replace the save with a text and load it, as a reset does)",
+       true, &ConsoleSession::ImportText},
+      {"backups", R"({"cmd":"backups"}  the restore points, newest first)", true, &ConsoleSession::Backups},
+      {"restore", R"({"cmd":"restore","name":"20261218T081520Z-prestige"}  bring a restore point back and load it)", true,
+       &ConsoleSession::RestoreCommand},
+      {"settings",
+       R"({"cmd":"settings"[,"notation":"letters|scientific|engineering"][,"askBeforePrestige":true]}  the player's settings)",
+       false, &ConsoleSession::Settings},
   };
   return commands;
 }
@@ -378,6 +391,48 @@ json ConsoleSession::AdCommand(const json& command) {
                        "\" (completed, skipped, undetermined, show_failed, load_failed, init_failed)");
   }
   return Ok();
+}
+
+json ConsoleSession::ExportText(const json&) { return OkValue(host_.ExportSaveText()); }
+
+json ConsoleSession::ImportText(const json& command) {
+  try {
+    host_.ImportSaveText(RequireString(command, "text"));
+  } catch (const services::SaveTextError& e) {
+    throw CommandError(e.what());
+  }
+  return Ok();
+}
+
+json ConsoleSession::Backups(const json&) {
+  json out = json::array();
+  for (const auto& p : host_.RestorePoints())
+    out.push_back({{"name", p.name},
+                   {"time", p.time},
+                   {"reason", p.reason},
+                   {"money", model::NumberToJson(p.money)},
+                   {"distance", model::NumberToJson(p.distance)},
+                   {"readable", p.readable}});
+  return OkValue(std::move(out));
+}
+
+json ConsoleSession::RestoreCommand(const json& command) {
+  host_.Restore(RequireString(command, "name"));
+  return Ok();
+}
+
+json ConsoleSession::Settings(const json& command) {
+  if (auto it = command.find("notation"); it != command.end()) {
+    const auto style = it->is_string() ? core::Notation::StyleNamed(it->get<std::string>()) : std::nullopt;
+    if (!style) throw CommandError("\"notation\" is one of \"letters\", \"scientific\", \"engineering\"");
+    core::Notation::SetStyle(*style);
+  }
+  if (auto it = command.find("askBeforePrestige"); it != command.end()) {
+    if (!it->is_boolean()) throw CommandError("\"askBeforePrestige\" must be true or false");
+    services::ConfirmDialog::askBeforePrestige = it->get<bool>();
+  }
+  return OkValue({{"notation", std::string(core::Notation::NameOf(core::Notation::Style()))},
+                  {"askBeforePrestige", services::ConfirmDialog::askBeforePrestige}});
 }
 
 }  // namespace longhaul::tools

@@ -20,6 +20,7 @@ namespace longhaul::tools {
 
 struct ConsoleOptions {
   std::string dataDir;                    // the persistent data folder, already resolved
+  std::string stateDir;                   // restore points; empty: none are kept
   std::optional<std::uint64_t> seed;      // random numbers repeat for the same seed
   std::optional<std::string> clock;       // "YYYY-MM-DD HH:MM:SSZ"; default: the real time now
   std::string contentPath;                // the scene's content file; empty: the default one
@@ -78,6 +79,11 @@ class ConsoleSession {
   json Reload(const json& command);
   json Seed(const json& command);
   json AdCommand(const json& command);
+  json ExportText(const json& command);
+  json ImportText(const json& command);
+  json Backups(const json& command);
+  json RestoreCommand(const json& command);
+  json Settings(const json& command);
 
   host::GameHost host_;
 };

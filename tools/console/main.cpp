@@ -14,10 +14,12 @@
 int main(int argc, char** argv) {
   CLI::App app{"Long Haul without a window: reads one JSON command a line on stdin and answers one JSON line each."};
   std::optional<std::string> dataDir;
+  std::optional<std::string> stateDir;
   std::optional<std::uint64_t> seed;
   std::optional<std::string> clock;
   std::string content = longhaul::scene::DefaultContentPath();
   app.add_option("--data-dir", dataDir, "save folder (default: $LONGHAUL_DATA_DIR, else $XDG_DATA_HOME/longhaul, else ~/.local/share/longhaul)");
+  app.add_option("--state-dir", stateDir, "restore points (default: $LONGHAUL_STATE_DIR, else $XDG_STATE_HOME/longhaul, else ~/.local/state/longhaul)");
   app.add_option("--seed", seed, "seed for the random numbers, so a run repeats");
   app.add_option("--clock", clock, "start the fake UTC clock at this time, \"YYYY-MM-DD HH:MM:SSZ\" (default: now)");
   app.add_option("--content", content, "the scene content file")->check(CLI::ExistingFile);
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
   try {
     longhaul::tools::ConsoleOptions options;
     options.dataDir = longhaul::engine::ResolveDataFolder(dataDir);
+    options.stateDir = longhaul::engine::ResolveStateFolder(stateDir);
     options.seed = seed;
     options.clock = clock;
     options.contentPath = content;

@@ -1,6 +1,7 @@
 // longhaul-save: reads, checks and edits a folder of save files with the game's own codec.
 
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -12,12 +13,17 @@
 #include "engine/DataFolder.h"
 #include "engine/Engine.h"
 #include "game/persistence/Config.h"
+#include "game/core/NumberFormat.h"
+#include "game/persistence/RestorePoints.h"
 #include "game/persistence/SaveFolder.h"
+#include "game/persistence/SaveText.h"
 
 namespace {
 
 using longhaul::services::Config;
+using longhaul::services::RestorePoints;
 using longhaul::services::SaveFolder;
+using longhaul::services::SaveText;
 
 std::string Folder(const std::optional<std::string>& given, const std::optional<std::string>& dataDir) {
   return longhaul::engine::ResolveDataFolder(given ? given : dataDir);
@@ -82,11 +88,26 @@ int main(int argc, char** argv) {
       ->expected(2, 3)
       ->required();
 
+  std::optional<std::string> stateDir;
+  app.add_option("--state-dir", stateDir,
+                 "Restore points (default: $LONGHAUL_STATE_DIR, else $XDG_STATE_HOME/longhaul, else ~/.local/state/longhaul)");
+
   std::vector<std::string> importArgs, exportArgs;
   auto* import = app.add_subcommand("import", "Write all five files from a dump: import [DIR] FILE.json");
   import->add_option("ARGS", importArgs, "[DIR] FILE.json")->expected(1, 2)->required();
   auto* exportCmd = app.add_subcommand("export", "Write a dump to a file: export [DIR] FILE.json");
   exportCmd->add_option("ARGS", exportArgs, "[DIR] FILE.json")->expected(1, 2)->required();
+
+  std::optional<std::string> exportTextDir, importTextDir;
+  auto* exportText = app.add_subcommand("export-text", "Print the whole save as one line of text: export-text [DIR]");
+  exportText->add_option("DIR", exportTextDir, "Save folder");
+  auto* importText = app.add_subcommand(
+      "import-text", "Replace the save with a text read from stdin, after a restore point: import-text [DIR]");
+  importText->add_option("DIR", importTextDir, "Save folder");
+  auto* backups = app.add_subcommand("backups", "List the restore points, newest first");
+  std::vector<std::string> restoreArgs;
+  auto* restore = app.add_subcommand("restore", "Bring a restore point back, after a restore point: restore NAME [DIR]");
+  restore->add_option("ARGS", restoreArgs, "NAME [DIR]")->expected(1, 2)->required();
 
   CLI11_PARSE(app, argc, argv);
 
@@ -112,6 +133,43 @@ int main(int argc, char** argv) {
     if (*import) {
       const SaveFolder folder = split(importArgs, 1);
       folder.Import(ReadJsonFile(importArgs[0]));
+      return 0;
+    }
+    auto points = [&] { return RestorePoints(longhaul::engine::ResolveStateFolder(stateDir)); };
+    // The same point the game keeps before it replaces a save, so the tool's change can be undone.
+    auto keepPoint = [&](const SaveFolder& folder, std::string_view reason) {
+      const std::string name = points().Write(engine.clock().UtcNow(), reason, folder.RecordsAsLoaded());
+      std::cerr << "longhaul-save: kept restore point " << name << "\n";
+    };
+    if (*exportText) {
+      const SaveFolder folder(Folder(exportTextDir, dataDir));
+      std::cout << SaveText::Encode(SaveText::FilesOf(folder.RecordsAsLoaded())) << "\n";
+      return 0;
+    }
+    if (*importText) {
+      const SaveFolder folder(Folder(importTextDir, dataDir));
+      std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+      const SaveText::Decoded decoded = SaveText::Decode(text);
+      keepPoint(folder, "import");
+      folder.WriteAll(decoded.records);
+      return 0;
+    }
+    if (*backups) {
+      for (const RestorePoints::Point& p : points().List())
+        std::cout << p.name << "  " << p.time << "  " << p.reason << "  "
+                  << (p.readable ? "money " + longhaul::core::FormatGeneral(p.money) + ", distance " +
+                                       longhaul::core::FormatGeneral(p.distance) + " m"
+                                 : std::string("unreadable"))
+                  << "\n";
+      return 0;
+    }
+    if (*restore) {
+      std::optional<std::string> dir;
+      if (restoreArgs.size() > 1) dir = restoreArgs[1];
+      const SaveFolder folder(Folder(dir, dataDir));
+      const auto records = points().Read(restoreArgs[0]);
+      keepPoint(folder, "restore");
+      folder.WriteAll(records);
       return 0;
     }
     if (*exportCmd) {

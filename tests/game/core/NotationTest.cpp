@@ -79,5 +79,35 @@ TEST(Notation, CallersCodeOnlyMattersUpTo1000)
     EXPECT_EQ(Notation::NotationMethod(1500, "X"), "1.50<size=80%> K</size>");
 }
 
+TEST(NotationStyle, ScientificAndEngineeringWriteTheExponentAndLettersStayTheGamesOwn)
+{
+    struct Case {
+        double x;
+        const char* letters;
+        const char* scientific;
+        const char* engineering;
+    };
+    const Case cases[] = {
+        {999, "999", "999", "999"},
+        {1500, "1.50<size=80%> K</size>", "1.50e3", "1.50e3"},
+        {15000, "15.00<size=80%> K</size>", "1.50e4", "15.00e3"},
+        {150000, "150.00<size=80%> K</size>", "1.50e5", "150.00e3"},
+        {2.25e6, "2.25<size=80%> M</size>", "2.25e6", "2.25e6"},
+        {9999.9, "10.00<size=80%> K</size>", "1.00e4", "10.00e3"},
+        {999999.5, "1000.00<size=80%> K</size>", "1.00e6", "1.00e6"},
+        {3.4e31, "34.00e30", "3.40e31", "34.00e30"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.letters) << c.x;
+        Notation::SetStyle(NotationStyle::Scientific);
+        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.scientific) << c.x;
+        Notation::SetStyle(NotationStyle::Engineering);
+        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.engineering) << c.x;
+        Notation::SetStyle(NotationStyle::Letters);
+    }
+    EXPECT_EQ(Notation::StyleNamed("scientific"), NotationStyle::Scientific);
+    EXPECT_EQ(Notation::StyleNamed("Roman"), std::nullopt);
+}
+
 } // namespace
 } // namespace longhaul::core

@@ -1,0 +1,159 @@
+#include "game/persistence/RestorePoints.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/Engine.h"
+#include "game/core/Models.h"
+#include "game/core/Utils.h"
+#include "game/core/StorageService.h"
+#include "game/core/TimestampText.h"
+#include "game/persistence/AtomicFile.h"
+#include "game/persistence/Config.h"
+#include "game/persistence/SaveCodec.h"
+#include "game/persistence/SaveFolder.h"
+
+namespace longhaul::services {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "2026-12-18 08:15:20Z" -> "20261218T081520Z": sorts as the times do and needs no quoting.
+std::string CompactTime(const std::string& universal) {
+  std::string out;
+  for (char c : universal)
+    if (c >= '0' && c <= '9') out += c;
+  if (out.size() != 14) throw RestorePointError("cannot name a restore point after " + universal);
+  return out.substr(0, 8) + "T" + out.substr(8) + "Z";
+}
+
+std::string ReadableTime(const std::string& compact) {
+  if (compact.size() != 16) return compact;
+  return compact.substr(0, 4) + "-" + compact.substr(4, 2) + "-" + compact.substr(6, 2) + " " + compact.substr(9, 2) +
+         ":" + compact.substr(11, 2) + ":" + compact.substr(13, 2) + "Z";
+}
+
+bool SafeReason(std::string_view reason) {
+  return !reason.empty() && reason.size() <= 32 &&
+         std::all_of(reason.begin(), reason.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+}
+
+// Only names this class writes, so nothing else in the folder is ever listed or removed.
+bool IsPointName(const std::string& name) {
+  if (name.size() < 18 || name[8] != 'T' || name[15] != 'Z' || name[16] != '-') return false;
+  for (std::size_t i = 0; i < 15; ++i)
+    if (i != 8 && (name[i] < '0' || name[i] > '9')) return false;
+  return std::all_of(name.begin() + 17, name.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; });
+}
+
+}  // namespace
+
+RestorePoints::RestorePoints(std::string stateFolder) : stateFolder_(std::move(stateFolder)) {}
+
+std::string RestorePoints::folder() const { return (fs::path(stateFolder_) / "backups").string(); }
+
+std::vector<std::shared_ptr<model::Record>> RestorePoints::LiveRecords() {
+  std::vector<std::shared_ptr<model::Record>> records;
+  for (const StorageService::Slot& slot : StorageService::Slots()) records.push_back(slot.get());
+  return records;
+}
+
+void RestorePoints::KeepBeforeOperation(engine::Engine& engine, std::string_view reason) {
+  const std::string& stateFolder = engine.application().stateDataPath;
+  if (stateFolder.empty()) return;
+  try {
+    core::Utils::SetDateTime(engine.clock().UtcNow());
+    const std::string name = RestorePoints(stateFolder).Write(engine.clock().UtcNow(), reason, LiveRecords());
+    engine.log().Write("Restore point " + name + " kept");
+  } catch (const std::exception& e) {
+    engine.log().Write(std::string("Could not keep a restore point: ") + e.what());
+  }
+}
+
+std::string RestorePoints::Write(engine::UtcTime now, std::string_view reason,
+                                 const std::vector<std::shared_ptr<model::Record>>& records) const {
+  if (stateFolder_.empty()) throw RestorePointError("no state folder is set");
+  if (!SafeReason(reason)) throw RestorePointError("a restore point's reason is a short lower-case word");
+  const auto& slots = StorageService::Slots();
+  if (records.size() != slots.size()) throw RestorePointError("a restore point holds exactly the five records");
+  std::error_code ec;
+  fs::create_directories(folder(), ec);
+  if (ec) throw RestorePointError("cannot create " + folder() + ": " + ec.message());
+
+  const std::string base = CompactTime(core::FormatUniversalSortable(now)) + "-" + std::string(reason);
+  std::string name = base;
+  for (int n = 2; fs::exists(fs::path(folder()) / name); ++n) name = base + "-" + std::to_string(n);
+  // Written under a name the list ignores, then renamed, so a point is either whole or absent.
+  const fs::path partial = fs::path(folder()) / ("." + name + ".partial");
+  fs::remove_all(partial, ec);
+  fs::create_directories(partial, ec);
+  if (ec) throw RestorePointError("cannot create " + partial.string() + ": " + ec.message());
+  try {
+    for (std::size_t i = 0; i < slots.size(); ++i)
+      AtomicFile::Write((partial / (std::string(Config::kFilePrefix) + std::string(slots[i].fileName))).string(),
+                        SaveCodec::Encode(*records[i]));
+  } catch (const std::exception& e) {
+    fs::remove_all(partial, ec);
+    throw RestorePointError("cannot write the restore point " + name + ": " + e.what());
+  }
+  fs::rename(partial, fs::path(folder()) / name, ec);
+  if (ec) {
+    fs::remove_all(partial, ec);
+    throw RestorePointError("cannot write the restore point " + name + ": " + ec.message());
+  }
+
+  std::vector<Point> points = List();
+  for (std::size_t i = kKept; i < points.size(); ++i) fs::remove_all(fs::path(folder()) / points[i].name, ec);
+  return name;
+}
+
+std::vector<RestorePoints::Point> RestorePoints::List() const {
+  std::vector<Point> points;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!IsPointName(name) || !entry.is_directory(ec)) continue;
+    Point p;
+    p.name = name;
+    p.time = ReadableTime(name.substr(0, 16));
+    p.reason = name.substr(17);
+    while (!p.reason.empty() && ((p.reason.back() >= '0' && p.reason.back() <= '9') || p.reason.back() == '-'))
+      p.reason.pop_back();
+    try {
+      const auto records = Read(name);
+      const auto money = std::dynamic_pointer_cast<model::ModelMoney>(records.front());
+      p.money = money->Money();
+      p.distance = money->Distance();
+    } catch (const RestorePointError&) {
+      p.readable = false;
+    }
+    points.push_back(std::move(p));
+  }
+  std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.name > b.name; });
+  return points;
+}
+
+std::vector<std::shared_ptr<model::Record>> RestorePoints::Read(std::string_view name) const {
+  const std::string pointName(name);
+  if (!IsPointName(pointName)) throw RestorePointError("there is no restore point named \"" + pointName + "\"");
+  const fs::path dir = fs::path(folder()) / pointName;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) throw RestorePointError("there is no restore point named \"" + pointName + "\"");
+  std::vector<std::shared_ptr<model::Record>> records;
+  for (const StorageService::Slot& slot : StorageService::Slots()) {
+    const std::string file = std::string(Config::kFilePrefix) + std::string(slot.fileName);
+    const AtomicFile::ReadResult read = AtomicFile::Read((dir / file).string(), SaveFolder::kMaxFileBytes);
+    if (read.status != AtomicFile::ReadResult::Status::Read)
+      throw RestorePointError(pointName + ": " + file + " is " +
+                              (read.status == AtomicFile::ReadResult::Status::Missing ? "missing" : read.error));
+    SaveCodec::Decoded decoded = SaveCodec::Decode(read.bytes, *slot.schema);
+    if (decoded.status != SaveCodec::Decoded::Status::Record)
+      throw RestorePointError(pointName + ": " + file + " does not decode: " + decoded.reason);
+    records.push_back(std::move(decoded.record));
+  }
+  return records;
+}
+
+}  // namespace longhaul::services

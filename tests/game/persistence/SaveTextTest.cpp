@@ -1,0 +1,72 @@
+#include "game/persistence/SaveText.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "engine/Engine.h"
+#include "game/core/Models.h"
+#include "game/core/StorageService.h"
+#include "game/persistence/SaveCodec.h"
+
+namespace longhaul::services {
+namespace {
+
+// Records as a long game leaves them: a non-finite value, an array of six levels, a timestamp.
+std::vector<std::shared_ptr<model::Record>> PlayedRecords() {
+  std::vector<std::shared_ptr<model::Record>> records;
+  for (const StorageService::Slot& slot : StorageService::Slots()) records.push_back(slot.makeDefault());
+  auto money = std::dynamic_pointer_cast<model::ModelMoney>(records[0]);
+  money->SetMoney(std::numeric_limits<double>::infinity());
+  money->SetSpeed(std::numeric_limits<float>::quiet_NaN());
+  auto upgrades = std::dynamic_pointer_cast<model::ModelUpgrades>(records[3]);
+  upgrades->SetUpgradeLevels(std::make_shared<std::vector<double>>(std::vector<double>{1, 2, 3, 4, 5, 6}));
+  return records;
+}
+
+TEST(SaveText, RoundTripsTheFiveFilesByteForByte) {
+  engine::Engine engine;
+  const SaveText::Files files = SaveText::FilesOf(PlayedRecords());
+  const std::string text = SaveText::Encode(files);
+  ASSERT_EQ(text.rfind("LH1:", 0), 0u);
+  EXPECT_EQ(text.find_first_of(" \n\r\t"), std::string::npos) << "one line, nothing to break when pasted";
+  const SaveText::Decoded decoded = SaveText::Decode("  " + text + "\r\n");
+  EXPECT_EQ(decoded.files, files);
+  ASSERT_EQ(decoded.records.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(SaveCodec::Encode(*decoded.records[i]), files[i]) << i;
+}
+
+TEST(SaveText, RefusesWhatDoesNotDecodeAndSaysWhy) {
+  engine::Engine engine;
+  SaveText::Files files = SaveText::FilesOf(PlayedRecords());
+  const std::string good = SaveText::Encode(files);
+  std::string flipped = good;
+  flipped[40] = flipped[40] == 'A' ? 'B' : 'A';
+  SaveText::Files badStuff = files;
+  badStuff[4].resize(100);  // a file cut short, with its container intact
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "does not start with \"LH1:\""},
+      {"XX1:" + good.substr(4), "does not start with \"LH1:\""},
+      {good.substr(0, good.size() - 3), "damaged"},
+      {good.substr(0, 60) + good.substr(64), "damaged"},
+      {flipped, "checksum does not match"},
+      {"LH1:!!!!", "characters a save text never has"},
+      {"LH1:" + std::string(64, 'A'), "container is not a save"},
+      {SaveText::Encode(badStuff), "the file of ModelStuff does not decode: "},
+  };
+  for (const Case& c : cases) {
+    try {
+      SaveText::Decode(c.text);
+      ADD_FAILURE() << "accepted: " << c.text.substr(0, 40);
+    } catch (const SaveTextError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace longhaul::services
