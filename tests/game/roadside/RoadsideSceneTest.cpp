@@ -13,6 +13,7 @@
 #include "game/roadside/CloudSpawner.h"
 #include "scene/Content.h"
 #include "scene/SceneZero.h"
+#include "tests/support/ContentStart.h"
 #include "tests/support/SceneQueries.h"
 
 namespace longhaul::testing {
@@ -65,18 +66,10 @@ TEST(RoadsideScene, CloudsDriftInFromTheRightOfTheSkyAndPayWhenTapped) {
 
 // The shipped content with one change in the roadside section.
 std::string BuildError(const std::function<void(nlohmann::json&)>& change) {
-  std::ifstream in(LONGHAUL_DEFAULT_CONTENT);
-  nlohmann::json content = nlohmann::json::parse(in);
+  nlohmann::json content = ShippedContent();
   change(content["roadside"]);
-  services::StorageService::ClearForNewSession();
-  engine::Engine engine(std::make_unique<engine::FakeClock>(engine::UtcTime{}));
-  scene::RegisterScenes(engine, scene::Content::FromJson(content, "data/content.json"));
-  try {
-    engine.LoadSceneNow(0);
-  } catch (const scene::ContentError& e) {
-    return e.what();
-  }
-  return "(no error)";
+  const std::string error = StartUpError(content);
+  return error.empty() ? "(no error)" : error;
 }
 
 TEST(RoadsideScene, RoadsideObjectsAreDrawnBehindTheCarsReadoutsAndPanels) {

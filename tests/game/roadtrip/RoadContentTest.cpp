@@ -9,28 +9,13 @@
 #include "game/core/StorageService.h"
 #include "scene/Content.h"
 #include "scene/SceneZero.h"
+#include "tests/support/ContentStart.h"
 
 namespace longhaul::scene {
 namespace {
 
-nlohmann::json ShippedContent() {
-  std::ifstream in(DefaultContentPath());
-  return nlohmann::json::parse(in);
-}
-
-// Builds scene 0 from the content and returns the start-up message, or "" when it starts.
-std::string StartWith(const nlohmann::json& json) {
-  services::StorageService::ClearForNewSession();
-  engine::Engine engine(std::make_unique<engine::FakeClock>(engine::UtcTime{}));
-  const Content content = Content::FromJson(json, "data/content.json");
-  engine.RegisterScene(0, [&content](engine::Scene& scene) { BuildSceneZero(scene, content); });
-  try {
-    engine.LoadSceneNow(0);
-  } catch (const ContentError& e) {
-    return e.what();
-  }
-  return "";
-}
+using testing::ShippedContent;
+const auto& StartWith = testing::StartUpError;
 
 TEST(RoadContent, AMalformedRoadSectionStopsStartUpNamingTheEntry) {
   ASSERT_EQ(StartWith(ShippedContent()), "");
