@@ -2,15 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "engine/Clock.h"
 #include "engine/Engine.h"
-#include "game/core/StorageService.h"
-#include "scene/Content.h"
-#include "scene/SceneZero.h"
+#include "engine/Scene.h"
+#include "host/GameHost.h"
 
 namespace longhaul::bench {
 
@@ -34,34 +32,35 @@ class BenchFolder {
   std::string path_;
 };
 
-// Scene 0 started in an empty data folder on a fake clock, after its first frame.
+// Scene 0 started through the host in an empty data folder, on a fake clock and a fixed seed,
+// after its first frame.
 class BenchScene {
  public:
-  BenchScene() {
-    services::StorageService::ClearForNewSession();
-    engine.application().persistentDataPath = folder.path();
-    scene::RegisterScenes(engine, content);
-    engine.LoadSceneNow(0);
-    engine.Frame(0);
-  }
-  BenchScene(const BenchScene&) = delete;
-  BenchScene& operator=(const BenchScene&) = delete;
-  ~BenchScene() {
-    engine.Shutdown();
-    services::StorageService::ClearForNewSession();
+  BenchScene() : host(Options(folder)) { host.Frame(0); }
+
+  engine::Engine& engine() { return host.engine(); }
+  engine::FakeClock& clock() { return *host.fakeClock(); }
+
+  // The component of type T that the scene wired a field of or bound a control to; null when
+  // the scene holds none (a mode that is not built yet).
+  template <class T>
+  T* Find() {
+    for (const auto& binding : host.scene()->bindings())
+      if (binding.owner->TypeName() == T::kTypeName) return dynamic_cast<T*>(binding.owner);
+    return nullptr;
   }
 
   BenchFolder folder;
+  host::GameHost host;
 
  private:
-  // 2026-12-18 08:15:20Z, the moment the tests start at.
-  std::unique_ptr<engine::FakeClock> ownedClock_ =
-      std::make_unique<engine::FakeClock>(engine::UtcTime{std::chrono::seconds{1797581720}});
-
- public:
-  engine::FakeClock* clock = ownedClock_.get();
-  engine::Engine engine{std::move(ownedClock_)};
-  const scene::Content content = scene::Content::Load(scene::DefaultContentPath());
+  static host::HostOptions Options(const BenchFolder& folder) {
+    host::HostOptions options;
+    options.dataDir = folder.path();
+    options.seed = 1;
+    options.clockStart = "2026-12-18 08:15:20Z";
+    return options;
+  }
 };
 
 }  // namespace longhaul::bench

@@ -21,7 +21,7 @@ void BM_OfflinePassSevenDays10000Legs(benchmark::State& state) {
   route.Goals.clear();
   for (int i = 0; i < 10000; ++i) route.Goals.push_back({i, "Leg " + std::to_string(i), 100});
   auto& offline = *roadtrip::OfflineManager::instance;
-  const auto left = scene.clock->UtcNow() - std::chrono::seconds{offline.kLongestAbsenceSeconds};
+  const auto left = scene.clock().UtcNow() - std::chrono::seconds{offline.kLongestAbsenceSeconds};
   auto money = services::StorageService::Money();
   for (auto _ : state) {
     // 30 m/s for seven days: 18,144 km, past the table's end and on through the repeated last leg.
