@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "bench/BenchScene.h"
 #include "game/clicker/BuyModule.h"
 #include "game/clicker/FinanceController.h"
@@ -35,11 +37,14 @@ void BM_SceneFrame(benchmark::State& state) {
   bench::BenchScene scene;
   Drive(scene);
   auto money = services::StorageService::Money();
+  const std::uint64_t allocationsBefore = bench::AllocationCount();
   for (auto _ : state) {
     scene.host.Frame(kFrame);
     // Keep the tank from running dry so every frame does the full drive step.
     money->SetFuel(10);
   }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocationsBefore),
+                                                benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SceneFrame);
 

@@ -68,11 +68,14 @@ void Engine::WakeTree(GameObject& object) {
     c->awoken_ = true;
     Guard(*c, "Awake", [c] { c->Awake(); });
   }
+  if (!toWake.empty()) object.scene().TreeChanged();
 }
 
 void Engine::Unload() {
   if (!scene_) return;
   pressed_.clear();
+  live_.clear();
+  liveScene_ = nullptr;
   TearDown(scene_->Objects());
   pendingDestroy_.clear();
   scene_.reset();
@@ -96,15 +99,28 @@ void Engine::TearDown(const std::vector<GameObject*>& objects) {
 
 void Engine::Shutdown() { Unload(); }
 
-std::vector<Component*> Engine::LiveComponents(bool activeOnly) const {
-  std::vector<Component*> out;
-  if (!scene_) return out;
-  for (GameObject* o : scene_->Objects()) {
-    if (o->destroyed_ || (activeOnly && !o->activeInHierarchy())) continue;
-    for (const auto& c : o->components_)
-      if (c->awoken_) out.push_back(c.get());
+const std::vector<Component*>& Engine::LiveComponents() {
+  if (!scene_) {
+    live_.clear();
+    liveScene_ = nullptr;
+    return live_;
   }
-  return out;
+  if (liveScene_ == scene_.get() && liveVersion_ == scene_->treeVersion()) return live_;
+  live_.clear();
+  for (GameObject* o : scene_->CachedOrder()) {
+    if (o->destroyed_) continue;
+    for (const auto& c : o->components_)
+      if (c->awoken_) live_.push_back(c.get());
+  }
+  liveScene_ = scene_.get();
+  liveVersion_ = scene_->treeVersion();
+  return live_;
+}
+
+void Engine::CollectActive(std::vector<Component*>& out, bool unstartedOnly) {
+  out.clear();
+  for (Component* c : LiveComponents())
+    if (c->gameObject_->activeInHierarchy() && !(unstartedOnly && c->started_)) out.push_back(c);
 }
 
 void Engine::Frame(float deltaTime) {
@@ -112,7 +128,10 @@ void Engine::Frame(float deltaTime) {
   time_.time += static_cast<double>(deltaTime);
   ++time_.frameCount;
 
-  for (Component* c : LiveComponents(true)) {
+  // Each round runs over the components that were live and active when it began, as a list
+  // built afresh would hold; only the building is saved.
+  CollectActive(startRound_, true);
+  for (Component* c : startRound_) {
     if (c->started_ || c->gameObject_->destroyed_) continue;
     c->started_ = true;
     Guard(*c, "Start", [c] { c->Start(); });
@@ -124,7 +143,8 @@ void Engine::Frame(float deltaTime) {
     Guard("input", input);
   }
 
-  for (Component* c : LiveComponents(true)) {
+  CollectActive(updateRound_);
+  for (Component* c : updateRound_) {
     if (!c->started_ || c->gameObject_->destroyed_ || !c->gameObject_->activeInHierarchy()) continue;
     Guard(*c, "Update", [c] { c->Update(); });
   }
@@ -216,6 +236,7 @@ void Engine::DestroyNow(GameObject& object) {
   scene_->ForgetBindingsOf(subtree);
   auto& siblings = object.parent_->children_;
   std::erase_if(siblings, [&](const std::unique_ptr<GameObject>& p) { return p.get() == &object; });
+  scene_->TreeChanged();
 }
 
 bool Engine::Click(GameObject& object) {
@@ -253,41 +274,32 @@ void Engine::PointerUp(int pointerId) {
   for (const auto& c : object->components_) Guard(*c, "OnPointerUp", [&] { c->OnPointerUp(); });
 }
 
+// Lifecycle events are rare, so each takes a list of its own: a hook may send another.
 void Engine::SendApplicationPause(bool paused) {
-  for (Component* c : LiveComponents(true))
-    Guard(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+  std::vector<Component*> active;
+  CollectActive(active);
+  for (Component* c : active) Guard(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
 
 void Engine::SendApplicationFocus(bool focused) {
-  for (Component* c : LiveComponents(true))
-    Guard(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+  std::vector<Component*> active;
+  CollectActive(active);
+  for (Component* c : active) Guard(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
 }
 
 void Engine::SendApplicationQuit() {
-  for (Component* c : LiveComponents(true))
-    Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+  std::vector<Component*> active;
+  CollectActive(active);
+  for (Component* c : active) Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
 }
 
-void Engine::Guard(std::string_view where, const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    log_.Write("Exception in " + std::string(where) + ": " + e.what());
-  } catch (...) {
-    log_.Write("Exception in " + std::string(where) + ": unknown error");
-  }
+void Engine::LogException(std::string_view where, const char* what) {
+  log_.Write("Exception in " + std::string(where) + ": " + what);
 }
 
-void Engine::Guard(Component& component, std::string_view hook, const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    log_.Write("Exception in " + std::string(component.TypeName()) + "." + std::string(hook) + " on " +
-               component.gameObject().Path() + ": " + e.what());
-  } catch (...) {
-    log_.Write("Exception in " + std::string(component.TypeName()) + "." + std::string(hook) + " on " +
-               component.gameObject().Path() + ": unknown error");
-  }
+void Engine::LogHookException(Component& component, std::string_view hook, const char* what) {
+  log_.Write("Exception in " + std::string(component.TypeName()) + "." + std::string(hook) + " on " +
+             component.gameObject().Path() + ": " + what);
 }
 
 }  // namespace longhaul::engine

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/AdService.h"
@@ -88,9 +90,27 @@ class Engine {
   void Shutdown();
 
   // Runs call; an exception ends only the call and becomes one log line naming where it came
-  // from.
-  void Guard(std::string_view where, const std::function<void()>& call);
-  void Guard(Component& component, std::string_view hook, const std::function<void()>& call);
+  // from. Templates, so a hook call wraps nothing in a std::function.
+  template <class Call>
+  void Guard(std::string_view where, Call&& call) {
+    try {
+      std::forward<Call>(call)();
+    } catch (const std::exception& e) {
+      LogException(where, e.what());
+    } catch (...) {
+      LogException(where, "unknown error");
+    }
+  }
+  template <class Call>
+  void Guard(Component& component, std::string_view hook, Call&& call) {
+    try {
+      std::forward<Call>(call)();
+    } catch (const std::exception& e) {
+      LogHookException(component, hook, e.what());
+    } catch (...) {
+      LogHookException(component, hook, "unknown error");
+    }
+  }
 
  private:
   friend class GameObject;
@@ -99,8 +119,15 @@ class Engine {
   void DestroyNow(GameObject& object);
   // Runs the disable and destroy hooks of these objects and marks them destroyed.
   void TearDown(const std::vector<GameObject*>& objects);
-  std::vector<Component*> LiveComponents(bool activeOnly) const;
+  // The woken components of the objects not destroyed, in scene order; rebuilt only after
+  // the tree has changed.
+  const std::vector<Component*>& LiveComponents();
+  // Those of them whose objects are active now (and, if asked, that have not started), into out,
+  // which keeps its capacity.
+  void CollectActive(std::vector<Component*>& out, bool unstartedOnly = false);
   void RunDueDelays();
+  void LogException(std::string_view where, const char* what);
+  void LogHookException(Component& component, std::string_view hook, const char* what);
 
   Time time_;
   Random random_;
@@ -122,6 +149,12 @@ class Engine {
   std::vector<PendingDelay> delays_;
   std::uint64_t delayOrder_ = 0;
   std::map<int, GameObject*> pressed_;
+  std::vector<Component*> live_;
+  const Scene* liveScene_ = nullptr;
+  std::uint64_t liveVersion_ = 0;
+  // The rounds of a frame, kept so a frame allocates nothing for them once warmed up.
+  std::vector<Component*> startRound_;
+  std::vector<Component*> updateRound_;
 };
 
 }  // namespace longhaul::engine

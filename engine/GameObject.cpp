@@ -18,16 +18,24 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o != nullptr; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  std::vector<GameObject*> stack{this};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    const bool active = o->active_ && (o->parent_ == nullptr || o->parent_->activeInHierarchy_);
+    // Below an object whose flag did not change nothing changes either.
+    if (active == o->activeInHierarchy_) continue;
+    o->activeInHierarchy_ = active;
+    for (const auto& child : o->children_) stack.push_back(child.get());
+  }
 }
 
 void GameObject::SetActive(bool value) {
   if (active_ == value) return;
   const bool wasActive = activeInHierarchy();
   active_ = value;
+  RefreshActiveInHierarchy();
   if (!wasActive || value) return;
   // Everything below that was active is now inactive: tell its components, parents first.
   std::vector<GameObject*> stack{this};
@@ -58,7 +66,9 @@ std::string GameObject::UniqueChildName(std::string wanted) const {
 GameObject& GameObject::AddChild(std::string childName) {
   auto child = std::make_unique<GameObject>(*scene_, UniqueChildName(std::move(childName)));
   child->parent_ = this;
+  child->activeInHierarchy_ = activeInHierarchy_;
   children_.push_back(std::move(child));
+  scene_->TreeChanged();
   return *children_.back();
 }
 
@@ -76,6 +86,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   name_ = newParent->UniqueChildName(name_);
   parent_ = newParent;
   newParent->children_.push_back(std::move(self));
+  RefreshActiveInHierarchy();
+  scene_->TreeChanged();
   if (worldPositionStays) localPosition = world - (parent_ ? parent_->position() : Vector3{});
 }
 
@@ -95,6 +107,7 @@ void GameObject::SetSiblingIndex(std::size_t index) {
   std::unique_ptr<GameObject> self = std::move(siblings[from]);
   siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+  scene_->TreeChanged();
 }
 
 Vector3 GameObject::position() const {
@@ -117,6 +130,7 @@ std::string GameObject::Path() const {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   component->gameObject_ = this;
   components_.push_back(std::move(component));
+  scene_->TreeChanged();
   // A component added to a running scene wakes as it is added, as one made with the scene did.
   if (scene_->live_ && scene_->building_ == 0 && !destroyed_) {
     Component* c = components_.back().get();

@@ -30,7 +30,8 @@ class GameObject {
   std::string visual;
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept up to date on every activation and move, so reading it costs no walk up the parents.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   // Deactivating runs OnDisable of the components that were active in the hierarchy.
   void SetActive(bool value);
 
@@ -91,10 +92,13 @@ class GameObject {
   friend class Engine;
   void Attach(std::unique_ptr<Component> component);
   std::string UniqueChildName(std::string wanted) const;
+  // Recomputes activeInHierarchy for this object and everything below it.
+  void RefreshActiveInHierarchy();
 
   Scene* scene_;
   std::string name_;
   bool active_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyed_ = false;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;

@@ -17,8 +17,14 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
   return (parent ? *parent : *root_).AddChild(std::move(name));
 }
 
-std::vector<GameObject*> Scene::Objects() const {
-  std::vector<GameObject*> out;
+void Scene::TreeChanged() { ++treeVersion_; }
+
+std::vector<GameObject*> Scene::Objects() const { return CachedOrder(); }
+
+const std::vector<GameObject*>& Scene::CachedOrder() const {
+  if (orderVersion_ == treeVersion_) return order_;
+  std::vector<GameObject*>& out = order_;
+  out.clear();
   std::vector<GameObject*> stack;
   for (auto it = root_->children().rbegin(); it != root_->children().rend(); ++it)
     stack.push_back(it->get());
@@ -29,11 +35,12 @@ std::vector<GameObject*> Scene::Objects() const {
     for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
       stack.push_back(it->get());
   }
+  orderVersion_ = treeVersion_;
   return out;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-  for (GameObject* o : Objects())
+  for (GameObject* o : CachedOrder())
     if (o->tag == tag && o->activeInHierarchy() && !o->destroyed()) return o;
   return nullptr;
 }
@@ -52,7 +59,7 @@ GameObject* Scene::FindByPath(std::string_view path) const {
 
 std::vector<GameObject*> Scene::FindAllByName(std::string_view name) const {
   std::vector<GameObject*> out;
-  for (GameObject* o : Objects())
+  for (GameObject* o : CachedOrder())
     if (o->name() == name) out.push_back(o);
   return out;
 }

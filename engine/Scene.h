@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,12 @@ class Scene {
   GameObject& root() { return *root_; }
   // Every object in scene order (depth first, parents before children).
   std::vector<GameObject*> Objects() const;
+  // The same order, kept between changes of the tree. Valid until the tree next changes, so
+  // nothing that may run a hook can walk it.
+  const std::vector<GameObject*>& CachedOrder() const;
+  // Counts every change of the tree's shape: an object created, moved, reordered or destroyed,
+  // a component added or woken. What is derived from the tree is kept until it moves on.
+  std::uint64_t treeVersion() const { return treeVersion_; }
   GameObject* FindWithTag(std::string_view tag) const;
   GameObject* FindByPath(std::string_view path) const;
   std::vector<GameObject*> FindAllByName(std::string_view name) const;
@@ -71,6 +78,7 @@ class Scene {
   static GameObject& ObjectOf(Component& c) { return c.gameObject(); }
   void RecordControl(Component& owner, std::string_view method, GameObject& control);
   void ForgetBindingsOf(const std::vector<GameObject*>& gone);
+  void TreeChanged();
 
   friend class GameObject;
   Engine* engine_;
@@ -79,6 +87,9 @@ class Scene {
   int building_ = 0;   // templates being built, whose components wake when the template is done
   std::unique_ptr<GameObject> root_;
   std::vector<Binding> bindings_;
+  std::uint64_t treeVersion_ = 0;
+  mutable std::vector<GameObject*> order_;
+  mutable std::uint64_t orderVersion_ = ~std::uint64_t{0};
 };
 
 }  // namespace longhaul::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/Component.h"
 #include "engine/Types.h"
@@ -14,6 +15,19 @@ class Text final : public Component {
   std::string text;
   Color color;
   int fontSize = 40;
+
+  // Rewrites the text through compose(std::string&), which appends the new text to an empty
+  // string. The two strings trade places, so a label redrawn every frame keeps both buffers and
+  // allocates nothing unless its text grows; the text is replaced only when it differs.
+  template <class Fill>
+  void Compose(Fill&& compose) {
+    scratch_.clear();
+    std::forward<Fill>(compose)(scratch_);
+    if (scratch_ != text) text.swap(scratch_);
+  }
+
+ private:
+  std::string scratch_;
 };
 
 }  // namespace longhaul::engine

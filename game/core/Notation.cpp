@@ -104,17 +104,37 @@ const std::map<int, std::string>& Notation::prefixes()
 
 std::string Notation::NotationMethod(double x, std::string_view y)
 {
+    std::string out;
+    // Room for the longest suffixed text, so it is built in one allocation.
+    if (x > 1000)
+        out.reserve(32);
+    AppendNotation(out, x, y);
+    return out;
+}
+
+void Notation::AppendNotation(std::string& out, double x, std::string_view y)
+{
     // A NaN fails every comparison and would otherwise fall through to the suffix lookup.
-    if (std::isnan(x))
-        return "NaN";
-    if (x <= 1000)
-        return FormatCode(x, y);
-    if (std::isinf(x))
-        return "Infinity";
-    if (CurrentStyle() == NotationStyle::Scientific)
-        return WithExponent(x, 1);
-    if (CurrentStyle() == NotationStyle::Engineering)
-        return WithExponent(x, 3);
+    if (std::isnan(x)) {
+        out += "NaN";
+        return;
+    }
+    if (x <= 1000) {
+        AppendCode(out, x, y);
+        return;
+    }
+    if (std::isinf(x)) {
+        out += "Infinity";
+        return;
+    }
+    if (CurrentStyle() == NotationStyle::Scientific) {
+        out += WithExponent(x, 1);
+        return;
+    }
+    if (CurrentStyle() == NotationStyle::Engineering) {
+        out += WithExponent(x, 3);
+        return;
+    }
 
     // Taken from x itself, not the rounded mantissa: 999995 stays "1000.00 K" rather than
     // becoming "1.00 M".
@@ -133,19 +153,16 @@ std::string Notation::NotationMethod(double x, std::string_view y)
     const double scale = groups.scale[g];
     const double mantissa = x / scale;
 
-    std::string out;
-    out.reserve(32);
     AppendFixed(out, mantissa, 2);
     if (x < kExponentFormFrom && g < kSuffixes.size()) {
         out.append("<size=80%> ").append(kSuffixes[g]).append("</size>");
-        return out;
+        return;
     }
     std::array<char, 8> exponent{};
     const auto end = std::to_chars(exponent.data(), exponent.data() + exponent.size(),
                                     static_cast<int>(3 * g)).ptr;
     out.push_back('e');
     out.append(exponent.data(), end);
-    return out;
 }
 
 } // namespace longhaul::core

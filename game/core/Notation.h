@@ -21,6 +21,8 @@ public:
     // "-Infinity". An unknown format code throws std::invalid_argument, as FormatCode does, but
     // only matters for amounts the code is used for (at most 1000).
     static std::string NotationMethod(double x, std::string_view y);
+    // The same text appended to out, for a label that composes its text in place.
+    static void AppendNotation(std::string& out, double x, std::string_view y);
 
     static void SetStyle(NotationStyle style);
     static NotationStyle Style();

@@ -238,7 +238,7 @@ std::string FormatFixed(double value, int decimals)
     return out;
 }
 
-std::string FormatCode(double value, std::string_view code)
+void AppendCode(std::string& out, double value, std::string_view code)
 {
     int decimals = -1;
     if (code.size() >= 2 && code.size() <= 3 && code.front() == 'F') {
@@ -267,7 +267,14 @@ std::string FormatCode(double value, std::string_view code)
         throw std::invalid_argument("unknown number format code \"" + shown +
                                     "\", expected \"F0\" to \"F15\"");
     }
-    return FormatFixed(value, decimals);
+    AppendFixed(out, value, decimals);
+}
+
+std::string FormatCode(double value, std::string_view code)
+{
+    std::string out;
+    AppendCode(out, value, code);
+    return out;
 }
 
 std::string FormatGeneral(double value)

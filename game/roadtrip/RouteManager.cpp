@@ -35,8 +35,10 @@ void RouteManager::Update() {
   auto money = services::StorageService::Money();
   const RouteGoal& goal = Goal(money->CurrentGoal());
   const double left = goal.distance - money->GoalDistance();
-  LONGHAUL_WIRED(GoalDistanceText).text =
-      core::FormatFixed(left / 1000, 1) + "<size=70%>KM</size>";
+  LONGHAUL_WIRED(GoalDistanceText).Compose([&](std::string& t) {
+    core::AppendFixed(t, left / 1000, 1);
+    t += "<size=70%>KM</size>";
+  });
   const float speed = CarManager::instance ? CarManager::instance->speed : 0.0f;
   services::StorageService::Stuff()->SetTimeToGoal(left / static_cast<double>(speed));
 }

@@ -393,6 +393,83 @@ TEST_F(EngineTest, InstantiateUnderAParentAndOfAnEmptyTemplate) {
   EXPECT_THROW(engine.Instantiate(Template{"Nothing", nullptr}, {}), std::invalid_argument);
 }
 
+// The engine keeps the scene order, the live components and every object's active flag between
+// frames; each change of the tree must show in the very next round.
+TEST_F(EngineTest, TreeChangesShowInTheNextRound) {
+  engine.RegisterScene(0, [this](Scene& s) {
+    GameObject& panel = s.CreateObject("Panel");
+    panel.AddChild("Row").AddChild("Cell").AddComponent<Probe>(journal, "Cell");
+    s.CreateObject("Shelf").SetActive(false);
+    s.CreateObject("Last").AddComponent<Probe>(journal, "Last");
+  });
+  engine.LoadSceneNow(0);
+  Scene& s = *engine.scene();
+  GameObject& panel = *s.FindByPath("Panel");
+  GameObject& row = *s.FindByPath("Panel/Row");
+  GameObject& cell = *s.FindByPath("Panel/Row/Cell");
+  GameObject& shelf = *s.FindByPath("Shelf");
+  engine.Frame(0.1f);
+  Take();
+
+  // Deactivating an ancestor reaches the grandchild; reactivating it leaves a child that is
+  // itself inactive as it was.
+  panel.SetActive(false);
+  EXPECT_FALSE(cell.activeInHierarchy());
+  row.SetActive(false);
+  panel.SetActive(true);
+  EXPECT_FALSE(cell.activeInHierarchy());
+  row.SetActive(true);
+  EXPECT_TRUE(cell.activeInHierarchy());
+  Take();
+
+  // Moved under an inactive parent it stops, and moved back it goes on.
+  row.SetParent(&shelf, false);
+  EXPECT_FALSE(cell.activeInHierarchy());
+  engine.Frame(0.1f);
+  EXPECT_THAT(Take(), ElementsAre("Last.Update"));
+  row.SetParent(&panel, false);
+  engine.Frame(0.1f);
+  EXPECT_THAT(Take(), ElementsAre("Cell.Update", "Last.Update"));
+
+  // Scene order is update order.
+  panel.SetSiblingIndex(2);
+  engine.Frame(0.1f);
+  EXPECT_THAT(Take(), ElementsAre("Last.Update", "Cell.Update"));
+
+  // A destroyed object leaves the rounds, and a component added to a live one joins them.
+  engine.Destroy(cell);
+  cell.AddComponent<Probe>(journal, "Doomed");
+  panel.AddComponent<Probe>(journal, "Added");
+  engine.Frame(0.1f);
+  EXPECT_THAT(Take(), ElementsAre("Doomed.Awake", "Added.Awake", "Added.Start", "Doomed.Start", "Last.Update",
+                                  "Added.Update", "Cell.Update", "Doomed.Update", "Cell.OnDisable",
+                                  "Doomed.OnDisable", "Cell.OnDestroy", "Doomed.OnDestroy"));
+  engine.Frame(0.1f);
+  EXPECT_THAT(Take(), ElementsAre("Last.Update", "Added.Update"));
+}
+
+// A round runs over what was active when it began: what an earlier update switches on gets its
+// first update next frame, and what it switches off gets none.
+TEST_F(EngineTest, ARoundTakesTheActiveFlagsOfItsStart) {
+  LoadProbes({"Switch", "Lamp", "Fan"});
+  GameObject& lamp = *engine.scene()->FindByPath("Lamp");
+  GameObject& fan = *engine.scene()->FindByPath("Fan");
+  engine.Frame(0.1f);
+  lamp.SetActive(false);
+  Take();
+  bool flipped = false;
+  ProbeOf("Switch").onUpdate = [&] {
+    if (flipped) return;
+    flipped = true;
+    lamp.SetActive(true);
+    fan.SetActive(false);
+  };
+  engine.Frame(0.1f);
+  EXPECT_THAT(Take(), ElementsAre("Switch.Update", "Fan.OnDisable"));
+  engine.Frame(0.1f);
+  EXPECT_THAT(Take(), ElementsAre("Switch.Update", "Lamp.Update"));
+}
+
 TEST_F(EngineTest, FrameTimeIsSummedIntoEngineTime) {
   engine.Frame(0.25f);
   engine.Frame(0.5f);

@@ -148,9 +148,13 @@ TEST(NumberTextReference, NotationAgreesForEveryCode)
     static constexpr std::array<const char*, 4> kCodes{"F0", "F1", "F2", "F3"};
     for (const double x : amounts) {
         for (int decimals = 0; decimals < 4; ++decimals) {
-            ASSERT_EQ(Notation::NotationMethod(x, kCodes[static_cast<std::size_t>(decimals)]),
-                      ReferenceNotation(x, decimals))
-                << "x " << std::hexfloat << x;
+            const std::string expected = ReferenceNotation(x, decimals);
+            const char* code = kCodes[static_cast<std::size_t>(decimals)];
+            ASSERT_EQ(Notation::NotationMethod(x, code), expected) << "x " << std::hexfloat << x;
+            // Composed after a prefix, as a label does.
+            std::string composed = "$";
+            Notation::AppendNotation(composed, x, code);
+            ASSERT_EQ(composed, "$" + expected) << "x " << std::hexfloat << x;
         }
     }
 }
