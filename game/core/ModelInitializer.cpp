@@ -86,9 +86,12 @@ std::shared_ptr<ModelStuff> ModelInitializer::InitStuff() {
 }
 
 std::shared_ptr<ModelPrestige> ModelInitializer::PrestigePrestige() {
-  const double moneyStolen = StorageService::Prestige()->MoneyStolen();
+  const auto current = StorageService::Prestige();
   auto p = std::make_shared<ModelPrestige>();
-  p->SetPrestigeMult(std::pow(moneyStolen / 100000.0, 0.25));
+  // A prestige never lowers the multiplier: with nothing stolen yet the rule gives 0, which
+  // would make every later tap, and so every later prestige, pay 0.
+  const double rule = std::pow(current->MoneyStolen() / 100000.0, 0.25);
+  p->SetPrestigeMult(std::fmax(rule, current->PrestigeMult()));
   return p;
 }
 
@@ -97,9 +100,14 @@ std::shared_ptr<ModelStuff> ModelInitializer::QuantStuff() {
   auto s = std::make_shared<ModelStuff>();
   FillShipStart(*s);
   s->SetNewEngineCost(999999999.0);
-  s->SetPrestigeBonus(std::sqrt(lifeTime / std::pow(10.0, 10.0)) * 10.0 + 1.0);
+  s->SetPrestigeBonus(LeapBonus(lifeTime));
   s->SetLifeTimeDistance(lifeTime);
   return s;
+}
+
+double ModelInitializer::LeapBonus(double lifeTimeDistance) {
+  const double counted = lifeTimeDistance >= 0 ? lifeTimeDistance : 0.0;
+  return std::sqrt(counted / std::pow(10.0, 10.0)) * 10.0 + 1.0;
 }
 
 }  // namespace longhaul::services

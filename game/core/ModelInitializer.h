@@ -23,6 +23,11 @@ class ModelInitializer {
   // the records that follow the prestige.
   static std::shared_ptr<model::ModelPrestige> PrestigePrestige();
   static std::shared_ptr<model::ModelStuff> QuantStuff();
+
+  // The research bonus that a leap gives for a lifetime distance in km: sqrt(L / 10^10) * 10 + 1.
+  // A distance below 0 or not a number (a damaged record) counts as 0, so the bonus never
+  // becomes a NaN that every later research total would inherit.
+  static double LeapBonus(double lifeTimeDistance);
 };
 
 }  // namespace longhaul::services

@@ -1,0 +1,106 @@
+#include "game/voyage/LabHandler.h"
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Text.h"
+#include "game/core/Notation.h"
+#include "game/core/StorageService.h"
+
+namespace longhaul::voyage {
+
+namespace {
+
+using core::Notation;
+using model::ModelStuff;
+using services::StorageService;
+
+// One upgrade as the record holds it: its price, its level and the strength it raises.
+struct Upgrade {
+  double (ModelStuff::*cost)() const;
+  void (ModelStuff::*setCost)(double);
+  std::int32_t (ModelStuff::*level)() const;
+  void (ModelStuff::*setLevel)(std::int32_t);
+  double (ModelStuff::*strength)() const;
+  void (ModelStuff::*setStrength)(double);
+};
+
+// The purchase itself refuses a price the points no longer cover: the buttons' state is a frame
+// old when a click arrives, and two clicks can land in one frame. Paying exactly the points
+// owned is allowed, although the button only offers a price below them.
+bool Buy(const Upgrade& u) {
+  auto s = StorageService::Stuff();
+  ModelStuff& r = *s;
+  if (!((r.*u.cost)() <= r.ResearchPoints())) return false;
+  r.SetResearchPoints(r.ResearchPoints() - (r.*u.cost)());
+  (r.*u.setLevel)((r.*u.level)() + 1);
+  (r.*u.setCost)((r.*u.cost)() * LabHandler::kCostGrowth);
+  (r.*u.setStrength)((r.*u.strength)() * LabHandler::kStrengthGrowth);
+  return true;
+}
+
+std::string LevelText(std::int32_t level) { return "Lvl. " + std::to_string(level); }
+
+}  // namespace
+
+void LabHandler::Update() {
+  UpdateUI();
+  ButtonRestraints();
+}
+
+void LabHandler::UpgradeEngine() {
+  Buy({&ModelStuff::EngineCost, &ModelStuff::SetEngineCost, &ModelStuff::EngineLevel, &ModelStuff::SetEngineLevel,
+       &ModelStuff::EngineBonus, &ModelStuff::SetEngineBonus});
+}
+
+void LabHandler::UpgradeGather() {
+  Buy({&ModelStuff::GatherCost, &ModelStuff::SetGatherCost, &ModelStuff::GatherLevel, &ModelStuff::SetGatherLevel,
+       &ModelStuff::GatherBonus, &ModelStuff::SetGatherBonus});
+}
+
+void LabHandler::UpgradeFuel() {
+  // A bigger batch for more fuel: the fuel per unit of source stays the same.
+  if (!Buy({&ModelStuff::FuelCost, &ModelStuff::SetFuelCost, &ModelStuff::FuelLevel, &ModelStuff::SetFuelLevel,
+            &ModelStuff::FuelBonus, &ModelStuff::SetFuelBonus}))
+    return;
+  auto s = StorageService::Stuff();
+  s->SetSourceUsed(s->SourceUsed() * kStrengthGrowth);
+}
+
+void LabHandler::UpgradeResearchLab() {
+  Buy({&ModelStuff::ScienceCost, &ModelStuff::SetScienceCost, &ModelStuff::ScienceLevel,
+       &ModelStuff::SetScienceLevel, &ModelStuff::ResearchBonus, &ModelStuff::SetResearchBonus});
+}
+
+// The new engine has a price, a level and a button, and buying it changes nothing.
+void LabHandler::UpgradeNewEngine() {}
+
+void LabHandler::UpdateUI() {
+  auto s = StorageService::Stuff();
+  LONGHAUL_WIRED(engineCost).text = Notation::NotationMethod(s->EngineCost(), "F0");
+  LONGHAUL_WIRED(gatherCost).text = Notation::NotationMethod(s->GatherCost(), "F0");
+  LONGHAUL_WIRED(fuelCost).text = Notation::NotationMethod(s->FuelCost(), "F0");
+  LONGHAUL_WIRED(scienceCost).text = Notation::NotationMethod(s->ScienceCost(), "F0");
+  LONGHAUL_WIRED(newEngineCost).text = Notation::NotationMethod(s->NewEngineCost(), "F0");
+  LONGHAUL_WIRED(engineLevel).text = LevelText(s->EngineLevel());
+  LONGHAUL_WIRED(fuelLevel).text = LevelText(s->FuelLevel());
+  LONGHAUL_WIRED(gatherLevel).text = LevelText(s->GatherLevel());
+  LONGHAUL_WIRED(scienceLevel).text = LevelText(s->ScienceLevel());
+  LONGHAUL_WIRED(engineMLevel).text = LevelText(s->NewEngineLevel());
+  LONGHAUL_WIRED(engineFuelBurnText).text = "fuel/s = " + Notation::NotationMethod(s->EngineBonus() / 100, "F1");
+  LONGHAUL_WIRED(fuelSourceNeedText).text = Notation::NotationMethod(s->SourceUsed(), "F0");
+}
+
+// Stricter than the purchase: a price equal to the points owned leaves its button off.
+void LabHandler::ButtonRestraints() {
+  auto s = StorageService::Stuff();
+  const double rp = s->ResearchPoints();
+  LONGHAUL_WIRED(upgradeEngineButton).interactable = s->EngineCost() < rp;
+  LONGHAUL_WIRED(upgradeGatherButton).interactable = s->GatherCost() < rp;
+  LONGHAUL_WIRED(upgradeFuelButton).interactable = s->FuelCost() < rp;
+  LONGHAUL_WIRED(upgradeScienceButton).interactable = s->ScienceCost() < rp;
+  LONGHAUL_WIRED(upgradeNewEngineButton).interactable = s->NewEngineCost() < rp;
+}
+
+}  // namespace longhaul::voyage

@@ -1,0 +1,62 @@
+#include "game/voyage/PrestigeHandler.h"
+
+#include <stdexcept>
+
+#include "engine/Button.h"
+#include "engine/Text.h"
+#include "game/core/ModelInitializer.h"
+#include "game/core/Notation.h"
+#include "game/core/StorageService.h"
+#include "game/persistence/ConfirmDialog.h"
+
+namespace longhaul::voyage {
+
+namespace {
+using core::Notation;
+using services::ModelInitializer;
+using services::StorageService;
+
+std::string Percent(double bonus) { return Notation::NotationMethod(bonus * 100, "F0") + "%"; }
+}  // namespace
+
+void PrestigeHandler::Update() {
+  UpdateUI();
+  CalculatePrestige();
+  ButtonRestraint();
+}
+
+void PrestigeHandler::UpdateUI() {
+  LONGHAUL_WIRED(currentBonusText).text = Percent(StorageService::Stuff()->PrestigeBonus());
+  LONGHAUL_WIRED(bonusAfterText).text = Percent(bonusAfter);
+}
+
+void PrestigeHandler::CalculatePrestige() {
+  bonusAfter = ModelInitializer::LeapBonus(StorageService::Stuff()->LifeTimeDistance());
+}
+
+// The current voyage's distance decides, not the lifetime distance.
+void PrestigeHandler::ButtonRestraint() {
+  const double distance = StorageService::Stuff()->Distance();
+  if (distance <= kLeapDistance) {
+    LONGHAUL_WIRED(buttonPrestige).interactable = false;
+    LONGHAUL_WIRED(buttonText).text = kLockedText;
+  }
+  if (distance > kLeapDistance) {
+    LONGHAUL_WIRED(buttonPrestige).interactable = true;
+    LONGHAUL_WIRED(buttonText).text = kLeapText;
+  }
+}
+
+std::string PrestigeHandler::KeptLine(double lifeTimeDistance) {
+  return "Research bonus after the leap: " + Percent(ModelInitializer::LeapBonus(lifeTimeDistance));
+}
+
+void PrestigeHandler::AskLeap() {
+  // The button's state is a frame old when the press arrives.
+  auto s = StorageService::Stuff();
+  if (!(s->Distance() > kLeapDistance)) return;
+  if (services::ConfirmDialog::instance == nullptr) throw std::logic_error("no ConfirmDialog in the scene");
+  services::ConfirmDialog::instance->AskPrestige(KeptLine(s->LifeTimeDistance()));
+}
+
+}  // namespace longhaul::voyage

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+
+namespace longhaul::engine {
+class Button;
+class Text;
+}  // namespace longhaul::engine
+
+namespace longhaul::voyage {
+
+// The leap: shows the research bonus in force and the one a leap would give now, and offers
+// the leap once this voyage has passed the distance of chapter 2.
+class PrestigeHandler final : public engine::Component {
+  LONGHAUL_COMPONENT(PrestigeHandler)
+ public:
+  // Km this voyage must exceed before a leap is offered.
+  static constexpr double kLeapDistance = 54'000'000;
+  static constexpr const char* kLockedText = "Complete Chapter 2 to unlock this.";
+  static constexpr const char* kLeapText = "Do a Leap";
+
+  void Update() override;
+
+  // The leap button: checks the distance again, then asks before the leap, saying what is kept.
+  void AskLeap();
+  // The line of the question that says what the leap keeps.
+  static std::string KeptLine(double lifeTimeDistance);
+
+  double BonusAfter() const { return bonusAfter; }
+
+  engine::Text* currentBonusText = nullptr;
+  engine::Text* bonusAfterText = nullptr;
+  engine::Text* buttonText = nullptr;
+  engine::Button* buttonPrestige = nullptr;
+
+ private:
+  void UpdateUI();
+  void CalculatePrestige();
+  void ButtonRestraint();
+
+  // Recomputed every frame; shown a frame late, since the labels are drawn first.
+  double bonusAfter = 0;
+};
+
+}  // namespace longhaul::voyage

@@ -1,0 +1,252 @@
+#include "game/voyage/UIHandler.h"
+
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/FeedbackPlayer.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "game/core/Notation.h"
+#include "game/core/NumberFormat.h"
+#include "game/core/StorageService.h"
+
+namespace longhaul::voyage {
+
+UIHandler* UIHandler::instance = nullptr;
+
+namespace {
+using core::Notation;
+using services::StorageService;
+}  // namespace
+
+UIHandler::~UIHandler() {
+  if (instance == this) instance = nullptr;
+}
+
+void UIHandler::Awake() { instance = this; }
+
+void UIHandler::Start() {
+  _fuelTimer = 0;
+  LONGHAUL_WIRED(fader).SetActive(false);
+  LONGHAUL_WIRED(RLMenu).SetActive(false);
+  isFuelConverting = false;
+  LONGHAUL_WIRED(fuelProgressBar).SetFillAmount(0);
+  StartThrusters();
+}
+
+void UIHandler::Update() {
+  // Readouts come before travel and research, so they show the values from before this frame's
+  // changes (source excepted); the fuel steps come last, so an empty tank forces the thrust to
+  // 0 only after this frame has used it.
+  SliderControl();
+  CollectSource();
+  UpdateUI();
+  CalculateDistance();
+  CalculateMissionDistance();
+  CalculateRP();
+  CalculateMissionRP();
+  GenerateFuel();
+  ConvertFuel();
+  FuelBurn();
+  FuelBurnMission();
+}
+
+float UIHandler::Thrust() const { return LONGHAUL_WIRED(energySlider).value(); }
+
+float UIHandler::DeltaTime() const { return engine().time().deltaTime; }
+
+void UIHandler::StartThrusters() {
+  LONGHAUL_WIRED(leftThrust).PlayFeedbacks();
+  LONGHAUL_WIRED(rightThrust).PlayFeedbacks();
+  LONGHAUL_WIRED(midThrust).PlayFeedbacks();
+}
+
+void UIHandler::SliderControl() {
+  const float t = Thrust();
+  LONGHAUL_WIRED(trailParticle).startSpeed = t * 7.0f + 2.0f;
+  engine::GameObject& group = LONGHAUL_WIRED(thrustersGroup);
+  group.localScale.y = t * 2.5f + 1.0f;
+}
+
+void UIHandler::CollectSource() {
+  auto s = StorageService::Stuff();
+  const float t = Thrust();
+  const float share = (1.0f - t) + 1.0f;
+  const double gathered = s->GatherBonus() * static_cast<double>(share);
+  s->SetSource(s->Source() + gathered * static_cast<double>(DeltaTime()));
+  const std::string rate = Notation::NotationMethod(gathered, "F1") + "/s";
+  LONGHAUL_WIRED(sourcePerSecText).text = rate;
+  LONGHAUL_WIRED(LabGatherText).text = rate;
+}
+
+void UIHandler::UpdateUI() {
+  auto s = StorageService::Stuff();
+  LONGHAUL_WIRED(sourceText).text = Notation::NotationMethod(s->Source(), "F0");
+  LONGHAUL_WIRED(distanceText).text = Notation::NotationMethod(s->Distance(), "F0");
+  LONGHAUL_WIRED(rpText).text = Notation::NotationMethod(s->ResearchPoints(), "F0");
+  LONGHAUL_WIRED(rpMenuText).text = Notation::NotationMethod(s->ResearchPoints(), "F0");
+  LONGHAUL_WIRED(fuelText).text = Notation::NotationMethod(s->Fuel(), "F1");
+  const float percent = Thrust() * 100.0f;
+  LONGHAUL_WIRED(thrustPrcntgText).text = core::FormatFixed(static_cast<double>(percent), 0) + "%";
+  SourceBarMethod();
+}
+
+void UIHandler::SourceBarMethod() {
+  auto s = StorageService::Stuff();
+  engine::Image& bar = LONGHAUL_WIRED(sourceProgressBar);
+  // A batch size of 0 or less (a damaged record) would divide by zero; no batch can fill.
+  if (!(s->SourceUsed() > 0)) {
+    bar.SetFillAmount(1);
+    return;
+  }
+  if (s->Source() <= s->SourceUsed()) bar.SetFillAmount(static_cast<float>(s->Source() / s->SourceUsed()));
+  if (s->Source() > s->SourceUsed()) bar.SetFillAmount(1);
+}
+
+double UIHandler::Speed() const {
+  auto s = StorageService::Stuff();
+  const double t = static_cast<double>(Thrust());
+  return s->QuestMult() * 0.95 * s->EngineBonus() * s->AdMult() * t + s->EngineBonus() * 0.05;
+}
+
+double UIHandler::ResearchRate() const {
+  auto s = StorageService::Stuff();
+  return s->ResearchBonus() * s->QuestMult() * s->AdMult() * s->PrestigeBonus();
+}
+
+void UIHandler::CalculateDistance() {
+  auto s = StorageService::Stuff();
+  const double speed = Speed();
+  const double travelled = speed * static_cast<double>(DeltaTime());
+  s->SetDistance(s->Distance() + travelled);
+  s->SetGoalDistance(s->GoalDistance() + travelled);
+  s->SetLifeTimeDistance(s->LifeTimeDistance() + travelled);
+  LONGHAUL_WIRED(speedText).text = "V = " + Notation::NotationMethod(speed, "F0") + " km/s";
+  const double topSpeed = s->QuestMult() * 0.95 * s->EngineBonus() * s->AdMult() + s->EngineBonus() * 0.05;
+  LONGHAUL_WIRED(LabSpeedText).text = Notation::NotationMethod(topSpeed, "F0") + " km/s";
+}
+
+void UIHandler::CalculateMissionDistance() {
+  auto s = StorageService::Stuff();
+  if (s->MissionType() != 0) return;
+  s->SetQuestCurrent(s->QuestCurrent() + Speed() * static_cast<double>(DeltaTime()));
+}
+
+void UIHandler::CalculateRP() {
+  auto s = StorageService::Stuff();
+  const double rate = ResearchRate();
+  const double dt = static_cast<double>(DeltaTime());
+  if (!s->RewardActive()) {
+    const float free = 1.0f - Thrust();
+    const double earned = rate * static_cast<double>(free);
+    s->SetResearchPoints(s->ResearchPoints() + earned * dt);
+    LONGHAUL_WIRED(RpPerSecText).text = "RP/s = " + Notation::NotationMethod(earned, "F1");
+  } else {
+    // A mission reward researches at the full rate whatever the thrust.
+    s->SetResearchPoints(s->ResearchPoints() + rate * dt);
+    LONGHAUL_WIRED(RpPerSecText).text = "RP/s = " + Notation::NotationMethod(rate, "F0");
+  }
+  LONGHAUL_WIRED(LabRpText).text = Notation::NotationMethod(rate, "F1") + "/s";
+}
+
+void UIHandler::CalculateMissionRP() {
+  auto s = StorageService::Stuff();
+  if (s->MissionType() != 1) return;
+  const double rate = ResearchRate();
+  const double dt = static_cast<double>(DeltaTime());
+  // Unlike the research itself, the mission takes the thrust's share in double precision.
+  s->SetQuestCurrent(s->QuestCurrent() + rate * (1.0 - static_cast<double>(Thrust())) * dt);
+  if (s->RewardActive()) s->SetQuestCurrent(s->QuestCurrent() + rate * dt);
+}
+
+void UIHandler::GenerateFuel() {
+  auto s = StorageService::Stuff();
+  // A batch size of 0 or less (a damaged record) would hand out fuel for no source.
+  if (s->SourceUsed() > 0 && s->Source() >= s->SourceUsed() && !isFuelConverting) {
+    _fuelTimer = kBatchSeconds;
+    s->SetSource(s->Source() - s->SourceUsed());
+  }
+  if (s->Source() < 0) s->SetSource(0);
+}
+
+void UIHandler::ConvertFuel() {
+  auto s = StorageService::Stuff();
+  if (_fuelTimer > 0) {
+    isFuelConverting = true;
+    const float dt = DeltaTime();
+    _fuelTimer = _fuelTimer - dt;
+    engine::Image& bar = LONGHAUL_WIRED(fuelProgressBar);
+    bar.SetFillAmount(bar.fillAmount() + dt * 0.2f);
+    if (_fuelTimer <= 0 && isFuelConverting) {
+      isFuelConverting = false;
+      s->SetFuel(s->Fuel() + s->FuelBonus());
+      bar.SetFillAmount(0);
+    }
+  }
+  const std::string perBatch = "+" + Notation::NotationMethod(s->FuelBonus(), "F1");
+  LONGHAUL_WIRED(fuelPerTimeText).text = perBatch;
+  LONGHAUL_WIRED(LabFuelText).text = perBatch;
+}
+
+void UIHandler::FuelBurn() {
+  auto s = StorageService::Stuff();
+  const double t = static_cast<double>(Thrust());
+  if (s->Fuel() > 0) {
+    const double dt = static_cast<double>(DeltaTime());
+    s->SetFuel(s->Fuel() + s->EngineBonus() * dt * t / -100.0);
+    LONGHAUL_WIRED(fuelPerSecText).text = "fuel/s = " + Notation::NotationMethod(s->EngineBonus() * t / 100.0, "F1");
+  }
+  if (s->Fuel() <= 0) {
+    s->SetFuel(0);
+    LONGHAUL_WIRED(energySlider).SetValue(0);
+    LONGHAUL_WIRED(fuelPerSecText).text = "0";
+  }
+}
+
+void UIHandler::FuelBurnMission() {
+  auto s = StorageService::Stuff();
+  if (s->MissionType() != 2 || !(s->Fuel() > 0)) return;
+  const double t = static_cast<double>(Thrust());
+  s->SetQuestCurrent(s->QuestCurrent() + s->EngineBonus() * static_cast<double>(DeltaTime()) * t / 100.0);
+}
+
+void UIHandler::OpenRL() {
+  LONGHAUL_WIRED(buttonRlFF).PlayFeedbacks();
+  engine::ParticleSystem& trail = LONGHAUL_WIRED(trailParticle);
+  trail.Stop();
+  trail.Clear();
+  LONGHAUL_WIRED(RLMenu).SetActive(true);
+  RLTab();
+  LONGHAUL_WIRED(fader).SetActive(true);
+}
+
+void UIHandler::CloseRL() {
+  LONGHAUL_WIRED(trailParticle).Play();
+  LONGHAUL_WIRED(RLMenu).SetActive(false);
+  LONGHAUL_WIRED(fader).SetActive(false);
+}
+
+void UIHandler::RLTab() {
+  LONGHAUL_WIRED(RLGroup).SetActive(true);
+  LONGHAUL_WIRED(QJGroup).SetActive(false);
+  LONGHAUL_WIRED(RLButton).colors.normalColor = pressedColor;
+  LONGHAUL_WIRED(QJButton).colors.normalColor = inactiveColor;
+}
+
+void UIHandler::QJTab() {
+  LONGHAUL_WIRED(RLGroup).SetActive(false);
+  LONGHAUL_WIRED(QJGroup).SetActive(true);
+  LONGHAUL_WIRED(RLButton).colors.normalColor = inactiveColor;
+  LONGHAUL_WIRED(QJButton).colors.normalColor = pressedColor;
+}
+
+void UIHandler::AddRP() {
+  auto s = StorageService::Stuff();
+  s->SetResearchPoints(s->ResearchPoints() + kAddedResearchPoints);
+}
+
+}  // namespace longhaul::voyage
