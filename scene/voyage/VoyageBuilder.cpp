@@ -1,9 +1,384 @@
 #include "scene/voyage/VoyageBuilder.h"
 
-#include "scene/SceneContext.h"
+#include <cmath>
+#include <string>
+#include <vector>
 
+#include "engine/Button.h"
+#include "engine/FeedbackPlayer.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Scene.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "game/core/NumberFormat.h"
+#include "game/voyage/GoalHandler.h"
+#include "game/voyage/LabHandler.h"
+#include "game/voyage/PrestigeHandler.h"
+#include "game/voyage/QuestHandler.h"
+#include "game/voyage/UIHandler.h"
+#include "scene/ContentReaders.h"
+#include "scene/SceneContext.h"
+#include "scene/Widgets.h"
+#include "scene/Wiring.h"
+
+// The Voyage canvas: the ship left of centre on the star field with its flames below it, the
+// thrust slider along the bottom, the readouts on a dark card at the right, the mission and the
+// chapter on cards at the top, and the lab as a card over a dimmed scene with two tabs (the
+// research lab and the leap). Every component sits on an object that stays active, so its
+// clock runs while the lab is closed; only the lab's own panels hide.
 namespace longhaul::scene {
 
-void BuildVoyage(SceneContext& /*ctx*/) {}
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Rect;
+using engine::Scene;
+using engine::Vector3;
+using voyage::GoalHandler;
+using voyage::LabHandler;
+using voyage::PrestigeHandler;
+using voyage::QuestHandler;
+using voyage::UIHandler;
+
+// The look of the voyage (ART.md): space, paper text on dark cards, research blue.
+constexpr Color kSpaceTop{0x0B / 255.0f, 0x10 / 255.0f, 0x26 / 255.0f, 1};
+constexpr Color kDarkCard{0x1B / 255.0f, 0x23 / 255.0f, 0x50 / 255.0f, 0.92f};
+constexpr Color kPaper{1, 1, 1, 0.92f};
+constexpr Color kHull{0.86f, 0.89f, 0.95f, 1};
+constexpr Color kResearch{0x4C / 255.0f, 0x8D / 255.0f, 0xFF / 255.0f, 1};
+constexpr Color kFuel{0x3D / 255.0f, 0xBE / 255.0f, 0x6B / 255.0f, 1};
+constexpr Color kMoney{0xF5 / 255.0f, 0xB7 / 255.0f, 0x00 / 255.0f, 1};
+constexpr Color kDim{0, 0, 0, 0.55f};
+
+struct VoyageColours {
+  Color tabPressed, tabInactive, thrusterUsual, thrusterReward, questIconActive, adIconActive, adIconInactive;
+};
+
+VoyageColours ReadColours(const ContentNode& node) {
+  return {ReadColor(node["tabPressed"]),      ReadColor(node["tabInactive"]),  ReadColor(node["thrusterUsual"]),
+          ReadColor(node["thrusterReward"]),  ReadColor(node["questIconActive"]),
+          ReadColor(node["adIconActive"]),    ReadColor(node["adIconInactive"])};
+}
+
+// Chapters end at cumulative distances: each must lie above 0 and above the one before it.
+std::vector<GoalHandler::Goals> ReadChapters(const ContentNode& node) {
+  std::vector<GoalHandler::Goals> chapters;
+  for (const ContentNode& row : node.Items()) {
+    GoalHandler::Goals goal{row["name"].NonEmptyString(), row["description"].NonEmptyString(),
+                            row["distance"].PositiveNumber()};
+    if (!chapters.empty() && !(goal.distance > chapters.back().distance))
+      row["distance"].Fail("a distance above the chapter before (" + core::FormatGeneral(chapters.back().distance) +
+                           " km)");
+    chapters.push_back(std::move(goal));
+  }
+  if (chapters.empty()) node.Fail("a list with at least one chapter");
+  return chapters;
+}
+
+float ReadThrust(const ContentNode& node) {
+  const double value = node.Number();
+  if (!(value >= 0 && value <= 1)) node.Fail("a thrust setting from 0 to 1");
+  return static_cast<float>(value);
+}
+
+engine::Text& Readout(Scene& scene, GameObject& parent, std::string name, Vector3 position, int fontSize,
+                      std::string text = "") {
+  engine::Text& label = Label(scene, parent, std::move(name), position, Box(130, fontSize * 0.6f), std::move(text),
+                              fontSize);
+  label.color = kPaper;
+  return label;
+}
+
+engine::Image& Bar(Scene& scene, GameObject& parent, std::string name, Vector3 position, float halfWidth,
+                   Color color, float fill) {
+  engine::Image& bar = Picture(scene, parent, std::move(name), position, Box(halfWidth, 10), color);
+  bar.gameObject().visual = "bar";
+  bar.SetFillAmount(fill);
+  return bar;
+}
+
+engine::Button& VoyageButton(Scene& scene, GameObject& parent, std::string name, Vector3 position, Rect rect,
+                             std::string caption, int fontSize = 36) {
+  engine::Button& button = ButtonWithCaption(scene, parent, std::move(name), position, rect, std::move(caption), fontSize);
+  button.gameObject().visual = "button";
+  button.colors.normalColor = kResearch;
+  return button;
+}
+
+GameObject& Card(Scene& scene, GameObject& parent, std::string name, Vector3 position, Rect rect) {
+  engine::Image& card = Picture(scene, parent, std::move(name), position, rect, kDarkCard);
+  card.gameObject().visual = "card";
+  return card.gameObject();
+}
+
+struct Ship {
+  UIHandler& handler;
+  engine::Image& leftFlame;
+  engine::Image& rightFlame;
+};
+
+// The ship with its three flames below it. The flame group's origin is the nozzle line, so
+// stretching it vertically lengthens the flames away from the hull.
+Ship BuildShip(Scene& scene, GameObject& canvas, const VoyageColours& colours) {
+  GameObject& ship = Place(scene, canvas, "Ship", {620, 600, 0}, {-90, 90, -160, 160});
+  ship.visual = "ship";
+  ship.AddComponent<engine::Image>().color = kHull;
+  auto& handler = ship.AddComponent<UIHandler>();
+
+  GameObject& flames = Place(scene, ship, "Thrusters", {0, -160, 0}, {-90, 90, -110, 0});
+  LONGHAUL_WIRE(scene, handler, thrustersGroup, flames);
+  // Each flame is an image that a reward tints and a player that makes it flicker.
+  auto flame = [&](const char* name, float x, float halfWidth, float length) -> GameObject& {
+    engine::Image& image = Picture(scene, flames, name, {x, 0, 0}, {-halfWidth, halfWidth, -length, 0},
+                                   colours.thrusterUsual);
+    image.gameObject().visual = "thruster";
+    image.gameObject().AddComponent<engine::FeedbackPlayer>().effect = "thruster-flicker";
+    return image.gameObject();
+  };
+  GameObject& left = flame("LeftThruster", -55, 20, 80);
+  GameObject& mid = flame("MidThruster", 0, 28, 110);
+  GameObject& right = flame("RightThruster", 55, 20, 80);
+  LONGHAUL_WIRE(scene, handler, leftThrust, *left.GetComponent<engine::FeedbackPlayer>());
+  LONGHAUL_WIRE(scene, handler, midThrust, *mid.GetComponent<engine::FeedbackPlayer>());
+  LONGHAUL_WIRE(scene, handler, rightThrust, *right.GetComponent<engine::FeedbackPlayer>());
+
+  GameObject& trail = Place(scene, ship, "Trail", {0, -280, 0}, {-60, 60, -300, 0});
+  trail.visual = "trail";
+  auto& particles = trail.AddComponent<engine::ParticleSystem>();
+  // The trail streams from the first frame, as a particle system set to play on awake does.
+  particles.Play();
+  LONGHAUL_WIRE(scene, handler, trailParticle, particles);
+  return {handler, *left.GetComponent<engine::Image>(), *right.GetComponent<engine::Image>()};
+}
+
+void BuildThrustSlider(Scene& scene, GameObject& canvas, UIHandler& handler, float startThrust) {
+  Label(scene, canvas, "ThrustTitle", {150, 100, 0}, Box(110, 30), "Thrust", 40).color = kPaper;
+  GameObject& sliderObject = Place(scene, canvas, "ThrustSlider", {760, 100, 0}, Box(480, 28));
+  sliderObject.visual = "slider";
+  auto& slider = sliderObject.AddComponent<engine::Slider>();
+  slider.SetRange(0, 1);
+  slider.SetValueWithoutNotify(startThrust);
+  LONGHAUL_WIRE(scene, handler, energySlider, slider);
+  LONGHAUL_WIRE(scene, handler, thrustPrcntgText, Readout(scene, canvas, "ThrustPercent", {1320, 100, 0}, 40));
+}
+
+// The dark card of readouts at the right, with the button that opens the lab.
+void BuildReadouts(Scene& scene, GameObject& canvas, UIHandler& handler) {
+  GameObject& card = Card(scene, canvas, "Readouts", {1640, 540, 0}, Box(250, 400));
+  struct Title {
+    const char* name;
+    const char* text;
+    float y;
+  };
+  for (const Title& t : {Title{"SourceTitle", "Source", 340}, Title{"FuelTitle", "Fuel", 190},
+                         Title{"DistanceTitle", "Distance (km)", 10}, Title{"ResearchTitle", "Research", -140}}) {
+    engine::Text& title = Label(scene, card, t.name, {-120, t.y, 0}, Box(110, 20), t.text, 30);
+    title.color = kPaper;
+  }
+  LONGHAUL_WIRE(scene, handler, sourceText, Readout(scene, card, "SourceText", {100, 340, 0}, 56, "0"));
+  LONGHAUL_WIRE(scene, handler, sourcePerSecText, Readout(scene, card, "SourcePerSec", {100, 292, 0}, 30));
+  LONGHAUL_WIRE(scene, handler, sourceProgressBar, Bar(scene, card, "SourceBar", {0, 255, 0}, 220, kMoney, 0));
+  LONGHAUL_WIRE(scene, handler, fuelText, Readout(scene, card, "FuelText", {100, 190, 0}, 56));
+  LONGHAUL_WIRE(scene, handler, fuelPerSecText, Readout(scene, card, "FuelPerSec", {100, 142, 0}, 30));
+  LONGHAUL_WIRE(scene, handler, fuelPerTimeText, Readout(scene, card, "FuelPerBatch", {-120, 142, 0}, 30));
+  LONGHAUL_WIRE(scene, handler, fuelProgressBar, Bar(scene, card, "FuelBar", {0, 105, 0}, 220, kFuel, 0));
+  LONGHAUL_WIRE(scene, handler, distanceText, Readout(scene, card, "DistanceText", {100, -40, 0}, 56, "0"));
+  LONGHAUL_WIRE(scene, handler, speedText, Readout(scene, card, "SpeedText", {100, -88, 0}, 30));
+  LONGHAUL_WIRE(scene, handler, rpText, Readout(scene, card, "RPText", {100, -190, 0}, 56, "0"));
+  LONGHAUL_WIRE(scene, handler, RpPerSecText, Readout(scene, card, "RpPerSec", {100, -238, 0}, 30));
+  engine::Button& open = VoyageButton(scene, card, "LabButton", {0, -330, 0}, Box(220, 45), "Research Lab", 40);
+  LONGHAUL_BIND_CLICK(scene, open, handler, OpenRL);
+}
+
+void BuildMission(Scene& scene, GameObject& canvas, const Ship& ship, const VoyageColours& colours) {
+  GameObject& card = Card(scene, canvas, "Mission", {330, 860, 0}, Box(300, 110));
+  auto& quest = card.AddComponent<QuestHandler>();
+  quest.thrusterRewardColor = colours.thrusterReward;
+  quest.thrusterUsualColor = colours.thrusterUsual;
+  quest.adIconActive = colours.adIconActive;
+  quest.adIconInactive = colours.adIconInactive;
+  quest.QuestIconActive = colours.questIconActive;
+  LONGHAUL_WIRE(scene, quest, leftThruster, ship.leftFlame);
+  LONGHAUL_WIRE(scene, quest, rightThruster, ship.rightFlame);
+  LONGHAUL_WIRE(scene, quest, missionText, Readout(scene, card, "MissionText", {-20, 62, 0}, 30));
+  engine::Image& icon = Picture(scene, card, "RewardIcon", {-270, 62, 0}, Box(18, 18), quest.adIconInactive);
+  icon.gameObject().visual = "icon";
+  LONGHAUL_WIRE(scene, quest, iconRewardQuest, icon);
+  LONGHAUL_WIRE(scene, quest, progressBar, Bar(scene, card, "ProgressBar", {-60, 10, 0}, 200, kResearch, 0));
+  LONGHAUL_WIRE(scene, quest, progressGoalText, Readout(scene, card, "ProgressText", {-190, -45, 0}, 30, "0"));
+  Label(scene, card, "Of", {-100, -45, 0}, Box(20, 18), "of", 30).color = kPaper;
+  LONGHAUL_WIRE(scene, quest, questGoalText, Readout(scene, card, "GoalText", {-10, -45, 0}, 30, "0"));
+  LONGHAUL_WIRE(scene, quest, percentageText, Readout(scene, card, "PercentText", {110, -45, 0}, 30, "0.0%"));
+  engine::Button& claim = VoyageButton(scene, card, "ThrustButton", {225, 15, 0}, Box(65, 55), "Boost", 32);
+  claim.interactable = false;
+  LONGHAUL_WIRE(scene, quest, thrustButton, claim);
+  LONGHAUL_BIND_CLICK(scene, claim, quest, CompleteMission);
+  LONGHAUL_WIRE(scene, quest, thrustProgressBar, Bar(scene, card, "ThrustBar", {225, -62, 0}, 65, kMoney, 0));
+}
+
+void BuildChapter(Scene& scene, GoalHandler& goals) {
+  GameObject& card = goals.gameObject();
+  const GoalHandler::Goals& first = goals.goalsList.front();
+  LONGHAUL_WIRE(scene, goals, missionName, Readout(scene, card, "ChapterName", {0, 40, 0}, 36, first.name));
+  LONGHAUL_WIRE(scene, goals, missionDesc, Readout(scene, card, "ChapterText", {0, 2, 0}, 28, first.description));
+  LONGHAUL_WIRE(scene, goals, progressBar, Bar(scene, card, "ChapterBar", {-70, -42, 0}, 190, kResearch, 0));
+  LONGHAUL_WIRE(scene, goals, distanceText, Readout(scene, card, "ChapterDistance", {200, -42, 0}, 28));
+}
+
+// One row of the lab: a strength to buy with its level, its cost and the rates it drives.
+struct LabRow {
+  const char* object;
+  const char* caption;
+  Named<LabHandler, engine::Button*> button;
+  Named<LabHandler, engine::Text*> level;
+  Named<LabHandler, engine::Text*> cost;
+  Named<LabHandler, void()> buy;
+};
+
+void BuildLabTab(Scene& scene, GameObject& group, LabHandler& lab, UIHandler& handler) {
+#define LONGHAUL_LAB_ROW(object, caption, button, level, cost, buy)                                       \
+  LabRow {                                                                                                \
+    object, caption, LONGHAUL_NAMED(LabHandler, button), LONGHAUL_NAMED(LabHandler, level),             \
+        LONGHAUL_NAMED(LabHandler, cost), LONGHAUL_NAMED(LabHandler, buy)                                 \
+  }
+  static const LabRow rows[] = {
+      LONGHAUL_LAB_ROW("Engine", "Engine", upgradeEngineButton, engineLevel, engineCost, UpgradeEngine),
+      LONGHAUL_LAB_ROW("Gather", "Collector", upgradeGatherButton, gatherLevel, gatherCost, UpgradeGather),
+      LONGHAUL_LAB_ROW("Fuel", "Fuel converter", upgradeFuelButton, fuelLevel, fuelCost, UpgradeFuel),
+      LONGHAUL_LAB_ROW("Science", "Research lab", upgradeScienceButton, scienceLevel, scienceCost, UpgradeResearchLab),
+      LONGHAUL_LAB_ROW("NewEngine", "New engine", upgradeNewEngineButton, engineMLevel, newEngineCost,
+                       UpgradeNewEngine),
+  };
+#undef LONGHAUL_LAB_ROW
+  std::vector<GameObject*> lines;
+  float y = 210;  // menu-local, top row first
+  for (const LabRow& row : rows) {
+    GameObject& line = Place(scene, group, row.object, {0, y, 0}, {-590, 590, -42, 42});
+    Label(scene, line, "Name", {-460, 0, 0}, Box(130, 30), row.caption, 36).color = kPaper;
+    engine::Text& level = Readout(scene, line, "Level", {-270, 0, 0}, 30, "Lvl. 0");
+    WireNamed(scene, lab, row.level, level);
+    engine::Button& buy = VoyageButton(scene, line, "Buy", {470, 0, 0}, Box(110, 36), "Upgrade", 32);
+    buy.interactable = false;
+    WireNamed(scene, lab, row.button, buy);
+    BindClickNamed(scene, buy, lab, row.buy);
+    engine::Text& cost = Readout(scene, line, "Cost", {290, 0, 0}, 32);
+    cost.color = kMoney;
+    WireNamed(scene, lab, row.cost, cost);
+    lines.push_back(&line);
+    y -= 95;
+  }
+  // What each strength does now, beside its row.
+  LONGHAUL_WIRE(scene, handler, LabSpeedText, Readout(scene, *lines[0], "TopSpeed", {-40, 14, 0}, 28));
+  LONGHAUL_WIRE(scene, lab, engineFuelBurnText, Readout(scene, *lines[0], "FuelBurn", {-40, -18, 0}, 26));
+  LONGHAUL_WIRE(scene, handler, LabGatherText, Readout(scene, *lines[1], "GatherRate", {-40, 0, 0}, 28));
+  LONGHAUL_WIRE(scene, handler, LabFuelText, Readout(scene, *lines[2], "FuelPerBatch", {-40, 14, 0}, 28));
+  LONGHAUL_WIRE(scene, lab, fuelSourceNeedText, Readout(scene, *lines[2], "SourcePerBatch", {-40, -18, 0}, 26));
+  LONGHAUL_WIRE(scene, handler, LabRpText, Readout(scene, *lines[3], "ResearchRate", {-40, 0, 0}, 28));
+}
+
+void BuildLeapTab(Scene& scene, GameObject& group, PrestigeHandler& leap) {
+  Label(scene, group, "Explain", {0, 200, 0}, Box(560, 60),
+        "A leap starts a new voyage. The research bonus grows with the distance of all your voyages.", 32)
+      .color = kPaper;
+  Label(scene, group, "CurrentTitle", {-250, 90, 0}, Box(220, 20), "Research bonus now", 30).color = kPaper;
+  LONGHAUL_WIRE(scene, leap, currentBonusText, Readout(scene, group, "CurrentBonus", {-250, 30, 0}, 56, "100%"));
+  Label(scene, group, "AfterTitle", {250, 90, 0}, Box(220, 20), "After a leap", 30).color = kPaper;
+  LONGHAUL_WIRE(scene, leap, bonusAfterText, Readout(scene, group, "BonusAfter", {250, 30, 0}, 56, "0%"));
+  engine::Button& button = VoyageButton(scene, group, "LeapButton", {0, -120, 0}, Box(320, 60),
+                                        PrestigeHandler::kLockedText, 34);
+  button.interactable = false;
+  LONGHAUL_WIRE(scene, leap, buttonPrestige, button);
+  LONGHAUL_WIRE(scene, leap, buttonText, *button.gameObject().GetComponent<engine::Text>());
+  LONGHAUL_BIND_CLICK(scene, button, leap, AskLeap);
+}
+
+void BuildLabMenu(Scene& scene, GameObject& canvas, UIHandler& handler, LabHandler& lab, PrestigeHandler& leap,
+                  const VoyageColours& colours) {
+  engine::Image& fader = Picture(scene, canvas, "Fader", {960, 540, 0}, Box(960, 540), kDim);
+  fader.gameObject().visual = "fader";
+  LONGHAUL_WIRE(scene, handler, fader, fader.gameObject());
+
+  GameObject& menu = Card(scene, canvas, "LabMenu", {960, 520, 0}, Box(620, 400));
+  menu.visual = "panel";
+  LONGHAUL_WIRE(scene, handler, RLMenu, menu);
+  handler.pressedColor = colours.tabPressed;
+  handler.inactiveColor = colours.tabInactive;
+
+  auto tab = [&](const char* name, float x, const char* caption) -> engine::Button& {
+    engine::Button& button = ButtonWithCaption(scene, menu, name, {x, 350, 0}, Box(150, 40), caption, 36);
+    button.gameObject().visual = "tab";
+    return button;
+  };
+  engine::Button& labTab = tab("LabTab", -450, "Research");
+  labTab.colors.normalColor = colours.tabPressed;
+  LONGHAUL_WIRE(scene, handler, RLButton, labTab);
+  LONGHAUL_BIND_CLICK(scene, labTab, handler, RLTab);
+  engine::Button& leapTab = tab("LeapTab", -280, "Leap");
+  leapTab.colors.normalColor = colours.tabInactive;
+  LONGHAUL_WIRE(scene, handler, QJButton, leapTab);
+  LONGHAUL_BIND_CLICK(scene, leapTab, handler, QJTab);
+
+  Label(scene, menu, "RPTitle", {250, 350, 0}, Box(50, 20), "RP", 30).color = kPaper;
+  LONGHAUL_WIRE(scene, handler, rpMenuText, Readout(scene, menu, "RPMenuText", {380, 350, 0}, 40, "0"));
+  engine::Button& close = VoyageButton(scene, menu, "CloseButton", {570, 350, 0}, Box(36, 32), "X", 36);
+  LONGHAUL_BIND_CLICK(scene, close, handler, CloseRL);
+  LONGHAUL_WIRE(scene, handler, buttonRlFF, Feedback(scene, menu, "OpenFeedback", "pop-in"));
+
+  GameObject& labGroup = Place(scene, menu, "LabGroup", {0, -20, 0}, Box(600, 330));
+  LONGHAUL_WIRE(scene, handler, RLGroup, labGroup);
+  BuildLabTab(scene, labGroup, lab, handler);
+  GameObject& leapGroup = Place(scene, menu, "LeapGroup", {0, -20, 0}, Box(600, 330));
+  LONGHAUL_WIRE(scene, handler, QJGroup, leapGroup);
+  BuildLeapTab(scene, leapGroup, leap);
+  leapGroup.SetActive(false);
+
+  // Closed until the lab button opens it; the ship hides both again when it starts.
+  fader.gameObject().SetActive(false);
+  menu.SetActive(false);
+}
+
+// The debug panel of the overlay gets a button that grants research points.
+void AddDebugButton(SceneContext& ctx, UIHandler& handler) {
+  GameObject* panel = ctx.overlay.FindChild("DebugPanel");
+  if (panel == nullptr) return;
+  engine::Button& add = ButtonWithCaption(ctx.scene, *panel, "AddRP", {0, -150, 0}, Box(160, 32), "+10M RP", 28);
+  LONGHAUL_BIND_CLICK(ctx.scene, add, handler, AddRP);
+}
+
+}  // namespace
+
+void BuildVoyage(SceneContext& ctx) {
+  const ContentNode voyageContent = ctx.content.root()["voyage"];
+  const VoyageColours colours = ReadColours(voyageContent["colors"]);
+  const float startThrust = ReadThrust(voyageContent["startThrust"]);
+  std::vector<GoalHandler::Goals> chapters = ReadChapters(voyageContent["chapters"]);
+
+  Scene& scene = ctx.scene;
+  GameObject& canvas = ctx.voyageCanvas;
+  canvas.rect = Rect{0, 1920, 0, 1080};
+
+  engine::Image& backdrop = Picture(scene, canvas, "Backdrop", {960, 540, 0}, Box(960, 540), kSpaceTop);
+  backdrop.gameObject().visual = "space-backdrop";
+
+  const Ship ship = BuildShip(scene, canvas, colours);
+  UIHandler& handler = ship.handler;
+  BuildMission(scene, canvas, ship, colours);
+
+  GameObject& chapterCard = Card(scene, canvas, "Chapter", {960, 900, 0}, Box(290, 75));
+  auto& goals = chapterCard.AddComponent<GoalHandler>();
+  goals.goalsList = std::move(chapters);
+  BuildChapter(scene, goals);
+
+  BuildThrustSlider(scene, canvas, handler, startThrust);
+  BuildReadouts(scene, canvas, handler);
+
+  auto& lab = scene.CreateObject("Lab", &canvas).AddComponent<LabHandler>();
+  auto& leap = scene.CreateObject("Leap", &canvas).AddComponent<PrestigeHandler>();
+  BuildLabMenu(scene, canvas, handler, lab, leap, colours);
+  AddDebugButton(ctx, handler);
+}
 
 }  // namespace longhaul::scene

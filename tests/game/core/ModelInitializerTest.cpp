@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,13 +112,19 @@ TEST_F(ModelInitializerTest, FactoriesHandOutNewRecordsAndLeaveTheStoreAlone) {
   EXPECT_FALSE(StorageService::IsInited());
 }
 
-TEST_F(ModelInitializerTest, PrestigeMultiplierIsTheFourthRootOfTheMoneyStolen) {
+TEST_F(ModelInitializerTest, PrestigeMultiplierIsTheFourthRootOfTheMoneyStolenAndNeverFalls) {
   struct Case {
-    double moneyStolen, mult;
+    double moneyStolen, currentMult, mult;
   };
-  for (const Case c : {Case{0, 0}, Case{100000, 1}, Case{1600000, 2}, Case{8100000, 3}}) {
+  // The rule's result where it is at least the multiplier in force; the multiplier in force
+  // otherwise, so a prestige with nothing stolen keeps a new game's 1 instead of giving 0.
+  for (const Case c : {Case{0, 1, 1}, Case{100000, 1, 1}, Case{1600000, 1, 2}, Case{8100000, 1, 3},
+                       Case{1600000, 2, 2}, Case{1600000, 5, 5}, Case{50000, 0, std::pow(0.5, 0.25)},
+                       Case{-100, 1.5, 1.5}}) {
     SCOPED_TRACE(c.moneyStolen);
+    SCOPED_TRACE(c.currentMult);
     auto current = ModelInitializer::InitPrestige();
+    current->SetPrestigeMult(c.currentMult);
     current->SetLevel(4);
     current->SetMoneyStolen(c.moneyStolen);
     current->SetLiesLied(50);
@@ -129,7 +137,7 @@ TEST_F(ModelInitializerTest, PrestigeMultiplierIsTheFourthRootOfTheMoneyStolen) 
 }
 
 TEST_F(ModelInitializerTest, PrestigeOnAnEmptyStoreReadsADefaultRecord) {
-  EXPECT_EQ(ModelInitializer::PrestigePrestige()->PrestigeMult(), 0);
+  EXPECT_EQ(ModelInitializer::PrestigePrestige()->PrestigeMult(), 1);
   EXPECT_EQ(ModelInitializer::QuantStuff()->PrestigeBonus(), 1);
   EXPECT_FALSE(StorageService::IsInited());
 }
@@ -158,6 +166,20 @@ TEST_F(ModelInitializerTest, QuantStuffKeepsTheLifetimeDistanceAndDerivesTheBonu
                                    {"_prestigeBonus", c.bonus},
                                    {"_lifeTimeDistance", c.lifeTime}}));
   }
+}
+
+TEST_F(ModelInitializerTest, ALifetimeDistanceBelowZeroOrNotANumberCountsAsZeroForTheBonus) {
+  for (const double lifeTime : {-1.0, -1e12, std::nan(""), -std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(lifeTime);
+    EXPECT_EQ(ModelInitializer::LeapBonus(lifeTime), 1);
+    auto current = ModelInitializer::InitStuff();
+    current->SetLifeTimeDistance(lifeTime);
+    StorageService::SetStuff(current);
+    EXPECT_EQ(ModelInitializer::QuantStuff()->PrestigeBonus(), 1);
+  }
+  // Normal distances keep the formula to the last bit.
+  EXPECT_EQ(ModelInitializer::LeapBonus(54e6), std::sqrt(54e6 / 1e10) * 10 + 1);
+  EXPECT_EQ(ModelInitializer::LeapBonus(1e8), 2);
 }
 
 }  // namespace

@@ -93,7 +93,9 @@ TEST(GameDataLoaderScene, PrestigeIsSavedByTheOldSceneBeforeTheNewOneLoadsIt) {
   before->Prestige();
   const auto replaced = StorageService::Prestige();
   EXPECT_EQ(replaced->PrestigeMult(), 2.0);
-  game.Frames(1);  // the reload happens at the end of this frame
+  // The reload happens at the end of this frame; a frame of no time keeps the ship from adding
+  // to the lifetime distance the new record holds.
+  game.Frames(1, 0);
 
   ASSERT_NE(GameDataLoader::instance, nullptr);
   EXPECT_NE(StorageService::Prestige(), replaced);  // the new scene loaded it from its file...

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "game/core/StorageService.h"
+#include "game/voyage/PrestigeHandler.h"
+#include "scene/Content.h"
+#include "scene/SceneZero.h"
+#include "tests/game/voyage/VoyageRig.h"
+
+namespace longhaul::testing::voyage {
+namespace {
+
+nlohmann::json ShippedContent() {
+  std::ifstream in(scene::DefaultContentPath());
+  return nlohmann::json::parse(in);
+}
+
+// Builds scene 0 from the content and returns the start-up message, or "" when it starts.
+std::string StartWith(const nlohmann::json& json) {
+  services::StorageService::ClearForNewSession();
+  engine::Engine engine(std::make_unique<engine::FakeClock>(engine::UtcTime{}));
+  const scene::Content content = scene::Content::FromJson(json, "data/content.json");
+  engine.RegisterScene(0, [&content](engine::Scene& scene) { scene::BuildSceneZero(scene, content); });
+  try {
+    engine.LoadSceneNow(0);
+  } catch (const scene::ContentError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(VoyageContent, AMalformedVoyageSectionStopsStartUpNamingTheEntry) {
+  ASSERT_EQ(StartWith(ShippedContent()), "");
+  struct Case {
+    const char* pointer;  // JSON pointer of the entry to spoil
+    nlohmann::json value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/voyage/chapters", nlohmann::json::array(), "voyage.chapters: expected a list with at least one chapter"},
+      {"/voyage/chapters", "far", "voyage.chapters: expected a list"},
+      {"/voyage/chapters/0/distance", 0, "voyage.chapters[0].distance: expected a number above 0"},
+      {"/voyage/chapters/4/distance", -1, "voyage.chapters[4].distance: expected a number above 0"},
+      {"/voyage/chapters/2/distance", 54e6, "voyage.chapters[2].distance: expected a distance above the chapter before (54000000 km)"},
+      {"/voyage/chapters/3/distance", 1, "voyage.chapters[3].distance: expected a distance above the chapter before"},
+      {"/voyage/chapters/1/name", "", "voyage.chapters[1].name: expected a text that is not empty"},
+      {"/voyage/chapters/1/description", nullptr, "voyage.chapters[1].description: expected a text that is not empty"},
+      {"/voyage/colors/tabPressed", "blue", "voyage.colors.tabPressed: expected a colour"},
+      {"/voyage/colors/thrusterReward", nullptr, "voyage.colors.thrusterReward: expected a text, but it is missing"},
+      {"/voyage/startThrust", 1.5, "voyage.startThrust: expected a thrust setting from 0 to 1"},
+      {"/voyage", nullptr, "voyage: expected an object with the entry \"colors\""},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json json = ShippedContent();
+    if (c.value.is_null() && std::string(c.pointer).find('/', 1) != std::string::npos)
+      json[nlohmann::json::json_pointer(c.pointer).parent_pointer()].erase(
+          nlohmann::json::json_pointer(c.pointer).back());
+    else
+      json[nlohmann::json::json_pointer(c.pointer)] = c.value;
+    const std::string message = StartWith(json);
+    EXPECT_NE(message.find(c.message), std::string::npos) << c.pointer << " gave: " << message;
+    EXPECT_EQ(message.rfind("data/content.json: ", 0), 0u) << message;
+  }
+}
+
+TEST(VoyageContent, TheShippedChaptersPutTheLeapAtTheEndOfChapterTwo) {
+  const nlohmann::json chapters = ShippedContent()["voyage"]["chapters"];
+  ASSERT_GE(chapters.size(), 10u);
+  EXPECT_LT(chapters[0]["distance"].get<double>(), longhaul::voyage::PrestigeHandler::kLeapDistance / 10);
+  EXPECT_EQ(chapters[1]["distance"].get<double>(), longhaul::voyage::PrestigeHandler::kLeapDistance);
+  EXPECT_GT(chapters.back()["distance"].get<double>(), 1e12);
+}
+
+TEST(VoyageContent, EveryAddressOfTheVoyageResolves) {
+  SceneSession s;
+  s.Frames(1, 0);
+  const char* addresses[] = {
+      "UIHandler.thrustersGroup", "UIHandler.RLButton", "UIHandler.QJButton", "UIHandler.RLMenu", "UIHandler.fader",
+      "UIHandler.RLGroup", "UIHandler.QJGroup", "UIHandler.trailParticle", "UIHandler.energySlider",
+      "UIHandler.sourceText", "UIHandler.fuelText", "UIHandler.distanceText", "UIHandler.rpText",
+      "UIHandler.rpMenuText", "UIHandler.thrustPrcntgText", "UIHandler.fuelProgressBar",
+      "UIHandler.sourceProgressBar", "UIHandler.buttonRlFF", "UIHandler.leftThrust", "UIHandler.rightThrust",
+      "UIHandler.midThrust", "UIHandler.speedText", "UIHandler.fuelPerSecText", "UIHandler.RpPerSecText",
+      "UIHandler.sourcePerSecText", "UIHandler.fuelPerTimeText", "UIHandler.LabSpeedText", "UIHandler.LabFuelText",
+      "UIHandler.LabRpText", "UIHandler.LabGatherText", "UIHandler.OpenRL", "UIHandler.CloseRL", "UIHandler.RLTab",
+      "UIHandler.QJTab", "UIHandler.AddRP", "LabHandler.upgradeEngineButton", "LabHandler.upgradeGatherButton",
+      "LabHandler.upgradeFuelButton", "LabHandler.upgradeScienceButton", "LabHandler.upgradeNewEngineButton",
+      "LabHandler.engineLevel", "LabHandler.gatherLevel", "LabHandler.fuelLevel", "LabHandler.scienceLevel",
+      "LabHandler.engineMLevel", "LabHandler.engineCost", "LabHandler.gatherCost", "LabHandler.fuelCost",
+      "LabHandler.scienceCost", "LabHandler.newEngineCost", "LabHandler.engineFuelBurnText",
+      "LabHandler.fuelSourceNeedText", "LabHandler.UpgradeEngine", "LabHandler.UpgradeGather",
+      "LabHandler.UpgradeFuel", "LabHandler.UpgradeResearchLab", "LabHandler.UpgradeNewEngine",
+      "QuestHandler.questGoalText", "QuestHandler.progressGoalText", "QuestHandler.percentageText",
+      "QuestHandler.missionText", "QuestHandler.progressBar", "QuestHandler.thrustButton",
+      "QuestHandler.thrustProgressBar", "QuestHandler.leftThruster", "QuestHandler.rightThruster",
+      "QuestHandler.iconRewardQuest", "QuestHandler.CompleteMission", "GoalHandler.missionName",
+      "GoalHandler.missionDesc", "GoalHandler.distanceText", "GoalHandler.progressBar",
+      "PrestigeHandler.currentBonusText", "PrestigeHandler.bonusAfterText", "PrestigeHandler.buttonText",
+      "PrestigeHandler.buttonPrestige", "PrestigeHandler.AskLeap",
+  };
+  for (const char* address : addresses) {
+    const json answer = s.Run({{"cmd", "control"}, {"path", address}});
+    EXPECT_EQ(answer["ok"], true) << address << ": " << answer.dump();
+  }
+  // Bound to no control.
+  for (const char* address : {"QuestHandler.MissionPickerButton", "UIHandler.SliderControl"})
+    EXPECT_EQ(s.Run({{"cmd", "control"}, {"path", address}})["ok"], false) << address;
+}
+
+}  // namespace
+}  // namespace longhaul::testing::voyage
