@@ -56,7 +56,7 @@ void PrestigeHandler::AskLeap() {
   auto s = StorageService::Stuff();
   if (!(s->Distance() > kLeapDistance)) return;
   if (services::ConfirmDialog::instance == nullptr) throw std::logic_error("no ConfirmDialog in the scene");
-  services::ConfirmDialog::instance->AskPrestige(KeptLine(s->LifeTimeDistance()));
+  services::ConfirmDialog::instance->AskPrestige(KeptLine(s->LifeTimeDistance()), "leap");
 }
 
 }  // namespace longhaul::voyage

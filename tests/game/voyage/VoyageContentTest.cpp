@@ -1,41 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <memory>
 #include <string>
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "game/core/StorageService.h"
 #include "game/voyage/PrestigeHandler.h"
-#include "scene/Content.h"
-#include "scene/SceneZero.h"
 #include "tests/game/voyage/VoyageRig.h"
+#include "tests/support/ContentStart.h"
 
 namespace longhaul::testing::voyage {
 namespace {
 
-nlohmann::json ShippedContent() {
-  std::ifstream in(scene::DefaultContentPath());
-  return nlohmann::json::parse(in);
-}
-
-// Builds scene 0 from the content and returns the start-up message, or "" when it starts.
-std::string StartWith(const nlohmann::json& json) {
-  services::StorageService::ClearForNewSession();
-  engine::Engine engine(std::make_unique<engine::FakeClock>(engine::UtcTime{}));
-  const scene::Content content = scene::Content::FromJson(json, "data/content.json");
-  engine.RegisterScene(0, [&content](engine::Scene& scene) { scene::BuildSceneZero(scene, content); });
-  try {
-    engine.LoadSceneNow(0);
-  } catch (const scene::ContentError& e) {
-    return e.what();
-  }
-  return "";
-}
-
 TEST(VoyageContent, AMalformedVoyageSectionStopsStartUpNamingTheEntry) {
-  ASSERT_EQ(StartWith(ShippedContent()), "");
+  ASSERT_EQ(StartUpError(ShippedContent()), "");
   struct Case {
     const char* pointer;  // JSON pointer of the entry to spoil
     nlohmann::json value;
@@ -62,7 +37,7 @@ TEST(VoyageContent, AMalformedVoyageSectionStopsStartUpNamingTheEntry) {
           nlohmann::json::json_pointer(c.pointer).back());
     else
       json[nlohmann::json::json_pointer(c.pointer)] = c.value;
-    const std::string message = StartWith(json);
+    const std::string message = StartUpError(json);
     EXPECT_NE(message.find(c.message), std::string::npos) << c.pointer << " gave: " << message;
     EXPECT_EQ(message.rfind("data/content.json: ", 0), 0u) << message;
   }
