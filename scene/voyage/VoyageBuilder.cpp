@@ -84,10 +84,11 @@ float ReadThrust(const ContentNode& node) {
   return static_cast<float>(value);
 }
 
-engine::Text& Readout(Scene& scene, GameObject& parent, std::string name, Vector3 position, int fontSize,
-                      std::string text = "") {
-  engine::Text& label = Label(scene, parent, std::move(name), position, Box(130, fontSize * 0.6f), std::move(text),
-                              fontSize);
+// A label of paper text whose rectangle is as tall as its type and halfWidth each side of it.
+engine::Text& Readout(Scene& scene, GameObject& parent, std::string name, Vector3 position, float halfWidth,
+                      int fontSize, std::string text = "") {
+  engine::Text& label = Label(scene, parent, std::move(name), position,
+                              Box(halfWidth, static_cast<float>(fontSize) * 0.6f), std::move(text), fontSize);
   label.color = kPaper;
   return label;
 }
@@ -123,7 +124,7 @@ struct Ship {
 // The ship with its three flames below it. The flame group's origin is the nozzle line, so
 // stretching it vertically lengthens the flames away from the hull.
 Ship BuildShip(Scene& scene, GameObject& canvas, const VoyageColours& colours) {
-  GameObject& ship = Place(scene, canvas, "Ship", {620, 600, 0}, {-90, 90, -160, 160});
+  GameObject& ship = Place(scene, canvas, "Ship", {760, 600, 0}, {-90, 90, -160, 160});
   ship.visual = "ship";
   ship.AddComponent<engine::Image>().color = kHull;
   auto& handler = ship.AddComponent<UIHandler>();
@@ -145,7 +146,7 @@ Ship BuildShip(Scene& scene, GameObject& canvas, const VoyageColours& colours) {
   LONGHAUL_WIRE(scene, handler, midThrust, *mid.GetComponent<engine::FeedbackPlayer>());
   LONGHAUL_WIRE(scene, handler, rightThrust, *right.GetComponent<engine::FeedbackPlayer>());
 
-  GameObject& trail = Place(scene, ship, "Trail", {0, -280, 0}, {-60, 60, -300, 0});
+  GameObject& trail = Place(scene, ship, "Trail", {0, -270, 0}, {-60, 60, -180, 0});
   trail.visual = "trail";
   auto& particles = trail.AddComponent<engine::ParticleSystem>();
   // The trail streams from the first frame, as a particle system set to play on awake does.
@@ -162,7 +163,7 @@ void BuildThrustSlider(Scene& scene, GameObject& canvas, UIHandler& handler, flo
   slider.SetRange(0, 1);
   slider.SetValueWithoutNotify(startThrust);
   LONGHAUL_WIRE(scene, handler, energySlider, slider);
-  LONGHAUL_WIRE(scene, handler, thrustPrcntgText, Readout(scene, canvas, "ThrustPercent", {1320, 100, 0}, 40));
+  LONGHAUL_WIRE(scene, handler, thrustPrcntgText, Readout(scene, canvas, "ThrustPercent", {1320, 100, 0}, 60, 40));
 }
 
 // The dark card of readouts at the right, with the button that opens the lab.
@@ -175,26 +176,26 @@ void BuildReadouts(Scene& scene, GameObject& canvas, UIHandler& handler) {
   };
   for (const Title& t : {Title{"SourceTitle", "Source", 340}, Title{"FuelTitle", "Fuel", 190},
                          Title{"DistanceTitle", "Distance (km)", 10}, Title{"ResearchTitle", "Research", -140}}) {
-    engine::Text& title = Label(scene, card, t.name, {-120, t.y, 0}, Box(110, 20), t.text, 30);
+    engine::Text& title = Label(scene, card, t.name, {-130, t.y, 0}, Box(100, 20), t.text, 30);
     title.color = kPaper;
   }
-  LONGHAUL_WIRE(scene, handler, sourceText, Readout(scene, card, "SourceText", {100, 340, 0}, 56, "0"));
-  LONGHAUL_WIRE(scene, handler, sourcePerSecText, Readout(scene, card, "SourcePerSec", {100, 292, 0}, 30));
+  LONGHAUL_WIRE(scene, handler, sourceText, Readout(scene, card, "SourceText", {110, 340, 0}, 120, 56, "0"));
+  LONGHAUL_WIRE(scene, handler, sourcePerSecText, Readout(scene, card, "SourcePerSec", {110, 292, 0}, 120, 30));
   LONGHAUL_WIRE(scene, handler, sourceProgressBar, Bar(scene, card, "SourceBar", {0, 255, 0}, 220, kMoney, 0));
-  LONGHAUL_WIRE(scene, handler, fuelText, Readout(scene, card, "FuelText", {100, 190, 0}, 56));
-  LONGHAUL_WIRE(scene, handler, fuelPerSecText, Readout(scene, card, "FuelPerSec", {100, 142, 0}, 30));
-  LONGHAUL_WIRE(scene, handler, fuelPerTimeText, Readout(scene, card, "FuelPerBatch", {-120, 142, 0}, 30));
+  LONGHAUL_WIRE(scene, handler, fuelText, Readout(scene, card, "FuelText", {110, 190, 0}, 120, 56));
+  LONGHAUL_WIRE(scene, handler, fuelPerSecText, Readout(scene, card, "FuelPerSec", {110, 142, 0}, 120, 30));
+  LONGHAUL_WIRE(scene, handler, fuelPerTimeText, Readout(scene, card, "FuelPerBatch", {-130, 142, 0}, 100, 30));
   LONGHAUL_WIRE(scene, handler, fuelProgressBar, Bar(scene, card, "FuelBar", {0, 105, 0}, 220, kFuel, 0));
-  LONGHAUL_WIRE(scene, handler, distanceText, Readout(scene, card, "DistanceText", {100, -40, 0}, 56, "0"));
-  LONGHAUL_WIRE(scene, handler, speedText, Readout(scene, card, "SpeedText", {100, -88, 0}, 30));
-  LONGHAUL_WIRE(scene, handler, rpText, Readout(scene, card, "RPText", {100, -190, 0}, 56, "0"));
-  LONGHAUL_WIRE(scene, handler, RpPerSecText, Readout(scene, card, "RpPerSec", {100, -238, 0}, 30));
+  LONGHAUL_WIRE(scene, handler, distanceText, Readout(scene, card, "DistanceText", {110, -40, 0}, 120, 56, "0"));
+  LONGHAUL_WIRE(scene, handler, speedText, Readout(scene, card, "SpeedText", {110, -88, 0}, 120, 30));
+  LONGHAUL_WIRE(scene, handler, rpText, Readout(scene, card, "RPText", {110, -190, 0}, 120, 56, "0"));
+  LONGHAUL_WIRE(scene, handler, RpPerSecText, Readout(scene, card, "RpPerSec", {110, -238, 0}, 120, 30));
   engine::Button& open = VoyageButton(scene, card, "LabButton", {0, -330, 0}, Box(220, 45), "Research Lab", 40);
   LONGHAUL_BIND_CLICK(scene, open, handler, OpenRL);
 }
 
 void BuildMission(Scene& scene, GameObject& canvas, const Ship& ship, const VoyageColours& colours) {
-  GameObject& card = Card(scene, canvas, "Mission", {330, 860, 0}, Box(300, 110));
+  GameObject& card = Card(scene, canvas, "Mission", {330, 270, 0}, Box(300, 110));
   auto& quest = card.AddComponent<QuestHandler>();
   quest.thrusterRewardColor = colours.thrusterReward;
   quest.thrusterUsualColor = colours.thrusterUsual;
@@ -203,15 +204,15 @@ void BuildMission(Scene& scene, GameObject& canvas, const Ship& ship, const Voya
   quest.QuestIconActive = colours.questIconActive;
   LONGHAUL_WIRE(scene, quest, leftThruster, ship.leftFlame);
   LONGHAUL_WIRE(scene, quest, rightThruster, ship.rightFlame);
-  LONGHAUL_WIRE(scene, quest, missionText, Readout(scene, card, "MissionText", {-20, 62, 0}, 30));
+  LONGHAUL_WIRE(scene, quest, missionText, Readout(scene, card, "MissionText", {-50, 62, 0}, 200, 30));
   engine::Image& icon = Picture(scene, card, "RewardIcon", {-270, 62, 0}, Box(18, 18), quest.adIconInactive);
   icon.gameObject().visual = "icon";
   LONGHAUL_WIRE(scene, quest, iconRewardQuest, icon);
   LONGHAUL_WIRE(scene, quest, progressBar, Bar(scene, card, "ProgressBar", {-60, 10, 0}, 200, kResearch, 0));
-  LONGHAUL_WIRE(scene, quest, progressGoalText, Readout(scene, card, "ProgressText", {-190, -45, 0}, 30, "0"));
-  Label(scene, card, "Of", {-100, -45, 0}, Box(20, 18), "of", 30).color = kPaper;
-  LONGHAUL_WIRE(scene, quest, questGoalText, Readout(scene, card, "GoalText", {-10, -45, 0}, 30, "0"));
-  LONGHAUL_WIRE(scene, quest, percentageText, Readout(scene, card, "PercentText", {110, -45, 0}, 30, "0.0%"));
+  LONGHAUL_WIRE(scene, quest, progressGoalText, Readout(scene, card, "ProgressText", {-210, -45, 0}, 60, 30, "0"));
+  Label(scene, card, "Of", {-130, -45, 0}, Box(20, 18), "of", 30).color = kPaper;
+  LONGHAUL_WIRE(scene, quest, questGoalText, Readout(scene, card, "GoalText", {-50, -45, 0}, 60, 30, "0"));
+  LONGHAUL_WIRE(scene, quest, percentageText, Readout(scene, card, "PercentText", {90, -45, 0}, 60, 30, "0.0%"));
   engine::Button& claim = VoyageButton(scene, card, "ThrustButton", {225, 15, 0}, Box(65, 55), "Boost", 32);
   claim.interactable = false;
   LONGHAUL_WIRE(scene, quest, thrustButton, claim);
@@ -222,10 +223,10 @@ void BuildMission(Scene& scene, GameObject& canvas, const Ship& ship, const Voya
 void BuildChapter(Scene& scene, GoalHandler& goals) {
   GameObject& card = goals.gameObject();
   const GoalHandler::Goals& first = goals.goalsList.front();
-  LONGHAUL_WIRE(scene, goals, missionName, Readout(scene, card, "ChapterName", {0, 40, 0}, 36, first.name));
-  LONGHAUL_WIRE(scene, goals, missionDesc, Readout(scene, card, "ChapterText", {0, 2, 0}, 28, first.description));
-  LONGHAUL_WIRE(scene, goals, progressBar, Bar(scene, card, "ChapterBar", {-70, -42, 0}, 190, kResearch, 0));
-  LONGHAUL_WIRE(scene, goals, distanceText, Readout(scene, card, "ChapterDistance", {200, -42, 0}, 28));
+  LONGHAUL_WIRE(scene, goals, missionName, Readout(scene, card, "ChapterName", {0, 35, 0}, 520, 36, first.name));
+  LONGHAUL_WIRE(scene, goals, missionDesc, Readout(scene, card, "ChapterText", {0, 0, 0}, 520, 28, first.description));
+  LONGHAUL_WIRE(scene, goals, progressBar, Bar(scene, card, "ChapterBar", {-90, -40, 0}, 420, kResearch, 0));
+  LONGHAUL_WIRE(scene, goals, distanceText, Readout(scene, card, "ChapterDistance", {440, -40, 0}, 80, 28));
 }
 
 // One row of the lab: a strength to buy with its level, its cost and the rates it drives.
@@ -257,26 +258,26 @@ void BuildLabTab(Scene& scene, GameObject& group, LabHandler& lab, UIHandler& ha
   float y = 210;  // menu-local, top row first
   for (const LabRow& row : rows) {
     GameObject& line = Place(scene, group, row.object, {0, y, 0}, {-590, 590, -42, 42});
-    Label(scene, line, "Name", {-460, 0, 0}, Box(130, 30), row.caption, 36).color = kPaper;
-    engine::Text& level = Readout(scene, line, "Level", {-270, 0, 0}, 30, "Lvl. 0");
+    Label(scene, line, "Name", {-470, 0, 0}, Box(110, 30), row.caption, 36).color = kPaper;
+    engine::Text& level = Readout(scene, line, "Level", {-300, 0, 0}, 60, 30, "Lvl. 0");
     WireNamed(scene, lab, row.level, level);
     engine::Button& buy = VoyageButton(scene, line, "Buy", {470, 0, 0}, Box(110, 36), "Upgrade", 32);
     buy.interactable = false;
     WireNamed(scene, lab, row.button, buy);
     BindClickNamed(scene, buy, lab, row.buy);
-    engine::Text& cost = Readout(scene, line, "Cost", {290, 0, 0}, 32);
+    engine::Text& cost = Readout(scene, line, "Cost", {250, 0, 0}, 100, 32);
     cost.color = kMoney;
     WireNamed(scene, lab, row.cost, cost);
     lines.push_back(&line);
     y -= 95;
   }
   // What each strength does now, beside its row.
-  LONGHAUL_WIRE(scene, handler, LabSpeedText, Readout(scene, *lines[0], "TopSpeed", {-40, 14, 0}, 28));
-  LONGHAUL_WIRE(scene, lab, engineFuelBurnText, Readout(scene, *lines[0], "FuelBurn", {-40, -18, 0}, 26));
-  LONGHAUL_WIRE(scene, handler, LabGatherText, Readout(scene, *lines[1], "GatherRate", {-40, 0, 0}, 28));
-  LONGHAUL_WIRE(scene, handler, LabFuelText, Readout(scene, *lines[2], "FuelPerBatch", {-40, 14, 0}, 28));
-  LONGHAUL_WIRE(scene, lab, fuelSourceNeedText, Readout(scene, *lines[2], "SourcePerBatch", {-40, -18, 0}, 26));
-  LONGHAUL_WIRE(scene, handler, LabRpText, Readout(scene, *lines[3], "ResearchRate", {-40, 0, 0}, 28));
+  LONGHAUL_WIRE(scene, handler, LabSpeedText, Readout(scene, *lines[0], "TopSpeed", {-60, 14, 0}, 170, 28));
+  LONGHAUL_WIRE(scene, lab, engineFuelBurnText, Readout(scene, *lines[0], "FuelBurn", {-60, -18, 0}, 170, 26));
+  LONGHAUL_WIRE(scene, handler, LabGatherText, Readout(scene, *lines[1], "GatherRate", {-60, 0, 0}, 170, 28));
+  LONGHAUL_WIRE(scene, handler, LabFuelText, Readout(scene, *lines[2], "FuelPerBatch", {-60, 14, 0}, 170, 28));
+  LONGHAUL_WIRE(scene, lab, fuelSourceNeedText, Readout(scene, *lines[2], "SourcePerBatch", {-60, -18, 0}, 170, 26));
+  LONGHAUL_WIRE(scene, handler, LabRpText, Readout(scene, *lines[3], "ResearchRate", {-60, 0, 0}, 170, 28));
 }
 
 void BuildLeapTab(Scene& scene, GameObject& group, PrestigeHandler& leap) {
@@ -284,9 +285,9 @@ void BuildLeapTab(Scene& scene, GameObject& group, PrestigeHandler& leap) {
         "A leap starts a new voyage. The research bonus grows with the distance of all your voyages.", 32)
       .color = kPaper;
   Label(scene, group, "CurrentTitle", {-250, 90, 0}, Box(220, 20), "Research bonus now", 30).color = kPaper;
-  LONGHAUL_WIRE(scene, leap, currentBonusText, Readout(scene, group, "CurrentBonus", {-250, 30, 0}, 56, "100%"));
+  LONGHAUL_WIRE(scene, leap, currentBonusText, Readout(scene, group, "CurrentBonus", {-250, 30, 0}, 200, 56, "100%"));
   Label(scene, group, "AfterTitle", {250, 90, 0}, Box(220, 20), "After a leap", 30).color = kPaper;
-  LONGHAUL_WIRE(scene, leap, bonusAfterText, Readout(scene, group, "BonusAfter", {250, 30, 0}, 56, "0%"));
+  LONGHAUL_WIRE(scene, leap, bonusAfterText, Readout(scene, group, "BonusAfter", {250, 30, 0}, 200, 56, "0%"));
   engine::Button& button = VoyageButton(scene, group, "LeapButton", {0, -120, 0}, Box(320, 60),
                                         PrestigeHandler::kLockedText, 34);
   button.interactable = false;
@@ -316,13 +317,13 @@ void BuildLabMenu(Scene& scene, GameObject& canvas, UIHandler& handler, LabHandl
   labTab.colors.normalColor = colours.tabPressed;
   LONGHAUL_WIRE(scene, handler, RLButton, labTab);
   LONGHAUL_BIND_CLICK(scene, labTab, handler, RLTab);
-  engine::Button& leapTab = tab("LeapTab", -280, "Leap");
+  engine::Button& leapTab = tab("LeapTab", -130, "Leap");
   leapTab.colors.normalColor = colours.tabInactive;
   LONGHAUL_WIRE(scene, handler, QJButton, leapTab);
   LONGHAUL_BIND_CLICK(scene, leapTab, handler, QJTab);
 
-  Label(scene, menu, "RPTitle", {250, 350, 0}, Box(50, 20), "RP", 30).color = kPaper;
-  LONGHAUL_WIRE(scene, handler, rpMenuText, Readout(scene, menu, "RPMenuText", {380, 350, 0}, 40, "0"));
+  Label(scene, menu, "RPTitle", {230, 350, 0}, Box(40, 20), "RP", 30).color = kPaper;
+  LONGHAUL_WIRE(scene, handler, rpMenuText, Readout(scene, menu, "RPMenuText", {380, 350, 0}, 110, 40, "0"));
   engine::Button& close = VoyageButton(scene, menu, "CloseButton", {570, 350, 0}, Box(36, 32), "X", 36);
   LONGHAUL_BIND_CLICK(scene, close, handler, CloseRL);
   LONGHAUL_WIRE(scene, handler, buttonRlFF, Feedback(scene, menu, "OpenFeedback", "pop-in"));
@@ -367,7 +368,7 @@ void BuildVoyage(SceneContext& ctx) {
   UIHandler& handler = ship.handler;
   BuildMission(scene, canvas, ship, colours);
 
-  GameObject& chapterCard = Card(scene, canvas, "Chapter", {960, 900, 0}, Box(290, 75));
+  GameObject& chapterCard = Card(scene, canvas, "Chapter", {820, 910, 0}, Box(540, 65));
   auto& goals = chapterCard.AddComponent<GoalHandler>();
   goals.goalsList = std::move(chapters);
   BuildChapter(scene, goals);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "game/voyage/PrestigeHandler.h"
 #include "tests/game/voyage/VoyageRig.h"
@@ -85,6 +87,42 @@ TEST(VoyageContent, EveryAddressOfTheVoyageResolves) {
   // Bound to no control.
   for (const char* address : {"QuestHandler.MissionPickerButton", "UIHandler.SliderControl"})
     EXPECT_EQ(s.Run({{"cmd", "control"}, {"path", address}})["ok"], false) << address;
+}
+
+TEST(VoyageContent, TheCanvasPlacesItsCardsSideBySideBelowTheTabBar) {
+  SceneSession s;
+  s.Frames(1, 0);
+  struct Area {
+    std::string path;
+    engine::Rect rect;  // in canvas units
+  };
+  std::vector<Area> areas;
+  // The areas of the canvas, found through the grouping objects that have no rectangle (the
+  // adverts' button sits on this canvas too).
+  std::function<void(const engine::GameObject&)> collect = [&](const engine::GameObject& parent) {
+    for (const auto& child : parent.children()) {
+      if (!child->activeInHierarchy() || child->visual == "space-backdrop") continue;
+      if (!child->rect) {
+        collect(*child);
+        continue;
+      }
+      const engine::Vector3 at = child->position();
+      areas.push_back({child->Path(), {at.x + child->rect->xMin, at.x + child->rect->xMax,
+                                       at.y + child->rect->yMin, at.y + child->rect->yMax}});
+    }
+  };
+  collect(engine::Resolve(*s.engine().scene(), "Voyage"));
+  ASSERT_GE(areas.size(), 5u);
+  constexpr float kTabBar = 96;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const engine::Rect& a = areas[i].rect;
+    EXPECT_TRUE(a.xMin >= 0 && a.xMax <= 1920 && a.yMin >= 0 && a.yMax <= 1080 - kTabBar) << areas[i].path;
+    for (std::size_t j = i + 1; j < areas.size(); ++j) {
+      const engine::Rect& b = areas[j].rect;
+      const bool apart = a.xMax <= b.xMin || b.xMax <= a.xMin || a.yMax <= b.yMin || b.yMax <= a.yMin;
+      EXPECT_TRUE(apart) << areas[i].path << " overlaps " << areas[j].path;
+    }
+  }
 }
 
 }  // namespace
