@@ -1,6 +1,7 @@
 #include "game/voyage/PrestigeHandler.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "engine/Button.h"
 #include "engine/Text.h"
@@ -17,6 +18,11 @@ using services::ModelInitializer;
 using services::StorageService;
 
 std::string Percent(double bonus) { return Notation::NotationMethod(bonus * 100, "F0") + "%"; }
+
+// The line of the question that says what the leap keeps.
+std::string KeptLine(double lifeTimeDistance) {
+  return "Research bonus after the leap: " + Percent(ModelInitializer::LeapBonus(lifeTimeDistance));
+}
 }  // namespace
 
 void PrestigeHandler::Update() {
@@ -45,10 +51,6 @@ void PrestigeHandler::ButtonRestraint() {
     LONGHAUL_WIRED(buttonPrestige).interactable = true;
     LONGHAUL_WIRED(buttonText).text = kLeapText;
   }
-}
-
-std::string PrestigeHandler::KeptLine(double lifeTimeDistance) {
-  return "Research bonus after the leap: " + Percent(ModelInitializer::LeapBonus(lifeTimeDistance));
 }
 
 void PrestigeHandler::AskLeap() {

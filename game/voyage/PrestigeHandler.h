@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "engine/Component.h"
 
 namespace longhaul::engine {
@@ -25,10 +23,6 @@ class PrestigeHandler final : public engine::Component {
 
   // The leap button: checks the distance again, then asks before the leap, saying what is kept.
   void AskLeap();
-  // The line of the question that says what the leap keeps.
-  static std::string KeptLine(double lifeTimeDistance);
-
-  double BonusAfter() const { return bonusAfter; }
 
   engine::Text* currentBonusText = nullptr;
   engine::Text* bonusAfterText = nullptr;

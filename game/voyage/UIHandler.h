@@ -43,7 +43,6 @@ class UIHandler final : public engine::Component {
   // The thrust setting, 0 to 1, read anew at every use.
   float Thrust() const;
   bool IsFuelConverting() const { return isFuelConverting; }
-  float FuelTimer() const { return _fuelTimer; }
 
   engine::GameObject* thrustersGroup = nullptr;
   engine::Button* RLButton = nullptr;

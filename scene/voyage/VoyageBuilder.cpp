@@ -58,9 +58,10 @@ struct VoyageColours {
 };
 
 VoyageColours ReadColours(const ContentNode& node) {
-  return {ReadColor(node["tabPressed"]),      ReadColor(node["tabInactive"]),  ReadColor(node["thrusterUsual"]),
-          ReadColor(node["thrusterReward"]),  ReadColor(node["questIconActive"]),
-          ReadColor(node["adIconActive"]),    ReadColor(node["adIconInactive"])};
+  return {ReadColor(node["tabPressed"]),       ReadColor(node["tabInactive"]),
+          ReadColor(node["thrusterUsual"]),    ReadColor(node["thrusterReward"]),
+          ReadColor(node["questIconActive"]),  ReadColor(node["adIconActive"]),
+          ReadColor(node["adIconInactive"])};
 }
 
 // Chapters end at cumulative distances: each must lie above 0 and above the one before it.
