@@ -1,0 +1,164 @@
+// The game killed at random moments while it saves: whatever the moment, the folder holds one
+// whole save, the one before or the one being written, and the next start reads it cleanly.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/reliability/ChildProcess.h"
+#include "tests/support/SceneSession.h"
+
+namespace longhaul::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+const char* const kRecords[] = {"ModelMoney", "ModelPrestige", "ModelOffline", "ModelUpgrades", "ModelStuff"};
+
+int Rounds() {
+  if (const char* rounds = std::getenv("LONGHAUL_KILL_ROUNDS")) return std::max(1, std::atoi(rounds));
+  return 200;
+}
+
+// The five records as the save tool reads the folder; null for a folder without any save.
+json SavedState(const std::string& dir) {
+  const Finished dump = RunToEnd({LONGHAUL_SAVE_TOOL, "dump", dir});
+  EXPECT_EQ(dump.exitCode, 0) << dump.err;
+  const json parsed = json::parse(dump.out);
+  json state = json::object();
+  bool anyFile = false;
+  for (const char* record : kRecords) {
+    state[record] = parsed[record];
+    if (parsed["files"][record]["status"] != "missing") anyFile = true;
+  }
+  return anyFile ? state : json();
+}
+
+bool MidSave(const std::string& dir) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.find(".tmp.") != std::string::npos || name.find(".journal") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// One step of play: every record changed (the offline one through the time it is stamped with),
+// a few frames, the records as they are then, the time, and the pause that saves exactly that.
+// Consecutive saves differ in all five files, so a mix of two would show.
+const std::pair<const char*, const char*> kChanged[] = {{"ModelMoney._money", "ModelMoney"},
+                                                       {"ModelPrestige._fearProduced", "ModelPrestige"},
+                                                       {"ModelUpgrades._brakeLevel", "ModelUpgrades"},
+                                                       {"ModelStuff._lifeTimeDistance", "ModelStuff"}};
+constexpr std::size_t kFirstGet = std::size(kChanged) + 2;
+constexpr std::size_t kClockAnswer = kFirstGet + std::size(kRecords);
+constexpr std::size_t kCommandsPerStep = kClockAnswer + 2;
+
+std::string StepCommands(int value) {
+  std::string lines;
+  for (const auto& [path, record] : kChanged) lines += json{{"cmd", "set"}, {"path", path}, {"value", value}}.dump() + "\n";
+  lines += R"({"cmd":"clock","advance":3600})" "\n";
+  lines += R"({"cmd":"frames","n":2})" "\n";
+  for (const char* record : kRecords) lines += json{{"cmd", "get"}, {"path", record}}.dump() + "\n";
+  lines += R"({"cmd":"clock"})" "\n";
+  lines += R"({"cmd":"app","event":"pause"})" "\n";
+  return lines;
+}
+
+// What the step's pause saves, from its answers; nullopt unless all of them arrived.
+std::optional<json> StateOfStep(const std::vector<json>& answers, std::size_t first) {
+  if (answers.size() < first + kCommandsPerStep - 1) return std::nullopt;
+  json state = json::object();
+  for (std::size_t r = 0; r < std::size(kRecords); ++r) state[kRecords[r]] = answers[first + kFirstGet + r]["value"];
+  state["ModelOffline"]["_dateTime"] = answers[first + kClockAnswer]["value"];
+  return state;
+}
+
+TEST(KillDuringSave, EveryKillLeavesOneWholeSaveThatTheNextStartReads) {
+  TempFolder folder;
+  const std::string dir = folder.path();
+  std::mt19937 random(20261218);
+  const int rounds = Rounds();
+  constexpr int kSteps = 6;
+  int midSave = 0, newer = 0;
+  json saved;  // the whole save on disk, null before the first
+
+  for (int round = 0; round < rounds; ++round) {
+    ChildProcess game({LONGHAUL_CONSOLE_BINARY, "--data-dir", dir, "--seed", std::to_string(round), "--clock",
+                       "2026-12-18 08:15:20Z"});
+    // The start reads the save the last kill left.
+    std::string script = R"({"cmd":"log"})" "\n";
+    for (int step = 0; step < kSteps; ++step) script += StepCommands(round * kSteps + step + 1);
+    ASSERT_TRUE(game.Write(script));
+    const auto log = game.ReadLine();
+    ASSERT_TRUE(log) << "round " << round << ": no answer to the first command; " << game.ReadAllErrors();
+    EXPECT_EQ(log->find("File Not found in directory"), std::string::npos) << "round " << round << ": " << *log;
+
+    // Kill somewhere in the pause of a random step: right after the answer before it, plus a
+    // random part of a few milliseconds, about what a save takes.
+    const int killStep = std::uniform_int_distribution<int>(0, kSteps - 1)(random);
+    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 15000)(random));
+    std::vector<json> answers;
+    const std::size_t before = static_cast<std::size_t>(killStep) * kCommandsPerStep + kCommandsPerStep - 1;
+    while (answers.size() < before) {
+      const auto line = game.ReadLine();
+      ASSERT_TRUE(line) << "round " << round << ": the game stopped answering";
+      answers.push_back(json::parse(*line));
+    }
+    std::this_thread::sleep_for(delay);
+    game.Kill(SIGKILL);
+    const int status = game.Wait();
+    for (const std::string& line : game.RemainingLines()) answers.push_back(json::parse(line));
+    if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
+      ADD_FAILURE() << "round " << round << ": the game ended by itself: " << game.ReadAllErrors();
+      break;
+    }
+
+    // The last pause that answered was saved whole; the one after it may have been too.
+    std::optional<json> acked, inFlight;
+    for (int step = 0; step < kSteps; ++step) {
+      const std::size_t first = static_cast<std::size_t>(step) * kCommandsPerStep;
+      const auto state = StateOfStep(answers, first);
+      if (!state) break;
+      if (answers.size() >= first + kCommandsPerStep) {
+        ASSERT_EQ(answers[first + kCommandsPerStep - 1]["ok"], true) << answers[first + kCommandsPerStep - 1];
+        acked = state;
+      } else {
+        inFlight = state;
+      }
+    }
+    if (acked) saved = *acked;
+
+    if (MidSave(dir)) ++midSave;
+    const Finished check = RunToEnd({LONGHAUL_SAVE_TOOL, "check", dir});
+    ASSERT_EQ(check.exitCode, 0) << "round " << round << ":\n" << check.out << check.err;
+    const json onDisk = SavedState(dir);
+    if (onDisk == saved) continue;
+    if (inFlight && onDisk == *inFlight) {
+      ++newer;
+      saved = onDisk;
+      continue;
+    }
+    FAIL() << "round " << round << ": the folder holds neither the save before the kill nor the one being written\n"
+           << "on disk: " << onDisk.dump() << "\nbefore: " << saved.dump()
+           << "\nbeing written: " << (inFlight ? inFlight->dump() : "none");
+  }
+  std::cout << rounds << " kills, " << midSave << " in the middle of a save, " << newer
+            << " kept the save being written\n";
+  // The last start after the last kill reads the save cleanly too.
+  const Finished last = RunToEnd({LONGHAUL_CONSOLE_BINARY, "--data-dir", dir, "--clock", "2026-12-18 08:15:20Z"},
+                                 R"({"cmd":"log"})" "\n");
+  EXPECT_EQ(last.out.find("File Not found in directory"), std::string::npos) << last.out;
+}
+
+}  // namespace
+}  // namespace longhaul::testing
