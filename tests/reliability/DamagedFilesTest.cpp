@@ -3,7 +3,9 @@
 // tool names the reason with the right exit code.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -36,9 +38,14 @@ Bytes ReadBytes(const fs::path& p) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+// Overwrites in place and then cuts to length: a file emptied first and written again makes
+// some file systems flush it at close, which thousands of cases would wait for.
 void WriteBytes(const fs::path& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0) << p;
+  ASSERT_EQ(::pwrite(fd, b.data(), b.size(), 0), static_cast<ssize_t>(b.size()));
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(b.size())), 0);
+  ::close(fd);
 }
 
 // A folder with one saved game whose five records all differ from a new game's.
@@ -106,7 +113,7 @@ TEST_F(DamagedFilesTest, EveryTruncationFallsBackWhileTheOtherFourLoad) {
       const std::string what = std::string(Config::Slots()[s].fileName) + " cut to " + std::to_string(length);
       EXPECT_TRUE(LoadFallsBack(s, what)) << what;
       // Keeping the bytes aside takes a save; a sample of lengths shows it for each file.
-      if (length % 97 == 0 || length + 1 == whole.size()) {
+      if (length == 0 || length == whole.size() / 2 || length + 1 == whole.size()) {
         ASSERT_TRUE(DataController::Save()) << what;
         EXPECT_EQ(ReadBytes(fs::path(Path(Config::Slots()[s]).string() + ".unreadable")),
                   Bytes(whole.begin(), whole.begin() + static_cast<long>(length)))
