@@ -26,6 +26,17 @@ TEST(AdsConsole, AWatchedAdvertSwitchesTheBonusOn) {
   EXPECT_EQ(stuff["_adMult"], 2);
 }
 
+// At thrust 0.5 the ship makes 0.95 x 10 x 0.5 + 0.5 km/s; the bonus doubles the thrust part.
+TEST(AdsConsole, TheBonusDoublesTheThrustPartOfTheShipsSpeed) {
+  SceneSession s;
+  s.Slider("UIHandler.energySlider", 0.5);
+  s.Frames(2);
+  EXPECT_EQ(s.Text("UIHandler.speedText"), "V = 5 km/s");
+  WatchThroughTheConsole(s);
+  s.Frames(1);
+  EXPECT_EQ(s.Text("UIHandler.speedText"), "V = 10 km/s");
+}
+
 TEST(AdsConsole, ASkippedAdvertScriptedByTheConsoleGrantsNothing) {
   SceneSession s;
   EXPECT_EQ(s.Run({{"cmd", "ad"}, {"next", "skipped"}}), (json{{"ok", true}}));
