@@ -1,5 +1,7 @@
 #include "tests/support/ContentStart.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <memory>
 
@@ -26,6 +28,21 @@ std::string StartUpError(const nlohmann::json& content) {
     return e.what();
   }
   return "";
+}
+
+void ExpectStartUpFaults(const std::vector<ContentFault>& faults) {
+  ASSERT_EQ(StartUpError(ShippedContent()), "");
+  for (const ContentFault& f : faults) {
+    nlohmann::json json = ShippedContent();
+    const nlohmann::json::json_pointer pointer(f.pointer);
+    if (f.remove)
+      json[pointer.parent_pointer()].erase(pointer.back());
+    else
+      json[pointer] = f.value;
+    const std::string message = StartUpError(json);
+    EXPECT_NE(message.find(f.message), std::string::npos) << f.pointer << " gave: " << message;
+    EXPECT_EQ(message.rfind("data/content.json: ", 0), 0u) << message;
+  }
 }
 
 }  // namespace longhaul::testing

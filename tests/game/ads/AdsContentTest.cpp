@@ -1,23 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <memory>
 #include <string>
 
-#include "engine/Clock.h"
 #include "engine/Engine.h"
-#include "game/core/StorageService.h"
-#include "scene/Content.h"
-#include "scene/SceneZero.h"
 #include "tests/game/ads/AdsTestSupport.h"
+#include "tests/support/ContentStart.h"
 
 namespace longhaul::testing::ads {
 namespace {
-
-nlohmann::json ShippedContent() {
-  std::ifstream in(scene::DefaultContentPath());
-  return nlohmann::json::parse(in);
-}
 
 TEST(AdsContent, BothStartersInitialiseTheServiceWithTheirOwnGameIdentifier) {
   const nlohmann::json ads = ShippedContent()["ads"];
@@ -51,31 +41,12 @@ TEST(AdsContent, AScriptedInitialisationFailureIsLoggedAndTheAdvertsStillLoad) {
 }
 
 TEST(AdsContent, AMalformedAdsSectionStopsStartUpNamingTheEntry) {
-  struct Case {
-    const char* pointer;
-    nlohmann::json value;
-    const char* message;
-  };
-  const Case cases[] = {
+  ExpectStartUpFaults({
       {"/ads/gameIds/adMenu", "", "ads.gameIds.adMenu: expected a text that is not empty"},
       {"/ads/gameIds/initializer", 5467201, "ads.gameIds.initializer: expected a text that is not empty"},
       {"/ads/testMode", "no", "ads.testMode: expected true or false"},
       {"/ads/rewardedAdUnitIds", nlohmann::json::object(), "ads.rewardedAdUnitIds.android: expected a text"},
-  };
-  for (const Case& c : cases) {
-    nlohmann::json json = ShippedContent();
-    json[nlohmann::json::json_pointer(c.pointer)] = c.value;
-    services::StorageService::ClearForNewSession();
-    engine::Engine engine(std::make_unique<engine::FakeClock>(engine::UtcTime{}));
-    const scene::Content content = scene::Content::FromJson(json, "data/content.json");
-    engine.RegisterScene(0, [&content](engine::Scene& scene) { scene::BuildSceneZero(scene, content); });
-    try {
-      engine.LoadSceneNow(0);
-      ADD_FAILURE() << c.pointer << " started";
-    } catch (const scene::ContentError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.pointer << " gave: " << e.what();
-    }
-  }
+  });
 }
 
 }  // namespace

@@ -31,13 +31,7 @@ TEST(ClickerContent, TheShippedTablesHaveTheirShape) {
 }
 
 TEST(ClickerContent, AMalformedClickerSectionStopsStartUpNamingTheEntry) {
-  ASSERT_EQ(StartWith(ShippedContent()), "");
-  struct Case {
-    const char* pointer;  // JSON pointer of the entry to spoil
-    nlohmann::json value;
-    const char* message;
-  };
-  const Case cases[] = {
+  testing::ExpectStartUpFaults({
       {"/clicker/amountsToBuy", nlohmann::json::array({1, 10, 100}), "clicker.amountsToBuy: expected a list of four"},
       {"/clicker/amountsToBuy/2", 0, "clicker.amountsToBuy[2]: expected a whole number from 1 up"},
       {"/clicker/amountsToBuy/3", 1.5, "clicker.amountsToBuy[3]: expected a whole number"},
@@ -53,14 +47,7 @@ TEST(ClickerContent, AMalformedClickerSectionStopsStartUpNamingTheEntry) {
       {"/clicker/levels/1/goal", 0, "clicker.levels[1].goal: expected a goal above the previous level's 0"},
       {"/clicker/levels/2/name", nullptr, "clicker.levels[2].name: expected a text that is not empty"},
       {"/clicker", nullptr, "clicker: expected an object"},
-  };
-  for (const Case& c : cases) {
-    nlohmann::json json = ShippedContent();
-    json[nlohmann::json::json_pointer(c.pointer)] = c.value;
-    const std::string message = StartWith(json);
-    EXPECT_NE(message.find(c.message), std::string::npos) << c.pointer << " gave: " << message;
-    EXPECT_EQ(message.rfind("data/content.json: ", 0), 0u) << message;
-  }
+  });
 }
 
 }  // namespace

@@ -18,13 +18,7 @@ using testing::ShippedContent;
 const auto& StartWith = testing::StartUpError;
 
 TEST(RoadContent, AMalformedRoadSectionStopsStartUpNamingTheEntry) {
-  ASSERT_EQ(StartWith(ShippedContent()), "");
-  struct Case {
-    const char* pointer;  // JSON pointer of the entry to spoil
-    nlohmann::json value;
-    const char* message;
-  };
-  const Case cases[] = {
+  testing::ExpectStartUpFaults({
       {"/road/fuelPerM", 0, "road.fuelPerM: expected a number above 0"},
       {"/road/fuelPerM", 1e-60, "road.fuelPerM: expected a number above 0 that fits a float"},
       {"/road/goals", nlohmann::json::array(), "road.goals: expected a list with at least one goal"},
@@ -33,14 +27,7 @@ TEST(RoadContent, AMalformedRoadSectionStopsStartUpNamingTheEntry) {
       {"/road/backgroundScroll", nlohmann::json::array({1, 2}), "road.backgroundScroll: expected a list of five"},
       {"/road/wheelRotationParameter", "spin", "road.wheelRotationParameter: expected a list"},
       {"/road/stopNotice", nullptr, "road.stopNotice: expected a text that is not empty"},
-  };
-  for (const Case& c : cases) {
-    nlohmann::json json = ShippedContent();
-    json[nlohmann::json::json_pointer(c.pointer)] = c.value;
-    const std::string message = StartWith(json);
-    EXPECT_NE(message.find(c.message), std::string::npos) << c.pointer << " gave: " << message;
-    EXPECT_EQ(message.rfind("data/content.json: ", 0), 0u) << message;
-  }
+  });
 }
 
 }  // namespace

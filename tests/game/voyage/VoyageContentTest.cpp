@@ -12,13 +12,7 @@ namespace longhaul::testing::voyage {
 namespace {
 
 TEST(VoyageContent, AMalformedVoyageSectionStopsStartUpNamingTheEntry) {
-  ASSERT_EQ(StartUpError(ShippedContent()), "");
-  struct Case {
-    const char* pointer;  // JSON pointer of the entry to spoil
-    nlohmann::json value;
-    const char* message;
-  };
-  const Case cases[] = {
+  ExpectStartUpFaults({
       {"/voyage/chapters", nlohmann::json::array(), "voyage.chapters: expected a list with at least one chapter"},
       {"/voyage/chapters", "far", "voyage.chapters: expected a list"},
       {"/voyage/chapters/0/distance", 0, "voyage.chapters[0].distance: expected a number above 0"},
@@ -26,23 +20,12 @@ TEST(VoyageContent, AMalformedVoyageSectionStopsStartUpNamingTheEntry) {
       {"/voyage/chapters/2/distance", 54e6, "voyage.chapters[2].distance: expected a distance above the chapter before (54000000 km)"},
       {"/voyage/chapters/3/distance", 1, "voyage.chapters[3].distance: expected a distance above the chapter before"},
       {"/voyage/chapters/1/name", "", "voyage.chapters[1].name: expected a text that is not empty"},
-      {"/voyage/chapters/1/description", nullptr, "voyage.chapters[1].description: expected a text that is not empty"},
+      {"/voyage/chapters/1/description", nullptr, "voyage.chapters[1].description: expected a text that is not empty", true},
       {"/voyage/colors/tabPressed", "blue", "voyage.colors.tabPressed: expected a colour"},
-      {"/voyage/colors/thrusterReward", nullptr, "voyage.colors.thrusterReward: expected a text, but it is missing"},
+      {"/voyage/colors/thrusterReward", nullptr, "voyage.colors.thrusterReward: expected a text, but it is missing", true},
       {"/voyage/startThrust", 1.5, "voyage.startThrust: expected a thrust setting from 0 to 1"},
       {"/voyage", nullptr, "voyage: expected an object with the entry \"colors\""},
-  };
-  for (const Case& c : cases) {
-    nlohmann::json json = ShippedContent();
-    if (c.value.is_null() && std::string(c.pointer).find('/', 1) != std::string::npos)
-      json[nlohmann::json::json_pointer(c.pointer).parent_pointer()].erase(
-          nlohmann::json::json_pointer(c.pointer).back());
-    else
-      json[nlohmann::json::json_pointer(c.pointer)] = c.value;
-    const std::string message = StartUpError(json);
-    EXPECT_NE(message.find(c.message), std::string::npos) << c.pointer << " gave: " << message;
-    EXPECT_EQ(message.rfind("data/content.json: ", 0), 0u) << message;
-  }
+  });
 }
 
 TEST(VoyageContent, TheShippedChaptersPutTheLeapAtTheEndOfChapterTwo) {
