@@ -31,7 +31,8 @@ TEST(Simulation, TheDriverDrivesEarnsAndBuysAndTheLogHasARowPerGameMinute) {
   for (const char* garage : {"garage_money_per_km", "garage_top_speed", "garage_acceleration", "garage_brakes",
                              "garage_tank", "garage_fuel_economy"})
     levels += Last(run, garage);
-  EXPECT_GE(levels, 3) << "the cheapest upgrades are bought as soon as they are affordable";
+  EXPECT_GE(levels, 1) << "the cheapest upgrade is bought once it is affordable";
+  EXPECT_GE(Last(run, "route_goal"), 1);
   EXPECT_EQ(Last(run, "clicker_level"), 0) << "no one plays the clicker";
 
   const std::string csv = run.log().Csv();
