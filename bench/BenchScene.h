@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
+#include "engine/Addressing.h"
 #include "engine/Clock.h"
+#include "engine/GameObject.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "host/GameHost.h"
@@ -41,13 +44,15 @@ class BenchScene {
   engine::Engine& engine() { return host.engine(); }
   engine::FakeClock& clock() { return *host.fakeClock(); }
 
-  // The component of type T that the scene wired a field of or bound a control to; null when
-  // the scene holds none (a mode that is not built yet).
+  // The T on the object an address names, or null when the scene holds no such object (a mode
+  // that is not built yet).
   template <class T>
-  T* Find() {
-    for (const auto& binding : host.scene()->bindings())
-      if (binding.owner->TypeName() == T::kTypeName) return dynamic_cast<T*>(binding.owner);
-    return nullptr;
+  T* Find(std::string_view address) {
+    try {
+      return engine::Resolve(*host.scene(), address).GetComponent<T>();
+    } catch (const engine::AddressError&) {
+      return nullptr;
+    }
   }
 
   BenchFolder folder;

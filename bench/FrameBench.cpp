@@ -1,18 +1,18 @@
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/AllocationCount.h"
 #include "bench/BenchScene.h"
-#include "game/clicker/BuyModule.h"
-#include "game/clicker/FinanceController.h"
-#include "game/clicker/PrestigeController.h"
+#include "engine/GameObject.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
 #include "game/core/StorageService.h"
-#include "game/roadtrip/CarManager.h"
 
 namespace {
 
@@ -20,10 +20,35 @@ using namespace longhaul;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The state every frame is measured in: the car under gas on a full tank with money in hand so
-// every readout has a number to show, and the clicker idle.
-void Drive(bench::BenchScene& scene) {
+// Every label a frame redraws, mode by mode; a mode that is not in the scene drops out.
+const char* const kFrameLabels[] = {
+    // The car and its readouts, the garage's figures.
+    "CarManager.speedText", "CarBalanceManager.distanceText", "CarBalanceManager.moneyText",
+    "CarBalanceManager.fuelText", "CarBalanceManager.distanceGoalText", "CarBalanceManager.timeText",
+    "RouteManager.GoalDistanceText", "GarageManager.MaxSpeedText", "GarageManager.cashForDistanceText",
+    "GarageManager.AccelerationText", "GarageManager.BrakeText", "GarageManager.FuelVText", "GarageManager.FuelEText",
+    "GarageManager.GasPumpText",
+    // The ship, its lab, the leap and the mission.
+    "UIHandler.sourcePerSecText", "UIHandler.LabGatherText", "UIHandler.sourceText", "UIHandler.distanceText",
+    "UIHandler.rpText", "UIHandler.rpMenuText", "UIHandler.fuelText", "UIHandler.thrustPrcntgText",
+    "UIHandler.speedText", "UIHandler.LabSpeedText", "UIHandler.RpPerSecText", "UIHandler.LabRpText",
+    "UIHandler.fuelPerTimeText", "UIHandler.LabFuelText", "UIHandler.fuelPerSecText", "LabHandler.engineCost",
+    "LabHandler.gatherCost", "LabHandler.fuelCost", "LabHandler.scienceCost", "LabHandler.newEngineCost",
+    "LabHandler.engineLevel", "LabHandler.fuelLevel", "LabHandler.gatherLevel", "LabHandler.scienceLevel",
+    "LabHandler.engineMLevel", "LabHandler.engineFuelBurnText", "LabHandler.fuelSourceNeedText",
+    "PrestigeHandler.currentBonusText", "PrestigeHandler.bonusAfterText", "PrestigeHandler.buttonText",
+    "QuestHandler.questGoalText", "QuestHandler.progressGoalText", "QuestHandler.percentageText",
+    // The clicker, idle: income, price, batch counts, prestige preview.
+    "FinanceController.buttonIncomeText", "FinanceController.upgradeCostText", "BuyModule.multTextButton",
+    "BuyModule.multTextAss", "BuyModule.buttonText", "PrestigeController.prestigeText",
+    "PrestigeController.globalValueText",
+};
+
+// The state every frame is measured in: the car under gas on a full tank with money in hand,
+// the ship at half thrust with a mission running, the clicker idle.
+void Play(bench::BenchScene& scene) {
   scene.host.PointerDown("//GasPedal");
+  if (scene.Find<engine::Slider>("UIHandler.energySlider")) scene.host.Slider("UIHandler.energySlider", 0.5f);
   auto money = services::StorageService::Money();
   money->SetMoney(12345678);
   for (int i = 0; i < 120; ++i) {
@@ -35,106 +60,84 @@ void Drive(bench::BenchScene& scene) {
 // One frame of the whole scene, every component live.
 void BM_SceneFrame(benchmark::State& state) {
   bench::BenchScene scene;
-  Drive(scene);
+  Play(scene);
   auto money = services::StorageService::Money();
+  auto ship = services::StorageService::Stuff();
   const std::uint64_t allocationsBefore = bench::AllocationCount();
   for (auto _ : state) {
     scene.host.Frame(kFrame);
-    // Keep the tank from running dry so every frame does the full drive step.
+    // Keep both tanks from running dry so every frame does the full drive and flight.
     money->SetFuel(10);
+    if (ship->Fuel() < 100) ship->SetFuel(1000);
   }
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocationsBefore),
                                                 benchmark::Counter::kAvgIterations);
+  state.counters["mission"] = ship->MissionActive() ? 1 : 0;
 }
 BENCHMARK(BM_SceneFrame);
 
 // The floor of a frame: the texts its labels show, each formatted bare with snprintf from the
-// values the frame reads, without the engine, the records or the rules around them.
+// numbers it shows, without the engine, the records or the rules around them. The format is
+// read off the label's own text: each number becomes a conversion with its digits, the rest
+// is kept as it is.
 struct FloorLabel {
-  enum class Kind { Number, Suffixed, Time, Copy };
-  Kind kind;
   std::string format;
-  double value = 0;
-  std::string text;  // the suffix of a suffixed amount, the caption of a copy
+  double values[4] = {0, 0, 0, 0};
 };
 
-// The notation's text of an amount: the caller's decimals up to 1000, above a two-decimal
-// mantissa and its suffix.
-FloorLabel Amount(const std::string& prefix, double amount, int decimals) {
-  static const char* const kSuffixes[] = {"", "K", "M", "B", "T", "Q", "AA", "BB", "CC", "DD", "EE"};
-  if (amount <= 1000)
-    return {FloorLabel::Kind::Number, prefix + "%." + std::to_string(decimals) + "f", amount, ""};
-  const int group = static_cast<int>(std::floor(std::log10(amount) / 3));
-  return {FloorLabel::Kind::Suffixed, prefix + "%.2f<size=80%%> %s</size>", amount / std::pow(10.0, 3 * group),
-          kSuffixes[group < 11 ? group : 0]};
-}
-
-FloorLabel Number(std::string format, double value) { return {FloorLabel::Kind::Number, std::move(format), value, ""}; }
-
-std::vector<FloorLabel> FrameLabels(bench::BenchScene& scene) {
-  auto m = services::StorageService::Money();
-  auto p = services::StorageService::Prestige();
-  const double timeToGoal = services::StorageService::Stuff()->TimeToGoal();
-  std::vector<FloorLabel> labels{
-      // The car and its readouts.
-      Number("%.0f", static_cast<double>(roadtrip::CarManager::instance->speed * 3.6f)),
-      Number("%.1f<size=70%%>KM</size>", m->Distance() / 1000),
-      Amount("$", m->Money(), 0),
-      Number("%.1f L", static_cast<double>(m->Fuel())),
-      Number("%.2f", m->GoalDistance()),
-      {FloorLabel::Kind::Time, "%02lld:%02lld:%02lld:%02lld", std::isfinite(timeToGoal) ? timeToGoal : 0, ""},
-      Number("%.1f<size=70%%>KM</size>", m->GoalDistance() / 1000),
-      // The garage's figures.
-      Number("%.1f\nkm/h", static_cast<double>(m->MaxSpeed() * 3.6f)),
-      Number("$%.1f", m->CashForDistance()),
-      Number("%.1f", static_cast<double>(m->Acceleration()) * 3.6),
-      Number("%.1f", static_cast<double>(m->BrakeAccel()) * 3.6),
-      Number("%.1f\nL", m->FuelVolume()),
-      Number("%.1f\nL/km", m->FuelTake() * 1000),
-      Number("$%.1f to full", m->FuelVolume() - static_cast<double>(m->Fuel())),
-  };
-  // The clicker, idle: its income, price, batch counts and prestige preview.
-  if (const auto* finance = scene.Find<clicker::FinanceController>()) {
-    labels.push_back(Amount("", finance->handMult * finance->amountToAdd * p->PrestigeMult(), 2));
-    labels.push_back(Amount("$ ", finance->upgradeCost, 2));
+FloorLabel FloorOf(const std::string& text) {
+  FloorLabel label;
+  int count = 0;
+  bool inTag = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '<') inTag = true;
+    if (c == '>') inTag = false;
+    const bool number = !inTag && count < 4 && std::isdigit(static_cast<unsigned char>(c));
+    if (!number) {
+      label.format += c == '%' ? "%%" : std::string(1, c);
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    int decimals = 0;
+    if (end + 1 < text.size() && text[end] == '.' && std::isdigit(static_cast<unsigned char>(text[end + 1]))) {
+      const std::size_t point = end++;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+      decimals = static_cast<int>(end - point - 1);
+    }
+    const std::string digits = text.substr(i, end - i);
+    const bool padded = digits.size() > 1 && digits[0] == '0' && digits[1] != '.';
+    label.format += "%" + (padded ? "0" + std::to_string(digits.size()) : std::string()) + "." +
+                    std::to_string(decimals) + "f";
+    label.values[count++] = std::strtod(digits.c_str(), nullptr);
+    i = end;
   }
-  if (const auto* buy = scene.Find<clicker::BuyModule>()) {
-    labels.push_back(Number("x%.0f", buy->maxAvailableButton));
-    labels.push_back(Number("x%.0f", buy->maxAvailableAss));
-    labels.push_back({FloorLabel::Kind::Copy, "%s", 0, buy->namesForButton.at(0)});
-  }
-  if (const auto* prestige = scene.Find<clicker::PrestigeController>()) {
-    labels.push_back(Amount("x", prestige->prestigeBonus, 3));
-    labels.push_back(Number("%g", p->PrestigeMult()));
-  }
-  return labels;
+  return label;
 }
 
 void BM_SceneFrameFloorSnprintf(benchmark::State& state) {
   bench::BenchScene scene;
-  Drive(scene);
-  const std::vector<FloorLabel> labels = FrameLabels(scene);
-  char buffer[128];
+  Play(scene);
+  std::vector<FloorLabel> labels;
+  char buffer[256];
+  for (const char* address : kFrameLabels) {
+    const auto* text = scene.Find<engine::Text>(address);
+    if (!text) continue;
+    labels.push_back(FloorOf(text->text));
+    const FloorLabel& label = labels.back();
+    std::snprintf(buffer, sizeof buffer, label.format.c_str(), label.values[0], label.values[1], label.values[2],
+                  label.values[3]);
+    if (text->text != buffer) {
+      state.SkipWithError((std::string("the floor does not write the text of ") + address).c_str());
+      return;
+    }
+  }
   for (auto _ : state) {
     for (const FloorLabel& label : labels) {
-      const char* format = label.format.c_str();
-      switch (label.kind) {
-        case FloorLabel::Kind::Number:
-          std::snprintf(buffer, sizeof buffer, format, label.value);
-          break;
-        case FloorLabel::Kind::Suffixed:
-          std::snprintf(buffer, sizeof buffer, format, label.value, label.text.c_str());
-          break;
-        case FloorLabel::Kind::Copy:
-          std::snprintf(buffer, sizeof buffer, format, label.text.c_str());
-          break;
-        case FloorLabel::Kind::Time: {
-          const auto whole = static_cast<long long>(label.value);
-          std::snprintf(buffer, sizeof buffer, format, whole / 86400, whole / 3600 % 24, whole / 60 % 60,
-                        whole % 60);
-          break;
-        }
-      }
+      std::snprintf(buffer, sizeof buffer, label.format.c_str(), label.values[0], label.values[1], label.values[2],
+                    label.values[3]);
       benchmark::DoNotOptimize(buffer);
     }
   }

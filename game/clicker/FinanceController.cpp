@@ -10,6 +10,7 @@
 #include "game/clicker/BatchPrice.h"
 #include "game/clicker/BuyModule.h"
 #include "game/clicker/LevelInfo.h"
+#include "game/core/LabelText.h"
 #include "game/core/GameEvents.h"
 #include "game/core/Notation.h"
 #include "game/core/StorageService.h"
@@ -65,8 +66,8 @@ void FinanceController::SetMults() {
 
 void FinanceController::SetTextToButton() {
   amountToAdd = static_cast<double>(services::StorageService::Money()->ButtonLevel()) + 1;
-  LONGHAUL_WIRED(buttonIncomeText).text = core::Notation::NotationMethod(
-      handMult * amountToAdd * services::StorageService::Prestige()->PrestigeMult(), "F2");
+  core::ShowNotation(LONGHAUL_WIRED(buttonIncomeText),
+                     handMult * amountToAdd * services::StorageService::Prestige()->PrestigeMult(), "F2");
 }
 
 void FinanceController::AddMoney() {
@@ -89,13 +90,13 @@ void FinanceController::AddLies() {
 
 void FinanceController::SetUpgradeCost() {
   upgradeCost = PriceOf(Buy().AmountFor(BuyModule::CurrentMode()));
-  LONGHAUL_WIRED(upgradeCostText).text = "$ " + core::Notation::NotationMethod(upgradeCost, "F2");
+  core::ShowNotation(LONGHAUL_WIRED(upgradeCostText), upgradeCost, "F2", "$ ");
 }
 
 void FinanceController::SetUpgradeMaxCost() {
   const std::int32_t count = Buy().maxAvailableButton;
   upgradeCost = PriceOf(count < 1 ? 1 : count);
-  LONGHAUL_WIRED(upgradeCostText).text = "$" + core::Notation::NotationMethod(upgradeCost, "F2");
+  core::ShowNotation(LONGHAUL_WIRED(upgradeCostText), upgradeCost, "F2", "$");
 }
 
 void FinanceController::CheckButton() {

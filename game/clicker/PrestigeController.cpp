@@ -6,6 +6,7 @@
 
 #include "engine/Button.h"
 #include "engine/Text.h"
+#include "game/core/LabelText.h"
 #include "game/core/Notation.h"
 #include "game/core/NumberFormat.h"
 #include "game/core/StorageService.h"
@@ -18,7 +19,7 @@ double PrestigeController::PrestigeBonusFor(double moneyStolen) { return std::po
 void PrestigeController::Update() {
   auto p = services::StorageService::Prestige();
   prestigeBonus = PrestigeBonusFor(p->MoneyStolen());
-  LONGHAUL_WIRED(prestigeText).text = "x" + core::Notation::NotationMethod(prestigeBonus, "F3");
+  core::ShowNotation(LONGHAUL_WIRED(prestigeText), prestigeBonus, "F3", "x");
   LONGHAUL_WIRED(globalValueText).text = core::FormatGeneral(p->PrestigeMult());
   LONGHAUL_WIRED(prestigeButton).interactable = prestigeBonus >= p->PrestigeMult();
 }

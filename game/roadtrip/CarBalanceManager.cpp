@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Text.h"
+#include "game/core/LabelText.h"
 #include "game/core/Notation.h"
 #include "game/core/NumberFormat.h"
 #include "game/core/StorageService.h"
@@ -22,15 +23,8 @@ void CarBalanceManager::Update() { UpdateUI(); }
 
 void CarBalanceManager::UpdateUI() {
   auto m = services::StorageService::Money();
-  // Redrawn every frame: composed in place, so an unchanged readout costs no allocation.
-  LONGHAUL_WIRED(distanceText).Compose([&](std::string& t) {
-    core::AppendFixed(t, m->Distance() / 1000, 1);
-    t += "<size=70%>KM</size>";
-  });
-  LONGHAUL_WIRED(moneyText).Compose([&](std::string& t) {
-    t += '$';
-    core::Notation::AppendNotation(t, m->Money(), "F0");
-  });
+  core::ShowFixed(LONGHAUL_WIRED(distanceText), m->Distance() / 1000, 1, "", "<size=70%>KM</size>");
+  core::ShowNotation(LONGHAUL_WIRED(moneyText), m->Money(), "F0", "$");
   LONGHAUL_WIRED(fuelText).text = core::FormatFixed(m->Fuel(), 1) + " L";
   LONGHAUL_WIRED(distanceGoalText).text = core::FormatFixed(m->GoalDistance(), 2);
   LONGHAUL_WIRED(timeText).text =

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/Text.h"
+#include "game/core/LabelText.h"
 #include "game/core/NumberFormat.h"
 #include "game/core/StorageService.h"
 #include "game/roadtrip/CarManager.h"
@@ -35,10 +36,7 @@ void RouteManager::Update() {
   auto money = services::StorageService::Money();
   const RouteGoal& goal = Goal(money->CurrentGoal());
   const double left = goal.distance - money->GoalDistance();
-  LONGHAUL_WIRED(GoalDistanceText).Compose([&](std::string& t) {
-    core::AppendFixed(t, left / 1000, 1);
-    t += "<size=70%>KM</size>";
-  });
+  core::ShowFixed(LONGHAUL_WIRED(GoalDistanceText), left / 1000, 1, "", "<size=70%>KM</size>");
   const float speed = CarManager::instance ? CarManager::instance->speed : 0.0f;
   services::StorageService::Stuff()->SetTimeToGoal(left / static_cast<double>(speed));
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Button.h"
 #include "engine/Text.h"
+#include "game/core/LabelText.h"
 #include "game/core/Notation.h"
 #include "game/core/StorageService.h"
 
@@ -78,18 +79,18 @@ void LabHandler::UpgradeNewEngine() {}
 
 void LabHandler::UpdateUI() {
   auto s = StorageService::Stuff();
-  LONGHAUL_WIRED(engineCost).text = Notation::NotationMethod(s->EngineCost(), "F0");
-  LONGHAUL_WIRED(gatherCost).text = Notation::NotationMethod(s->GatherCost(), "F0");
-  LONGHAUL_WIRED(fuelCost).text = Notation::NotationMethod(s->FuelCost(), "F0");
-  LONGHAUL_WIRED(scienceCost).text = Notation::NotationMethod(s->ScienceCost(), "F0");
-  LONGHAUL_WIRED(newEngineCost).text = Notation::NotationMethod(s->NewEngineCost(), "F0");
+  core::ShowNotation(LONGHAUL_WIRED(engineCost), s->EngineCost(), "F0");
+  core::ShowNotation(LONGHAUL_WIRED(gatherCost), s->GatherCost(), "F0");
+  core::ShowNotation(LONGHAUL_WIRED(fuelCost), s->FuelCost(), "F0");
+  core::ShowNotation(LONGHAUL_WIRED(scienceCost), s->ScienceCost(), "F0");
+  core::ShowNotation(LONGHAUL_WIRED(newEngineCost), s->NewEngineCost(), "F0");
   LONGHAUL_WIRED(engineLevel).text = LevelText(s->EngineLevel());
   LONGHAUL_WIRED(fuelLevel).text = LevelText(s->FuelLevel());
   LONGHAUL_WIRED(gatherLevel).text = LevelText(s->GatherLevel());
   LONGHAUL_WIRED(scienceLevel).text = LevelText(s->ScienceLevel());
   LONGHAUL_WIRED(engineMLevel).text = LevelText(s->NewEngineLevel());
-  LONGHAUL_WIRED(engineFuelBurnText).text = "fuel/s = " + Notation::NotationMethod(s->EngineBonus() / 100, "F1");
-  LONGHAUL_WIRED(fuelSourceNeedText).text = Notation::NotationMethod(s->SourceUsed(), "F0");
+  core::ShowNotation(LONGHAUL_WIRED(engineFuelBurnText), s->EngineBonus() / 100, "F1", "fuel/s = ");
+  core::ShowNotation(LONGHAUL_WIRED(fuelSourceNeedText), s->SourceUsed(), "F0");
 }
 
 // Stricter than the purchase: a price equal to the points owned leaves its button off.

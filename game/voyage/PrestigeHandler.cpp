@@ -5,6 +5,7 @@
 
 #include "engine/Button.h"
 #include "engine/Text.h"
+#include "game/core/LabelText.h"
 #include "game/core/ModelInitializer.h"
 #include "game/core/Notation.h"
 #include "game/core/StorageService.h"
@@ -32,8 +33,8 @@ void PrestigeHandler::Update() {
 }
 
 void PrestigeHandler::UpdateUI() {
-  LONGHAUL_WIRED(currentBonusText).text = Percent(StorageService::Stuff()->PrestigeBonus());
-  LONGHAUL_WIRED(bonusAfterText).text = Percent(bonusAfter);
+  core::ShowNotation(LONGHAUL_WIRED(currentBonusText), StorageService::Stuff()->PrestigeBonus() * 100, "F0", "", "%");
+  core::ShowNotation(LONGHAUL_WIRED(bonusAfterText), bonusAfter * 100, "F0", "", "%");
 }
 
 void PrestigeHandler::CalculatePrestige() {

@@ -5,6 +5,7 @@
 #include "engine/Image.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "game/core/LabelText.h"
 #include "game/core/Notation.h"
 #include "game/core/NumberFormat.h"
 #include "game/core/StorageService.h"
@@ -109,12 +110,12 @@ void QuestHandler::MissionCompleteCheck() {
 void QuestHandler::ProcessMissionDisplay(int missionType) {
   auto s = StorageService::Stuff();
   if (s->MissionType() != missionType) return;
-  LONGHAUL_WIRED(questGoalText).text = Notation::NotationMethod(s->QuestAmount(), "F0");
-  LONGHAUL_WIRED(progressGoalText).text = Notation::NotationMethod(s->QuestCurrent(), "F0");
+  core::ShowNotation(LONGHAUL_WIRED(questGoalText), s->QuestAmount(), "F0");
+  core::ShowNotation(LONGHAUL_WIRED(progressGoalText), s->QuestCurrent(), "F0");
   // A target of 0 (a damaged record) is reached at once; 0 / 0 would show "NaN%".
   const double done = s->QuestAmount() == 0 ? 1.0 : s->QuestCurrent() / s->QuestAmount();
   LONGHAUL_WIRED(progressBar).SetFillAmount(static_cast<float>(done));
-  LONGHAUL_WIRED(percentageText).text = core::FormatFixed(done * 100, 1) + "%";
+  core::ShowFixed(LONGHAUL_WIRED(percentageText), done * 100, 1, "", "%");
 }
 
 void QuestHandler::ShowRewardRunning() {

@@ -10,6 +10,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "game/core/LabelText.h"
 #include "game/core/Notation.h"
 #include "game/core/NumberFormat.h"
 #include "game/core/StorageService.h"
@@ -78,20 +79,19 @@ void UIHandler::CollectSource() {
   const float share = (1.0f - t) + 1.0f;
   const double gathered = s->GatherBonus() * static_cast<double>(share);
   s->SetSource(s->Source() + gathered * static_cast<double>(DeltaTime()));
-  const std::string rate = Notation::NotationMethod(gathered, "F1") + "/s";
-  LONGHAUL_WIRED(sourcePerSecText).text = rate;
-  LONGHAUL_WIRED(LabGatherText).text = rate;
+  core::ShowNotation(LONGHAUL_WIRED(sourcePerSecText), gathered, "F1", "", "/s");
+  core::ShowNotation(LONGHAUL_WIRED(LabGatherText), gathered, "F1", "", "/s");
 }
 
 void UIHandler::UpdateUI() {
   auto s = StorageService::Stuff();
-  LONGHAUL_WIRED(sourceText).text = Notation::NotationMethod(s->Source(), "F0");
-  LONGHAUL_WIRED(distanceText).text = Notation::NotationMethod(s->Distance(), "F0");
-  LONGHAUL_WIRED(rpText).text = Notation::NotationMethod(s->ResearchPoints(), "F0");
-  LONGHAUL_WIRED(rpMenuText).text = Notation::NotationMethod(s->ResearchPoints(), "F0");
-  LONGHAUL_WIRED(fuelText).text = Notation::NotationMethod(s->Fuel(), "F1");
+  core::ShowNotation(LONGHAUL_WIRED(sourceText), s->Source(), "F0");
+  core::ShowNotation(LONGHAUL_WIRED(distanceText), s->Distance(), "F0");
+  core::ShowNotation(LONGHAUL_WIRED(rpText), s->ResearchPoints(), "F0");
+  core::ShowNotation(LONGHAUL_WIRED(rpMenuText), s->ResearchPoints(), "F0");
+  core::ShowNotation(LONGHAUL_WIRED(fuelText), s->Fuel(), "F1");
   const float percent = Thrust() * 100.0f;
-  LONGHAUL_WIRED(thrustPrcntgText).text = core::FormatFixed(static_cast<double>(percent), 0) + "%";
+  core::ShowFixed(LONGHAUL_WIRED(thrustPrcntgText), static_cast<double>(percent), 0, "", "%");
   SourceBarMethod();
 }
 
@@ -125,9 +125,9 @@ void UIHandler::CalculateDistance() {
   s->SetDistance(s->Distance() + travelled);
   s->SetGoalDistance(s->GoalDistance() + travelled);
   s->SetLifeTimeDistance(s->LifeTimeDistance() + travelled);
-  LONGHAUL_WIRED(speedText).text = "V = " + Notation::NotationMethod(speed, "F0") + " km/s";
+  core::ShowNotation(LONGHAUL_WIRED(speedText), speed, "F0", "V = ", " km/s");
   const double topSpeed = s->QuestMult() * 0.95 * s->EngineBonus() * s->AdMult() + s->EngineBonus() * 0.05;
-  LONGHAUL_WIRED(LabSpeedText).text = Notation::NotationMethod(topSpeed, "F0") + " km/s";
+  core::ShowNotation(LONGHAUL_WIRED(LabSpeedText), topSpeed, "F0", "", " km/s");
 }
 
 void UIHandler::CalculateMissionDistance() {
@@ -144,13 +144,13 @@ void UIHandler::CalculateRP() {
     const float free = 1.0f - Thrust();
     const double earned = rate * static_cast<double>(free);
     s->SetResearchPoints(s->ResearchPoints() + earned * dt);
-    LONGHAUL_WIRED(RpPerSecText).text = "RP/s = " + Notation::NotationMethod(earned, "F1");
+    core::ShowNotation(LONGHAUL_WIRED(RpPerSecText), earned, "F1", "RP/s = ");
   } else {
     // A mission reward researches at the full rate whatever the thrust.
     s->SetResearchPoints(s->ResearchPoints() + rate * dt);
-    LONGHAUL_WIRED(RpPerSecText).text = "RP/s = " + Notation::NotationMethod(rate, "F0");
+    core::ShowNotation(LONGHAUL_WIRED(RpPerSecText), rate, "F0", "RP/s = ");
   }
-  LONGHAUL_WIRED(LabRpText).text = Notation::NotationMethod(rate, "F1") + "/s";
+  core::ShowNotation(LONGHAUL_WIRED(LabRpText), rate, "F1", "", "/s");
 }
 
 void UIHandler::CalculateMissionRP() {
@@ -187,9 +187,8 @@ void UIHandler::ConvertFuel() {
       bar.SetFillAmount(0);
     }
   }
-  const std::string perBatch = "+" + Notation::NotationMethod(s->FuelBonus(), "F1");
-  LONGHAUL_WIRED(fuelPerTimeText).text = perBatch;
-  LONGHAUL_WIRED(LabFuelText).text = perBatch;
+  core::ShowNotation(LONGHAUL_WIRED(fuelPerTimeText), s->FuelBonus(), "F1", "+");
+  core::ShowNotation(LONGHAUL_WIRED(LabFuelText), s->FuelBonus(), "F1", "+");
 }
 
 void UIHandler::FuelBurn() {
@@ -198,12 +197,12 @@ void UIHandler::FuelBurn() {
   if (s->Fuel() > 0) {
     const double dt = static_cast<double>(DeltaTime());
     s->SetFuel(s->Fuel() + s->EngineBonus() * dt * t / -100.0);
-    LONGHAUL_WIRED(fuelPerSecText).text = "fuel/s = " + Notation::NotationMethod(s->EngineBonus() * t / 100.0, "F1");
+    core::ShowNotation(LONGHAUL_WIRED(fuelPerSecText), s->EngineBonus() * t / 100.0, "F1", "fuel/s = ");
   }
   if (s->Fuel() <= 0) {
     s->SetFuel(0);
     LONGHAUL_WIRED(energySlider).SetValue(0);
-    LONGHAUL_WIRED(fuelPerSecText).text = "0";
+    LONGHAUL_WIRED(fuelPerSecText).Compose([](std::string& text) { text.push_back('0'); });
   }
 }
 
