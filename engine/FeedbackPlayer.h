@@ -6,12 +6,16 @@
 
 namespace longhaul::engine {
 
+class GameObject;
+
 // A prepared animation and sound sequence. It records what was asked of it; the front end turns
 // that into motion, flashes and sound.
 class FeedbackPlayer final : public Component {
   LONGHAUL_COMPONENT(FeedbackPlayer)
  public:
   std::string effect;  // what the front end shows, e.g. "shake", "flash", "engine-hum"
+  // The object the effect moves or shows; none: the nearest parent with a rectangle.
+  GameObject* target = nullptr;
 
   void Initialization() { ++initialisations_; }
   void PlayFeedbacks() {

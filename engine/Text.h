@@ -8,6 +8,8 @@
 
 namespace longhaul::engine {
 
+enum class TextAlignment { Center, Left, Right };
+
 // A label with rich text: <size=..>, <color=..> tags and \n line breaks, drawn by the front end.
 class Text final : public Component {
   LONGHAUL_COMPONENT(Text)
@@ -15,6 +17,8 @@ class Text final : public Component {
   std::string text;
   Color color;
   int fontSize = 40;
+  // Where the lines sit across the label's rectangle; they are always centred vertically.
+  TextAlignment alignment = TextAlignment::Center;
 
   // Rewrites the text through compose(std::string&), which appends the new text to an empty
   // string. The two strings trade places, so a label redrawn every frame keeps both buffers and

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <set>
+
+#include "frontend/view/Effects.h"
+#include "frontend/view/ImageBank.h"
+#include "frontend/view/Painter.h"
+
+namespace longhaul::engine {
+class GameObject;
+}
+
+namespace longhaul::frontend {
+
+// Where the pointers are, as far as the look of the controls is concerned.
+struct Interaction {
+  const engine::GameObject* hovered = nullptr;
+  std::set<const engine::GameObject*> pressed;
+};
+
+// What every piece of art draws with.
+struct ArtContext {
+  Painter& painter;
+  ImageBank& images;
+  const Effects& effects;
+  const Interaction& input;
+  double time = 0;   // seconds since the window opened, for flicker and drift
+  Rgba surface;      // what labels drawn now sit on, to pick dark or light text
+};
+
+// The canvas box of an object: its rectangle around its world position, with y turned to
+// point down. Nothing for an object without a usable rectangle.
+std::optional<Box> CanvasBox(const engine::GameObject& object);
+
+constexpr float kCanvasWidth = 1920;
+constexpr float kCanvasHeight = 1080;
+constexpr float kTabBarHeight = 96;
+
+}  // namespace longhaul::frontend

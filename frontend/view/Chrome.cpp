@@ -1,0 +1,231 @@
+#include "frontend/view/Chrome.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "frontend/view/Palette.h"
+#include "frontend/view/SpaceArt.h"
+#include "frontend/view/VisualKeys.h"
+#include "frontend/view/WidgetArt.h"
+
+namespace longhaul::frontend {
+
+namespace {
+
+using namespace palette;
+constexpr float kPi = std::numbers::pi_v<float>;
+
+const char* TabName(Tab tab) { return tab == Tab::Road ? "Road" : tab == Tab::Space ? "Space" : "Clicker"; }
+
+void TabIcon(Painter& p, Tab tab, Point c, Rgba color) {
+  if (tab == Tab::Road) {
+    p.FillRoundedRect({c.x - 18, c.y - 6, 36, 14}, 6, color);
+    p.FillPolygon(std::array<Point, 4>{Point{c.x - 10, c.y - 6}, Point{c.x - 5, c.y - 15}, Point{c.x + 8, c.y - 15},
+                                       Point{c.x + 12, c.y - 6}},
+                  color);
+    p.FillEllipse({c.x - 10, c.y + 9}, 5, 5, color);
+    p.FillEllipse({c.x + 10, c.y + 9}, 5, 5, color);
+  } else if (tab == Tab::Space) {
+    p.FillPolygon(std::array<Point, 5>{Point{c.x - 14, c.y - 8}, Point{c.x + 6, c.y - 8}, Point{c.x + 18, c.y},
+                                       Point{c.x + 6, c.y + 8}, Point{c.x - 14, c.y + 8}},
+                  color);
+    p.FillPolygon(std::array<Point, 3>{Point{c.x - 12, c.y - 8}, Point{c.x - 18, c.y - 17}, Point{c.x - 4, c.y - 8}}, color);
+    p.FillPolygon(std::array<Point, 3>{Point{c.x - 12, c.y + 8}, Point{c.x - 18, c.y + 17}, Point{c.x - 4, c.y + 8}}, color);
+  } else {
+    p.FillEllipse(c, 15, 15, color);
+    p.FillEllipse(c, 9, 9, Rgba{0x2A, 0x31, 0x45, 0xFF});
+    p.FillEllipse(c, 4, 4, color);
+  }
+}
+
+}  // namespace
+
+void Chrome::TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene, const ChromeModel& model) {
+  Painter& p = ctx.painter;
+  const Box bar{0, 0, kCanvasWidth, kTabBarHeight};
+  p.FillShadow({0, 8, kCanvasWidth, kTabBarHeight}, 0, 24, Rgba{0x0B, 0x10, 0x26, 0x50});
+  p.FillGradient(bar, 0, Rgba{0x2F, 0x37, 0x4F, 0xFF}, Rgba{0x23, 0x29, 0x3D, 0xFF});
+  view.AddBlocker(bar);
+  const Tab tabs[] = {Tab::Road, Tab::Space, Tab::Clicker};
+  float x = 24;
+  for (Tab tab : tabs) {
+    const bool on = tab == model.tab;
+    const Box t{x, 14, 236, 68};
+    const bool hovered = !on && ctx.input.hovered == nullptr && false;
+    (void)hovered;
+    if (on) {
+      p.FillRoundedRect(t, 34, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+    } else {
+      p.FillRoundedRect(t, 34, Rgba{0xFF, 0xFF, 0xFF, 0x14});
+    }
+    const Rgba ink = on ? kInk : Rgba{0xE4, 0xE8, 0xF2, 0xFF};
+    TabIcon(p, tab, {t.x + 56, t.cy()}, on ? (tab == Tab::Road ? kGo : tab == Tab::Space ? kResearch : kTapTarget) : ink);
+    char label[32];
+    std::snprintf(label, sizeof label, "%s", TabName(tab));
+    WidgetArt::Caption(ctx, label, {t.x + 84, t.y, t.w - 96, t.h}, 36, ink, true, TextAlign::Left);
+    WidgetArt::Caption(ctx, tab == Tab::Road ? "1" : tab == Tab::Space ? "2" : "3", {t.right() - 40, t.y + 4, 26, 24}, 20,
+                       Fade(ink, 0.5f));
+    if (model.selectTab) view.AddAction(t, [select = model.selectTab, tab] { select(tab); });
+    x += 252;
+  }
+  // The money, whichever tab is showing: the scene's money labels, in a gold pill.
+  for (engine::GameObject* o : const_cast<engine::Scene&>(scene).Objects()) {
+    if (o->visual != visual::kMoney || !o->activeInHierarchy()) continue;
+    const auto box = CanvasBox(*o);
+    auto* text = o->GetComponent<engine::Text>();
+    if (!box || !text) continue;
+    const ObjectFx fx = ctx.effects.Of(o);
+    const Box pill{box->x - 70, 16, box->w + 90, 64};
+    p.PushTransform(pill.cx() * (1 - fx.scale), pill.cy() * (1 - fx.scale), fx.scale);
+    p.FillRoundedRect(pill, 32, Rgba{0x14, 0x19, 0x2B, 0xFF});
+    WidgetArt::Icon(ctx, visual::kIconCoin, {pill.x + 12, pill.y + 10, 44, 44}, kMoney);
+    engine::Text copy = *text;
+    copy.color = engine::Color{kMoney.r / 255.0f, kMoney.g / 255.0f, kMoney.b / 255.0f, 1};
+    WidgetArt::Label(ctx, copy, {pill.x + 64, pill.y + 4, pill.w - 84, pill.h - 8}, true);
+    p.PopTransform();
+  }
+}
+
+void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const ChromeModel& model) {
+  Painter& p = ctx.painter;
+  const float left = panel.x + 60, width = panel.w - 120;
+  float y = panel.y + 130;
+  auto row = [&](const char* name, const std::string& value, bool on, const std::function<void()>& act, bool isSwitch) {
+    const Box r{left, y, width, 72};
+    const bool hovered = false;
+    (void)hovered;
+    p.FillRoundedRect(r, 20, Rgba{0xF1, 0xF4, 0xF8, 0xFF});
+    WidgetArt::Caption(ctx, name, {r.x + 28, r.y, r.w * 0.55f, r.h}, 34, kInk, true, TextAlign::Left);
+    if (isSwitch) {
+      const Box track{r.right() - 120, r.cy() - 20, 92, 40};
+      p.FillRoundedRect(track, 20, on ? kGo : Rgba{0xC9, 0xD0, 0xDA, 0xFF});
+      const float kx = on ? track.right() - 20 : track.x + 20;
+      p.FillEllipse({kx, track.cy()}, 16, 16, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+    } else {
+      const Box chip{r.right() - 200, r.y + 12, 172, r.h - 24};
+      p.FillRoundedRect(chip, chip.h / 2, kResearch);
+      WidgetArt::Caption(ctx, value, chip, 30, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+    }
+    if (act) view.AddAction(r, act);
+    y += 88;
+  };
+  row("Sound", "", !model.muted, model.toggleMute, true);
+  row("Fullscreen", "", model.fullscreen, model.toggleFullscreen, true);
+  row("Autosave every", std::to_string(model.autosaveSeconds) + " s", false, model.nextAutosave, false);
+  const Box path{left, y, width, 56};
+  WidgetArt::Caption(ctx, "Saves in " + model.dataFolder, path, 24, Fade(kInk, 0.65f), false, TextAlign::Left);
+}
+
+void Chrome::DebugReadout(ArtContext& ctx, Box panel, const ChromeModel& model) {
+  char line[96];
+  std::snprintf(line, sizeof line, "update %.2f ms  draw %.2f ms  %.0f fps", static_cast<double>(model.updateMs),
+                static_cast<double>(model.drawMs), static_cast<double>(model.fps));
+  const Box r{panel.x, panel.y - 56, std::max(panel.w, 420.0f), 48};
+  ctx.painter.FillRoundedRect(r, 14, Rgba{0x00, 0x00, 0x00, 0xC0});
+  WidgetArt::Caption(ctx, line, {r.x + 16, r.y, r.w - 32, r.h}, 24, Rgba{0x9C, 0xFF, 0xB0, 0xFF}, false, TextAlign::Left);
+}
+
+void Chrome::Notice(ArtContext& ctx, const ChromeModel& model) {
+  if (model.notice.empty() || model.noticeAge > kNoticeSeconds) return;
+  Painter& p = ctx.painter;
+  const float t = model.noticeAge;
+  const float in = std::min(1.0f, t / 0.18f), out = std::clamp((kNoticeSeconds - t) / 0.3f, 0.0f, 1.0f);
+  const float a = std::min(in, out);
+  const TextStyle style{34, {}, true};
+  const float w = p.TextWidth(model.notice, style) + 120;
+  const Box pill{kCanvasWidth / 2 - w / 2, 120 + (1 - in) * -20, w, 68};
+  p.PushOpacity(a);
+  p.FillShadow({pill.x, pill.y + 6, pill.w, pill.h}, 34, 20, Rgba{0, 0, 0, 0x40});
+  p.FillRoundedRect(pill, 34, model.noticeIsError ? kStop : Rgba{0x1F, 0x24, 0x30, 0xF0});
+  const Point c{pill.x + 40, pill.cy()};
+  if (model.noticeIsError) {
+    p.FillEllipse(c, 14, 14, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+    p.FillRect({c.x - 2.5f, c.y - 8, 5, 10}, kStop);
+    p.FillRect({c.x - 2.5f, c.y + 4, 5, 5}, kStop);
+  } else {
+    p.FillEllipse(c, 14, 14, kGo);
+    p.FillPolygon(std::array<Point, 6>{Point{c.x - 7, c.y}, Point{c.x - 2, c.y + 5}, Point{c.x + 7, c.y - 5},
+                                       Point{c.x + 5, c.y - 7}, Point{c.x - 2, c.y + 1}, Point{c.x - 5, c.y - 2}},
+                  Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+  }
+  WidgetArt::Caption(ctx, model.notice, {pill.x + 64, pill.y, pill.w - 84, pill.h}, 34, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+  p.PopOpacity();
+}
+
+void Chrome::HouseAd(ArtContext& ctx, SceneView& view, const ChromeModel& model) {
+  if (!model.adShowing) return;
+  Painter& p = ctx.painter;
+  const Box all{0, 0, kCanvasWidth, kCanvasHeight};
+  p.FillRect(all, Rgba{0x0B, 0x10, 0x26, 0xC8});
+  view.AddBlocker(all);
+  const Box card{360, 150, 1200, 780};
+  p.FillShadow({card.x, card.y + 14, card.w, card.h}, 36, 40, Rgba{0, 0, 0, 0x60});
+  p.FillRoundedRect(card, 36, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+  // The picture: the ship over a star field, or the car on a sunny road.
+  const Box art{card.x + 24, card.y + 24, card.w - 48, 440};
+  p.PushClip(art);
+  if (model.adCreative % 2 == 0) {
+    SpaceArt::Background(ctx, art);
+    p.FillEllipse({art.right() - 200, art.y + 150}, 110, 110, Rgba{0x6C, 0x5C, 0xE7, 0xFF});
+    p.FillEllipse({art.right() - 230, art.y + 120}, 60, 55, Rgba{0x8C, 0x7E, 0xF0, 0xFF});
+    const float t = static_cast<float>(ctx.time);
+    const Box ship{art.x + 300 + std::sin(t * 1.5f) * 20, art.y + 150, 300, 140};
+    for (int i = 0; i < 3; ++i) {
+      const float fy = ship.y + ship.h * (0.3f + 0.2f * static_cast<float>(i));
+      const float len = 120 + 30 * std::sin(t * 20 + static_cast<float>(i));
+      p.FillPolygon(std::array<Point, 3>{Point{ship.x + 30, fy - 14}, Point{ship.x + 30 - len, fy}, Point{ship.x + 30, fy + 14}},
+                    kFlameCore);
+      p.FillPolygon(std::array<Point, 3>{Point{ship.x + 30, fy - 7}, Point{ship.x + 30 - len * 0.6f, fy}, Point{ship.x + 30, fy + 7}},
+                    kFlameTip);
+    }
+    p.FillEllipse({ship.cx() + 20, ship.cy()}, ship.w * 0.42f, ship.h * 0.3f, Rgba{0xF2, 0xF5, 0xFA, 0xFF});
+    p.FillEllipse({ship.cx() + 60, ship.cy() - 6}, 22, 22, kResearch);
+  } else {
+    p.FillGradient(art, 0, kSkyTop, kSkyHorizon);
+    p.FillEllipse({art.right() - 180, art.y + 110}, 70, 70, Rgba{0xFF, 0xE8, 0x8A, 0xFF});
+    std::vector<Point> hill{{art.x, art.bottom()}};
+    for (float x = 0; x <= art.w; x += 30) hill.push_back({art.x + x, art.y + 260 + 40 * std::sin(x / 160)});
+    hill.push_back({art.right(), art.bottom()});
+    p.FillPolygon(hill, kHillMid);
+    p.FillRect({art.x, art.bottom() - 110, art.w, 110}, kRoad);
+    for (int i = 0; i < 8; ++i)
+      p.FillRect({art.x + static_cast<float>(i) * 150 - std::fmod(static_cast<float>(ctx.time) * 300, 150.0f), art.bottom() - 60, 80, 10},
+                 kLaneMark);
+    p.FillRoundedRect({art.cx() - 160, art.bottom() - 200, 320, 90}, 30, kStop);
+    p.FillRoundedRect({art.cx() - 90, art.bottom() - 250, 170, 70}, 26, kStop);
+    p.FillEllipse({art.cx() - 100, art.bottom() - 110}, 34, 34, Rgba{0x22, 0x25, 0x2B, 0xFF});
+    p.FillEllipse({art.cx() + 100, art.bottom() - 110}, 34, 34, Rgba{0x22, 0x25, 0x2B, 0xFF});
+  }
+  p.PopClip();
+  const char* headline = model.adCreative % 2 == 0 ? "The stars are waiting" : "The open road calls";
+  const char* line = model.adCreative % 2 == 0 ? "Split your thrust between speed and science in the Space tab."
+                                               : "Upgrade the engine in the garage and drive further every day.";
+  WidgetArt::Caption(ctx, headline, {card.x + 60, card.y + 480, card.w - 120, 80}, 56, kInk);
+  WidgetArt::Caption(ctx, line, {card.x + 60, card.y + 560, card.w - 120, 50}, 32, Fade(kInk, 0.7f), false);
+  if (model.clickAd) view.AddAction(art, model.clickAd);
+  // The countdown, then the close button.
+  const Box close{card.cx() - 200, card.bottom() - 130, 400, 92};
+  if (model.adSecondsLeft > 0) {
+    const float frac = model.adSecondsLeft / 5.0f;
+    const Point c{card.right() - 70, card.y + 70};
+    p.FillEllipse(c, 40, 40, Rgba{0x1F, 0x24, 0x30, 0xD0});
+    p.StrokeArc(c, 34, 8, kPi / 2, kPi / 2 + 2 * kPi * frac, kMoney);
+    WidgetArt::Caption(ctx, std::to_string(static_cast<int>(std::ceil(model.adSecondsLeft))), {c.x - 30, c.y - 30, 60, 60}, 34,
+                       Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+  }
+  const bool done = model.adSecondsLeft <= 0;
+  p.FillRoundedRect({close.x, close.y + 8, close.w, close.h - 8}, 40, done ? Darken(kGo, 0.25f) : Rgba{0xB8, 0xBF, 0xC9, 0xFF});
+  p.FillRoundedRect({close.x, close.y, close.w, close.h - 8}, 40, done ? kGo : Rgba{0xD5, 0xDB, 0xE3, 0xFF});
+  WidgetArt::Caption(ctx, done ? "Collect reward" : "Skip advert", {close.x, close.y, close.w, close.h - 8}, 36,
+                     done ? Rgba{0xFF, 0xFF, 0xFF, 0xFF} : kInk);
+  if (model.closeAd) view.AddAction(close, model.closeAd);
+  WidgetArt::Caption(ctx, "House advert", {card.x + 40, card.y + 36, 260, 36}, 22, Rgba{0xFF, 0xFF, 0xFF, 0xC0}, true, TextAlign::Left);
+}
+
+}  // namespace longhaul::frontend

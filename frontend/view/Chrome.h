@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "frontend/view/ArtContext.h"
+#include "frontend/view/SceneView.h"
+
+namespace longhaul::engine {
+class Scene;
+}
+
+namespace longhaul::frontend {
+
+// What the window shows of its own, around and above the scene.
+struct ChromeModel {
+  Tab tab = Tab::Road;
+  std::function<void(Tab)> selectTab;
+
+  // Settings rows inside the scene's settings panel.
+  bool muted = false;
+  bool fullscreen = false;
+  int autosaveSeconds = 30;
+  std::string dataFolder;
+  std::function<void()> toggleMute, toggleFullscreen, nextAutosave;
+
+  // A short notice at the bottom ("Saved", "Could not save").
+  std::string notice;
+  float noticeAge = 99;
+  bool noticeIsError = false;
+
+  // The frame-time readout of the debug panel.
+  float updateMs = 0, drawMs = 0, fps = 0;
+
+  // The house advert over everything.
+  bool adShowing = false;
+  float adSecondsLeft = 0;
+  int adCreative = 0;
+  std::function<void()> closeAd, clickAd;
+};
+
+// The tab bar, the window's settings rows, the notice, the debug readout and the house advert.
+class Chrome {
+ public:
+  static constexpr float kNoticeSeconds = 2.2f;
+
+  static void TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene, const ChromeModel& model);
+  static void SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const ChromeModel& model);
+  static void DebugReadout(ArtContext& ctx, Box panel, const ChromeModel& model);
+  static void Notice(ArtContext& ctx, const ChromeModel& model);
+  static void HouseAd(ArtContext& ctx, SceneView& view, const ChromeModel& model);
+};
+
+}  // namespace longhaul::frontend

@@ -1,0 +1,241 @@
+#include "frontend/view/Effects.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <numbers>
+
+#include "engine/FeedbackPlayer.h"
+#include "engine/GameObject.h"
+#include "engine/RawImage.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "frontend/view/RichText.h"
+#include "frontend/view/VisualKeys.h"
+
+namespace longhaul::frontend {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPunchSeconds = 0.25f;
+
+float EaseOutBack(float t) {
+  const float c1 = 1.4f, c3 = c1 + 1;
+  const float u = t - 1;
+  return 1 + c3 * u * u * u + c1 * u * u;
+}
+
+engine::GameObject* TargetOf(engine::FeedbackPlayer& player) {
+  if (player.target) return player.target;
+  for (engine::GameObject* o = &player.gameObject(); o != nullptr; o = o->parent())
+    if (o->rect) return o;
+  return nullptr;
+}
+
+// The amount a money text shows ("$12", "$1.25<size=70%>K</size>"), for telling a pay-out from
+// a purchase; nothing when it holds no number.
+std::optional<double> AmountShown(const std::string& text) {
+  const std::string plain = PlainText(text);
+  std::size_t i = 0;
+  while (i < plain.size() && !std::isdigit(static_cast<unsigned char>(plain[i]))) ++i;
+  if (i == plain.size()) return std::nullopt;
+  std::string digits;
+  for (; i < plain.size(); ++i) {
+    const char c = plain[i];
+    if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') digits.push_back(c);
+    else if (c != ',' && c != ' ') break;
+  }
+  double value = std::atof(digits.c_str());
+  // K, M, B, T, Q, then AA, BB, ...: each a thousand times the one before.
+  std::string suffix;
+  for (; i < plain.size() && std::isalpha(static_cast<unsigned char>(plain[i])); ++i) suffix.push_back(plain[i]);
+  static const std::string kSingle = "KMBTQ";
+  int rank = 0;
+  if (suffix.size() == 1 && kSingle.find(suffix[0]) != std::string::npos) rank = static_cast<int>(kSingle.find(suffix[0])) + 1;
+  if (suffix.size() == 2 && suffix[0] == suffix[1] && std::isupper(static_cast<unsigned char>(suffix[0])))
+    rank = 6 + (suffix[0] - 'A');
+  return value * std::pow(1000.0, rank);
+}
+
+}  // namespace
+
+void Effects::Update(engine::Scene& scene, float dt) {
+  if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
+  clock_ += dt;
+  std::set<const engine::GameObject*> live;
+  std::set<const engine::FeedbackPlayer*> players;
+  bool hum = false;
+  bool sawRoad = false;
+  for (engine::GameObject* o : scene.Objects()) {
+    live.insert(o);
+    for (const auto& c : o->components()) {
+      auto* player = dynamic_cast<engine::FeedbackPlayer*>(c.get());
+      if (!player) continue;
+      players.insert(player);
+      if (player->effect == "engine-hum" && player->playing() && o->activeInHierarchy()) hum = true;
+      engine::GameObject* target = TargetOf(*player);
+      auto it = plays_.find(player);
+      if (it == plays_.end()) {
+        plays_[player] = player->plays();
+        // A panel that slides in has not been opened yet: it starts closed, out of reach.
+        if (player->effect == "slide-in" && player->plays() == 0 && player->target) player->target->SetActive(false);
+        continue;
+      }
+      if (player->plays() > it->second && target) Trigger(*player, *target);
+      it->second = player->plays();
+    }
+    if (o->visual == visual::kRoad) {
+      if (auto* raw = o->GetComponent<engine::RawImage>()) {
+        sawRoad = true;
+        const float u = raw->uvRect.x;
+        if (haveRoad_ && dt > 0 && std::isfinite(u)) {
+          const float rate = std::fabs(u - lastRoadU_) / dt;
+          roadSpeed_ += (std::min(rate, 4.0f) - roadSpeed_) * std::min(1.0f, dt * 6);
+        }
+        lastRoadU_ = u;
+        haveRoad_ = std::isfinite(u);
+      }
+    }
+    WatchLabels(*o);
+  }
+  if (!sawRoad) haveRoad_ = false;
+  humOn_ = hum;
+  std::erase_if(plays_, [&](const auto& e) { return !players.contains(e.first); });
+  std::erase_if(anims_, [&](const auto& e) { return !live.contains(e.first); });
+  std::erase_if(texts_, [&](const auto& e) { return !live.contains(e.first); });
+
+  for (auto& [object, a] : anims_) {
+    if (a.slide >= 0) {
+      a.slide += dt;
+      if (a.slide > (a.slideIn ? kSlideInSeconds : kSlideOutSeconds)) a.slide = -1;
+    }
+    if (a.punch > 0) {
+      a.punchAge += dt;
+      if (a.punchAge > kPunchSeconds) a.punch = 0;
+    }
+    // A damped spring pulls the tilt back to rest, with a little wobble.
+    const float step = std::min(dt, 0.05f);
+    a.tiltVelocity += (-(a.tilt - a.tiltTarget) * 90 - a.tiltVelocity * 9) * step;
+    a.tilt += a.tiltVelocity * step;
+    a.flash = std::max(0.0f, a.flash - dt * 4);
+    a.shake = std::max(0.0f, a.shake - dt * 40);
+  }
+  std::erase_if(anims_, [](const auto& e) {
+    const Anim& a = e.second;
+    return a.slide < 0 && a.punch <= 0 && std::fabs(a.tilt) < 0.01f && std::fabs(a.tiltVelocity) < 0.01f &&
+           a.flash <= 0 && a.shake <= 0;
+  });
+}
+
+void Effects::Trigger(engine::FeedbackPlayer& player, engine::GameObject& target) {
+  const std::string& effect = player.effect;
+  Anim& a = anims_[&target];
+  if (effect == "slide-in") {
+    target.SetActive(true);
+    a.slide = 0;
+    a.slideIn = true;
+    cues_.push_back(Cue::Whoosh);
+  } else if (effect == "slide-out") {
+    if (player.target) target.SetActive(false);
+    a.slide = 0;
+    a.slideIn = false;
+    cues_.push_back(Cue::Whoosh);
+  } else if (effect == "pedal-press") {
+    cues_.push_back(Cue::Click);
+  } else if (effect == "pedal-release") {
+    cues_.push_back(Cue::Release);
+  } else if (effect == "body-tilt-back") {
+    a.tiltVelocity += 30;
+  } else if (effect == "body-tilt-forward") {
+    a.tiltVelocity -= 36;
+  } else if (effect == "body-settle") {
+    a.tiltVelocity -= a.tilt * 4;
+  } else if (effect == "flash") {
+    a.flash = 1;
+  } else if (effect == "shake") {
+    a.shake = 14;
+  } else if (effect == "chime") {
+    cues_.push_back(Cue::Chime);
+    a.punch = 0.1f;
+    a.punchAge = 0;
+  } else if (effect == "coin") {
+    cues_.push_back(Cue::Coin);
+    a.punch = 0.1f;
+    a.punchAge = 0;
+  } else if (effect != "engine-hum") {
+    // "punch", "pop" and every effect the window has no look for: a short punch of scale.
+    a.punch = 0.1f;
+    a.punchAge = 0;
+  }
+}
+
+void Effects::WatchLabels(engine::GameObject& object) {
+  const bool money = object.visual == visual::kMoney;
+  const bool goal = object.visual == visual::kGoal;
+  if (!money && !goal) return;
+  auto* text = object.GetComponent<engine::Text>();
+  if (!text) return;
+  auto it = texts_.find(&object);
+  if (it == texts_.end()) {
+    texts_[&object] = text->text;
+    return;
+  }
+  if (it->second == text->text) return;
+  if (goal) {
+    cues_.push_back(Cue::Chime);
+    Punch(&object, 0.18f);
+  } else {
+    const auto before = AmountShown(it->second), after = AmountShown(text->text);
+    // A pay-out, not the pump's trickle or a purchase: a coin, at most a few a second.
+    if (before && after && *after > *before && clock_ - lastCoin_ > 0.25) {
+      cues_.push_back(Cue::Coin);
+      Punch(&object, 0.14f);
+      lastCoin_ = clock_;
+    }
+  }
+  it->second = text->text;
+}
+
+void Effects::Punch(const engine::GameObject* object, float strength) {
+  if (!object) return;
+  Anim& a = anims_[object];
+  a.punch = strength;
+  a.punchAge = 0;
+}
+
+ObjectFx Effects::Of(const engine::GameObject* object) const {
+  ObjectFx fx;
+  auto it = anims_.find(object);
+  if (it == anims_.end()) return fx;
+  const Anim& a = it->second;
+  if (a.slide >= 0) {
+    if (a.slideIn) {
+      const float p = std::clamp(a.slide / kSlideInSeconds, 0.0f, 1.0f);
+      fx.dx = (1 - EaseOutBack(p)) * kSlideDistance;
+      fx.opacity = std::min(1.0f, 0.3f + p * 2);
+    } else {
+      const float p = std::clamp(a.slide / kSlideOutSeconds, 0.0f, 1.0f);
+      fx.dx = p * p * kSlideDistance;
+      fx.opacity = 1 - p;
+    }
+  }
+  if (a.punch > 0) fx.scale = 1 + a.punch * std::sin(kPi * std::clamp(a.punchAge / kPunchSeconds, 0.0f, 1.0f));
+  fx.angle = a.tilt;
+  fx.flash = a.flash;
+  if (a.shake > 0) fx.dx += a.shake * std::sin(static_cast<float>(clock_) * 70);
+  return fx;
+}
+
+bool Effects::IsGhost(const engine::GameObject* object) const {
+  auto it = anims_.find(object);
+  return it != anims_.end() && it->second.slide >= 0 && !it->second.slideIn;
+}
+
+std::vector<Cue> Effects::TakeCues() {
+  std::vector<Cue> out;
+  out.swap(cues_);
+  return out;
+}
+
+}  // namespace longhaul::frontend

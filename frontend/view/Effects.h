@@ -1,0 +1,77 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace longhaul::engine {
+class FeedbackPlayer;
+class GameObject;
+class Scene;
+}  // namespace longhaul::engine
+
+namespace longhaul::frontend {
+
+// What a sound the window plays is for.
+enum class Cue { Click, Release, Chime, Coin, Whoosh, Tap };
+
+// How an object is drawn differently for a moment.
+struct ObjectFx {
+  float dx = 0, dy = 0;  // canvas units, y down
+  float scale = 1;
+  float angle = 0;       // degrees, counter-clockwise (a car body tilting back)
+  float opacity = 1;
+  float flash = 0;       // 0..1 of white over the object
+};
+
+// Turns what the game asked of its feedback players into motion and sound: a panel that slides
+// in and out (and is hidden while closed, so nothing on it can be pressed), a car body that
+// tilts, a punch of scale, a flash, a shake; a click, a chime or a coin. It also pops the money
+// when it changes. One instance per window; Update runs once per drawn or updated frame.
+class Effects {
+ public:
+  static constexpr float kSlideInSeconds = 0.35f;
+  static constexpr float kSlideOutSeconds = 0.25f;
+  static constexpr float kSlideDistance = 1200;
+
+  void Update(engine::Scene& scene, float dt);
+  // A player's tap on an object (a cloud, a button): a short punch.
+  void Punch(const engine::GameObject* object, float strength = 0.12f);
+
+  ObjectFx Of(const engine::GameObject* object) const;
+  // Inactive objects still drawn while they slide out.
+  bool IsGhost(const engine::GameObject* object) const;
+
+  // Sounds asked for since the last call.
+  std::vector<Cue> TakeCues();
+  bool engineHumOn() const { return humOn_; }
+  // 0 standing .. about 1 at a brisk drive, from how fast the road scrolls.
+  float roadSpeed() const { return roadSpeed_; }
+
+ private:
+  struct Anim {
+    float slide = -1;      // seconds into a slide; -1 none
+    bool slideIn = true;
+    float punch = 0;       // remaining punch, decays
+    float punchAge = 0;
+    float tilt = 0, tiltVelocity = 0, tiltTarget = 0;
+    float flash = 0;
+    float shake = 0;
+  };
+  void Trigger(engine::FeedbackPlayer& player, engine::GameObject& target);
+  void WatchLabels(engine::GameObject& object);
+
+  std::map<const engine::FeedbackPlayer*, int> plays_;
+  std::map<const engine::GameObject*, Anim> anims_;
+  std::map<const engine::GameObject*, std::string> texts_;
+  std::vector<Cue> cues_;
+  bool humOn_ = false;
+  float roadSpeed_ = 0;
+  float lastRoadU_ = 0;
+  bool haveRoad_ = false;
+  double clock_ = 0;
+  double lastCoin_ = -10;
+};
+
+}  // namespace longhaul::frontend

@@ -1,0 +1,260 @@
+#include "frontend/view/SceneView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/ParticleSystem.h"
+#include "engine/RawImage.h"
+#include "engine/Scene.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
+#include "frontend/view/Palette.h"
+#include "frontend/view/RoadArt.h"
+#include "frontend/view/SpaceArt.h"
+#include "frontend/view/VisualKeys.h"
+#include "frontend/view/WidgetArt.h"
+
+namespace longhaul::frontend {
+
+namespace {
+
+using namespace palette;
+
+bool IsSurface(const std::string& v) {
+  return v == visual::kPanel || v == visual::kDialog || v == visual::kSettingsPanel || v == visual::kDebugPanel;
+}
+
+bool IsModal(const std::string& v) { return v == visual::kDialog || v == visual::kSettingsPanel; }
+
+const Box kWholeCanvas{0, 0, kCanvasWidth, kCanvasHeight};
+
+}  // namespace
+
+std::optional<Box> CanvasBox(const engine::GameObject& object) {
+  if (!object.rect) return std::nullopt;
+  const engine::Rect& r = *object.rect;
+  const engine::Vector3 p = object.position();
+  const float w = r.xMax - r.xMin, h = r.yMax - r.yMin;
+  if (!(w > 0) || !(h > 0) || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(w) || !std::isfinite(h))
+    return std::nullopt;
+  return Box{p.x + r.xMin, kCanvasHeight - (p.y + r.yMax), w, h};
+}
+
+const engine::GameObject* SceneView::CanvasOf(const engine::Scene& scene, Tab tab) {
+  const std::string_view key = tab == Tab::Road    ? visual::kRoadCanvas
+                               : tab == Tab::Space ? visual::kSpaceCanvas
+                                                   : visual::kClickerCanvas;
+  for (const auto& child : const_cast<engine::Scene&>(scene).root().children())
+    if (child->visual == key) return child.get();
+  return nullptr;
+}
+
+void SceneView::Advance(float dt) {
+  if (!(dt > 0) || !std::isfinite(dt)) return;
+  dt = std::min(dt, 0.25f);
+  for (auto it = emitters_.begin(); it != emitters_.end();) {
+    if (!it->second.seen) {
+      it = emitters_.erase(it);
+      continue;
+    }
+    it->second.seen = false;
+    for (Particle& q : it->second.particles) {
+      q.age += dt;
+      q.at.x += q.velocity.x * dt;
+      q.at.y += q.velocity.y * dt;
+    }
+    std::erase_if(it->second.particles, [](const Particle& q) { return q.age >= q.life; });
+    ++it;
+  }
+  pendingDt_ += dt;
+}
+
+void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab) {
+  const engine::GameObject* canvas = CanvasOf(scene, tab);
+  if (!canvas) {
+    // A mode still to come: its backdrop, so the tab is not a black hole.
+    if (tab == Tab::Space) SpaceArt::Background(ctx, kWholeCanvas);
+    else if (tab == Tab::Clicker) ClickerArt::Background(ctx, kWholeCanvas);
+    else RoadArt::Background(ctx, kWholeCanvas);
+    return;
+  }
+  DrawTree(ctx, *canvas, false);
+}
+
+void SceneView::DrawOverlay(ArtContext& ctx, const engine::Scene& scene) {
+  for (const auto& child : const_cast<engine::Scene&>(scene).root().children())
+    if (child->visual == visual::kOverlay) DrawTree(ctx, *child, false);
+  pendingDt_ = 0;
+}
+
+Box SceneView::Transformed(Box b) const {
+  const Xf& x = xf_.back();
+  return {b.x * x.s + x.dx, b.y * x.s + x.dy, b.w * x.s, b.h * x.s};
+}
+
+void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool ghost) {
+  if (!object.activeSelf()) {
+    if (!ctx.effects.IsGhost(&object)) return;
+    ghost = true;
+  }
+  if (object.visual == visual::kMoney) return;  // drawn in the tab bar on every tab
+  Painter& p = ctx.painter;
+  const std::optional<Box> box = CanvasBox(object);
+  const ObjectFx fx = ctx.effects.Of(&object);
+  const bool moved = fx.dx != 0 || fx.dy != 0 || fx.scale != 1;
+  if (moved) {
+    const Point c = box ? Point{box->cx(), box->cy()} : Point{object.position().x, kCanvasHeight - object.position().y};
+    const float tx = c.x * (1 - fx.scale) + fx.dx, ty = c.y * (1 - fx.scale) + fx.dy;
+    p.PushTransform(tx, ty, fx.scale);
+    const Xf& cur = xf_.back();
+    xf_.push_back({cur.dx + tx * cur.s, cur.dy + ty * cur.s, cur.s * fx.scale});
+  }
+  if (fx.opacity < 1) p.PushOpacity(fx.opacity);
+
+  if (IsModal(object.visual)) {
+    p.FillRect(kWholeCanvas, Rgba{0x0B, 0x10, 0x26, 0x80});
+    if (!ghost) AddBlocker(kWholeCanvas);
+  }
+
+  const Rgba surface = ctx.surface;
+  DrawSelf(ctx, object, box);
+  if (box && !ghost) {
+    const bool target = object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>() ||
+                        object.GetComponent<engine::Slider>() || object.GetComponent<engine::Image>() ||
+                        object.GetComponent<engine::RawImage>() || object.GetComponent<engine::Text>();
+    if (target) hits_.push_back({&object, nullptr, Transformed(*box), false});
+  }
+  if (box && object.visual == visual::kSettingsPanel && settingsRows) settingsRows(ctx, object, *box);
+  if (box && object.visual == visual::kDebugPanel && debugRows) debugRows(ctx, object, *box);
+
+  // What children sit on, for the colour of their labels.
+  if (IsSurface(object.visual) || object.visual == visual::kCard || object.visual == visual::kDarkCard) {
+    ctx.surface = WidgetArt::SurfaceFor(object);
+  } else if (auto* image = object.GetComponent<engine::Image>(); image && image->color.a > 0.5f && box &&
+                                                                 object.visual.empty()) {
+    ctx.surface = FromEngine(image->color);
+  } else if (object.visual == visual::kTapTarget) {
+    ctx.surface = kTapTarget;
+  }
+  for (const auto& child : object.children()) DrawTree(ctx, *child, ghost);
+  ctx.surface = surface;
+
+  if (fx.flash > 0 && box) p.FillRoundedRect(*box, 16, Rgba{0xFF, 0xFF, 0xFF, static_cast<std::uint8_t>(180 * fx.flash)});
+  if (fx.opacity < 1) p.PopOpacity();
+  if (moved) {
+    p.PopTransform();
+    xf_.pop_back();
+  }
+}
+
+void SceneView::DrawSelf(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box) {
+  const std::string& v = object.visual;
+  if (v == visual::kRoadCanvas) return RoadArt::Background(ctx, kWholeCanvas);
+  if (v == visual::kSpaceCanvas) return SpaceArt::Background(ctx, kWholeCanvas);
+  if (v == visual::kClickerCanvas) return ClickerArt::Background(ctx, kWholeCanvas);
+  auto* particles = object.GetComponent<engine::ParticleSystem>();
+  if (particles) {
+    const Box at = box.value_or(Box{object.position().x, kCanvasHeight - object.position().y, 0, 0});
+    DrawParticles(ctx, object, at);
+  }
+  if (!box) return;
+  const Box b = *box;
+  if (v == visual::kSky) return RoadArt::Sky(ctx, object, b);
+  if (v == visual::kMountains || v == visual::kHillsFar || v == visual::kTown || v == visual::kTrees ||
+      v == visual::kVerge)
+    return RoadArt::Layer(ctx, object, b);
+  if (v == visual::kRoad) return RoadArt::Road(ctx, object, b);
+  if (v == visual::kLaneMarks) return RoadArt::LaneMarks(ctx, object, b);
+  if (v == visual::kCar) return RoadArt::Car(ctx, object, b);
+  if (v == visual::kWheel) return RoadArt::Wheel(ctx, object, b);
+  if (v == visual::kBrakeLight) return RoadArt::BrakeLight(ctx, object, b);
+  if (v == visual::kCloud) return RoadArt::Cloud(ctx, object, b);
+  if (v == visual::kVan) return RoadArt::Van(ctx, object, b);
+  if (v == visual::kSedan) return RoadArt::Sedan(ctx, object, b);
+  if (v == visual::kUfo) return RoadArt::Ufo(ctx, object, b);
+  if (v == visual::kGasPedal || v == visual::kBrakePedal) return RoadArt::Pedal(ctx, object, b);
+  if (v == visual::kSpace) return SpaceArt::StarField(ctx, object, b);
+  if (v == visual::kShip) return SpaceArt::Ship(ctx, object, b);
+  if (v == visual::kThruster) return SpaceArt::Thruster(ctx, object, b);
+  if (v == visual::kPlanet) return SpaceArt::Planet(ctx, object, b);
+  if (v == visual::kClickerBack) return ClickerArt::Background(ctx, b);
+  if (v == visual::kTapTarget) return ClickerArt::TapTarget(ctx, object, b);
+  if (v == visual::kNotice) return WidgetArt::Notice(ctx, object.GetComponent<engine::Text>(), b);
+  if (v.starts_with("icon-") || v == visual::kSettingsButton) {
+    const bool hovered = ctx.input.hovered == &object;
+    const Rgba ink = v == visual::kSettingsButton ? (hovered ? Rgba{0xFF, 0xFF, 0xFF, 0xFF} : Rgba{0xD5, 0xDC, 0xEA, 0xFF})
+                                                 : WidgetArt::TextOn(ctx.surface);
+    if (v == visual::kSettingsButton && hovered)
+      ctx.painter.FillEllipse({b.cx(), b.cy()}, b.w * 0.62f, b.h * 0.62f, Rgba{0xFF, 0xFF, 0xFF, 0x22});
+    return WidgetArt::Icon(ctx, v, b, v == visual::kIconCoin ? kMoney : Fade(ink, 0.8f));
+  }
+  if (IsSurface(v)) WidgetArt::Surface(ctx, object, b);
+  else if (v == visual::kCard) WidgetArt::Card(ctx, b, kPaper);
+  else if (v == visual::kDarkCard) WidgetArt::Card(ctx, b, kDarkCard);
+
+  auto* text = object.GetComponent<engine::Text>();
+  if (auto* button = object.GetComponent<engine::Button>()) {
+    WidgetArt::Button(ctx, object, *button, text, b);
+    return;
+  }
+  if (auto* toggle = object.GetComponent<engine::Toggle>()) {
+    WidgetArt::Toggle(ctx, object, *toggle, text, b);
+    return;
+  }
+  if (auto* slider = object.GetComponent<engine::Slider>()) WidgetArt::Slider(ctx, object, *slider, b);
+  else if (auto* raw = object.GetComponent<engine::RawImage>()) WidgetArt::RawImage(ctx, *raw, b);
+  else if (auto* image = object.GetComponent<engine::Image>(); image && !IsSurface(v) && v != visual::kCard &&
+                                                               v != visual::kDarkCard)
+    WidgetArt::Image(ctx, object, *image, b);
+  if (text) WidgetArt::Label(ctx, *text, b);
+}
+
+void SceneView::DrawParticles(ArtContext& ctx, const engine::GameObject& object, Box at) {
+  auto* system = object.GetComponent<engine::ParticleSystem>();
+  Emitter& e = emitters_[&object];
+  e.seen = true;
+  const bool trail = object.visual == visual::kTrail;
+  if (system && system->isPlaying() && pendingDt_ > 0) {
+    const float speed = std::clamp(std::fabs(system->startSpeed), 0.0f, 50.0f);
+    e.carry += pendingDt_ * (20 + speed * 6);
+    std::uint32_t seed = static_cast<std::uint32_t>(e.particles.size() * 7919 + static_cast<std::size_t>(ctx.time * 1000));
+    auto rnd = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    while (e.carry >= 1 && e.particles.size() < 400) {
+      e.carry -= 1;
+      Particle q;
+      q.at = {at.cx(), at.cy() + (rnd() - 0.5f) * std::max(8.0f, at.h * 0.6f)};
+      q.velocity = {-(80 + speed * 30) * (0.7f + 0.6f * rnd()), (rnd() - 0.5f) * 40};
+      q.life = 0.5f + 0.6f * rnd();
+      q.size = trail ? 10 + 8 * rnd() : 6 + 5 * rnd();
+      e.particles.push_back(q);
+    }
+    e.carry = std::min(e.carry, 1.0f);
+  }
+  for (const Particle& q : e.particles) {
+    const float t = q.age / q.life;
+    const Rgba c = trail ? Mix(kFlameTip, Rgba{0xFF, 0x8A, 0x3D, 0xFF}, t) : Rgba{0xFF, 0xFF, 0xFF, 0xFF};
+    const float r = q.size * (1 - t * 0.6f);
+    ctx.painter.FillEllipse(q.at, r, r, Fade(c, (1 - t) * 0.8f));
+  }
+}
+
+const HitTarget* SceneView::HitAt(Point p) const {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->box.Contains(p)) return &*it;
+  return nullptr;
+}
+
+std::optional<Box> SceneView::DrawnBox(const engine::GameObject* object) const {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->object == object) return it->box;
+  return std::nullopt;
+}
+
+}  // namespace longhaul::frontend

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "frontend/view/ArtContext.h"
+
+namespace longhaul::engine {
+class GameObject;
+class Scene;
+}  // namespace longhaul::engine
+
+namespace longhaul::frontend {
+
+enum class Tab { Road, Space, Clicker };
+
+// Something a pointer can land on: an object of the scene, or a control of the window's own
+// (a tab, a settings row). A blocker stands for the dim behind a modal dialog: it takes the
+// pointer so nothing under the dialog can be touched.
+struct HitTarget {
+  const engine::GameObject* object = nullptr;
+  std::function<void()> action;
+  Box box;
+  bool blocker = false;
+};
+
+// Draws scene 0 as the engine holds it, in hierarchy order: the chosen tab's canvas, then the
+// overlay. Each object is drawn by the art its visual key names, or else from its components.
+// While drawing it records what pointers can hit, topmost last.
+class SceneView {
+ public:
+  using PanelHook = std::function<void(ArtContext&, const engine::GameObject&, Box)>;
+
+  // The window adds its own rows to these panels.
+  PanelHook settingsRows;
+  PanelHook debugRows;
+
+  // Particles and other motion of the view's own, once a frame.
+  void Advance(float dt);
+  void BeginFrame() { hits_.clear(); }
+  // The root whose visual is the tab's canvas key; nothing when the scene has no such canvas.
+  static const engine::GameObject* CanvasOf(const engine::Scene& scene, Tab tab);
+  void DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab);
+  void DrawOverlay(ArtContext& ctx, const engine::Scene& scene);
+  // Draws one object and what is below it.
+  void DrawTree(ArtContext& ctx, const engine::GameObject& object, bool ghost);
+
+  void AddAction(Box box, std::function<void()> action) { hits_.push_back({nullptr, std::move(action), box, false}); }
+  void AddBlocker(Box box) { hits_.push_back({nullptr, nullptr, box, true}); }
+  const std::vector<HitTarget>& hits() const { return hits_; }
+  // The topmost target under a canvas point.
+  const HitTarget* HitAt(Point p) const;
+  // Where an object was drawn last frame (for sliders under a dragging pointer).
+  std::optional<Box> DrawnBox(const engine::GameObject* object) const;
+
+ private:
+  struct Particle {
+    Point at, velocity;
+    float age = 0, life = 1, size = 10;
+  };
+  struct Emitter {
+    std::vector<Particle> particles;
+    float carry = 0;
+    bool seen = false;
+  };
+  void DrawSelf(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box);
+  void DrawParticles(ArtContext& ctx, const engine::GameObject& object, Box box);
+  Box Transformed(Box b) const;
+
+  struct Xf {
+    float dx = 0, dy = 0, s = 1;
+  };
+  std::vector<Xf> xf_{Xf{}};
+  std::vector<HitTarget> hits_;
+  std::map<const engine::GameObject*, Emitter> emitters_;
+  float pendingDt_ = 0;
+};
+
+}  // namespace longhaul::frontend

@@ -1,0 +1,216 @@
+#include "frontend/view/SpaceArt.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/ParticleSystem.h"
+#include "engine/RawImage.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "frontend/view/Palette.h"
+#include "frontend/view/WidgetArt.h"
+
+namespace longhaul::frontend {
+
+namespace {
+
+using namespace palette;
+constexpr float kPi = std::numbers::pi_v<float>;
+
+float Hash(int n, int salt) {
+  std::uint32_t h = static_cast<std::uint32_t>(n) * 2654435761u ^ static_cast<std::uint32_t>(salt) * 40503u;
+  h ^= h >> 15;
+  h *= 2246822519u;
+  h ^= h >> 13;
+  return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+
+ImageId Stars(ArtContext& ctx) {
+  return ctx.images.Get(ctx.painter, "stars", [] {
+    Pixels px{512, 512, {}};
+    px.rgba.assign(512 * 512, 0x00FFFFFFu);
+    for (int i = 0; i < 420; ++i) {
+      const int x = static_cast<int>(Hash(i, 1) * 511), y = static_cast<int>(Hash(i, 2) * 511);
+      const float bright = 0.4f + 0.6f * Hash(i, 3);
+      const bool big = Hash(i, 4) > 0.9f;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const float fall = (dx == 0 && dy == 0) ? 1.0f : ((dx == 0 || dy == 0) && big ? 0.45f : 0.0f);
+          if (fall <= 0) continue;
+          const int xx = (x + dx + 512) % 512, yy = (y + dy + 512) % 512;
+          const auto a = static_cast<std::uint8_t>(255 * bright * fall);
+          px.rgba[static_cast<std::size_t>(yy * 512 + xx)] = Pixels::Pack(Rgba{255, 255, 255, a});
+        }
+    }
+    return px;
+  });
+}
+
+}  // namespace
+
+void SpaceArt::Background(ArtContext& ctx, Box canvas) {
+  Painter& p = ctx.painter;
+  p.FillGradient(canvas, 0, kSpaceTop, kSpaceBottom);
+  // A faint nebula.
+  p.FillEllipse({1400, 380}, 520, 240, Rgba{0x6A, 0x4C, 0xD8, 0x18});
+  p.FillEllipse({1250, 460}, 380, 180, Rgba{0x4C, 0x8D, 0xFF, 0x14});
+  const ImageId stars = Stars(ctx);
+  const float drift = static_cast<float>(ctx.time) * 0.004f;
+  p.DrawImage(stars, canvas, {drift, 0, canvas.w / 512, canvas.h / 512}, Rgba{255, 255, 255, 150});
+  p.DrawImage(stars, canvas, {drift * 3 + 0.37f, 0.21f, canvas.w / 700, canvas.h / 700}, Rgba{255, 255, 255, 255});
+  // A few stars that twinkle.
+  for (int i = 0; i < 24; ++i) {
+    const float tw = 0.5f + 0.5f * std::sin(static_cast<float>(ctx.time) * (1.5f + Hash(i, 9) * 2) + static_cast<float>(i));
+    const Point c{Hash(i, 7) * canvas.w, kTabBarHeight + Hash(i, 8) * (canvas.h - kTabBarHeight)};
+    p.FillEllipse(c, 2.5f + 2 * tw, 2.5f + 2 * tw, Rgba{0xFF, 0xFF, 0xFF, static_cast<std::uint8_t>(90 + 140 * tw)});
+  }
+}
+
+void SpaceArt::StarField(ArtContext& ctx, const engine::GameObject& object, Box box) {
+  const ImageId stars = Stars(ctx);
+  engine::UvRect uv{0, 0, 1, 1};
+  if (auto* raw = object.GetComponent<engine::RawImage>()) uv = raw->uvRect;
+  ctx.painter.DrawImage(stars, box, {uv.x, uv.y, uv.width * box.w / 512, uv.height * box.h / 512},
+                        Rgba{255, 255, 255, 220});
+}
+
+float SpaceArt::ThrustOf(const engine::GameObject& object) {
+  if (auto* particles = object.GetComponent<engine::ParticleSystem>())
+    return particles->isPlaying() ? std::clamp(particles->startSpeed / 10.0f, 0.15f, 1.0f) : 0.0f;
+  if (auto* image = object.GetComponent<engine::Image>()) return image->fillAmount();
+  // The canvas's thrust slider, when the thruster carries nothing of its own.
+  const engine::GameObject* root = &object;
+  while (root->parent() && root->parent()->parent()) root = root->parent();
+  std::vector<const engine::GameObject*> stack{root};
+  while (!stack.empty()) {
+    const engine::GameObject* o = stack.back();
+    stack.pop_back();
+    if (auto* slider = o->GetComponent<engine::Slider>()) {
+      const float range = slider->maxValue() - slider->minValue();
+      return range > 0 ? std::clamp((slider->value() - slider->minValue()) / range, 0.0f, 1.0f) : 0.0f;
+    }
+    for (const auto& c : o->children()) stack.push_back(c.get());
+  }
+  return 0.6f;
+}
+
+void SpaceArt::Ship(ArtContext& ctx, const engine::GameObject& object, Box box) {
+  Painter& p = ctx.painter;
+  const float bob = std::sin(static_cast<float>(ctx.time) * 1.6f) * 6;
+  const Box b{box.x, box.y + bob, box.w, box.h};
+  auto at = [&](float u, float v) { return Point{b.x + b.w * u, b.y + b.h * v}; };
+  Rgba hull{0xF2, 0xF5, 0xFA, 0xFF};
+  if (auto* image = object.GetComponent<engine::Image>()) {
+    const Rgba c = FromEngine(image->color);
+    if (c.a > 0 && !(c == Rgba{255, 255, 255, 255})) hull = Mix(hull, c, 0.35f);
+  }
+  const Rgba fin = kStop;
+  // Fins above and below, then the hull, the nose cone and the window.
+  const std::array<Point, 4> upper = {at(0.16f, 0.30f), at(0.04f, -0.05f), at(0.20f, -0.02f), at(0.45f, 0.30f)};
+  const std::array<Point, 4> lower = {at(0.16f, 0.70f), at(0.04f, 1.05f), at(0.20f, 1.02f), at(0.45f, 0.70f)};
+  p.FillPolygon(upper, fin);
+  p.FillPolygon(lower, fin);
+  std::vector<Point> body;
+  for (int s = 0; s <= 24; ++s) {
+    const float a = -kPi / 2 + kPi * static_cast<float>(s) / 24;
+    body.push_back({b.x + b.w * (0.62f + 0.38f * std::cos(a)), b.y + b.h * (0.5f + 0.3f * std::sin(a))});
+  }
+  body.push_back(at(0.08f, 0.76f));
+  body.push_back(at(0.08f, 0.24f));
+  p.FillPolygon(body, Darken(hull, 0.12f));
+  for (Point& q : body) q.y = b.cy() + (q.y - b.cy()) * 0.86f - b.h * 0.03f;
+  p.FillPolygon(body, hull);
+  std::vector<Point> nose;
+  for (int s = 0; s <= 12; ++s) {
+    const float a = -kPi / 2 + kPi * static_cast<float>(s) / 12;
+    nose.push_back({b.x + b.w * (0.86f + 0.14f * std::cos(a)), b.y + b.h * (0.5f + 0.21f * std::sin(a))});
+  }
+  p.FillPolygon(nose, fin);
+  p.FillEllipse(at(0.62f, 0.46f), b.h * 0.16f, b.h * 0.16f, Rgba{0x9A, 0xA3, 0xAF, 0xFF});
+  p.FillEllipse(at(0.62f, 0.46f), b.h * 0.12f, b.h * 0.12f, Rgba{0x4C, 0x8D, 0xFF, 0xFF});
+  p.FillEllipse(at(0.60f, 0.42f), b.h * 0.04f, b.h * 0.04f, Rgba{0xFF, 0xFF, 0xFF, 0xC0});
+  p.FillRoundedRect({b.x + b.w * 0.12f, b.y + b.h * 0.47f, b.w * 0.34f, b.h * 0.06f}, 4, Rgba{0x4C, 0x8D, 0xFF, 0xFF});
+}
+
+void SpaceArt::Thruster(ArtContext& ctx, const engine::GameObject& object, Box box) {
+  Painter& p = ctx.painter;
+  const float thrust = ThrustOf(object);
+  const float t = static_cast<float>(ctx.time);
+  const float flicker = 0.88f + 0.12f * std::sin(t * 31 + box.y * 0.1f) * std::sin(t * 17 + box.x);
+  const float len = box.w * (0.4f + 2.6f * thrust) * flicker;
+  const float h = box.h;
+  const Point mouth{box.x, box.cy()};
+  if (thrust > 0.01f) {
+    // Outer glow, the flame, its bright core: pointing back (left).
+    const std::array<Point, 4> glow = {Point{mouth.x + 4, mouth.y - h * 0.55f}, Point{mouth.x - len * 1.1f, mouth.y - h * 0.12f},
+                                       Point{mouth.x - len * 1.1f, mouth.y + h * 0.12f}, Point{mouth.x + 4, mouth.y + h * 0.55f}};
+    p.FillPolygon(glow, Rgba{0xFF, 0x8A, 0x3D, 0x50});
+    const std::array<Point, 3> flame = {Point{mouth.x + 2, mouth.y - h * 0.42f}, Point{mouth.x - len, mouth.y},
+                                        Point{mouth.x + 2, mouth.y + h * 0.42f}};
+    p.FillPolygon(flame, kFlameCore);
+    const std::array<Point, 3> core = {Point{mouth.x + 2, mouth.y - h * 0.22f}, Point{mouth.x - len * 0.6f, mouth.y},
+                                       Point{mouth.x + 2, mouth.y + h * 0.22f}};
+    p.FillPolygon(core, kFlameTip);
+  }
+  // The nozzle.
+  const std::array<Point, 4> nozzle = {Point{box.x, box.y}, Point{box.right(), box.y + h * 0.18f},
+                                       Point{box.right(), box.bottom() - h * 0.18f}, Point{box.x, box.bottom()}};
+  p.FillPolygon(nozzle, Rgba{0x6B, 0x73, 0x80, 0xFF});
+  p.FillRect({box.x, box.y + h * 0.15f, box.w * 0.25f, h * 0.7f}, Rgba{0x4A, 0x4F, 0x58, 0xFF});
+}
+
+void SpaceArt::Planet(ArtContext& ctx, const engine::GameObject& object, Box box) {
+  Painter& p = ctx.painter;
+  Rgba c{0x6C, 0x5C, 0xE7, 0xFF};
+  if (auto* image = object.GetComponent<engine::Image>()) c = FromEngine(image->color);
+  const float r = std::min(box.w, box.h) / 2;
+  const Point m{box.cx(), box.cy()};
+  p.FillEllipse(m, r * 1.15f, r * 1.15f, Fade(c, 0.15f));
+  p.FillEllipse(m, r, r, c);
+  p.FillEllipse({m.x - r * 0.25f, m.y - r * 0.25f}, r * 0.6f, r * 0.55f, Lighten(c, 0.15f));
+  p.StrokeArc(m, r * 1.45f, r * 0.12f, 0.15f, kPi - 0.15f, Fade(Lighten(c, 0.4f), 0.7f));
+}
+
+void ClickerArt::Background(ArtContext& ctx, Box canvas) {
+  Painter& p = ctx.painter;
+  p.FillGradient(canvas, 0, Rgba{0xFF, 0xF8, 0xEC, 0xFF}, kClickerBack);
+  // Soft confetti dots.
+  for (int i = 0; i < 40; ++i) {
+    const Point c{Hash(i, 41) * canvas.w, kTabBarHeight + Hash(i, 42) * (canvas.h - kTabBarHeight)};
+    const float r = 6 + 10 * Hash(i, 43);
+    static constexpr Rgba kDots[] = {{0xF5, 0xB7, 0x00, 0x26}, {0xFF, 0x6B, 0x6B, 0x22}, {0x4C, 0x8D, 0xFF, 0x1E}};
+    p.FillEllipse(c, r, r, kDots[i % 3]);
+  }
+}
+
+void ClickerArt::TapTarget(ArtContext& ctx, const engine::GameObject& object, Box box) {
+  Painter& p = ctx.painter;
+  const bool pressed = ctx.input.pressed.contains(&object);
+  const bool hovered = ctx.input.hovered == &object;
+  const float r = std::min(box.w, box.h) / 2;
+  const Point c{box.cx(), box.cy()};
+  const float breathe = 1 + 0.015f * std::sin(static_cast<float>(ctx.time) * 2.2f);
+  const float rr = r * (pressed ? 0.94f : breathe);
+  const float ring = std::fmod(static_cast<float>(ctx.time) * 0.6f, 1.0f);
+  p.FillEllipse(c, r * (1 + ring * 0.25f), r * (1 + ring * 0.25f), Fade(kTapTarget, 0.25f * (1 - ring)));
+  p.FillEllipse({c.x, c.y + r * 0.08f}, rr, rr, Rgba{0x10, 0x18, 0x30, 0x30});
+  p.FillEllipse({c.x, c.y + (pressed ? r * 0.03f : r * 0.06f)}, rr, rr, Darken(kTapTarget, 0.25f));
+  p.FillEllipse(c, rr, rr, hovered ? Lighten(kTapTarget, 0.08f) : kTapTarget);
+  p.FillEllipse({c.x, c.y - rr * 0.06f}, rr * 0.86f, rr * 0.84f, Lighten(kTapTarget, 0.12f));
+  p.FillEllipse({c.x - rr * 0.3f, c.y - rr * 0.42f}, rr * 0.34f, rr * 0.18f, Rgba{0xFF, 0xFF, 0xFF, 0x60});
+  const engine::Text* caption = object.GetComponent<engine::Text>();
+  ArtContext inner = ctx;
+  inner.surface = kTapTarget;
+  if (caption && !caption->text.empty()) {
+    WidgetArt::Label(inner, *caption, {c.x - rr * 0.7f, c.y - rr * 0.4f, rr * 1.4f, rr * 0.8f}, true);
+  } else {
+    WidgetArt::Caption(inner, "TAP!", {c.x - rr * 0.7f, c.y - rr * 0.3f, rr * 1.4f, rr * 0.6f}, rr * 0.38f,
+                       Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+  }
+}
+
+}  // namespace longhaul::frontend

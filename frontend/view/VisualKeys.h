@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string_view>
+
+// The looks the window knows, by the `visual` key a scene builder sets on an object
+// (engine/GameObject.h). An object without a key, or with one not listed here, is drawn from
+// its components: images as rounded boxes in their colour, buttons as pills, toggles and sliders
+// as controls, labels as rich text. So a new canvas looks right before it has any art of its own.
+namespace longhaul::frontend::visual {
+
+// Roots: which tab draws a canvas, and the layer drawn above every tab.
+constexpr std::string_view kRoadCanvas = "canvas-road";
+constexpr std::string_view kSpaceCanvas = "canvas-space";
+constexpr std::string_view kClickerCanvas = "canvas-clicker";
+constexpr std::string_view kOverlay = "overlay";
+
+// Surfaces.
+constexpr std::string_view kCard = "card";            // light card with a soft shadow
+constexpr std::string_view kDarkCard = "card-dark";   // dark card (readouts over space)
+constexpr std::string_view kPanel = "panel";          // a panel that slides in, light
+constexpr std::string_view kDialog = "dialog";        // modal card: the scene behind is dimmed and cannot be touched
+constexpr std::string_view kNotice = "notice";        // a short message in a dark pill
+constexpr std::string_view kBar = "bar";              // an image whose fill is a progress bar with a track
+
+// Controls and labels.
+constexpr std::string_view kButtonGo = "button-go";          // green
+constexpr std::string_view kButtonStop = "button-stop";      // red (reset, leave, dangerous)
+constexpr std::string_view kButtonMoney = "button-money";    // gold (adverts, pay-outs)
+constexpr std::string_view kButtonResearch = "button-research";  // blue
+constexpr std::string_view kButtonQuiet = "button-quiet";    // light, for secondary choices
+constexpr std::string_view kCloseButton = "close-button";    // what Esc presses in the topmost panel
+constexpr std::string_view kSettingsButton = "settings-button";  // the gear in the tab bar
+constexpr std::string_view kGarageToggle = "garage-toggle";  // what G flips
+constexpr std::string_view kDebugSwitch = "debug-switch";    // what F3 flips
+constexpr std::string_view kMoney = "money";                 // the money label: drawn in the tab bar on every tab
+constexpr std::string_view kGoal = "goal";                   // a goal's name: a chime when it changes
+constexpr std::string_view kReadout = "readout";             // a big number that pops when it changes
+constexpr std::string_view kSettingsPanel = "settings-panel";  // the window adds its own settings rows
+constexpr std::string_view kDebugPanel = "debug-panel";      // the window adds its frame times
+
+// Icons (an object with a rectangle and no components).
+constexpr std::string_view kIconFuel = "icon-fuel";
+constexpr std::string_view kIconFlag = "icon-flag";
+constexpr std::string_view kIconClock = "icon-clock";
+constexpr std::string_view kIconCoin = "icon-coin";
+constexpr std::string_view kIconSpeed = "icon-speed";
+
+// The road trip.
+constexpr std::string_view kSky = "sky";                   // the rotating backdrop: sun and rays
+constexpr std::string_view kMountains = "layer-mountains";   // parallax layers, farthest first
+constexpr std::string_view kHillsFar = "layer-hills";
+constexpr std::string_view kTown = "layer-town";
+constexpr std::string_view kTrees = "layer-trees";
+constexpr std::string_view kVerge = "layer-verge";         // the grass by the road and the far road
+constexpr std::string_view kRoad = "road";
+constexpr std::string_view kLaneMarks = "lane-marks";
+constexpr std::string_view kCar = "car";
+constexpr std::string_view kWheel = "wheel";
+constexpr std::string_view kBrakeLight = "brake-light";
+constexpr std::string_view kCloud = "cloud";
+constexpr std::string_view kVan = "van";                   // the close vehicle's body, in its tint
+constexpr std::string_view kSedan = "sedan";               // the far vehicle's body, in its tint
+constexpr std::string_view kUfo = "ufo";
+constexpr std::string_view kGasPedal = "pedal-gas";
+constexpr std::string_view kBrakePedal = "pedal-brake";
+
+// The space voyage.
+constexpr std::string_view kSpace = "space";               // star field backdrop
+constexpr std::string_view kShip = "ship";
+constexpr std::string_view kThruster = "thruster";         // flame length follows the object's scale x or an image's fill
+constexpr std::string_view kTrail = "trail";               // particles behind the ship
+constexpr std::string_view kPlanet = "planet";
+
+// The clicker.
+constexpr std::string_view kClickerBack = "clicker-back";
+constexpr std::string_view kTapTarget = "tap-target";
+
+}  // namespace longhaul::frontend::visual

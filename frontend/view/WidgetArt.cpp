@@ -1,0 +1,336 @@
+#include "frontend/view/WidgetArt.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/RawImage.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
+#include "frontend/view/Palette.h"
+#include "frontend/view/VisualKeys.h"
+
+namespace longhaul::frontend {
+
+namespace {
+
+using namespace palette;
+constexpr float kPi = std::numbers::pi_v<float>;
+
+Rgba Multiply(Rgba c, engine::Color k) {
+  auto ch = [](std::uint8_t v, float f) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(static_cast<float>(v) * f), 0L, 255L));
+  };
+  return {ch(c.r, k.r), ch(c.g, k.g), ch(c.b, k.b), ch(c.a, k.a)};
+}
+
+bool IsDefaultWhite(engine::Color c) { return c == engine::Color{1, 1, 1, 1}; }
+
+Rgba ButtonBase(const engine::GameObject& object) {
+  const std::string& v = object.visual;
+  if (v == visual::kButtonGo) return kGo;
+  if (v == visual::kButtonStop) return kStop;
+  if (v == visual::kButtonMoney) return kMoney;
+  if (v == visual::kButtonResearch) return kResearch;
+  if (v == visual::kButtonQuiet || v == visual::kCloseButton) return Rgba{0xEE, 0xF1, 0xF6, 0xFF};
+  if (auto* image = object.GetComponent<engine::Image>()) return FromEngine(image->color);
+  return kResearch;
+}
+
+Box Inset(Box b, float dx, float dy) { return {b.x + dx, b.y + dy, b.w - 2 * dx, b.h - 2 * dy}; }
+
+std::vector<Point> Circle(Point c, float r, int n, float phase = 0) {
+  std::vector<Point> out;
+  for (int i = 0; i < n; ++i) {
+    const float a = phase + 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+    out.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
+  }
+  return out;
+}
+
+}  // namespace
+
+Rgba WidgetArt::TextOn(Rgba surface) {
+  return Luminance(surface) > 0.62f || surface.a < 90 ? kInk : Rgba{0xFF, 0xFF, 0xFF, 0xFF};
+}
+
+void WidgetArt::Card(ArtContext& ctx, Box box, Rgba fill, float radius) {
+  Painter& p = ctx.painter;
+  p.FillShadow({box.x, box.y + 10, box.w, box.h}, radius, 28, kShadow);
+  p.FillRoundedRect(box, radius, fill);
+}
+
+Rgba WidgetArt::SurfaceFor(const engine::GameObject& object) {
+  if (object.visual == visual::kDarkCard) return kDarkCard;
+  if (auto* image = object.GetComponent<engine::Image>())
+    if (Luminance(FromEngine(image->color)) < 0.45f) return Rgba{0x1B, 0x22, 0x44, 0xF5};
+  return Rgba{0xFF, 0xFF, 0xFF, 0xF5};
+}
+
+void WidgetArt::Surface(ArtContext& ctx, const engine::GameObject& object, Box box) {
+  const Rgba fill = SurfaceFor(object);
+  Card(ctx, box, fill, kPanelRadius);
+  // A thin lighter rim along the top gives the card its edge against the dim behind it.
+  if (Luminance(fill) < 0.5f)
+    ctx.painter.FillRoundedRect({box.x + 2, box.y + 2, box.w - 4, 6}, 3, Rgba{0xFF, 0xFF, 0xFF, 0x18});
+}
+
+void WidgetArt::Image(ArtContext& ctx, const engine::GameObject& object, const engine::Image& image, Box box) {
+  Painter& p = ctx.painter;
+  Rgba color = FromEngine(image.color);
+  const float fill = image.fillAmount();
+  if (object.visual == visual::kBar) {
+    const float r = box.h / 2;
+    p.FillRoundedRect(box, r, Rgba{0x1F, 0x24, 0x30, 0x1C});
+    if (fill > 0) {
+      p.PushClip({box.x, box.y - 2, box.w * fill, box.h + 4});
+      p.FillGradient(box, r, Lighten(color, 0.18f), color);
+      p.FillRoundedRect({box.x + r / 2, box.y + 3, box.w - r, std::max(2.0f, box.h / 4)}, box.h / 8,
+                        Rgba{0xFF, 0xFF, 0xFF, 0x40});
+      p.PopClip();
+    }
+    return;
+  }
+  if (color.a == 0) return;
+  const float small = std::min(box.w, box.h);
+  if (small <= 48 && std::fabs(box.w - box.h) < 4) {
+    // Small square images are indicator lights.
+    p.FillEllipse({box.cx(), box.cy()}, box.w * 0.9f, box.h * 0.9f, Fade(color, 0.25f));
+    p.FillEllipse({box.cx(), box.cy()}, box.w / 2, box.h / 2, color);
+    return;
+  }
+  const float radius = std::min(14.0f, small / 2);
+  if (fill < 1) p.PushClip({box.x, box.y, box.w * fill, box.h});
+  p.FillRoundedRect(box, radius, color);
+  if (fill < 1) p.PopClip();
+}
+
+void WidgetArt::RawImage(ArtContext& ctx, const engine::RawImage& image, Box box) {
+  // A texture the window has no art for: soft diagonal stripes, scrolled as the game scrolls it.
+  const ImageId stripes = ctx.images.Get(ctx.painter, "stripes", [] {
+    Pixels px{64, 64, {}};
+    px.rgba.resize(64 * 64);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const bool band = ((x + y) / 16) % 2 == 0;
+        px.rgba[static_cast<std::size_t>(y * 64 + x)] = Pixels::Pack(band ? Rgba{255, 255, 255, 255} : Rgba{225, 225, 225, 255});
+      }
+    return px;
+  });
+  const engine::UvRect uv = image.uvRect;
+  const float aspect = box.h > 0 ? box.w / box.h : 1;
+  ctx.painter.DrawImage(stripes, box, {uv.x * aspect, uv.y, uv.width * aspect, uv.height}, FromEngine(image.color));
+}
+
+void WidgetArt::Button(ArtContext& ctx, const engine::GameObject& object, const engine::Button& button,
+                       const engine::Text* caption, Box box) {
+  Painter& p = ctx.painter;
+  const bool disabled = !button.interactable;
+  const bool pressed = !disabled && ctx.input.pressed.contains(&object);
+  const bool hovered = !disabled && ctx.input.hovered == &object;
+  const engine::ColorBlock& block = button.colors;
+  Rgba fill = ButtonBase(object);
+  if (disabled) fill = Multiply(Mix(fill, kDisabled, 0.8f), {1, 1, 1, std::max(0.6f, block.disabledColor.a)});
+  else if (pressed) fill = Multiply(fill, block.pressedColor);
+  else if (hovered) fill = Multiply(Lighten(fill, 0.08f), block.highlightedColor);
+  else fill = Multiply(fill, block.normalColor);
+
+  const bool round = object.visual == visual::kCloseButton && box.w <= 110 && box.h <= 110;
+  if (round) {
+    const float r = std::min(box.w, box.h) / 2;
+    const Point c{box.cx(), box.cy() + (pressed ? 2.0f : 0.0f)};
+    p.FillEllipse({c.x, c.y + 3}, r, r, Rgba{0x10, 0x18, 0x30, 0x30});
+    p.FillEllipse(c, r, r, fill);
+    const Rgba ink = TextOn(fill);
+    const float k = r * 0.38f, t = std::max(3.0f, r * 0.14f);
+    for (float s : {1.0f, -1.0f}) {
+      const float ca = std::cos(kPi / 4), sa = std::sin(kPi / 4) * s;
+      const std::array<Point, 4> bar = {Point{c.x - ca * k - sa * t / 2, c.y - sa * k + ca * t / 2},
+                                        Point{c.x + ca * k - sa * t / 2, c.y + sa * k + ca * t / 2},
+                                        Point{c.x + ca * k + sa * t / 2, c.y + sa * k - ca * t / 2},
+                                        Point{c.x - ca * k + sa * t / 2, c.y - sa * k - ca * t / 2}};
+      p.FillPolygon(bar, ink);
+    }
+    return;
+  }
+
+  const float radius = std::min(box.h / 2, kButtonRadius + 6);
+  const float lip = std::min(8.0f, box.h * 0.08f);
+  const float sink = pressed ? lip * 0.7f : 0;
+  Box face{box.x, box.y + sink, box.w, box.h - lip};
+  if (!disabled) p.FillShadow({box.x + 4, box.y + 8, box.w - 8, box.h - 4}, radius, 14, Rgba{0x10, 0x18, 0x30, 0x30});
+  p.FillRoundedRect({box.x, box.y + lip, box.w, box.h - lip}, radius, Darken(fill, 0.22f));
+  p.FillGradient(face, radius, Lighten(fill, 0.12f), fill);
+  if (caption && !caption->text.empty()) {
+    const Rgba ink = TextOn(fill);
+    ArtContext inner = ctx;
+    inner.surface = fill;
+    Box textBox = Inset(face, std::min(18.0f, face.w * 0.08f), 2);
+    engine::Text copy;
+    copy.text = caption->text;
+    copy.fontSize = caption->fontSize;
+    copy.alignment = caption->alignment;
+    copy.color = IsDefaultWhite(caption->color) ? engine::Color{ink.r / 255.0f, ink.g / 255.0f, ink.b / 255.0f, 1}
+                                                : caption->color;
+    Label(inner, copy, textBox, true);
+  }
+}
+
+void WidgetArt::Toggle(ArtContext& ctx, const engine::GameObject& object, const engine::Toggle& toggle,
+                       const engine::Text* caption, Box box) {
+  Painter& p = ctx.painter;
+  const bool on = toggle.isOn();
+  const bool disabled = !toggle.interactable;
+  const bool pressed = !disabled && ctx.input.pressed.contains(&object);
+  const bool hovered = !disabled && ctx.input.hovered == &object;
+  Rgba fill = on ? kGo : Rgba{0xFF, 0xFF, 0xFF, 0xF5};
+  if (disabled) fill = Mix(fill, kDisabled, 0.7f);
+  if (hovered) fill = on ? Lighten(fill, 0.08f) : Rgba{0xF3, 0xF6, 0xFA, 0xFF};
+  const float radius = std::min(box.h / 2, kButtonRadius + 6);
+  const float lip = std::min(8.0f, box.h * 0.08f);
+  const float sink = pressed ? lip * 0.7f : 0;
+  p.FillShadow({box.x + 4, box.y + 8, box.w - 8, box.h - 4}, radius, 14, Rgba{0x10, 0x18, 0x30, 0x30});
+  p.FillRoundedRect({box.x, box.y + lip, box.w, box.h - lip}, radius, on ? Darken(fill, 0.22f) : Rgba{0xC9, 0xD0, 0xDA, 0xFF});
+  const Box face{box.x, box.y + sink, box.w, box.h - lip};
+  p.FillRoundedRect(face, radius, fill);
+  // The switch at the left: its knob sits right when on.
+  const float th = std::min(face.h * 0.5f, 34.0f), tw = th * 1.8f;
+  const Box track{face.x + std::min(22.0f, face.h * 0.35f), face.cy() - th / 2, tw, th};
+  p.FillRoundedRect(track, th / 2, on ? Darken(fill, 0.2f) : Rgba{0xD5, 0xDB, 0xE3, 0xFF});
+  const float kr = th / 2 - 3;
+  const float kx = on ? track.right() - th / 2 : track.x + th / 2;
+  p.FillEllipse({kx, track.cy() + 1.5f}, kr, kr, Rgba{0x10, 0x18, 0x30, 0x30});
+  p.FillEllipse({kx, track.cy()}, kr, kr, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+  if (caption && !caption->text.empty()) {
+    ArtContext inner = ctx;
+    inner.surface = fill;
+    const Rgba ink = TextOn(fill);
+    engine::Text copy;
+    copy.text = caption->text;
+    copy.fontSize = caption->fontSize;
+    copy.color = IsDefaultWhite(caption->color) ? engine::Color{ink.r / 255.0f, ink.g / 255.0f, ink.b / 255.0f, 1}
+                                                : caption->color;
+    const float left = track.right() + 12;
+    Label(inner, copy, {left, face.y, face.right() - left - 14, face.h}, true);
+  }
+}
+
+float WidgetArt::SliderValueAt(const engine::Slider& slider, Box box, float x) {
+  const float knob = std::min(box.h * 0.5f, 30.0f);
+  const float from = box.x + knob, to = box.right() - knob;
+  const float t = to > from ? std::clamp((x - from) / (to - from), 0.0f, 1.0f) : 0;
+  return slider.minValue() + (slider.maxValue() - slider.minValue()) * t;
+}
+
+void WidgetArt::Slider(ArtContext& ctx, const engine::GameObject& object, const engine::Slider& slider, Box box) {
+  Painter& p = ctx.painter;
+  Rgba accent = kResearch;
+  if (auto* image = object.GetComponent<engine::Image>()) accent = FromEngine(image->color);
+  if (!slider.interactable) accent = kDisabled;
+  const float range = slider.maxValue() - slider.minValue();
+  const float t = range > 0 ? std::clamp((slider.value() - slider.minValue()) / range, 0.0f, 1.0f) : 0;
+  const float knob = std::min(box.h * 0.5f, 30.0f);
+  const float th = std::max(8.0f, std::min(box.h * 0.28f, 20.0f));
+  const Box track{box.x + knob, box.cy() - th / 2, box.w - 2 * knob, th};
+  p.FillRoundedRect(track, th / 2, Rgba{0x1F, 0x24, 0x30, 0x26});
+  p.FillRoundedRect({track.x, track.y, std::max(th, track.w * t), th}, th / 2, accent);
+  const Point c{track.x + track.w * t, box.cy()};
+  const bool held = ctx.input.pressed.contains(&object);
+  const float r = knob * (held ? 1.08f : 1.0f);
+  p.FillEllipse({c.x, c.y + 4}, r, r, Rgba{0x10, 0x18, 0x30, 0x38});
+  p.FillEllipse(c, r, r, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+  p.StrokeArc(c, r - 4, 5, 0, 2 * kPi, accent);
+}
+
+void WidgetArt::Label(ArtContext& ctx, const engine::Text& text, Box box, bool bold) {
+  if (text.text.empty()) return;
+  const float size = text.fontSize > 0 ? static_cast<float>(text.fontSize) : 40;
+  const Rgba color = IsDefaultWhite(text.color) ? TextOn(ctx.surface) : FromEngine(text.color);
+  TextAlign align = TextAlign::Center;
+  if (text.alignment == engine::TextAlignment::Left) align = TextAlign::Left;
+  if (text.alignment == engine::TextAlignment::Right) align = TextAlign::Right;
+  const std::vector<RichLine> lines = ParseRichText(text.text, size);
+  const TextLayout layout = LayoutRichText(ctx.painter, lines, box, align, color, bold || size >= 52);
+  for (const PlacedRun& run : layout.runs) ctx.painter.DrawText(run.baseline, run.text, run.style);
+}
+
+void WidgetArt::Notice(ArtContext& ctx, const engine::Text* text, Box box) {
+  if (!text || text->text.empty()) return;
+  Painter& p = ctx.painter;
+  const float size = static_cast<float>(std::max(20, text->fontSize));
+  const TextStyle style{size, {}, true};
+  const float w = std::min(box.w + 200, ctx.painter.TextWidth(PlainText(text->text), style) + 96);
+  const Box pill{box.cx() - w / 2, box.cy() - size * 0.9f, w, size * 1.8f};
+  p.FillShadow({pill.x, pill.y + 6, pill.w, pill.h}, pill.h / 2, 20, Rgba{0, 0, 0, 0x40});
+  p.FillRoundedRect(pill, pill.h / 2, Rgba{0x1F, 0x24, 0x30, 0xE6});
+  ArtContext inner = ctx;
+  inner.surface = Rgba{0x1F, 0x24, 0x30, 0xFF};
+  engine::Text copy;
+  copy.text = text->text;
+  copy.fontSize = text->fontSize;
+  copy.color = IsDefaultWhite(text->color) ? engine::Color{1, 1, 1, 1} : text->color;
+  Label(inner, copy, Inset(pill, 40, 0), true);
+}
+
+void WidgetArt::Caption(ArtContext& ctx, std::string_view text, Box box, float size, Rgba color, bool bold,
+                        TextAlign align) {
+  const std::vector<RichLine> lines = ParseRichText(text, size);
+  const TextLayout layout = LayoutRichText(ctx.painter, lines, box, align, color, bold);
+  for (const PlacedRun& run : layout.runs) ctx.painter.DrawText(run.baseline, run.text, run.style);
+}
+
+void WidgetArt::Icon(ArtContext& ctx, std::string_view key, Box box, Rgba color) {
+  Painter& p = ctx.painter;
+  const float s = std::min(box.w, box.h);
+  const Point c{box.cx(), box.cy()};
+  if (key == visual::kIconFuel) {
+    // A fuel pump: body, window, hose.
+    const Box body{c.x - s * 0.34f, c.y - s * 0.42f, s * 0.5f, s * 0.84f};
+    p.FillRoundedRect(body, s * 0.08f, color);
+    p.FillRoundedRect({body.x + s * 0.08f, body.y + s * 0.1f, body.w - s * 0.16f, s * 0.22f}, s * 0.04f,
+                      Rgba{0xFF, 0xFF, 0xFF, 0xD0});
+    p.StrokeArc({body.right() + s * 0.06f, c.y - s * 0.05f}, s * 0.14f, s * 0.08f, -kPi / 2, kPi / 2, color);
+    p.FillRoundedRect({body.right() + s * 0.14f, c.y - s * 0.1f, s * 0.08f, s * 0.42f}, s * 0.04f, color);
+  } else if (key == visual::kIconFlag) {
+    p.FillRoundedRect({c.x - s * 0.3f, c.y - s * 0.45f, s * 0.08f, s * 0.9f}, s * 0.04f, color);
+    const std::array<Point, 3> flag = {Point{c.x - s * 0.22f, c.y - s * 0.45f}, Point{c.x + s * 0.38f, c.y - s * 0.25f},
+                                       Point{c.x - s * 0.22f, c.y - s * 0.02f}};
+    p.FillPolygon(flag, color);
+  } else if (key == visual::kIconClock) {
+    p.StrokeArc(c, s * 0.38f, s * 0.1f, 0, 2 * kPi, color);
+    p.FillRoundedRect({c.x - s * 0.04f, c.y - s * 0.26f, s * 0.08f, s * 0.3f}, s * 0.04f, color);
+    p.FillRoundedRect({c.x - s * 0.04f, c.y - s * 0.04f, s * 0.24f, s * 0.08f}, s * 0.04f, color);
+  } else if (key == visual::kIconCoin) {
+    p.FillEllipse(c, s * 0.44f, s * 0.44f, Darken(kMoney, 0.15f));
+    p.FillEllipse({c.x, c.y - s * 0.03f}, s * 0.4f, s * 0.4f, kMoney);
+    p.StrokeArc({c.x, c.y - s * 0.03f}, s * 0.28f, s * 0.05f, 0, 2 * kPi, Lighten(kMoney, 0.4f));
+  } else if (key == visual::kIconSpeed) {
+    p.StrokeArc({c.x, c.y + s * 0.12f}, s * 0.38f, s * 0.1f, -kPi * 0.1f, kPi * 1.1f, color);
+    const float a = kPi * 0.3f;
+    const std::array<Point, 3> needle = {Point{c.x - s * 0.05f, c.y + s * 0.16f}, Point{c.x + s * 0.05f, c.y + s * 0.08f},
+                                         Point{c.x + std::cos(a) * s * 0.34f, c.y + s * 0.12f - std::sin(a) * s * 0.34f}};
+    p.FillPolygon(needle, color);
+    p.FillEllipse({c.x, c.y + s * 0.12f}, s * 0.07f, s * 0.07f, color);
+  } else if (key == visual::kSettingsButton) {
+    // A gear: teeth around a ring.
+    std::vector<Point> gear;
+    const int teeth = 8;
+    for (int i = 0; i < teeth * 4; ++i) {
+      const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(teeth * 4);
+      const float r = (i % 4 < 2) ? s * 0.46f : s * 0.34f;
+      gear.push_back({c.x + std::cos(a + kPi / (teeth * 4)) * r, c.y + std::sin(a + kPi / (teeth * 4)) * r});
+    }
+    p.FillPolygon(gear, color);
+    p.FillEllipse(c, s * 0.15f, s * 0.15f, Rgba{0x2A, 0x31, 0x45, 0xFF});
+  } else {
+    const auto dot = Circle(c, s * 0.3f, 24);
+    p.FillPolygon(dot, color);
+  }
+}
+
+}  // namespace longhaul::frontend
