@@ -44,6 +44,12 @@ void BuildSceneZero(engine::Scene& scene, const Content& content) {
                    scene.CreateObject("Clicker"),
                    scene.CreateObject("Overlay"),
                    {}};
+  // The window draws one of the three canvases at a time, chosen by these keys, and the
+  // overlay above whichever it draws.
+  ctx.roadCanvas.visual = "canvas-road";
+  ctx.voyageCanvas.visual = "canvas-space";
+  ctx.clickerCanvas.visual = "canvas-clicker";
+  ctx.overlay.visual = "overlay";
   BuildSystemObjects(ctx);
   BuildPersistenceObjects(ctx);
   BuildRoadCanvas(ctx);

@@ -143,11 +143,7 @@ void SdlPainter::FillShadow(Box box, float radius, float blur, Rgba color) {
   if (!(box.w > 0) || !(box.h > 0)) return;
   const Xf& xf = transforms_.back();
   const SDL_FPoint p = xf.Apply({box.x, box.y});
-  const SDL_FRect r{p.x, p.y, box.w * xf.s, box.h * xf.s};
-  const float feather = std::max(1.0f, blur * xf.s);
-  Tessellator::RoundedRect(outline_, r, (radius + blur / 2) * xf.s);
-  const SDL_Color c = Sdl(color);
-  tess_.FillPolygon(outline_, [c](SDL_FPoint) { return c; }, feather);
+  tess_.SoftRoundedRect({p.x, p.y, box.w * xf.s, box.h * xf.s}, radius * xf.s, std::max(1.0f, blur * xf.s), Sdl(color));
 }
 
 void SdlPainter::FillEllipse(Point centre, float rx, float ry, Rgba color) {

@@ -152,14 +152,14 @@ void Tessellator::StrokeArc(SDL_FPoint c, float radius, float thickness, float f
     }
 }
 
-void Tessellator::RoundedRect(std::vector<SDL_FPoint>& out, SDL_FRect r, float radius) {
+void Tessellator::RoundedRect(std::vector<SDL_FPoint>& out, SDL_FRect r, float radius, int segments) {
   out.clear();
   radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) / 2);
-  if (radius < 0.5f) {
+  if (radius < 0.5f && segments < 0) {
     out.insert(out.end(), {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}});
     return;
   }
-  const int seg = std::clamp(static_cast<int>(radius / 2), 3, 16);
+  const int seg = segments >= 0 ? segments : std::clamp(static_cast<int>(radius / 2), 3, 16);
   const SDL_FPoint centres[4] = {{r.x + r.w - radius, r.y + radius},
                                  {r.x + r.w - radius, r.y + r.h - radius},
                                  {r.x + radius, r.y + r.h - radius},
@@ -171,6 +171,31 @@ void Tessellator::RoundedRect(std::vector<SDL_FPoint>& out, SDL_FRect r, float r
       const float a = starts[k] + (kPi / 2) * static_cast<float>(s) / static_cast<float>(seg);
       out.push_back({centres[k].x + std::cos(a) * radius, centres[k].y + std::sin(a) * radius});
     }
+}
+
+void Tessellator::SoftRoundedRect(SDL_FRect r, float radius, float blur, SDL_Color color) {
+  if (!(r.w > 0) || !(r.h > 0) || !(blur >= 0)) return;
+  const float in = std::min(blur / 2, std::min(r.w, r.h) / 2 - 0.5f);
+  const float out = blur / 2;
+  std::vector<SDL_FPoint> inner, outer;
+  const int seg = 10;
+  RoundedRect(inner, {r.x + in, r.y + in, r.w - 2 * in, r.h - 2 * in}, std::max(0.0f, radius - in), seg);
+  RoundedRect(outer, {r.x - out, r.y - out, r.w + 2 * out, r.h + 2 * out}, radius + out, seg);
+  // Thin boxes lose some of their strength, so a soft spot is as faint as it is small.
+  SDL_Color c = color;
+  const float keep = std::clamp((std::min(r.w, r.h) + 1) / (blur + 1), 0.25f, 1.0f);
+  c.a = static_cast<Uint8>(static_cast<float>(color.a) * keep);
+  SDL_Color clear = c;
+  clear.a = 0;
+  const int base = static_cast<int>(vertices_.size());
+  const int n = static_cast<int>(inner.size());
+  for (SDL_FPoint p : inner) Add(p, c);
+  for (SDL_FPoint p : outer) Add(p, clear);
+  for (int i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+  for (int i = 0; i < n; ++i) {
+    const int a = base + i, b = base + (i + 1) % n;
+    indices_.insert(indices_.end(), {a, b, b + n, a, b + n, a + n});
+  }
 }
 
 void Tessellator::Ellipse(std::vector<SDL_FPoint>& out, SDL_FPoint c, float rx, float ry) {

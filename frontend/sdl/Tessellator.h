@@ -23,6 +23,9 @@ class Tessellator {
   }
   // A simple polygon, either winding, convex or not.
   void FillPolygon(std::span<const SDL_FPoint> outline, const ColorAt& color, float feather);
+  // A rounded box whose edge fades out over `blur` pixels, centred on the edge; a box smaller
+  // than its blur stays a soft spot instead of turning inside out.
+  void SoftRoundedRect(SDL_FRect r, float radius, float blur, SDL_Color color);
   // A band between radii along an arc.
   void StrokeArc(SDL_FPoint centre, float radius, float thickness, float from, float to, SDL_Color color,
                  float feather);
@@ -31,7 +34,7 @@ class Tessellator {
   const std::vector<int>& indices() const { return indices_; }
 
   // Outlines, in pixels.
-  static void RoundedRect(std::vector<SDL_FPoint>& out, SDL_FRect r, float radius);
+  static void RoundedRect(std::vector<SDL_FPoint>& out, SDL_FRect r, float radius, int segments = -1);
   static void Ellipse(std::vector<SDL_FPoint>& out, SDL_FPoint c, float rx, float ry);
 
  private:

@@ -56,23 +56,21 @@ void Chrome::TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene
   float x = 24;
   for (Tab tab : tabs) {
     const bool on = tab == model.tab;
-    const Box t{x, 14, 236, 68};
-    const bool hovered = !on && ctx.input.hovered == nullptr && false;
-    (void)hovered;
+    const Box t{x, 14, 262, 68};
     if (on) {
       p.FillRoundedRect(t, 34, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
     } else {
       p.FillRoundedRect(t, 34, Rgba{0xFF, 0xFF, 0xFF, 0x14});
     }
     const Rgba ink = on ? kInk : Rgba{0xE4, 0xE8, 0xF2, 0xFF};
-    TabIcon(p, tab, {t.x + 56, t.cy()}, on ? (tab == Tab::Road ? kGo : tab == Tab::Space ? kResearch : kTapTarget) : ink);
-    char label[32];
-    std::snprintf(label, sizeof label, "%s", TabName(tab));
-    WidgetArt::Caption(ctx, label, {t.x + 84, t.y, t.w - 96, t.h}, 36, ink, true, TextAlign::Left);
-    WidgetArt::Caption(ctx, tab == Tab::Road ? "1" : tab == Tab::Space ? "2" : "3", {t.right() - 40, t.y + 4, 26, 24}, 20,
-                       Fade(ink, 0.5f));
+    TabIcon(p, tab, {t.x + 46, t.cy()}, on ? (tab == Tab::Road ? kGo : tab == Tab::Space ? kResearch : kTapTarget) : ink);
+    WidgetArt::Caption(ctx, TabName(tab), {t.x + 76, t.y, t.w - 126, t.h}, 36, ink, true, TextAlign::Left);
+    // The key that picks the tab, on a small cap.
+    const Box cap{t.right() - 46, t.cy() - 15, 30, 30};
+    p.FillRoundedRect(cap, 8, on ? Rgba{0x1F, 0x24, 0x30, 0x14} : Rgba{0xFF, 0xFF, 0xFF, 0x1A});
+    WidgetArt::Caption(ctx, tab == Tab::Road ? "1" : tab == Tab::Space ? "2" : "3", cap, 20, Fade(ink, 0.7f));
     if (model.selectTab) view.AddAction(t, [select = model.selectTab, tab] { select(tab); });
-    x += 252;
+    x += 276;
   }
   // The money, whichever tab is showing: the scene's money labels, in a gold pill.
   for (engine::GameObject* o : const_cast<engine::Scene&>(scene).Objects()) {
@@ -81,13 +79,17 @@ void Chrome::TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene
     auto* text = o->GetComponent<engine::Text>();
     if (!box || !text) continue;
     const ObjectFx fx = ctx.effects.Of(o);
-    const Box pill{box->x - 70, 16, box->w + 90, 64};
+    const float size = static_cast<float>(std::max(20, std::min(text->fontSize, 52)));
+    const std::vector<RichLine> lines = ParseRichText(text->text, size);
+    const TextLayout measured = LayoutRichText(p, lines, {0, 0, 10000, 64}, TextAlign::Left, kMoney, true);
+    // The pill grows with the amount and keeps its right end under the gear.
+    const float w = std::clamp(measured.width + 100, 180.0f, 460.0f);
+    const Box pill{box->right() + 20 - w, 16, w, 64};
     p.PushTransform(pill.cx() * (1 - fx.scale), pill.cy() * (1 - fx.scale), fx.scale);
     p.FillRoundedRect(pill, 32, Rgba{0x14, 0x19, 0x2B, 0xFF});
     WidgetArt::Icon(ctx, visual::kIconCoin, {pill.x + 12, pill.y + 10, 44, 44}, kMoney);
-    engine::Text copy = *text;
-    copy.color = engine::Color{kMoney.r / 255.0f, kMoney.g / 255.0f, kMoney.b / 255.0f, 1};
-    WidgetArt::Label(ctx, copy, {pill.x + 64, pill.y + 4, pill.w - 84, pill.h - 8}, true);
+    const TextLayout layout = LayoutRichText(p, lines, {pill.x + 66, pill.y + 4, pill.w - 84, pill.h - 8}, TextAlign::Left, kMoney, true);
+    for (const PlacedRun& run : layout.runs) p.DrawText(run.baseline, run.text, run.style);
     p.PopTransform();
   }
 }
@@ -98,8 +100,6 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
   float y = panel.y + 130;
   auto row = [&](const char* name, const std::string& value, bool on, const std::function<void()>& act, bool isSwitch) {
     const Box r{left, y, width, 72};
-    const bool hovered = false;
-    (void)hovered;
     p.FillRoundedRect(r, 20, Rgba{0xF1, 0xF4, 0xF8, 0xFF});
     WidgetArt::Caption(ctx, name, {r.x + 28, r.y, r.w * 0.55f, r.h}, 34, kInk, true, TextAlign::Left);
     if (isSwitch) {

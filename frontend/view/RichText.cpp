@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <tuple>
 
 #include "frontend/view/Palette.h"
 
@@ -32,8 +33,8 @@ std::string_view Unquote(std::string_view s) {
 
 // Reads the tag in `body` (between < and >), given the size it would be relative to.
 std::optional<Tag> ReadTag(std::string_view body, float baseSize, float currentSize) {
-  if (body == "/size") return Tag{Tag::Kind::SizeClose};
-  if (body == "/color") return Tag{Tag::Kind::ColorClose};
+  if (body == "/size") return Tag{Tag::Kind::SizeClose, 0, {}};
+  if (body == "/color") return Tag{Tag::Kind::ColorClose, 0, {}};
   if (body.starts_with("size=")) {
     std::string_view v = Unquote(body.substr(5));
     float size = 0;
@@ -51,7 +52,7 @@ std::optional<Tag> ReadTag(std::string_view body, float baseSize, float currentS
       size = *n;
     }
     if (!(size > 0)) size = 1;
-    return Tag{Tag::Kind::SizeOpen, std::min(size, 1000.0f)};
+    return Tag{Tag::Kind::SizeOpen, std::min(size, 1000.0f), {}};
   }
   if (body.starts_with("color=")) {
     auto c = palette::ParseColor(Unquote(body.substr(6)));

@@ -97,11 +97,11 @@ struct Frame {
 void MountainsLayer(Painter& p, Box box, float u, float period) {
   Scroll(box, u, period, [&](float x0) {
     Profile(p, x0, period, box.bottom(), [&](float t) {
-      return box.y + box.h * (0.48f - 0.16f * std::fabs(std::sin(t * kTau * 3)) - 0.08f * std::sin(t * kTau * 7 + 1));
+      return box.y + box.h * (0.62f - 0.14f * std::fabs(std::sin(t * kTau * 3)) - 0.06f * std::sin(t * kTau * 7 + 1));
     }, Rgba{0xC9, 0xDE, 0xF3, 0xFF});
     Profile(p, x0, period, box.bottom(), [&](float t) {
       const float ridge = 1 - std::fabs(std::sin(t * kTau * 2.0f + 0.6f));
-      return box.y + box.h * (0.70f - 0.22f * ridge - 0.05f * std::sin(t * kTau * 11));
+      return box.y + box.h * (0.80f - 0.18f * ridge - 0.04f * std::sin(t * kTau * 11));
     }, Rgba{0xAE, 0xCB, 0xEA, 0xFF}, 16);
   });
 }
@@ -370,8 +370,8 @@ void RoadArt::BrakeLight(ArtContext& ctx, const engine::GameObject&, Box box) {
   Painter& p = ctx.painter;
   const Point c{box.cx(), box.cy()};
   const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(ctx.time) * 18);
-  p.FillEllipse(c, box.w * 4.5f, box.h * 2.2f, Rgba{0xFF, 0x30, 0x30, static_cast<std::uint8_t>(0x30 * pulse)});
-  p.FillEllipse(c, box.w * 2.2f, box.h * 1.3f, Rgba{0xFF, 0x40, 0x40, static_cast<std::uint8_t>(0x60 * pulse)});
+  p.FillShadow({c.x - box.w * 2.5f, c.y - box.h, box.w * 5, box.h * 2}, box.h, box.h * 2.5f,
+               Rgba{0xFF, 0x30, 0x30, static_cast<std::uint8_t>(0x70 * pulse)});
   p.FillRoundedRect({box.x, box.y, box.w, box.h}, box.w / 2, Rgba{0xFF, 0x3B, 0x3B, 0xFF});
   p.FillRoundedRect({box.x + box.w * 0.25f, box.y + box.h * 0.2f, box.w * 0.5f, box.h * 0.4f}, box.w / 4, Rgba{0xFF, 0xC0, 0xC0, 0xFF});
 }

@@ -1,6 +1,7 @@
 #include "frontend/view/SceneView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/Button.h"
@@ -29,6 +30,9 @@ bool IsSurface(const std::string& v) {
 }
 
 bool IsModal(const std::string& v) { return v == visual::kDialog || v == visual::kSettingsPanel; }
+
+// An object that dims what is behind it: it takes the pointers, as a modal's dim does.
+bool IsDimmer(const std::string& v) { return v == "fader"; }
 
 const Box kWholeCanvas{0, 0, kCanvasWidth, kCanvasHeight};
 
@@ -117,11 +121,12 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
 
   if (IsModal(object.visual)) {
     p.FillRect(kWholeCanvas, Rgba{0x0B, 0x10, 0x26, 0x80});
-    if (!ghost) AddBlocker(kWholeCanvas);
+    if (!ghost) AddBlocker(kWholeCanvas, true);
   }
 
   const Rgba surface = ctx.surface;
   DrawSelf(ctx, object, box);
+  if (IsDimmer(object.visual) && box && !ghost) AddBlocker(Transformed(*box), true);
   if (box && !ghost) {
     const bool target = object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>() ||
                         object.GetComponent<engine::Slider>() || object.GetComponent<engine::Image>() ||
@@ -140,6 +145,8 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   } else if (object.visual == visual::kTapTarget) {
     ctx.surface = kTapTarget;
   }
+  if (auto* button = object.GetComponent<engine::Button>())
+    ctx.surface = button->interactable ? WidgetArt::ButtonFill(object) : kDisabled;
   for (const auto& child : object.children()) DrawTree(ctx, *child, ghost);
   ctx.surface = surface;
 
@@ -184,6 +191,36 @@ void SceneView::DrawSelf(ArtContext& ctx, const engine::GameObject& object, std:
   if (v == visual::kClickerBack) return ClickerArt::Background(ctx, b);
   if (v == visual::kTapTarget) return ClickerArt::TapTarget(ctx, object, b);
   if (v == visual::kNotice) return WidgetArt::Notice(ctx, object.GetComponent<engine::Text>(), b);
+  if (v == "fader") {
+    if (auto* image = object.GetComponent<engine::Image>()) ctx.painter.FillRect(b, FromEngine(image->color));
+    return;
+  }
+  if (v == "glow") {
+    if (auto* image = object.GetComponent<engine::Image>(); image && image->color.a > 0) {
+      const Rgba c = FromEngine(image->color);
+      ctx.painter.FillShadow(b, std::min(b.w, b.h) / 2, std::max(b.w, b.h) * 0.8f, c);
+      ctx.painter.FillRoundedRect(b, std::min(b.w, b.h) / 2, Fade(c, 0.6f));
+    }
+    return;
+  }
+  if (v == "ad-icon") {
+    // A small play badge in the corner, so the button's caption stays readable.
+    Rgba c = kDisabled;
+    if (auto* image = object.GetComponent<engine::Image>()) c = FromEngine(image->color);
+    const float r = std::min(b.w, b.h) * 0.3f;
+    const Point m{b.right() - r * 0.4f, b.y + r * 0.4f};
+    ctx.painter.FillEllipse(m, r, r, c);
+    const std::array<Point, 3> play = {Point{m.x - r * 0.3f, m.y - r * 0.45f}, Point{m.x + r * 0.5f, m.y},
+                                       Point{m.x - r * 0.3f, m.y + r * 0.45f}};
+    ctx.painter.FillPolygon(play, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+    return;
+  }
+  if (v == "background") {
+    Rgba c = kClickerBack;
+    if (auto* image = object.GetComponent<engine::Image>()) c = FromEngine(image->color);
+    ctx.painter.FillGradient(b, 0, Lighten(c, 0.3f), c);
+    return;
+  }
   if (v.starts_with("icon-") || v == visual::kSettingsButton) {
     const bool hovered = ctx.input.hovered == &object;
     const Rgba ink = v == visual::kSettingsButton ? (hovered ? Rgba{0xFF, 0xFF, 0xFF, 0xFF} : Rgba{0xD5, 0xDC, 0xEA, 0xFF})

@@ -24,6 +24,7 @@ struct HitTarget {
   std::function<void()> action;
   Box box;
   bool blocker = false;
+  bool modal = false;  // the dim of a dialog: Esc looks no further down than this
 };
 
 // Draws scene 0 as the engine holds it, in hierarchy order: the chosen tab's canvas, then the
@@ -48,7 +49,7 @@ class SceneView {
   void DrawTree(ArtContext& ctx, const engine::GameObject& object, bool ghost);
 
   void AddAction(Box box, std::function<void()> action) { hits_.push_back({nullptr, std::move(action), box, false}); }
-  void AddBlocker(Box box) { hits_.push_back({nullptr, nullptr, box, true}); }
+  void AddBlocker(Box box, bool modal = false) { hits_.push_back({nullptr, nullptr, box, true, modal}); }
   const std::vector<HitTarget>& hits() const { return hits_; }
   // The topmost target under a canvas point.
   const HitTarget* HitAt(Point p) const;

@@ -56,8 +56,10 @@ void SpaceArt::Background(ArtContext& ctx, Box canvas) {
   Painter& p = ctx.painter;
   p.FillGradient(canvas, 0, kSpaceTop, kSpaceBottom);
   // A faint nebula.
-  p.FillEllipse({1400, 380}, 520, 240, Rgba{0x6A, 0x4C, 0xD8, 0x18});
-  p.FillEllipse({1250, 460}, 380, 180, Rgba{0x4C, 0x8D, 0xFF, 0x14});
+  p.FillShadow({canvas.x + canvas.w * 0.58f, canvas.y + canvas.h * 0.22f, canvas.w * 0.3f, canvas.h * 0.25f}, 200, 260,
+               Rgba{0x6A, 0x4C, 0xD8, 0x22});
+  p.FillShadow({canvas.x + canvas.w * 0.52f, canvas.y + canvas.h * 0.36f, canvas.w * 0.2f, canvas.h * 0.16f}, 160, 220,
+               Rgba{0x4C, 0x8D, 0xFF, 0x1C});
   const ImageId stars = Stars(ctx);
   const float drift = static_cast<float>(ctx.time) * 0.004f;
   p.DrawImage(stars, canvas, {drift, 0, canvas.w / 512, canvas.h / 512}, Rgba{255, 255, 255, 150});

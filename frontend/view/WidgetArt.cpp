@@ -31,7 +31,9 @@ Rgba Multiply(Rgba c, engine::Color k) {
 
 bool IsDefaultWhite(engine::Color c) { return c == engine::Color{1, 1, 1, 1}; }
 
-Rgba ButtonBase(const engine::GameObject& object) {
+}  // namespace
+
+Rgba WidgetArt::ButtonFill(const engine::GameObject& object) {
   const std::string& v = object.visual;
   if (v == visual::kButtonGo) return kGo;
   if (v == visual::kButtonStop) return kStop;
@@ -41,6 +43,8 @@ Rgba ButtonBase(const engine::GameObject& object) {
   if (auto* image = object.GetComponent<engine::Image>()) return FromEngine(image->color);
   return kResearch;
 }
+
+namespace {
 
 Box Inset(Box b, float dx, float dy) { return {b.x + dx, b.y + dy, b.w - 2 * dx, b.h - 2 * dy}; }
 
@@ -84,7 +88,7 @@ void WidgetArt::Image(ArtContext& ctx, const engine::GameObject& object, const e
   Painter& p = ctx.painter;
   Rgba color = FromEngine(image.color);
   const float fill = image.fillAmount();
-  if (object.visual == visual::kBar) {
+  if (object.visual == visual::kBar || object.visual == "level-bar" || object.visual == "progress-bar") {
     const float r = box.h / 2;
     p.FillRoundedRect(box, r, Rgba{0x1F, 0x24, 0x30, 0x1C});
     if (fill > 0) {
@@ -96,7 +100,7 @@ void WidgetArt::Image(ArtContext& ctx, const engine::GameObject& object, const e
     }
     return;
   }
-  if (color.a == 0) return;
+  if (color.a == 0 || !(fill > 0)) return;
   const float small = std::min(box.w, box.h);
   if (small <= 48 && std::fabs(box.w - box.h) < 4) {
     // Small square images are indicator lights.
@@ -134,7 +138,7 @@ void WidgetArt::Button(ArtContext& ctx, const engine::GameObject& object, const 
   const bool pressed = !disabled && ctx.input.pressed.contains(&object);
   const bool hovered = !disabled && ctx.input.hovered == &object;
   const engine::ColorBlock& block = button.colors;
-  Rgba fill = ButtonBase(object);
+  Rgba fill = ButtonFill(object);
   if (disabled) fill = Multiply(Mix(fill, kDisabled, 0.8f), {1, 1, 1, std::max(0.6f, block.disabledColor.a)});
   else if (pressed) fill = Multiply(fill, block.pressedColor);
   else if (hovered) fill = Multiply(Lighten(fill, 0.08f), block.highlightedColor);

@@ -36,6 +36,8 @@ class WidgetArt {
   // Text in one style centred in a box (the window's own captions).
   static void Caption(ArtContext& ctx, std::string_view text, Box box, float size, Rgba color, bool bold = true,
                       TextAlign align = TextAlign::Center);
+  // A button's colour before its state: its visual's accent, or its image's colour.
+  static Rgba ButtonFill(const engine::GameObject& object);
   // Ink on light surfaces, white on dark ones.
   static Rgba TextOn(Rgba surface);
   // The value a slider shows at a canvas x inside its box.

@@ -24,25 +24,33 @@ void BuildPersistenceObjects(SceneContext& ctx) {
 
   engine::GameObject& settingsRoot = scene.CreateObject("Settings", &ctx.overlay);
   auto& settings = settingsRoot.AddComponent<services::SettingsPanel>();
-  engine::Button& open = ButtonWithCaption(scene, settingsRoot, "SettingsButton", {}, {1700, 1900, 980, 1060}, "Settings", 40);
+  // A gear at the right end of the window's tab bar.
+  engine::Button& open = ButtonWithCaption(scene, settingsRoot, "SettingsButton", {}, {1828, 1900, 996, 1068}, "Settings", 40);
+  open.gameObject().visual = "settings-button";
   LONGHAUL_BIND_CLICK(scene, open, settings, Open);
 
   engine::GameObject& panel = scene.CreateObject("Panel", &settingsRoot);
-  panel.rect = engine::Rect{560, 1360, 290, 790};
+  panel.rect = engine::Rect{510, 1410, 190, 890};
+  // The window adds its own rows (sound, fullscreen, autosave, the save folder) under the title.
+  panel.visual = "settings-panel";
   LONGHAUL_WIRE(scene, settings, panel, panel);
-  Label(scene, panel, "Title", {}, {600, 1320, 700, 770}, "Settings", 56);
-  engine::Button& reset = ButtonWithCaption(scene, panel, "ResetButton", {}, {660, 1260, 480, 580}, "Reset game", 40);
+  Label(scene, panel, "Title", {}, {560, 1360, 800, 870}, "Settings", 56);
+  engine::Button& reset = ButtonWithCaption(scene, panel, "ResetButton", {}, {660, 1260, 300, 380}, "Reset game", 40);
+  reset.gameObject().visual = "button-stop";
   LONGHAUL_BIND_CLICK(scene, reset, settings, AskReset);
-  engine::Button& close = ButtonWithCaption(scene, panel, "CloseButton", {}, {660, 1260, 330, 430}, "Close", 40);
+  engine::Button& close = ButtonWithCaption(scene, panel, "CloseButton", {}, {660, 1260, 205, 285}, "Close", 40);
+  close.gameObject().visual = "close-button";
   LONGHAUL_BIND_CLICK(scene, close, settings, Close);
   panel.SetActive(false);
 
   engine::GameObject& dialogObject = scene.CreateObject("ConfirmDialog", &ctx.overlay);
   dialogObject.rect = engine::Rect{460, 1460, 240, 840};
+  dialogObject.visual = "dialog";
   auto& dialog = dialogObject.AddComponent<services::ConfirmDialog>();
   engine::Text& message = Label(scene, dialogObject, "Message", {}, {500, 1420, 440, 800}, "");
   LONGHAUL_WIRE(scene, dialog, messageText, message);
   engine::Button& confirm = ButtonWithCaption(scene, dialogObject, "ConfirmButton", {}, {520, 920, 280, 380}, "Confirm", 40);
+  confirm.gameObject().visual = "button-stop";
   LONGHAUL_WIRE(scene, dialog, confirmButton, confirm);
   LONGHAUL_BIND_CLICK(scene, confirm, dialog, Confirm);
   // The confirm button is the only control that reaches these two, through the question the
@@ -50,6 +58,7 @@ void BuildPersistenceObjects(SceneContext& ctx) {
   scene.BindClick(confirm, loader, "Reset", [] {});
   scene.BindClick(confirm, loader, "Prestige", [] {});
   engine::Button& cancel = ButtonWithCaption(scene, dialogObject, "CancelButton", {}, {1000, 1400, 280, 380}, "Cancel", 40);
+  cancel.gameObject().visual = "close-button";
   LONGHAUL_WIRE(scene, dialog, cancelButton, cancel);
   LONGHAUL_BIND_CLICK(scene, cancel, dialog, Cancel);
   GameObject& dontAsk = Place(scene, dialogObject, "DontAskAgain", {}, {560, 1360, 200, 250});

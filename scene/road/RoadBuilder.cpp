@@ -35,12 +35,31 @@ using engine::Rect;
 using engine::Scene;
 using engine::Vector3;
 
-engine::Image& Bar(Scene& scene, GameObject& parent, std::string name, Vector3 position, Color color,
-                   float startFill) {
-  auto& bar = Picture(scene, parent, std::move(name), position, {-200, 200, -18, 18}, color);
+engine::Image& Bar(Scene& scene, GameObject& parent, std::string name, Vector3 position, float halfWidth,
+                   float halfHeight, Color color, float startFill) {
+  auto& bar = Picture(scene, parent, std::move(name), position, Box(halfWidth, halfHeight), color);
   bar.SetFillAmount(startFill);
+  bar.gameObject().visual = "bar";
   return bar;
 }
+
+// A readout label on the card, aligned to one side of its box.
+engine::Text& Readout(Scene& scene, GameObject& parent, std::string name, Vector3 position, float halfWidth,
+                      float halfHeight, std::string text, int fontSize, engine::TextAlignment alignment) {
+  engine::Text& label = Label(scene, parent, std::move(name), position, Box(halfWidth, halfHeight), std::move(text), fontSize);
+  label.alignment = alignment;
+  return label;
+}
+
+// A small picture beside a readout, drawn by the window from its visual key.
+void Icon(Scene& scene, GameObject& parent, std::string name, Vector3 position, const char* visual) {
+  Place(scene, parent, std::move(name), position, Box(20, 20)).visual = visual;
+}
+
+constexpr Color kPanelLight{0.97f, 0.98f, 1.0f, 0.97f};
+constexpr Color kPanelDark{0.11f, 0.14f, 0.31f, 0.96f};
+constexpr Color kRowFill{0.945f, 0.957f, 0.973f, 1};
+constexpr Color kInkGrey{0.35f, 0.38f, 0.45f, 1};
 
 engine::RawImage& Strip(Scene& scene, GameObject& parent, std::string name, float yMin, float yMax,
                         Color color) {
@@ -80,14 +99,16 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
   GameObject& root = scene.CreateObject("Garage", &ctx.roadCanvas);
   auto& garage = root.AddComponent<GarageManager>();
 
-  GameObject& toggleObject = Place(scene, root, "GarageToggle", {1800, 1000, 0}, Box(100, 45));
+  GameObject& toggleObject = Place(scene, root, "GarageToggle", {1480, 130, 0}, Box(130, 46));
+  toggleObject.visual = "garage-toggle";
   toggleObject.AddComponent<engine::Text>().text = "Garage";
   auto& toggle = toggleObject.AddComponent<engine::Toggle>();
   LONGHAUL_WIRE(scene, garage, garageButton, toggle);
   LONGHAUL_BIND_TOGGLE(scene, toggle, garage, ShowGarage);
 
-  engine::Text& notice = Label(scene, root, "StopNotice", {960, 900, 0}, Box(500, 50),
-                               road["stopNotice"].NonEmptyString(), 44);
+  engine::Text& notice = Label(scene, root, "StopNotice", {960, 860, 0}, Box(500, 40),
+                               road["stopNotice"].NonEmptyString(), 40);
+  notice.gameObject().visual = "notice";
   notice.color = Color{1, 0.85f, 0.2f, 1};
   LONGHAUL_WIRE(scene, garage, stopNotifier, notice.gameObject());
   notice.gameObject().SetActive(false);
@@ -96,8 +117,12 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
   LONGHAUL_WIRE(scene, garage, showGarage, Feedback(scene, root, "ShowGarage", "slide-in"));
   LONGHAUL_WIRE(scene, garage, hideGarage, Feedback(scene, root, "HideGarage", "slide-out"));
 
-  GameObject& panel = Place(scene, root, "Panel", {1460, 560, 0}, Box(440, 400));
-  panel.AddComponent<engine::Image>().color = Color{0.12f, 0.12f, 0.16f, 0.92f};
+  GameObject& panel = Place(scene, root, "Panel", {1450, 615, 0}, Box(450, 345));
+  panel.visual = "panel";
+  panel.AddComponent<engine::Image>().color = kPanelLight;
+  garage.showGarage->target = &panel;
+  garage.hideGarage->target = &panel;
+  Readout(scene, panel, "Title", {-230, 290, 0}, 190, 32, "Garage", 52, engine::TextAlignment::Left);
 
 #define LONGHAUL_GARAGE_ROW(object, caption, button, price, level, value, buy)                          \
   UpgradeRow {                                                                                          \
@@ -117,48 +142,57 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
                           UpgradeFuelEconomy),
   };
 #undef LONGHAUL_GARAGE_ROW
-  float y = 300;  // panel-local, top row first
+  float y = 205;  // panel-local, top row first
   for (const UpgradeRow& row : rows) {
-    GameObject& line = Place(scene, panel, row.object, {0, y, 0}, {-420, 420, -45, 45});
-    Label(scene, line, "Name", {-300, 0, 0}, Box(110, 40), row.caption, 30);
-    engine::Text& value = Label(scene, line, "Value", {-130, 0, 0}, Box(60, 40), "", 28);
+    GameObject& line = Place(scene, panel, row.object, {0, y, 0}, {-425, 425, -35, 35});
+    line.AddComponent<engine::Image>().color = kRowFill;
+    Readout(scene, line, "Name", {-295, 0, 0}, 115, 24, row.caption, 30, engine::TextAlignment::Left);
+    engine::Text& value = Label(scene, line, "Value", {-105, 0, 0}, Box(70, 32), "", 26);
     WireNamed(scene, garage, row.value, value);
-    engine::Text& level = Label(scene, line, "Level", {20, 0, 0}, Box(80, 40), "lvl. 0", 28);
+    engine::Text& level = Label(scene, line, "Level", {30, 0, 0}, Box(55, 20), "lvl. 0", 26);
+    level.color = kInkGrey;
     WireNamed(scene, garage, row.level, level);
-    engine::Button& buy = ButtonWithCaption(scene, line, "Buy", {280, 0, 0}, Box(130, 40), "Buy", 30);
+    engine::Button& buy = ButtonWithCaption(scene, line, "Buy", {290, 0, 0}, Box(125, 28), "", 30);
+    buy.gameObject().visual = "button-go";
     WireNamed(scene, garage, row.button, buy);
     BindClickNamed(scene, buy, garage, row.buy);
-    engine::Text& price = Label(scene, buy.gameObject(), "Price", {0, -28, 0}, Box(120, 18), "", 24);
+    // The price is the buy button's caption.
+    engine::Text& price = Label(scene, buy.gameObject(), "Price", {0, 0, 0}, Box(110, 22), "", 30);
     WireNamed(scene, garage, row.price, price);
-    y -= 100;
+    y -= 78;
   }
 
-  GameObject& pumpObject = Place(scene, panel, "GasPump", {-200, -330, 0}, Box(200, 45));
+  GameObject& pumpObject = Place(scene, panel, "GasPump", {-285, -282, 0}, Box(140, 34));
   pumpObject.AddComponent<engine::Text>().text = "Gas pump";
   auto& pump = pumpObject.AddComponent<engine::Toggle>();
   LONGHAUL_BIND_TOGGLE(scene, pump, garage, GasPumpTrigger);
-  engine::Text& pumpPrice = Label(scene, pumpObject, "Price", {0, -30, 0}, Box(180, 18), "", 24);
+  engine::Text& pumpPrice = Readout(scene, pumpObject, "Price", {225, 0, 0}, 80, 20, "", 26, engine::TextAlignment::Left);
   LONGHAUL_WIRE(scene, garage, GasPumpText, pumpPrice);
   engine::Image& indicator =
-      Picture(scene, pumpObject, "PumpIndicator", {220, 0, 0}, Box(18, 18), Color{0.2f, 0.9f, 0.3f, 1});
+      Picture(scene, pumpObject, "PumpIndicator", {118, 0, 0}, Box(7, 7), Color{1, 1, 1, 1});
   LONGHAUL_WIRE(scene, garage, pumpIndicator, indicator.gameObject());
   indicator.gameObject().SetActive(false);
 
-  engine::Button& close = ButtonWithCaption(scene, panel, "CloseButton", {380, 360, 0}, Box(40, 30), "X");
+  engine::Button& close = ButtonWithCaption(scene, panel, "CloseButton", {395, 290, 0}, Box(32, 32), "X");
+  close.gameObject().visual = "close-button";
   LONGHAUL_BIND_CLICK(scene, close, garage, GasHideGarage);
 
-  engine::Button& offer = ButtonWithCaption(scene, panel, "AdButton", {220, -330, 0}, Box(190, 45), "Free $ + fuel");
+  engine::Button& offer = ButtonWithCaption(scene, panel, "AdButton", {255, -282, 0}, Box(170, 34), "Free $ + fuel", 30);
+  offer.gameObject().visual = "button-money";
   LONGHAUL_BIND_CLICK(scene, offer, garage, SetAdText);
   LONGHAUL_BIND_CLICK(scene, offer, garage, ShowAdPopup);
 
-  GameObject& popup = Place(scene, root, "AdPopup", {960, 540, 0}, Box(420, 260));
-  popup.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.25f, 0.96f};
+  GameObject& popup = Place(scene, root, "AdPopup", {960, 540, 0}, Box(460, 280));
+  popup.visual = "dialog";
+  popup.AddComponent<engine::Image>().color = kPanelDark;
   LONGHAUL_WIRE(scene, garage, ad_popup, popup);
-  engine::Text& adText = Label(scene, popup, "AdText", {0, 60, 0}, Box(400, 160), "", 36);
+  engine::Text& adText = Label(scene, popup, "AdText", {0, 55, 0}, Box(420, 170), "", 36);
   LONGHAUL_WIRE(scene, garage, adText, adText);
   // The ads builder makes this button play the rewarded advert whose completion pays GetRewards.
-  ButtonWithCaption(scene, popup, "WatchButton", {-160, -200, 0}, Box(150, 40), "Watch");
-  engine::Button& noThanks = ButtonWithCaption(scene, popup, "CloseButton", {160, -200, 0}, Box(150, 40), "No thanks");
+  ButtonWithCaption(scene, popup, "WatchButton", {-170, -200, 0}, Box(170, 44), "Watch").gameObject().visual =
+      "button-money";
+  engine::Button& noThanks = ButtonWithCaption(scene, popup, "CloseButton", {170, -200, 0}, Box(170, 44), "No thanks");
+  noThanks.gameObject().visual = "close-button";
   LONGHAUL_BIND_CLICK(scene, noThanks, garage, HideAdPopup);
   popup.SetActive(false);
 }
@@ -174,8 +208,12 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
 
   // Backdrop first, so it is drawn first.
   GameObject& backdrop = scene.CreateObject("Backdrop", &ctx.roadCanvas);
-  engine::Image& stars = Picture(scene, backdrop, "StarBack", {960, 1200, 0}, Box(1400, 1400),
-                                 Color{0.05f, 0.05f, 0.15f, 1});
+  // The turning backdrop is the sun and its rays, up in the sky.
+  engine::Image& stars = Picture(scene, backdrop, "StarBack", {1320, 930, 0}, Box(1400, 1400),
+                                 Color{1, 0.95f, 0.8f, 1});
+  stars.gameObject().visual = "sky";
+  static constexpr std::array<const char*, 5> layerLooks = {"layer-mountains", "layer-hills", "layer-town",
+                                                              "layer-trees", "layer-verge"};
   static constexpr std::array<std::pair<float, float>, 5> layerBands = {
       {{760, 1080}, {620, 900}, {520, 760}, {420, 620}, {340, 480}}};
   static constexpr std::array<Color, 5> layerColours = {{{0.35f, 0.45f, 0.7f, 1},
@@ -189,22 +227,29 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
                                                  layerBands[static_cast<std::size_t>(k)].first,
                                                  layerBands[static_cast<std::size_t>(k)].second,
                                                  layerColours[static_cast<std::size_t>(k)]);
+  for (std::size_t k = 0; k < layers.size(); ++k) layers[k]->gameObject().visual = layerLooks[k];
   GameObject& roadStrips = scene.CreateObject("RoadStrips", &ctx.roadCanvas);
   engine::RawImage& strip = Strip(scene, roadStrips, "Road", 160, 340, Color{0.25f, 0.25f, 0.27f, 1});
   engine::RawImage& strip1 = Strip(scene, roadStrips, "Road1", 230, 250, Color{0.95f, 0.95f, 0.85f, 1});
+  strip.gameObject().visual = "road";
+  strip1.gameObject().visual = "lane-marks";
 
   GameObject& carObject = Place(scene, ctx.roadCanvas, "Car", {700, 330, 0}, {-220, 220, -50, 110});
   ctx.roadLayers = {&backdrop, &roadStrips, &carObject};
-  carObject.AddComponent<engine::Image>().color = Color{0.85f, 0.2f, 0.15f, 1};
+  carObject.visual = "car";
+  carObject.AddComponent<engine::Image>().color = Color{0.898f, 0.282f, 0.302f, 1};
   auto& car = carObject.AddComponent<CarManager>();
 
   GameObject& wheel1 = Place(scene, carObject, "Wheel1", {-130, -45, 0}, Box(45, 45));
+  wheel1.visual = "wheel";
   wheel1.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
   GameObject& wheel2 = Place(scene, carObject, "Wheel2", {130, -45, 0}, Box(45, 45));
+  wheel2.visual = "wheel";
   wheel2.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
   LONGHAUL_WIRE(scene, car, wheel1, wheel1);
   LONGHAUL_WIRE(scene, car, wheel2, wheel2);
   engine::Image& stopLight = Picture(scene, carObject, "StopLight", {-212, 40, 0}, Box(10, 14), Color{1, 0, 0, 1});
+  stopLight.gameObject().visual = "brake-light";
   LONGHAUL_WIRE(scene, car, stopLight, stopLight.gameObject());
   stopLight.gameObject().SetActive(false);
 
@@ -247,18 +292,29 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
   car.starRotateSpeed = road["starRotateSpeed"].Float();
   car.starRotationParameter = ReadAxes(road["starRotationParameter"]);
 
+  // The readouts sit on a light card at the top left, one row each.
   GameObject& hud = scene.CreateObject("Hud", &ctx.roadCanvas);
-  LONGHAUL_WIRE(scene, car, speedText, Label(scene, hud, "SpeedText", {960, 1010, 0}, Box(120, 50), "0", 64));
-  Label(scene, hud, "SpeedUnit", {1090, 1000, 0}, Box(60, 30), "km/h", 30);
-  LONGHAUL_WIRE(scene, car, gasBar, Bar(scene, hud, "SpeedBar", {960, 950, 0}, Color{0.3f, 0.7f, 1, 1}, 0));
-  LONGHAUL_WIRE(scene, car, fuelBar, Bar(scene, hud, "FuelBar", {260, 950, 0}, Color{1, 0.7f, 0.1f, 1}, 1));
-  LONGHAUL_WIRE(scene, car, mileBalanceBar, Bar(scene, hud, "KilometreBar", {260, 890, 0}, Color{0.3f, 0.9f, 0.4f, 1}, 0));
+  GameObject& card = Place(scene, hud, "Card", {354, 790, 0}, Box(330, 180));
+  card.visual = "card";
+  card.AddComponent<engine::Image>().color = Color{1, 1, 1, 0.92f};
+  using engine::TextAlignment;
+  Icon(scene, hud, "SpeedIcon", {72, 912, 0}, "icon-speed");
+  LONGHAUL_WIRE(scene, car, speedText, Readout(scene, hud, "SpeedText", {170, 912, 0}, 70, 40, "0", 64, TextAlignment::Right));
+  Readout(scene, hud, "SpeedUnit", {290, 900, 0}, 40, 20, "km/h", 30, TextAlignment::Left);
+  LONGHAUL_WIRE(scene, car, gasBar, Bar(scene, hud, "SpeedBar", {354, 858, 0}, 300, 7, Color{0.298f, 0.553f, 1, 1}, 0));
+  Icon(scene, hud, "FuelIcon", {72, 806, 0}, "icon-fuel");
+  LONGHAUL_WIRE(scene, car, fuelBar, Bar(scene, hud, "FuelBar", {300, 806, 0}, 200, 13, Color{0.239f, 0.745f, 0.42f, 1}, 1));
+  Icon(scene, hud, "KilometreIcon", {72, 648, 0}, "icon-coin");
+  LONGHAUL_WIRE(scene, car, mileBalanceBar,
+                Bar(scene, hud, "KilometreBar", {300, 648, 0}, 200, 9, Color{0.961f, 0.718f, 0, 1}, 0));
 
   GameObject& pedals = scene.CreateObject("Pedals", &ctx.roadCanvas);
   GameObject& gas = Place(scene, pedals, "GasPedal", {1760, 130, 0}, Box(110, 110));
+  gas.visual = "pedal-gas";
   gas.AddComponent<engine::Image>().color = Color{0.2f, 0.75f, 0.3f, 1};
   gas.AddComponent<roadtrip::ButtonsHandler>().id = roadtrip::ButtonsHandler::kGas;
   GameObject& brake = Place(scene, pedals, "BrakePedal", {160, 130, 0}, Box(110, 110));
+  brake.visual = "pedal-brake";
   brake.AddComponent<engine::Image>().color = Color{0.8f, 0.25f, 0.2f, 1};
   brake.AddComponent<roadtrip::ButtonsHandler>().id = roadtrip::ButtonsHandler::kBrake;
   return {car, hud};
@@ -267,18 +323,32 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
 void BuildReadouts(SceneContext& ctx, GameObject& hud, const ContentNode& road) {
   Scene& scene = ctx.scene;
   auto& balance = hud.AddComponent<roadtrip::CarBalanceManager>();
-  LONGHAUL_WIRE(scene, balance, distanceText, Label(scene, hud, "DistanceText", {1500, 1030, 0}, Box(160, 30), "0.0<size=70%>KM</size>"));
-  LONGHAUL_WIRE(scene, balance, moneyText, Label(scene, hud, "MoneyText", {260, 1030, 0}, Box(200, 36), "$0", 52));
-  LONGHAUL_WIRE(scene, balance, fuelText, Label(scene, hud, "FuelText", {520, 950, 0}, Box(80, 24), "10.0 L", 30));
-  LONGHAUL_WIRE(scene, balance, distanceGoalText, Label(scene, hud, "GoalProgressText", {1500, 890, 0}, Box(160, 24), "0.00", 28));
-  LONGHAUL_WIRE(scene, balance, timeText, Label(scene, hud, "TimeText", {1500, 850, 0}, Box(200, 24),
-                                      roadtrip::CarBalanceManager::kNoTimeText, 28));
+  using engine::TextAlignment;
+  LONGHAUL_WIRE(scene, balance, distanceText,
+                Readout(scene, hud, "DistanceText", {520, 912, 0}, 140, 40, "0.0<size=70%>KM</size>", 56, TextAlignment::Right));
+  // The money shows in the window's tab bar, on every tab.
+  engine::Text& money = Readout(scene, hud, "MoneyText", {1640, 1032, 0}, 150, 30, "$0", 52, TextAlignment::Left);
+  money.gameObject().visual = "money";
+  LONGHAUL_WIRE(scene, balance, moneyText, money);
+  LONGHAUL_WIRE(scene, balance, fuelText, Readout(scene, hud, "FuelText", {585, 806, 0}, 75, 22, "10.0 L", 30, TextAlignment::Right));
+  Icon(scene, hud, "TimeIcon", {72, 698, 0}, "icon-clock");
+  LONGHAUL_WIRE(scene, balance, timeText,
+                Readout(scene, hud, "TimeText", {210, 698, 0}, 110, 20, roadtrip::CarBalanceManager::kNoTimeText, 28,
+                        TextAlignment::Left));
+  engine::Text& progress = Readout(scene, hud, "GoalProgressText", {540, 698, 0}, 120, 18, "0.00", 26, TextAlignment::Right);
+  progress.color = kInkGrey;
+  LONGHAUL_WIRE(scene, balance, distanceGoalText, progress);
 
   GameObject& routeObject = scene.CreateObject("Route", &ctx.roadCanvas);
   auto& route = routeObject.AddComponent<roadtrip::RouteManager>();
   route.Goals = ReadGoals(road["goals"]);
-  LONGHAUL_WIRE(scene, route, GoalNameText, Label(scene, routeObject, "GoalNameText", {1500, 990, 0}, Box(260, 30), route.Goals.front().name));
-  LONGHAUL_WIRE(scene, route, GoalDistanceText, Label(scene, routeObject, "GoalDistanceText", {1500, 950, 0}, Box(160, 24), "", 32));
+  Icon(scene, routeObject, "GoalIcon", {72, 750, 0}, "icon-flag");
+  engine::Text& goalName =
+      Readout(scene, routeObject, "GoalNameText", {250, 750, 0}, 150, 24, route.Goals.front().name, 36, TextAlignment::Left);
+  goalName.gameObject().visual = "goal";
+  LONGHAUL_WIRE(scene, route, GoalNameText, goalName);
+  LONGHAUL_WIRE(scene, route, GoalDistanceText,
+                Readout(scene, routeObject, "GoalDistanceText", {540, 750, 0}, 120, 24, "", 36, TextAlignment::Right));
 }
 
 roadtrip::OfflineManager& BuildOffline(SceneContext& ctx) {
@@ -289,18 +359,21 @@ roadtrip::OfflineManager& BuildOffline(SceneContext& ctx) {
 // Built last on the canvas so it is drawn above the road.
 void BuildOfflineWindow(SceneContext& ctx, roadtrip::OfflineManager& offline) {
   Scene& scene = ctx.scene;
-  GameObject& window = Place(scene, ctx.roadCanvas, "OfflineWindow", {960, 540, 0}, Box(400, 280));
-  window.AddComponent<engine::Image>().color = Color{0.1f, 0.12f, 0.2f, 0.96f};
+  GameObject& window = Place(scene, ctx.roadCanvas, "OfflineWindow", {960, 540, 0}, Box(440, 300));
+  window.visual = "dialog";
+  window.AddComponent<engine::Image>().color = kPanelDark;
   LONGHAUL_WIRE(scene, offline, offlineMenu, window);
-  LONGHAUL_WIRE(scene, offline, offlineText, Label(scene, window, "OfflineText", {0, 40, 0}, Box(380, 200), "", 40));
-  engine::Button& close = ButtonWithCaption(scene, window, "CloseButton", {0, -220, 0}, Box(120, 40), "OK");
+  LONGHAUL_WIRE(scene, offline, offlineText, Label(scene, window, "OfflineText", {0, 50, 0}, Box(400, 200), "", 40));
+  engine::Button& close = ButtonWithCaption(scene, window, "CloseButton", {0, -220, 0}, Box(140, 44), "OK");
+  close.gameObject().visual = "button-go";
   LONGHAUL_BIND_CLICK(scene, close, offline, HideOfflineMenu);
   window.SetActive(false);
 }
 
 void BuildDebugPanel(SceneContext& ctx, roadtrip::CarManager& car) {
   Scene& scene = ctx.scene;
-  GameObject& panel = Place(scene, ctx.overlay, "DebugPanel", {200, 540, 0}, Box(180, 220));
+  GameObject& panel = Place(scene, ctx.overlay, "DebugPanel", {220, 440, 0}, Box(190, 220));
+  panel.visual = "debug-panel";
   panel.AddComponent<engine::Image>().color = Color{0, 0, 0, 0.8f};
   auto& debug = panel.AddComponent<roadtrip::DebugConsole>();
   LONGHAUL_WIRE(scene, debug, goalDistance, Label(scene, panel, "GoalDistance", {0, 180, 0}, Box(170, 24), "0", 28));
@@ -317,7 +390,9 @@ void BuildDebugPanel(SceneContext& ctx, roadtrip::CarManager& car) {
   panel.SetActive(false);
 
   // The front end flips this with a key; the console with a toggle command.
-  auto& show = scene.CreateObject("DebugSwitch", &ctx.overlay).AddComponent<engine::Toggle>();
+  GameObject& switchObject = scene.CreateObject("DebugSwitch", &ctx.overlay);
+  switchObject.visual = "debug-switch";
+  auto& show = switchObject.AddComponent<engine::Toggle>();
   show.onValueChanged.AddListener([&panel](bool on) { panel.SetActive(on); });
 }
 

@@ -50,6 +50,7 @@ GameObject& MakeContainer(Scene& scene, GameObject& parent, const char* tag) {
 engine::Template CloudTemplate(std::string name, Size size, Color color) {
   return {std::move(name), [size, color](GameObject& root) {
             root.rect = Rect{-size.width / 2, size.width / 2, -size.height / 2, size.height / 2};
+            root.visual = "cloud";
             root.AddComponent<engine::Image>().color = color;
             root.AddComponent<engine::Button>();
             root.AddComponent<roadside::CloudScript>();
@@ -60,22 +61,25 @@ engine::Template CloudTemplate(std::string name, Size size, Color color) {
 // among the children, so it is the image the spawner tints and the button it pays through.
 template <class Mover>
 void BuildVehicle(GameObject& root, Mover& mover, Named<Mover, GameObject*> movedPart, Size size,
-                  float wheelRadius) {
+                  float wheelRadius, const char* look) {
   Scene& scene = root.scene();
   const float halfWidth = size.width / 2;
   root.rect = Rect{-halfWidth, halfWidth, 0, size.height};
   GameObject& body = scene.CreateObject("Body", &root);
   body.rect = Rect{-halfWidth, halfWidth, wheelRadius * 0.6f, size.height};
+  body.visual = look;
   body.AddComponent<engine::Image>();
   body.AddComponent<engine::Button>();
   const Rect wheelRect{-wheelRadius, wheelRadius, -wheelRadius, wheelRadius};
   GameObject& front = scene.CreateObject("WheelF", &root);
   front.localPosition = {-halfWidth * 0.6f, wheelRadius, 0};
   front.rect = wheelRect;
+  front.visual = "wheel";
   front.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
   GameObject& rear = scene.CreateObject("WheelR", &root);
   rear.localPosition = {halfWidth * 0.6f, wheelRadius, 0};
   rear.rect = wheelRect;
+  rear.visual = "wheel";
   rear.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
   LONGHAUL_WIRE(scene, mover, wheelF, front);
   LONGHAUL_WIRE(scene, mover, wheelR, rear);
@@ -85,20 +89,22 @@ void BuildVehicle(GameObject& root, Mover& mover, Named<Mover, GameObject*> move
 engine::Template CloseVehicleTemplate(Size size, float wheelRadius) {
   return {"CloseVehicle", [size, wheelRadius](GameObject& root) {
             auto& mover = root.AddComponent<roadside::SpawnVehicle>();
-            BuildVehicle(root, mover, LONGHAUL_NAMED(roadside::SpawnVehicle, vehicle), size, wheelRadius);
+            BuildVehicle(root, mover, LONGHAUL_NAMED(roadside::SpawnVehicle, vehicle), size, wheelRadius, "van");
           }};
 }
 
 engine::Template FarVehicleTemplate(Size size, float wheelRadius) {
   return {"FarVehicle", [size, wheelRadius](GameObject& root) {
             auto& mover = root.AddComponent<roadside::SpawnVehicleFar>();
-            BuildVehicle(root, mover, LONGHAUL_NAMED(roadside::SpawnVehicleFar, vehicleFar), size, wheelRadius);
+            BuildVehicle(root, mover, LONGHAUL_NAMED(roadside::SpawnVehicleFar, vehicleFar), size, wheelRadius,
+                         "sedan");
           }};
 }
 
 engine::Template UfoTemplate(Size size, Color color) {
   return {"Ufo", [size, color](GameObject& root) {
             root.rect = Rect{-size.width / 2, size.width / 2, -size.height / 2, size.height / 2};
+            root.visual = "ufo";
             root.AddComponent<engine::Image>().color = color;
             root.AddComponent<engine::Button>();
           }};

@@ -1,0 +1,562 @@
+#include "frontend/sdl/WindowApp.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include "engine/DataFolder.h"
+#include "engine/Engine.h"
+#include "engine/Toggle.h"
+#include "frontend/sdl/FontLocator.h"
+#include "frontend/shell/AppIcon.h"
+#include "frontend/shell/PngImage.h"
+#include "frontend/view/Palette.h"
+#include "frontend/view/VisualKeys.h"
+#include "frontend/view/WidgetArt.h"
+#include "host/GameHost.h"
+#include "tools/console/ConsoleSession.h"
+
+namespace longhaul::frontend::sdl {
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+std::atomic<bool> g_stopRequested{false};
+
+extern "C" void OnStopSignal(int) { g_stopRequested.store(true); }
+
+constexpr float kMaxFrameSeconds = 1.0f / 3.0f;   // a stall never teleports the car
+constexpr double kLightPeriod = 0.1;             // 10 frames a second while unfocused or minimised
+constexpr double kFullPeriod = 1.0 / 60.0;
+constexpr float kHeadlessDt = 1.0f / 60.0f;
+
+double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+}  // namespace
+
+void WindowApp::InstallSignalHandlers() {
+  struct sigaction action{};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+WindowApp::WindowApp(LaunchOptions options) : options_(std::move(options)), tab_(options_.tab) {}
+
+WindowApp::~WindowApp() {
+  router_.reset();
+  audio_.reset();
+  painter_.reset();
+  glyphs_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void WindowApp::Log(const std::string& line) {
+  if (host_) {
+    host_->engine().log().Write(line);
+    return;
+  }
+  std::cerr << line << "\n";
+  earlyLog_.push_back(line);
+}
+
+int WindowApp::Run() {
+  if (!Start()) return exitCode_ ? exitCode_ : 2;
+  Loop();
+  Finish();
+  return exitCode_;
+}
+
+bool WindowApp::Start() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::cerr << "longhaul: cannot open a window: " << SDL_GetError() << "\n";
+    return false;
+  }
+
+  settingsPath_ = SettingsFile::DefaultPath();
+  std::vector<std::string> settingsLog;
+  settings_ = SettingsFile::Load(settingsPath_, settingsLog);
+  for (const std::string& line : settingsLog) earlyLog_.push_back(line);
+
+  try {
+    dataDir_ = engine::ResolveDataFolder(options_.dataDir);
+    std::error_code ec;
+    fs::create_directories(dataDir_, ec);
+  } catch (const std::exception& e) {
+    std::cerr << "longhaul: cannot start: " << e.what() << "\n";
+    return false;
+  }
+  logFile_.open((fs::path(dataDir_) / "longhaul.log").string(), std::ios::app);
+
+  const bool headless = options_.frames.has_value();
+  try {
+    if (options_.script) {
+      tools::ConsoleOptions console;
+      console.dataDir = dataDir_;
+      console.seed = options_.seed;
+      console.contentPath = options_.contentPath;
+      console_ = std::make_unique<tools::ConsoleSession>(console);
+      host_ = &console_->host();
+    } else {
+      host::HostOptions host;
+      host.dataDir = dataDir_;
+      host.seed = options_.seed;
+      host.contentPath = options_.contentPath;
+      host.fakeClock = headless;
+      if (!headless)
+        host.makeAdService = [this](engine::Engine& engine) {
+          auto service = std::make_unique<HouseAdService>(engine);
+          houseAds_ = service.get();
+          return service;
+        };
+      ownHost_ = std::make_unique<host::GameHost>(std::move(host));
+      host_ = ownHost_.get();
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "longhaul: cannot start: " << e.what() << "\n";
+    if (logFile_) logFile_ << "longhaul: cannot start: " << e.what() << "\n";
+    return false;
+  }
+  // The log so far, then every line as it comes: to stderr and to the log file.
+  engine::Log& log = host_->engine().log();
+  auto sink = [this](const std::string& line) {
+    std::cerr << line << "\n";
+    if (logFile_) {
+      logFile_ << line << "\n";
+      logFile_.flush();
+    }
+  };
+  for (const std::string& line : log.lines()) sink(line);
+  log.AddSink(sink);
+  for (const std::string& line : earlyLog_)
+    if (logFile_) logFile_ << line << "\n";
+  earlyLog_.clear();
+
+  if (options_.script) {
+    std::ifstream in(*options_.script);
+    if (!in) {
+      std::cerr << "longhaul: cannot read the script " << *options_.script << "\n";
+      return false;
+    }
+    std::string line;
+    long long frame = 0;
+    int number = 0;
+    while (std::getline(in, line)) {
+      ++number;
+      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+      json command = json::parse(line, nullptr, false);
+      if (command.is_discarded() || !command.is_object()) {
+        std::cerr << "longhaul: " << *options_.script << " line " << number << " is not a JSON object\n";
+        return false;
+      }
+      if (auto it = command.find("frame"); it != command.end()) {
+        if (!it->is_number_integer() || it->get<long long>() < 0) {
+          std::cerr << "longhaul: " << *options_.script << " line " << number << ": \"frame\" must be a whole number from 0 up\n";
+          return false;
+        }
+        frame = std::max(frame, it->get<long long>());
+        command.erase("frame");
+      }
+      script_.emplace_back(frame, std::move(command));
+    }
+  }
+
+  int width = settings_.windowWidth, height = settings_.windowHeight;
+  if (options_.windowed) std::tie(width, height) = *options_.windowed;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Long Haul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!window_) {
+    std::cerr << "longhaul: cannot open a window: " << SDL_GetError() << "\n";
+    return false;
+  }
+  fullscreen_ = options_.fullscreen;
+  SDL_SetWindowMinimumSize(window_, 480, 270);
+  const RgbaImage icon = MakeAppIcon(128);
+  if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.pixels.data()), icon.width,
+                                                                 icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
+
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool software = (driver && std::string(driver) == "offscreen") || std::getenv("LONGHAUL_SOFTWARE_RENDERER");
+  if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    std::cerr << "longhaul: cannot draw in the window: " << SDL_GetError() << "\n";
+    return false;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+  const FontFiles fonts = LocateFonts();
+  glyphs_ = std::make_unique<GlyphCache>(renderer_, fonts.regular, fonts.bold);
+  if (!glyphs_->usable()) Log("No usable font was found (DejaVu Sans); the window shows no text");
+  painter_ = std::make_unique<SdlPainter>(renderer_, *glyphs_);
+
+  std::string audioError;
+  audio_ = std::make_unique<SdlAudio>(audioError);
+  if (!audio_->open()) Log("No sound: " + audioError);
+  audio_->SetMuted(settings_.muted);
+
+  router_ = std::make_unique<InputRouter>(*host_, effects_, [this](const std::string& line) { Log(line); });
+  view_.settingsRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) {
+    Chrome::SettingsRows(ctx, view_, box, model_);
+  };
+  view_.debugRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) { Chrome::DebugReadout(ctx, box, model_); };
+  model_.selectTab = [this](Tab tab) { tab_ = tab; };
+  model_.toggleMute = [this] {
+    settings_.muted = !settings_.muted;
+    audio_->SetMuted(settings_.muted);
+    SaveSettings();
+  };
+  model_.toggleFullscreen = [this] { SetFullscreen(!fullscreen_); };
+  model_.nextAutosave = [this] {
+    settings_.autosaveSeconds = settings_.NextAutosaveChoice();
+    SaveSettings();
+  };
+  model_.closeAd = [this] {
+    if (houseAds_) houseAds_->Close();
+  };
+  model_.clickAd = [this] {
+    if (houseAds_) houseAds_->Click();
+  };
+  model_.dataFolder = dataDir_;
+  return true;
+}
+
+void WindowApp::SaveSettings() {
+  std::string error;
+  if (!SettingsFile::Save(settingsPath_, settings_, error)) Log("Settings were not saved: " + error);
+}
+
+void WindowApp::SetFullscreen(bool on) {
+  if (!window_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+}
+
+void WindowApp::Notice(std::string text, bool error) {
+  model_.notice = std::move(text);
+  model_.noticeIsError = error;
+  model_.noticeAge = 0;
+}
+
+void WindowApp::SaveNow(const char* why) {
+  bool saved = false;
+  try {
+    saved = host_->SaveNow();
+  } catch (const std::exception& e) {
+    Log(std::string("The save failed: ") + e.what());
+  }
+  Log(std::string(saved ? "Saved the game" : "Could not save the game") + " (" + why + ")");
+  Notice(saved ? "Saved" : "Could not save", !saved);
+}
+
+Point WindowApp::ToCanvas(float windowX, float windowY) const {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const float sx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1;
+  const float sy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1;
+  return painter_->ToCanvas(windowX * sx, windowY * sy);
+}
+
+void WindowApp::HandleKey(const SDL_KeyboardEvent& key, bool down) {
+  const SDL_Keycode k = key.keysym.sym;
+  if (k == SDLK_RIGHT || k == SDLK_UP) {
+    if (!key.repeat) router_->HoldKey(visual::kGasPedal, down);
+    return;
+  }
+  if (k == SDLK_LEFT || k == SDLK_DOWN) {
+    if (!key.repeat) router_->HoldKey(visual::kBrakePedal, down);
+    return;
+  }
+  if (!down || key.repeat) return;
+  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+  switch (k) {
+    case SDLK_1: tab_ = Tab::Road; break;
+    case SDLK_2: tab_ = Tab::Space; break;
+    case SDLK_3: tab_ = Tab::Clicker; break;
+    case SDLK_g:
+      tab_ = Tab::Road;
+      router_->Press(visual::kGarageToggle);
+      break;
+    case SDLK_ESCAPE:
+      if (houseAds_ && houseAds_->showing()) houseAds_->Close();
+      else router_->PressTopmostClose(view_);
+      break;
+    case SDLK_m: model_.toggleMute(); break;
+    case SDLK_F11: SetFullscreen(!fullscreen_); break;
+    case SDLK_F3: router_->Press(visual::kDebugSwitch); break;
+    case SDLK_s:
+      if (ctrl) SaveNow("Ctrl+S");
+      break;
+    default: break;
+  }
+}
+
+void WindowApp::HandleEvent(const SDL_Event& e) {
+  try {
+    switch (e.type) {
+      case SDL_QUIT: quit_ = true; break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (!focused_) break;
+            focused_ = false;
+            // A key held as the focus goes never reports its release.
+            router_->ReleaseAll();
+            host_->Focus(false);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (focused_) break;
+            focused_ = true;
+            host_->Focus(true);
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            if (minimized_) break;
+            minimized_ = true;
+            router_->ReleaseAll();
+            host_->Pause(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            if (!minimized_) break;
+            minimized_ = false;
+            host_->Pause(false);
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+              settings_.windowWidth = e.window.data1;
+              settings_.windowHeight = e.window.data2;
+            }
+            break;
+          case SDL_WINDOWEVENT_LEAVE: mouse_.reset(); break;
+          default: break;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        mouse_ = ToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (mouseDown_) router_->PointerMove(0, *mouse_, view_);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        const Point at = ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        mouse_ = at;
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          mouseDown_ = true;
+          router_->PointerDown(0, at, view_);
+        } else {
+          mouseDown_ = false;
+          router_->PointerUp(0, at, view_);
+        }
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const Point at = ToCanvas(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+        // Fingers are pointers of their own, apart from the mouse (pointer 0).
+        const long long id = 1 + (static_cast<long long>(e.tfinger.touchId & 0xFFFF) << 32) +
+                             (static_cast<long long>(e.tfinger.fingerId) & 0xFFFFFFFF);
+        if (e.type == SDL_FINGERDOWN) router_->PointerDown(id, at, view_);
+        else if (e.type == SDL_FINGERUP) router_->PointerUp(id, at, view_);
+        else router_->PointerMove(id, at, view_);
+        break;
+      }
+      case SDL_KEYDOWN: HandleKey(e.key, true); break;
+      case SDL_KEYUP: HandleKey(e.key, false); break;
+      default: break;
+    }
+  } catch (const std::exception& ex) {
+    Log(std::string("Window event not handled: ") + ex.what());
+  }
+}
+
+void WindowApp::RunScript(long long frame) {
+  while (scriptAt_ < script_.size() && script_[scriptAt_].first <= frame) {
+    const json& command = script_[scriptAt_].second;
+    const json answer = console_->Execute(command);
+    if (!answer.value("ok", false)) Log("Script command " + command.dump() + " was refused: " + answer.dump());
+    ++scriptAt_;
+  }
+}
+
+void WindowApp::Update(float dt) {
+  const double start = Now();
+  if (console_) RunScript(frameIndex_);
+  if (host_->finished()) {
+    quit_ = true;
+    return;
+  }
+  try {
+    host_->Frame(dt);
+  } catch (const std::exception& e) {
+    Log(std::string("The frame did not run: ") + e.what());
+  }
+  ++frameIndex_;
+  clock_ += static_cast<double>(dt);
+  if (engine::Scene* scene = host_->scene(); scene && !host_->finished()) effects_.Update(*scene, dt);
+  view_.Advance(dt);
+  for (Cue cue : effects_.TakeCues()) audio_->Play(cue);
+  audio_->SetHum(effects_.engineHumOn(), effects_.roadSpeed() / 1.5f);
+  if (houseAds_) houseAds_->Tick(dt);
+  model_.noticeAge += dt;
+  if (!options_.frames && !minimized_) {
+    autosaveClock_ += dt;
+    if (autosaveClock_ >= static_cast<float>(settings_.autosaveSeconds)) {
+      autosaveClock_ = 0;
+      SaveNow("autosave");
+    }
+  }
+  const float ms = static_cast<float>((Now() - start) * 1000.0);
+  updateMs_ += (ms - updateMs_) * 0.1f;
+}
+
+void WindowApp::RefreshModel() {
+  model_.tab = tab_;
+  model_.muted = settings_.muted;
+  model_.fullscreen = fullscreen_;
+  model_.autosaveSeconds = settings_.autosaveSeconds;
+  model_.updateMs = updateMs_;
+  model_.drawMs = drawMs_;
+  model_.fps = fps_;
+  model_.adShowing = houseAds_ && houseAds_->showing();
+  model_.adSecondsLeft = houseAds_ ? houseAds_->secondsLeft() : 0;
+  model_.adCreative = houseAds_ ? houseAds_->creative() : 0;
+}
+
+void WindowApp::Draw() {
+  const double start = Now();
+  RefreshModel();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  painter_->BeginFrame(w, h);
+  view_.BeginFrame();
+  router_->Hover(mouse_, view_);
+  ArtContext ctx{*painter_, images_, effects_, router_->interaction(), clock_,
+                 tab_ == Tab::Space ? palette::kSpaceTop : palette::kSkyHorizon};
+  engine::Scene* scene = host_->finished() ? nullptr : host_->scene();
+  if (scene) {
+    view_.DrawCanvas(ctx, *scene, tab_);
+    Chrome::TabBar(ctx, view_, *scene, model_);
+    ctx.surface = palette::kSkyHorizon;
+    view_.DrawOverlay(ctx, *scene);
+    Chrome::HouseAd(ctx, view_, model_);
+  } else {
+    painter_->FillRect({0, 0, kCanvasWidth, kCanvasHeight}, palette::kSpaceTop);
+    WidgetArt::Caption(ctx, "The game could not load its scene.\nThe log in the save folder says why.",
+                       {160, 400, 1600, 280}, 56, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+  }
+  Chrome::Notice(ctx, model_);
+  painter_->EndFrame();
+  const float ms = static_cast<float>((Now() - start) * 1000.0);
+  drawMs_ += (ms - drawMs_) * 0.1f;
+}
+
+bool WindowApp::WriteScreenshot() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  RgbaImage image{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)};
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), w * 4) != 0) {
+    std::cerr << "longhaul: cannot read the picture back: " << SDL_GetError() << "\n";
+    return false;
+  }
+  for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+  std::string error;
+  if (!PngImage::Write(*options_.screenshot, image, error)) {
+    std::cerr << "longhaul: " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+void WindowApp::Loop() {
+  if (options_.frames) {
+    // Headless: fixed frames on the fake clock, as fast as they run; only the last is drawn.
+    for (long long i = 0; i < *options_.frames && !quit_ && !g_stopRequested.load(); ++i) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) HandleEvent(e);
+      Update(kHeadlessDt);
+    }
+    if (!quit_) {
+      Draw();
+      if (options_.screenshot && !WriteScreenshot()) exitCode_ = 1;
+      SDL_RenderPresent(renderer_);
+    }
+    return;
+  }
+  double last = Now();
+  double fpsStart = last;
+  int fpsFrames = 0;
+  while (!quit_) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (g_stopRequested.load()) quit_ = true;
+    if (quit_) break;
+    const bool light = !focused_ || minimized_;
+    const double period = light ? kLightPeriod : kFullPeriod;
+    double now = Now();
+    if (light || !vsync_) {
+      const double wait = period - (now - last);
+      if (wait > 0.0005) {
+        // Wake for input, or when the next frame is due.
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max(1.0, wait * 1000.0)))) HandleEvent(e);
+        continue;
+      }
+    }
+    const float dt = std::clamp(static_cast<float>(now - last), 0.0f, kMaxFrameSeconds);
+    last = now;
+    Update(dt);
+    if (quit_) break;
+    if (!minimized_) {
+      Draw();
+      SDL_RenderPresent(renderer_);
+    }
+    ++fpsFrames;
+    now = Now();
+    if (now - fpsStart >= 0.5) {
+      fps_ = static_cast<float>(fpsFrames / (now - fpsStart));
+      fpsFrames = 0;
+      fpsStart = now;
+    }
+  }
+}
+
+void WindowApp::Finish() {
+  if (router_) router_->ReleaseAll();
+  // The quit hook, then the teardown: the disable hooks save.
+  if (host_) {
+    try {
+      host_->Quit();
+    } catch (const std::exception& e) {
+      Log(std::string("Closing the game failed: ") + e.what());
+    }
+  }
+  if (!options_.frames) SaveSettings();
+}
+
+}  // namespace longhaul::frontend::sdl

@@ -1,0 +1,78 @@
+// longhaul: the game in a window.
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <SDL.h>
+
+#include "frontend/sdl/WindowApp.h"
+#include "scene/SceneZero.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The content file: $LONGHAUL_CONTENT, else beside the binary (a build tree), else the
+// installed share folder, else the source tree the binary was built from.
+std::string FindContent() {
+  if (const char* env = std::getenv("LONGHAUL_CONTENT"); env && *env) return env;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path dir = exe.parent_path();
+    for (const fs::path& candidate : {dir / "data" / "content.json", dir.parent_path() / "share" / "longhaul" / "content.json"})
+      if (fs::exists(candidate, ec)) return candidate.string();
+  }
+  return longhaul::scene::DefaultContentPath();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Long Haul: the road trip, the space voyage and the clicker in one window."};
+  longhaul::frontend::sdl::LaunchOptions options;
+  std::optional<std::string> windowed;
+  std::optional<std::string> tab;
+  app.add_option("--data-dir", options.dataDir,
+                 "save folder (default: $LONGHAUL_DATA_DIR, else $XDG_DATA_HOME/longhaul, else ~/.local/share/longhaul)");
+  app.add_option("--seed", options.seed, "seed for the random numbers, so a run repeats");
+  app.add_option("--windowed", windowed, "window size, WIDTHxHEIGHT (default: the size it had last time)");
+  app.add_flag("--fullscreen", options.fullscreen, "start in fullscreen (F11 switches)");
+  app.add_option("--content", options.contentPath, "the scene content file")->check(CLI::ExistingFile);
+  app.add_option("--frames", options.frames, "run this many frames of 1/60 s on a fake clock, then close")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--screenshot", options.screenshot, "with --frames: write the last frame to this PNG file");
+  app.add_option("--tab", tab, "the tab to show: road, space or clicker")->check(CLI::IsMember({"road", "space", "clicker"}));
+  app.add_option("--script", options.script,
+                 "with --frames: console commands, one JSON object a line, each applied before its \"frame\"")
+      ->check(CLI::ExistingFile);
+  CLI11_PARSE(app, argc, argv);
+
+  if (windowed) {
+    int w = 0, h = 0;
+    char x = 0;
+    std::istringstream in(*windowed);
+    if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || w < 320 || h < 200 || w > 16384 || h > 16384) {
+      std::cerr << "longhaul: --windowed wants a size such as 1280x720\n";
+      return 2;
+    }
+    options.windowed = std::pair{w, h};
+  }
+  if (tab) options.tab = *tab == "space" ? longhaul::frontend::Tab::Space
+                         : *tab == "clicker" ? longhaul::frontend::Tab::Clicker
+                                             : longhaul::frontend::Tab::Road;
+  if ((options.screenshot || options.script) && !options.frames) {
+    std::cerr << "longhaul: --screenshot and --script need --frames\n";
+    return 2;
+  }
+  if (options.contentPath.empty()) options.contentPath = FindContent();
+
+  longhaul::frontend::sdl::WindowApp::InstallSignalHandlers();
+  longhaul::frontend::sdl::WindowApp window(std::move(options));
+  return window.Run();
+}

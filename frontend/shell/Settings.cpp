@@ -1,0 +1,97 @@
+#include "frontend/shell/Settings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace longhaul::frontend {
+
+namespace fs = std::filesystem;
+
+int Settings::NextAutosaveChoice() const {
+  for (int choice : kAutosaveChoices)
+    if (choice > autosaveSeconds) return choice;
+  return kAutosaveChoices[0];
+}
+
+std::string SettingsFile::DefaultPath() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+    return (fs::path(xdg) / "longhaul" / "settings.json").string();
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return (fs::path(home) / ".config" / "longhaul" / "settings.json").string();
+  return {};
+}
+
+Settings SettingsFile::Load(const std::string& path, std::vector<std::string>& log) {
+  Settings s;
+  if (path.empty()) return s;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return s;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+  if (!in || j.is_discarded() || !j.is_object()) {
+    log.push_back("Settings file " + path + " is damaged; using the default settings");
+    return s;
+  }
+  std::vector<std::string> bad;
+  auto readInt = [&](const char* key, int& field, int lo, int hi) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!it->is_number_integer() || it->get<long long>() < lo || it->get<long long>() > hi) {
+      bad.push_back(key);
+      return;
+    }
+    field = it->get<int>();
+  };
+  readInt("windowWidth", s.windowWidth, 320, 16384);
+  readInt("windowHeight", s.windowHeight, 200, 16384);
+  readInt("autosaveSeconds", s.autosaveSeconds, Settings::kMinAutosaveSeconds, Settings::kMaxAutosaveSeconds);
+  if (auto it = j.find("muted"); it != j.end()) {
+    if (it->is_boolean()) s.muted = it->get<bool>();
+    else bad.push_back("muted");
+  }
+  if (!bad.empty()) {
+    std::string keys;
+    for (const std::string& k : bad) keys += (keys.empty() ? "" : ", ") + k;
+    log.push_back("Settings file " + path + " has unusable values (" + keys + "); using the defaults for them");
+  }
+  return s;
+}
+
+bool SettingsFile::Save(const std::string& path, const Settings& s, std::string& error) {
+  if (path.empty()) {
+    error = "no configuration folder";
+    return false;
+  }
+  const nlohmann::ordered_json j = {{"windowWidth", s.windowWidth},
+                                    {"windowHeight", s.windowHeight},
+                                    {"muted", s.muted},
+                                    {"autosaveSeconds", s.autosaveSeconds}};
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << j.dump(2) << "\n";
+    out.flush();
+    if (!out) {
+      error = "cannot write " + temp;
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  fs::rename(temp, path, ec);
+  if (ec) {
+    error = "cannot replace " + path + ": " + ec.message();
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace longhaul::frontend

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace longhaul::frontend {
+
+// What the window remembers between runs. It lives in the player's configuration folder,
+// never in the save folder, whose layout the save files fix.
+struct Settings {
+  int windowWidth = 1280;
+  int windowHeight = 720;
+  bool muted = false;
+  int autosaveSeconds = 30;
+
+  // The choices the settings panel steps through.
+  static constexpr int kAutosaveChoices[] = {15, 30, 60, 120, 300};
+  static constexpr int kMinAutosaveSeconds = 1;
+  static constexpr int kMaxAutosaveSeconds = 3600;
+
+  int NextAutosaveChoice() const;
+};
+
+class SettingsFile {
+ public:
+  // $XDG_CONFIG_HOME/longhaul/settings.json, else ~/.config/longhaul/settings.json; empty when
+  // neither can be worked out.
+  static std::string DefaultPath();
+  // A missing file gives the defaults silently; a damaged one, or a value out of range, gives
+  // the defaults for what it spoils and one line in `log`.
+  static Settings Load(const std::string& path, std::vector<std::string>& log);
+  // Written to a temporary file and renamed over the old one. False, with `error` set, when the
+  // file could not be written.
+  static bool Save(const std::string& path, const Settings& settings, std::string& error);
+};
+
+}  // namespace longhaul::frontend
