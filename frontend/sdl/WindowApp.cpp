@@ -220,7 +220,7 @@ bool WindowApp::Start() {
     Chrome::SettingsRows(ctx, view_, box, model_);
   };
   view_.debugRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) { Chrome::DebugReadout(ctx, box, model_); };
-  model_.selectTab = [this](Tab tab) { tab_ = tab; };
+  model_.selectTab = [this](Tab tab) { SelectTab(tab); };
   model_.toggleMute = [this] {
     settings_.muted = !settings_.muted;
     audio_->SetMuted(settings_.muted);
@@ -239,6 +239,14 @@ bool WindowApp::Start() {
   };
   model_.dataFolder = dataDir_;
   return true;
+}
+
+void WindowApp::SelectTab(Tab tab) {
+  if (tab == tab_) return;
+  tab_ = tab;
+  // Pointers held on the old canvas are lifted: the player can no longer see what they hold.
+  router_->ReleaseAll();
+  Log(std::string("Tab: ") + (tab == Tab::Road ? "road" : tab == Tab::Space ? "space" : "clicker"));
 }
 
 void WindowApp::SaveSettings() {
@@ -280,21 +288,21 @@ Point WindowApp::ToCanvas(float windowX, float windowY) const {
 void WindowApp::HandleKey(const SDL_KeyboardEvent& key, bool down) {
   const SDL_Keycode k = key.keysym.sym;
   if (k == SDLK_RIGHT || k == SDLK_UP) {
-    if (!key.repeat) router_->HoldKey(visual::kGasPedal, down);
+    if (!key.repeat) router_->HoldKey(visual::kGasPedal, down, view_);
     return;
   }
   if (k == SDLK_LEFT || k == SDLK_DOWN) {
-    if (!key.repeat) router_->HoldKey(visual::kBrakePedal, down);
+    if (!key.repeat) router_->HoldKey(visual::kBrakePedal, down, view_);
     return;
   }
   if (!down || key.repeat) return;
   const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
   switch (k) {
-    case SDLK_1: tab_ = Tab::Road; break;
-    case SDLK_2: tab_ = Tab::Space; break;
-    case SDLK_3: tab_ = Tab::Clicker; break;
+    case SDLK_1: SelectTab(Tab::Road); break;
+    case SDLK_2: SelectTab(Tab::Space); break;
+    case SDLK_3: SelectTab(Tab::Clicker); break;
     case SDLK_g:
-      tab_ = Tab::Road;
+      SelectTab(Tab::Road);
       router_->Press(visual::kGarageToggle);
       break;
     case SDLK_ESCAPE:
@@ -302,6 +310,9 @@ void WindowApp::HandleKey(const SDL_KeyboardEvent& key, bool down) {
       else router_->PressTopmostClose(view_);
       break;
     case SDLK_m: model_.toggleMute(); break;
+    case SDLK_q:
+      if (ctrl) quit_ = true;
+      break;
     case SDLK_F11: SetFullscreen(!fullscreen_); break;
     case SDLK_F3: router_->Press(visual::kDebugSwitch); break;
     case SDLK_s:
@@ -330,9 +341,12 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
             focused_ = true;
             host_->Focus(true);
             break;
+          case SDL_WINDOWEVENT_EXPOSED: exposed_ = true; break;
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN:
-            if (minimized_) break;
+            // X shows, hides and shows a new window before it is first drawn: that is no trip
+            // to the background.
+            if (minimized_ || (e.window.event == SDL_WINDOWEVENT_HIDDEN && !exposed_)) break;
             minimized_ = true;
             router_->ReleaseAll();
             host_->Pause(true);

@@ -74,6 +74,7 @@ class WindowApp {
   void Notice(std::string text, bool error);
   void SaveNow(const char* why);
   void SetFullscreen(bool on);
+  void SelectTab(Tab tab);
   void SaveSettings();
   Point ToCanvas(float windowX, float windowY) const;
   void RefreshModel();
@@ -107,6 +108,7 @@ class WindowApp {
   bool quit_ = false;
   bool focused_ = true;
   bool minimized_ = false;
+  bool exposed_ = false;
   bool fullscreen_ = false;
   bool mouseDown_ = false;
   std::optional<Point> mouse_;

@@ -129,7 +129,7 @@ engine::GameObject* InputRouter::Find(std::string_view visualKey) const {
   return nullptr;
 }
 
-void InputRouter::HoldKey(std::string_view visualKey, bool down) {
+void InputRouter::HoldKey(std::string_view visualKey, bool down, const SceneView& view) {
   const std::string key(visualKey);
   auto& [holders, hostPointer] = keys_[key];
   if (down) {
@@ -137,6 +137,9 @@ void InputRouter::HoldKey(std::string_view visualKey, bool down) {
     engine::GameObject* object = Find(visualKey);
     hostPointer = -1;
     if (!object) return;
+    const std::optional<Box> drawn = view.DrawnBox(object);
+    const HitTarget* top = drawn ? view.HitAt({drawn->cx(), drawn->cy()}) : nullptr;
+    if (!top || top->object != object) return;
     const std::string path = object->Path();
     Guard([&] { hostPointer = host_.PointerDown(path); });
     keyObjects_[key] = object;

@@ -35,8 +35,9 @@ class InputRouter {
   // Where the mouse is, for the hover look of the controls.
   void Hover(std::optional<Point> at, const SceneView& view);
 
-  // A key that holds the object with this visual key as a pointer would ("pedal-gas").
-  void HoldKey(std::string_view visualKey, bool down);
+  // A key that holds the object with this visual key as a pointer would ("pedal-gas"), as long
+  // as a pointer could reach it there: not on another tab, not under a dialog.
+  void HoldKey(std::string_view visualKey, bool down, const SceneView& view);
   // Lifts every pointer and key: the window lost the keyboard or the mouse left it.
   void ReleaseAll();
 

@@ -28,7 +28,8 @@ constexpr std::string_view kButtonStop = "button-stop";      // red (reset, leav
 constexpr std::string_view kButtonMoney = "button-money";    // gold (adverts, pay-outs)
 constexpr std::string_view kButtonResearch = "button-research";  // blue
 constexpr std::string_view kButtonQuiet = "button-quiet";    // light, for secondary choices
-constexpr std::string_view kCloseButton = "close-button";    // what Esc presses in the topmost panel
+constexpr std::string_view kCloseButton = "close-button";    // what Esc presses in the topmost panel; quiet
+                                                             // unless the object has an image colour
 constexpr std::string_view kSettingsButton = "settings-button";  // the gear in the tab bar
 constexpr std::string_view kGarageToggle = "garage-toggle";  // what G flips
 constexpr std::string_view kDebugSwitch = "debug-switch";    // what F3 flips

@@ -39,6 +39,9 @@ Rgba WidgetArt::ButtonFill(const engine::GameObject& object) {
   if (v == visual::kButtonStop) return kStop;
   if (v == visual::kButtonMoney) return kMoney;
   if (v == visual::kButtonResearch) return kResearch;
+  // A close button is quiet unless the scene gave it a colour of its own (an "OK" in green).
+  if (auto* image = object.GetComponent<engine::Image>(); image && v == visual::kCloseButton)
+    return FromEngine(image->color);
   if (v == visual::kButtonQuiet || v == visual::kCloseButton) return Rgba{0xEE, 0xF1, 0xF6, 0xFF};
   if (auto* image = object.GetComponent<engine::Image>()) return FromEngine(image->color);
   return kResearch;

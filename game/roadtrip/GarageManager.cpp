@@ -105,6 +105,10 @@ void GarageManager::ShowGarage(bool toggle) {
   LONGHAUL_WIRED(hideGarage).PlayFeedbacks();
   _garageIsOpen = false;
   _pumpIsOn = false;
+  // Closed by the gas pedal or the close button, the toggles show it: the garage toggle's own
+  // change then finds the garage closed and does nothing, and the pump's switches it off.
+  LONGHAUL_WIRED(garageButton).SetIsOn(false);
+  LONGHAUL_WIRED(gasPumpButton).SetIsOn(false);
 }
 
 void GarageManager::GasHideGarage() {
@@ -134,6 +138,7 @@ void GarageManager::GasPumpIsOn() {
   if (m->FuelVolume() <= static_cast<double>(m->Fuel())) {
     _pumpIsOn = false;
     LONGHAUL_WIRED(pumpIndicator).SetActive(false);
+    LONGHAUL_WIRED(gasPumpButton).SetIsOn(false);
   }
 }
 

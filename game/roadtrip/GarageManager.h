@@ -80,6 +80,8 @@ class GarageManager final : public engine::Component {
   engine::Text* adText = nullptr;
 
   engine::Toggle* garageButton = nullptr;
+  // The pump's own toggle, switched off with the pump so it shows what the pump does.
+  engine::Toggle* gasPumpButton = nullptr;
   engine::GameObject* stopNotifier = nullptr;
   engine::GameObject* pumpIndicator = nullptr;
   engine::GameObject* ad_popup = nullptr;

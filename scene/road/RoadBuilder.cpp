@@ -166,6 +166,7 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
   pumpObject.AddComponent<engine::Text>().text = "Gas pump";
   auto& pump = pumpObject.AddComponent<engine::Toggle>();
   LONGHAUL_BIND_TOGGLE(scene, pump, garage, GasPumpTrigger);
+  LONGHAUL_WIRE(scene, garage, gasPumpButton, pump);
   engine::Text& pumpPrice = Readout(scene, pumpObject, "Price", {225, 0, 0}, 80, 20, "", 26, engine::TextAlignment::Left);
   LONGHAUL_WIRE(scene, garage, GasPumpText, pumpPrice);
   engine::Image& indicator =
@@ -365,7 +366,8 @@ void BuildOfflineWindow(SceneContext& ctx, roadtrip::OfflineManager& offline) {
   LONGHAUL_WIRE(scene, offline, offlineMenu, window);
   LONGHAUL_WIRE(scene, offline, offlineText, Label(scene, window, "OfflineText", {0, 50, 0}, Box(400, 200), "", 40));
   engine::Button& close = ButtonWithCaption(scene, window, "CloseButton", {0, -220, 0}, Box(140, 44), "OK");
-  close.gameObject().visual = "button-go";
+  close.gameObject().visual = "close-button";
+  close.gameObject().AddComponent<engine::Image>().color = Color{0.239f, 0.745f, 0.42f, 1};
   LONGHAUL_BIND_CLICK(scene, close, offline, HideOfflineMenu);
   window.SetActive(false);
 }

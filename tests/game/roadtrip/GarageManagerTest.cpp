@@ -174,6 +174,45 @@ TEST(Garage, PumpStopsAtAFullTank) {
   EXPECT_FALSE(Active(s, "GarageManager.pumpIndicator"));
 }
 
+TEST(Garage, TogglesGoOffWithTheGarageAndThePumpTheyControl) {
+  struct Case {
+    const char* how;
+    void (*close)(SceneSession&);
+  };
+  const Case cases[] = {
+      {"the gas pedal", [](SceneSession& s) { s.PointerDown("//GasPedal"); }},
+      {"the close button", [](SceneSession& s) { s.Click("GarageManager.GasHideGarage"); }},
+  };
+  for (const Case& c : cases) {
+    SceneSession s;
+    s.Set("ModelMoney._money", 100);
+    s.Set("ModelMoney._fuel", 5);
+    s.Frames(1, 0);
+    s.Toggle("GarageManager.garageButton", true);
+    s.Toggle("GarageManager.GasPumpTrigger", true);
+    s.Frames(1, 0);
+    ASSERT_TRUE(roadtrip::GarageManager::instance->garageIsOpen()) << c.how;
+    c.close(s);
+    s.Frames(1, 0);
+    EXPECT_FALSE(roadtrip::GarageManager::instance->garageIsOpen()) << c.how;
+    EXPECT_EQ(s.Control("GarageManager.garageButton")["isOn"], false) << c.how;
+    EXPECT_EQ(s.Control("GarageManager.GasPumpTrigger")["isOn"], false) << c.how;
+    EXPECT_FALSE(Active(s, "GarageManager.pumpIndicator")) << c.how;
+    EXPECT_EQ(Plays(s, "GarageManager.hideGarage"), 1) << c.how << ": the toggle's own change closes nothing twice";
+  }
+
+  // The pump that fills the tank switches its toggle off.
+  SceneSession s;
+  s.Set("ModelMoney._money", 100);
+  s.Set("ModelMoney._fuel", 29.9);
+  s.Frames(1, 0);
+  s.Toggle("GarageManager.GasPumpTrigger", true);
+  s.Frames(1, 0);
+  EXPECT_EQ(s.Control("GarageManager.GasPumpTrigger")["isOn"], true);
+  s.Frames(10, 0.1f);
+  EXPECT_EQ(s.Control("GarageManager.GasPumpTrigger")["isOn"], false);
+}
+
 TEST(Garage, AdvertOfferTextAndReward) {
   SceneSession s;
   s.Set("ModelMoney._fuel", 40);  // an uncapped refill left the tank over full

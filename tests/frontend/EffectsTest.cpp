@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/FeedbackPlayer.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "frontend/view/Effects.h"
+
+namespace longhaul::testing {
+namespace {
+
+using frontend::Cue;
+
+struct PanelScene {
+  engine::Engine engine;
+  engine::GameObject* panel = nullptr;
+  engine::FeedbackPlayer* show = nullptr;
+  engine::FeedbackPlayer* hide = nullptr;
+  engine::Text* money = nullptr;
+
+  PanelScene() {
+    engine.RegisterScene(0, [this](engine::Scene& scene) {
+      engine::GameObject& root = scene.CreateObject("Garage");
+      panel = &scene.CreateObject("Panel", &root);
+      panel->rect = engine::Rect{-100, 100, -50, 50};
+      show = &scene.CreateObject("Show", &root).AddComponent<engine::FeedbackPlayer>();
+      show->effect = "slide-in";
+      show->target = panel;
+      hide = &scene.CreateObject("Hide", &root).AddComponent<engine::FeedbackPlayer>();
+      hide->effect = "slide-out";
+      hide->target = panel;
+      engine::GameObject& label = scene.CreateObject("Money", &root);
+      label.visual = "money";
+      money = &label.AddComponent<engine::Text>();
+      money->text = "$10";
+    });
+    engine.LoadSceneNow(0);
+  }
+  engine::Scene& scene() { return *engine.scene(); }
+};
+
+bool Has(const std::vector<Cue>& cues, Cue cue) { return std::find(cues.begin(), cues.end(), cue) != cues.end(); }
+
+TEST(Effects, APanelThatSlidesInIsHiddenUntilOpenedAndUntouchableOnceItSlidesOut) {
+  PanelScene s;
+  frontend::Effects fx;
+  fx.Update(s.scene(), 0.016f);
+  EXPECT_FALSE(s.panel->activeSelf()) << "never opened: closed, so nothing on it can be pressed";
+
+  s.show->PlayFeedbacks();
+  fx.Update(s.scene(), 0.016f);
+  EXPECT_TRUE(s.panel->activeSelf());
+  EXPECT_GT(fx.Of(s.panel).dx, 0) << "it slides in from the right";
+  EXPECT_TRUE(Has(fx.TakeCues(), Cue::Whoosh));
+  fx.Update(s.scene(), 0.5f);
+  EXPECT_EQ(fx.Of(s.panel).dx, 0);
+
+  s.hide->PlayFeedbacks();
+  fx.Update(s.scene(), 0.016f);
+  EXPECT_FALSE(s.panel->activeSelf()) << "out of reach from the moment it starts to leave";
+  EXPECT_TRUE(fx.IsGhost(s.panel)) << "but still drawn while it slides out";
+  fx.Update(s.scene(), 0.5f);
+  EXPECT_FALSE(fx.IsGhost(s.panel));
+}
+
+TEST(Effects, MoneyThatGrowsRingsACoinAndMoneySpentDoesNot) {
+  PanelScene s;
+  frontend::Effects fx;
+  fx.Update(s.scene(), 0.016f);
+  fx.TakeCues();
+  struct Step {
+    const char* text;
+    bool coin;
+  };
+  const Step steps[] = {{"$12", true}, {"$11", false}, {"$999", true}, {"$1.00<size=70%>K</size>", true},
+                        {"$950", false}, {"$2.10<size=70%>M</size>", true}, {"$2.10<size=70%>M</size>", false}};
+  for (const Step& step : steps) {
+    s.money->text = step.text;
+    fx.Update(s.scene(), 0.5f);
+    EXPECT_EQ(Has(fx.TakeCues(), Cue::Coin), step.coin) << step.text;
+  }
+}
+
+}  // namespace
+}  // namespace longhaul::testing

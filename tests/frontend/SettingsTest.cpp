@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "frontend/shell/Settings.h"
+#include "tests/support/SceneSession.h"
+
+namespace longhaul::testing {
+namespace {
+
+TEST(WindowSettings, AMissingOrDamagedFileFallsBackToDefaultsWithOneLine) {
+  TempFolder folder;
+  const std::string path = folder.path() + "/longhaul/settings.json";
+  struct Case {
+    const char* content;  // nullptr: no file
+    std::size_t lines;
+    int autosave;
+    bool muted;
+    int width;
+  };
+  const Case cases[] = {
+      {nullptr, 0, 30, false, 1280},
+      {"{not json", 1, 30, false, 1280},
+      {"[1, 2]", 1, 30, false, 1280},
+      {R"({"autosaveSeconds": 0, "muted": "yes", "windowWidth": 900})", 1, 30, false, 900},
+      {R"({"autosaveSeconds": 60, "muted": true, "extra": 1})", 0, 60, true, 1280},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(folder.path() + "/longhaul");
+    if (c.content) {
+      std::filesystem::create_directories(folder.path() + "/longhaul");
+      std::ofstream(path) << c.content;
+    }
+    std::vector<std::string> log;
+    const frontend::Settings s = frontend::SettingsFile::Load(path, log);
+    EXPECT_EQ(log.size(), c.lines) << (c.content ? c.content : "(none)");
+    EXPECT_EQ(s.autosaveSeconds, c.autosave) << (c.content ? c.content : "(none)");
+    EXPECT_EQ(s.muted, c.muted);
+    EXPECT_EQ(s.windowWidth, c.width);
+  }
+}
+
+TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
+  TempFolder folder;
+  const std::string path = folder.path() + "/deep/er/settings.json";
+  frontend::Settings s;
+  s.windowWidth = 1600;
+  s.windowHeight = 900;
+  s.muted = true;
+  s.autosaveSeconds = 120;
+  std::string error;
+  ASSERT_TRUE(frontend::SettingsFile::Save(path, s, error)) << error;
+  std::vector<std::string> log;
+  const frontend::Settings back = frontend::SettingsFile::Load(path, log);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(back.windowWidth, 1600);
+  EXPECT_EQ(back.windowHeight, 900);
+  EXPECT_TRUE(back.muted);
+  EXPECT_EQ(back.autosaveSeconds, 120);
+  EXPECT_EQ(back.NextAutosaveChoice(), 300);
+  frontend::Settings last;
+  last.autosaveSeconds = 300;
+  EXPECT_EQ(last.NextAutosaveChoice(), 15);
+}
+
+}  // namespace
+}  // namespace longhaul::testing

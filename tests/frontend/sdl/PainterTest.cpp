@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <SDL.h>
+
+#include "frontend/sdl/FontLocator.h"
+#include "frontend/sdl/GlyphCache.h"
+#include "frontend/sdl/SdlPainter.h"
+
+namespace longhaul::testing {
+namespace {
+
+using frontend::sdl::GlyphCache;
+using frontend::sdl::SdlPainter;
+
+// A software renderer on a plain surface: the painter without any window.
+struct Surface {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 540, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ~Surface() {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+  Uint32 At(int x, int y) const {
+    return static_cast<const Uint32*>(surface->pixels)[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch / 4) +
+                                                       static_cast<std::size_t>(x)];
+  }
+};
+
+TEST(GlyphCache, AReadoutThatChangesEveryFrameMakesNoTextureOnceItsDigitsAreCached) {
+  const frontend::sdl::FontFiles fonts = frontend::sdl::LocateFonts();
+  if (fonts.regular.empty()) GTEST_SKIP() << "no DejaVu Sans on this machine (scripts/setup installs fonts-dejavu-core)";
+  Surface s;
+  ASSERT_NE(s.renderer, nullptr) << SDL_GetError();
+  GlyphCache glyphs(s.renderer, fonts.regular, fonts.bold);
+  ASSERT_TRUE(glyphs.usable());
+  SdlPainter painter(s.renderer, glyphs);
+  auto frame = [&](int n) {
+    painter.BeginFrame(960, 540);
+    painter.DrawText({100, 200}, std::to_string(n * 7919 % 1000000) + " km/h", {56, {255, 255, 255, 255}, true});
+    painter.EndFrame();
+  };
+  for (int n = 0; n < 40; ++n) frame(n);
+  const auto uploads = glyphs.uploads(), textures = glyphs.texturesMade();
+  EXPECT_GT(uploads, 10u);
+  for (int n = 40; n < 400; ++n) frame(n);
+  EXPECT_EQ(glyphs.uploads(), uploads) << "every digit was already on a page";
+  EXPECT_EQ(glyphs.texturesMade(), textures);
+  EXPECT_EQ(textures, 1u) << "one atlas page holds a readout's glyphs";
+  // The text is really there: white pixels where the first digit stands.
+  bool drawn = false;
+  for (int y = 60; y < 110 && !drawn; ++y)
+    for (int x = 50; x < 80 && !drawn; ++x) drawn = (s.At(x, y) & 0xFF) > 200;
+  EXPECT_TRUE(drawn);
+}
+
+TEST(Painter, TheCanvasIsLetterboxedIntoAnyOutputAndPointersMapBack) {
+  const frontend::sdl::FontFiles fonts = frontend::sdl::LocateFonts();
+  Surface s;
+  GlyphCache glyphs(s.renderer, fonts.regular, fonts.bold);
+  SdlPainter painter(s.renderer, glyphs);
+  struct Case {
+    int w, h;
+    SDL_Rect canvas;
+  };
+  for (const Case c : {Case{960, 540, {0, 0, 960, 540}}, Case{1000, 1000, {0, 218, 1000, 563}}, Case{1200, 540, {120, 0, 960, 540}}}) {
+    painter.BeginFrame(c.w, c.h);
+    const SDL_Rect r = painter.canvasPixels();
+    EXPECT_EQ(r.x, c.canvas.x) << c.w << "x" << c.h;
+    EXPECT_EQ(r.y, c.canvas.y) << c.w << "x" << c.h;
+    EXPECT_NEAR(r.w, c.canvas.w, 1) << c.w << "x" << c.h;
+    EXPECT_NEAR(r.h, c.canvas.h, 1) << c.w << "x" << c.h;
+    const frontend::Point centre = painter.ToCanvas(static_cast<float>(c.w) / 2, static_cast<float>(c.h) / 2);
+    EXPECT_NEAR(centre.x, 960, 2);
+    EXPECT_NEAR(centre.y, 540, 2);
+    painter.EndFrame();
+  }
+  // Shapes land where the canvas says, scaled: a red box at canvas (960, 540).
+  painter.BeginFrame(960, 540);
+  painter.FillRect({900, 500, 120, 80}, {255, 0, 0, 255});
+  painter.FillRoundedRect({0, 0, 0, 0}, 10, {255, 255, 255, 255});   // nothing to draw is no fault
+  const frontend::Point bad[] = {{NAN, 0}, {1, 1}, {2, 0}};
+  painter.FillPolygon(bad, {255, 255, 255, 255});
+  painter.EndFrame();
+  EXPECT_EQ(s.At(480, 270) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_NE(s.At(400, 270) & 0xFFFFFF, 0x0000FFu);
+}
+
+}  // namespace
+}  // namespace longhaul::testing

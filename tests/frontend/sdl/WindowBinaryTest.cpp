@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "frontend/shell/PngImage.h"
+#include "tests/support/SceneSession.h"
+
+namespace longhaul::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a shell command; its exit status and what it printed.
+std::pair<int, std::string> Sh(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return {-1, out};
+  std::array<char, 4096> buffer{};
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+bool Have(const char* tool) { return Sh(std::string("command -v ") + tool).first == 0; }
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// The environment of a run without a display or a sound card, with its own settings folder.
+std::string Env(const TempFolder& folder) {
+  return "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + Quote(folder.path() + "/config") + " ";
+}
+
+std::string Window() { return Quote(LONGHAUL_WINDOW_BINARY); }
+
+nlohmann::json Dump(const std::string& dataDir) {
+  const auto [rc, out] = Sh(std::string(Quote(LONGHAUL_SAVE_TOOL)) + " dump " + Quote(dataDir));
+  if (rc != 0) return {};
+  const auto start = out.find('{');
+  return nlohmann::json::parse(start == std::string::npos ? "" : out.substr(start), nullptr, false);
+}
+
+const char* const kSaveFiles[] = {"userDataGAME_FILE_SAVE_MONEY", "userDataPrestigeSave", "userDataOfflineSave",
+                                  "userDataUpgradesSave", "userDataStuffSave"};
+
+// Colour of a canvas point (1920 x 1080, y down) in a 1280 x 720 screenshot.
+frontend::RgbaImage::Pixel AtCanvas(const frontend::RgbaImage& image, float x, float y) {
+  return image.At(static_cast<int>(x * 2 / 3), static_cast<int>(y * 2 / 3));
+}
+
+bool Near(frontend::RgbaImage::Pixel p, int r, int g, int b, int tolerance) {
+  return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
+}
+
+std::string Describe(frontend::RgbaImage::Pixel p) {
+  char text[32];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", p.r, p.g, p.b);
+  return text;
+}
+
+TEST(WindowScreenshot, EachTabDrawsItsModeAndNotABlankPicture) {
+  TempFolder folder;
+  const std::string script = folder.path() + "/script.jsonl";
+  std::ofstream(script) << R"({"frame":1,"cmd":"click","path":"OfflineManager.HideOfflineMenu"})" "\n"
+                        << R"({"frame":2,"cmd":"pointer_down","path":"//GasPedal"})" "\n";
+  struct Region {
+    const char* what;
+    float x, y;
+    bool (*looks)(frontend::RgbaImage::Pixel);
+  };
+  struct Case {
+    const char* tab;
+    std::vector<Region> regions;
+  };
+  const Case cases[] = {
+      {"road",
+       {{"the road", 1200, 880, [](frontend::RgbaImage::Pixel p) { return Near(p, 0x3A, 0x3F, 0x47, 24); }},
+        {"the car", 744, 745, [](frontend::RgbaImage::Pixel p) { return Near(p, 0xE5, 0x48, 0x4D, 30); }},
+        {"the gas pedal", 1700, 1000, [](frontend::RgbaImage::Pixel p) { return p.g > p.r + 60 && p.g > p.b + 40; }},
+        {"the brake pedal", 220, 1000, [](frontend::RgbaImage::Pixel p) { return p.r > p.g + 80 && p.r > p.b + 60; }},
+        {"the sky", 1000, 120, [](frontend::RgbaImage::Pixel p) { return p.b > 200 && p.b > p.r; }},
+        {"the tab bar", 1000, 40, [](frontend::RgbaImage::Pixel p) { return p.r < 70 && p.b < 90; }}}},
+      {"space",
+       {{"space", 900, 800, [](frontend::RgbaImage::Pixel p) { return p.r < 60 && p.g < 60 && p.b > p.r && p.b < 110; }}}},
+      {"clicker",
+       {{"the tap target", 960, 520, [](frontend::RgbaImage::Pixel p) { return p.r > 220 && p.g < 170 && p.b < 170; }},
+        {"the background", 960, 1040, [](frontend::RgbaImage::Pixel p) { return p.r > 240 && p.g > 220 && p.b > 190; }}}},
+  };
+  for (const Case& c : cases) {
+    const std::string png = folder.path() + "/" + c.tab + ".png";
+    const auto [rc, out] =
+        Sh(Env(folder) + Window() + " --data-dir " + Quote(folder.path() + "/data-" + c.tab) +
+           " --windowed 1280x720 --frames 90 --tab " + c.tab + " --script " + Quote(script) + " --screenshot " + Quote(png));
+    ASSERT_EQ(rc, 0) << out;
+    std::string error;
+    const auto image = frontend::PngImage::Read(png, error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->width, 1280);
+    ASSERT_EQ(image->height, 720);
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < image->pixels.size(); i += 4 * 97)
+      colours.insert(static_cast<std::uint32_t>(image->pixels[i]) << 16 | image->pixels[i + 1] << 8 | image->pixels[i + 2]);
+    EXPECT_GT(colours.size(), 100u) << c.tab << ": a picture with that few colours is blank";
+    for (const Region& r : c.regions) {
+      const auto p = AtCanvas(*image, r.x, r.y);
+      EXPECT_TRUE(r.looks(p)) << c.tab << ": " << r.what << " at (" << r.x << ", " << r.y << ") is " << Describe(p);
+    }
+    // The run ends with the normal close: the five files are written.
+    for (const char* file : kSaveFiles) EXPECT_TRUE(fs::exists(folder.path() + "/data-" + c.tab + "/" + file)) << file;
+  }
+}
+
+TEST(WindowScreenshot, BadArgumentsAreRefusedWithAMessage) {
+  TempFolder folder;
+  std::ofstream(folder.path() + "/bad.jsonl") << "{\"frame\": -1, \"cmd\": \"log\"}\n";
+  const std::string base = Env(folder) + Window() + " --data-dir " + Quote(folder.path() + "/data");
+  struct Case {
+    std::string args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {" --windowed huge", "--windowed"},
+      {" --screenshot x.png", "need --frames"},
+      {" --frames 5 --tab moon", "tab"},
+      {" --frames 5 --script " + Quote(folder.path() + "/bad.jsonl"), "\"frame\""},
+  };
+  for (const Case& c : cases) {
+    const auto [rc, out] = Sh(base + c.args);
+    EXPECT_NE(rc, 0) << c.args;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
+  }
+}
+
+// Waits until the file holds the text, up to the limit.
+bool WaitFor(const std::string& file, const std::string& text, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    std::ifstream in(file);
+    std::stringstream all;
+    all << in.rdbuf();
+    if (all.str().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+TEST(WindowLifecycle, KilledAfterAnAutosaveTheFiveFilesAreWholeAndATermSignalClosesCleanly) {
+  TempFolder folder;
+  fs::create_directories(folder.path() + "/config/longhaul");
+  std::ofstream(folder.path() + "/config/longhaul/settings.json") << R"({"autosaveSeconds": 1})";
+  for (const char* signal : {"KILL", "TERM"}) {
+    const std::string data = folder.path() + "/data-" + signal;
+    const auto [rc, out] = Sh("cd " + Quote(folder.path()) + " && (" + Env(folder) + Window() + " --data-dir " +
+                              Quote(data) + " --windowed 640x360 >run.log 2>&1 & echo $! > pid)");
+    ASSERT_EQ(rc, 0) << out;
+    std::string pid;
+    std::ifstream(folder.path() + "/pid") >> pid;
+    const bool saved = WaitFor(data + "/longhaul.log", "Saved the game (autosave)", std::chrono::seconds(20));
+    Sh(std::string("kill -") + signal + " " + pid);
+    // Wait for it to go (a killed process nobody reaps stays a zombie: gone all the same).
+    auto gone = [&pid] {
+      std::ifstream stat("/proc/" + pid + "/stat");
+      std::string line;
+      if (!std::getline(stat, line)) return true;
+      const auto close = line.rfind(')');
+      return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+    };
+    for (int i = 0; i < 200 && !gone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(saved) << signal << ": no autosave in the log";
+    const auto [checkRc, checkOut] = Sh(std::string(Quote(LONGHAUL_SAVE_TOOL)) + " check " + Quote(data));
+    EXPECT_EQ(checkRc, 0) << signal << ": " << checkOut;
+    for (const char* file : kSaveFiles) EXPECT_NE(checkOut.find(std::string(file) + ": read"), std::string::npos) << signal << " " << file;
+    if (std::string(signal) == "TERM") {
+      std::ifstream log(folder.path() + "/run.log");
+      std::stringstream all;
+      all << log.rdbuf();
+      EXPECT_EQ(all.str().find("Exception"), std::string::npos) << all.str();
+    }
+  }
+}
+
+TEST(WindowLifecycle, InARealWindowTheRightKeyDrivesTheTabsClickAndClosingSaves) {
+  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is missing (scripts/setup installs xvfb and xdotool)";
+  TempFolder folder;
+  const std::string data = folder.path() + "/data";
+  const std::string script = folder.path() + "/session.sh";
+  std::ofstream(script) << "set -u\n"
+                        << "SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" << Quote(folder.path() + "/config") << " "
+                        << Window() << " --data-dir " << Quote(data) << " --windowed 1280x720 >" << Quote(folder.path() + "/run.log")
+                        << " 2>&1 &\n"
+                        << "pid=$!\n"
+                        << "win=$(timeout 20 xdotool search --sync --name '^Long Haul$' | head -n 1)\n"
+                        << "[ -n \"$win\" ] || { echo 'no window'; kill $pid; exit 3; }\n"
+                        << "sleep 1\n"
+                        << "xdotool windowfocus --sync $win || true\n"
+                        << "sleep 0.3\n"
+                        // The offline window of a first start, then two seconds of gas.
+                        << "xdotool key --clearmodifiers Escape\n"
+                        << "sleep 0.3\n"
+                        << "xdotool keydown Right\nsleep 2\nxdotool keyup Right\n"
+                        << "sleep 0.3\n"
+                        << "xdotool mousemove --window $win 287 32 click 1\n"
+                        << "sleep 0.5\n"
+                        << Quote(LONGHAUL_CLOSE_WINDOW) << " $win\n"
+                        << "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
+                        << "wait $pid\necho exit=$?\n";
+  const auto [rc, out] = Sh("xvfb-run -a -s '-screen 0 1280x800x24' bash " + Quote(script));
+  std::ifstream log(folder.path() + "/run.log");
+  std::stringstream all;
+  all << log.rdbuf();
+  ASSERT_EQ(rc, 0) << out << all.str();
+  EXPECT_NE(out.find("exit=0"), std::string::npos) << out << all.str();
+  for (const char* file : kSaveFiles) EXPECT_TRUE(fs::exists(data + "/" + file)) << file;
+  const nlohmann::json dump = Dump(data);
+  ASSERT_TRUE(dump.is_object()) << all.str();
+  EXPECT_GT(dump["ModelMoney"]["_distance"].get<double>(), 0.0) << all.str();
+  EXPECT_NE(all.str().find("Tab: space"), std::string::npos) << "the click on the Space tab: " << all.str();
+  EXPECT_EQ(all.str().find("App is paused"), std::string::npos) << "opening the window is no trip to the background";
+}
+
+}  // namespace
+}  // namespace longhaul::testing
