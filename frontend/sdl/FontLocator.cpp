@@ -34,6 +34,8 @@ FontFiles LocateFonts() {
   if (FcInit()) {
     files.regular = Match("DejaVu Sans:style=Book");
     files.bold = Match("DejaVu Sans:style=Bold");
+    // Only the file names are needed; SDL_ttf opens the files itself.
+    FcFini();
   }
   std::error_code ec;
   const char* fallbackRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

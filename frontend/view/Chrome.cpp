@@ -124,9 +124,9 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
 
 void Chrome::DebugReadout(ArtContext& ctx, Box panel, const ChromeModel& model) {
   char line[96];
-  std::snprintf(line, sizeof line, "update %.2f ms  draw %.2f ms  %.0f fps", static_cast<double>(model.updateMs),
+  std::snprintf(line, sizeof line, "update %.2f ms   draw %.2f ms   %.0f fps", static_cast<double>(model.updateMs),
                 static_cast<double>(model.drawMs), static_cast<double>(model.fps));
-  const Box r{panel.x, panel.y - 56, std::max(panel.w, 420.0f), 48};
+  const Box r{panel.x + 8, panel.bottom() - 56, panel.w - 16, 48};
   ctx.painter.FillRoundedRect(r, 14, Rgba{0x00, 0x00, 0x00, 0xC0});
   WidgetArt::Caption(ctx, line, {r.x + 16, r.y, r.w - 32, r.h}, 24, Rgba{0x9C, 0xFF, 0xB0, 0xFF}, false, TextAlign::Left);
 }
@@ -184,8 +184,7 @@ void Chrome::HouseAd(ArtContext& ctx, SceneView& view, const ChromeModel& model)
       p.FillPolygon(std::array<Point, 3>{Point{ship.x + 30, fy - 7}, Point{ship.x + 30 - len * 0.6f, fy}, Point{ship.x + 30, fy + 7}},
                     kFlameTip);
     }
-    p.FillEllipse({ship.cx() + 20, ship.cy()}, ship.w * 0.42f, ship.h * 0.3f, Rgba{0xF2, 0xF5, 0xFA, 0xFF});
-    p.FillEllipse({ship.cx() + 60, ship.cy() - 6}, 22, 22, kResearch);
+    SpaceArt::ShipBody(ctx, {ship.x + 20, ship.y, ship.w, ship.h}, Rgba{0xF2, 0xF5, 0xFA, 0xFF});
   } else {
     p.FillGradient(art, 0, kSkyTop, kSkyHorizon);
     p.FillEllipse({art.right() - 180, art.y + 110}, 70, 70, Rgba{0xFF, 0xE8, 0x8A, 0xFF});

@@ -122,9 +122,9 @@ TextLayout LayoutRichText(Painter& painter, const std::vector<RichLine>& lines, 
   struct Measured {
     float width = 0, ascent = 0, descent = 0, gap = 0;
   };
-  auto measure = [&](float fit) {
+  auto measureLines = [&](const std::vector<RichLine>& which, float fit) {
     std::vector<Measured> out;
-    for (const RichLine& line : lines) {
+    for (const RichLine& line : which) {
       Measured m;
       for (const RichRun& run : line) {
         const TextStyle style{run.size * fit, color, bold};
@@ -138,6 +138,7 @@ TextLayout LayoutRichText(Painter& painter, const std::vector<RichLine>& lines, 
     }
     return out;
   };
+  auto measure = [&](float fit) { return measureLines(lines, fit); };
   auto extent = [](const std::vector<Measured>& ms) {
     float w = 0, h = 0;
     for (std::size_t i = 0; i < ms.size(); ++i) {
@@ -150,25 +151,77 @@ TextLayout LayoutRichText(Painter& painter, const std::vector<RichLine>& lines, 
   TextLayout layout;
   std::vector<Measured> ms = measure(1);
   auto [w, h] = extent(ms);
+  // A sentence far wider than its box breaks between words, as a label wraps; a short readout
+  // only a little too wide is shrunk instead, so it stays on one line.
+  std::vector<RichLine> wrapped;
+  bool wraps = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    bool spaced = false;
+    for (const RichRun& run : lines[i]) spaced = spaced || run.text.find(' ') != std::string::npos;
+    if (spaced && box.w > 0 && ms[i].width * 0.8f > box.w) wraps = true;
+  }
+  if (wraps) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (ms[i].width <= box.w) {
+        wrapped.push_back(lines[i]);
+        continue;
+      }
+      RichLine current;
+      float width = 0;
+      for (const RichRun& run : lines[i]) {
+        const TextStyle style{run.size, color, bold};
+        std::size_t at = 0;
+        while (at < run.text.size()) {
+          std::size_t end = run.text.find(' ', at);
+          end = end == std::string::npos ? run.text.size() : run.text.find_first_not_of(' ', end);
+          if (end == std::string::npos) end = run.text.size();
+          const std::string word = run.text.substr(at, end - at);
+          const float ww = painter.TextWidth(word, style);
+          if (width > 0 && width + ww > box.w) {
+            // The spaces that end a line take no room.
+            if (!current.empty()) {
+              std::string& last = current.back().text;
+              while (!last.empty() && last.back() == ' ') last.pop_back();
+            }
+            wrapped.push_back(std::move(current));
+            current.clear();
+            width = 0;
+          }
+          if (!current.empty() && current.back().size == run.size && current.back().color == run.color)
+            current.back().text += word;
+          else
+            current.push_back({word, run.size, run.color});
+          width += ww;
+          at = end;
+        }
+      }
+      if (!current.empty()) wrapped.push_back(std::move(current));
+    }
+  }
+  const std::vector<RichLine>& laid = wraps ? wrapped : lines;
+  if (wraps) {
+    ms = measureLines(laid, 1);
+    std::tie(w, h) = extent(ms);
+  }
   if ((w > box.w || h > box.h) && w > 0 && h > 0) {
     // Shrink in 5 % steps: a changing readout keeps its size until it really outgrows it.
     float fit = std::min(box.w / w, box.h / h);
     fit = std::max(0.25f, std::floor(fit * 20.0f) / 20.0f);
     layout.fit = fit;
-    ms = measure(fit);
+    ms = measureLines(laid, fit);
     std::tie(w, h) = extent(ms);
   }
   layout.width = w;
   layout.height = h;
 
   float y = box.y + (box.h - h) / 2;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < laid.size(); ++i) {
     const Measured& m = ms[i];
     float x = box.x;
     if (align == TextAlign::Center) x = box.x + (box.w - m.width) / 2;
     if (align == TextAlign::Right) x = box.right() - m.width;
     const float baseline = y + m.ascent;
-    for (const RichRun& run : lines[i]) {
+    for (const RichRun& run : laid[i]) {
       TextStyle style{run.size * layout.fit, run.color.value_or(color), bold};
       if (run.color) style.color.a = static_cast<std::uint8_t>(style.color.a * color.a / 255);
       if (run.text.empty()) continue;

@@ -39,9 +39,9 @@ struct TextLayout {
   float fit = 1;                // how far it was shrunk to fit its box
 };
 
-// Places the lines inside box, centred vertically, aligned horizontally; text wider or taller
-// than the box is shrunk (in steps, so a readout that changes every frame keeps one size for
-// long stretches) and never grown.
+// Places the lines inside box, centred vertically, aligned horizontally. A line of words far
+// wider than the box wraps between words; text still wider or taller than the box is shrunk (in
+// steps, so a readout that changes every frame keeps one size for long stretches), never grown.
 TextLayout LayoutRichText(Painter& painter, const std::vector<RichLine>& lines, Box box, TextAlign align,
                           Rgba color, bool bold);
 

@@ -101,15 +101,18 @@ float SpaceArt::ThrustOf(const engine::GameObject& object) {
 }
 
 void SpaceArt::Ship(ArtContext& ctx, const engine::GameObject& object, Box box) {
-  Painter& p = ctx.painter;
   const float bob = std::sin(static_cast<float>(ctx.time) * 1.6f) * 6;
-  const Box b{box.x, box.y + bob, box.w, box.h};
-  auto at = [&](float u, float v) { return Point{b.x + b.w * u, b.y + b.h * v}; };
   Rgba hull{0xF2, 0xF5, 0xFA, 0xFF};
   if (auto* image = object.GetComponent<engine::Image>()) {
     const Rgba c = FromEngine(image->color);
     if (c.a > 0 && !(c == Rgba{255, 255, 255, 255})) hull = Mix(hull, c, 0.35f);
   }
+  ShipBody(ctx, {box.x, box.y + bob, box.w, box.h}, hull);
+}
+
+void SpaceArt::ShipBody(ArtContext& ctx, Box b, Rgba hull) {
+  Painter& p = ctx.painter;
+  auto at = [&](float u, float v) { return Point{b.x + b.w * u, b.y + b.h * v}; };
   const Rgba fin = kStop;
   // Fins above and below, then the hull, the nose cone and the window.
   const std::array<Point, 4> upper = {at(0.16f, 0.30f), at(0.04f, -0.05f), at(0.20f, -0.02f), at(0.45f, 0.30f)};

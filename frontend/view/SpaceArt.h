@@ -15,6 +15,8 @@ class SpaceArt {
   static void Background(ArtContext& ctx, Box canvas);
   static void StarField(ArtContext& ctx, const engine::GameObject& object, Box box);
   static void Ship(ArtContext& ctx, const engine::GameObject& object, Box box);
+  // The ship's body alone, facing right (the house advert draws it too).
+  static void ShipBody(ArtContext& ctx, Box box, Rgba hull);
   static void Thruster(ArtContext& ctx, const engine::GameObject& object, Box box);
   static void Planet(ArtContext& ctx, const engine::GameObject& object, Box box);
   // How hard a thruster pushes, 0..1: its particle speed, its image's fill, or the canvas's

@@ -84,6 +84,19 @@ TEST(RichText, LayoutAlignsAndShrinksTextThatDoesNotFitButNeverGrowsIt) {
   EXPECT_FLOAT_EQ(wide.fit, 0.5f);
   EXPECT_FLOAT_EQ(wide.runs[0].style.size, 20);
   EXPECT_LE(wide.width, box.w);
+  // A sentence wraps between words instead of shrinking to nothing; a word fits a line.
+  const frontend::TextLayout sentence = frontend::LayoutRichText(
+      painter, frontend::ParseRichText("aa bb cc <color=red>dd</color> ee", 20), {0, 0, 60, 200}, frontend::TextAlign::Left, {}, false);
+  std::vector<std::string> words;
+  for (const auto& run : sentence.runs) words.push_back(run.text);
+  EXPECT_EQ(words, (std::vector<std::string>{"aa bb", "cc ", "dd", "ee"}));
+  EXPECT_FLOAT_EQ(sentence.fit, 1);
+  EXPECT_LE(sentence.width, 60);
+  // A readout a little too wide keeps its line and shrinks.
+  const frontend::TextLayout readout = frontend::LayoutRichText(
+      painter, frontend::ParseRichText("10.0 L", 20), {0, 0, 55, 40}, frontend::TextAlign::Left, {}, false);
+  EXPECT_EQ(readout.runs.size(), 1u);
+  EXPECT_LT(readout.fit, 1);
   // Two lines: the second starts one line height lower.
   const frontend::TextLayout two =
       frontend::LayoutRichText(painter, frontend::ParseRichText("a\nb", 20), box, frontend::TextAlign::Left, {}, false);
