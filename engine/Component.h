@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 namespace longhaul::engine {
 
@@ -35,6 +36,9 @@ class Component {
   virtual void Awake() {}
   virtual void Start() {}
   virtual void Update() {}
+  // False for a class that keeps the empty Update above, which the frame then skips; declared
+  // by LONGHAUL_COMPONENT.
+  virtual bool UpdatesEachFrame() const { return true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -78,8 +82,12 @@ class Component {
 // Reads a wired field, naming it from the same token: LONGHAUL_WIRED(moneyText).text = ...
 #define LONGHAUL_WIRED(field) Wired((field), #field)
 
-// Declares the class name of a component for addressing and logs.
-#define LONGHAUL_COMPONENT(ClassName)                                    \
- public:                                                                 \
-  static constexpr std::string_view kTypeName = #ClassName;              \
-  std::string_view TypeName() const override { return kTypeName; }
+// Declares the class name of a component for addressing and logs, and whether it (or a base
+// below Component) has an Update of its own.
+#define LONGHAUL_COMPONENT(ClassName)                                                             \
+ public:                                                                                          \
+  static constexpr std::string_view kTypeName = #ClassName;                                       \
+  std::string_view TypeName() const override { return kTypeName; }                                \
+  bool UpdatesEachFrame() const override {                                                        \
+    return !std::is_same_v<decltype(&ClassName::Update), void (::longhaul::engine::Component::*)()>; \
+  }

@@ -75,6 +75,8 @@ void Engine::Unload() {
   if (!scene_) return;
   pressed_.clear();
   live_.clear();
+  unstarted_.clear();
+  updating_.clear();
   liveScene_ = nullptr;
   TearDown(scene_->Objects());
   pendingDestroy_.clear();
@@ -102,25 +104,33 @@ void Engine::Shutdown() { Unload(); }
 const std::vector<Component*>& Engine::LiveComponents() {
   if (!scene_) {
     live_.clear();
+    unstarted_.clear();
+    updating_.clear();
     liveScene_ = nullptr;
     return live_;
   }
   if (liveScene_ == scene_.get() && liveVersion_ == scene_->treeVersion()) return live_;
   live_.clear();
+  unstarted_.clear();
+  updating_.clear();
   for (GameObject* o : scene_->CachedOrder()) {
     if (o->destroyed_) continue;
-    for (const auto& c : o->components_)
-      if (c->awoken_) live_.push_back(c.get());
+    for (const auto& c : o->components_) {
+      if (!c->awoken_) continue;
+      live_.push_back(c.get());
+      if (!c->started_) unstarted_.push_back(c.get());
+      if (c->UpdatesEachFrame()) updating_.push_back(c.get());
+    }
   }
   liveScene_ = scene_.get();
   liveVersion_ = scene_->treeVersion();
   return live_;
 }
 
-void Engine::CollectActive(std::vector<Component*>& out, bool unstartedOnly) {
+void Engine::CollectActive(std::vector<Component*>& out) {
   out.clear();
   for (Component* c : LiveComponents())
-    if (c->gameObject_->activeInHierarchy() && !(unstartedOnly && c->started_)) out.push_back(c);
+    if (c->gameObject_->activeInHierarchy()) out.push_back(c);
 }
 
 void Engine::Frame(float deltaTime) {
@@ -130,12 +140,18 @@ void Engine::Frame(float deltaTime) {
 
   // Each round runs over the components that were live and active when it began, as a list
   // built afresh would hold; only the building is saved.
-  CollectActive(startRound_, true);
+  LiveComponents();
+  startRound_.clear();
+  for (Component* c : unstarted_)
+    if (!c->started_ && c->gameObject_->activeInHierarchy()) startRound_.push_back(c);
   for (Component* c : startRound_) {
     if (c->started_ || c->gameObject_->destroyed_) continue;
     c->started_ = true;
     Guard(*c, "Start", [c] { c->Start(); });
   }
+  // A start may have changed the tree, and with it the lists.
+  LiveComponents();
+  std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
 
   while (!inputs_.empty()) {
     auto input = std::move(inputs_.front());
@@ -143,7 +159,10 @@ void Engine::Frame(float deltaTime) {
     Guard("input", input);
   }
 
-  CollectActive(updateRound_);
+  LiveComponents();
+  updateRound_.clear();
+  for (Component* c : updating_)
+    if (c->gameObject_->activeInHierarchy()) updateRound_.push_back(c);
   for (Component* c : updateRound_) {
     if (!c->started_ || c->gameObject_->destroyed_ || !c->gameObject_->activeInHierarchy()) continue;
     Guard(*c, "Update", [c] { c->Update(); });

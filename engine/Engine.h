@@ -120,11 +120,10 @@ class Engine {
   // Runs the disable and destroy hooks of these objects and marks them destroyed.
   void TearDown(const std::vector<GameObject*>& objects);
   // The woken components of the objects not destroyed, in scene order; rebuilt only after
-  // the tree has changed.
+  // the tree has changed, with the two lists derived from it below.
   const std::vector<Component*>& LiveComponents();
-  // Those of them whose objects are active now (and, if asked, that have not started), into out,
-  // which keeps its capacity.
-  void CollectActive(std::vector<Component*>& out, bool unstartedOnly = false);
+  // Those of them whose objects are active now, into out (which keeps its capacity).
+  void CollectActive(std::vector<Component*>& out);
   void RunDueDelays();
   void LogException(std::string_view where, const char* what);
   void LogHookException(Component& component, std::string_view hook, const char* what);
@@ -150,6 +149,10 @@ class Engine {
   std::uint64_t delayOrder_ = 0;
   std::map<int, GameObject*> pressed_;
   std::vector<Component*> live_;
+  // Of the live components, those not started yet (so a frame does not look at every started
+  // one for its start round), and those with an Update of their own.
+  std::vector<Component*> unstarted_;
+  std::vector<Component*> updating_;
   const Scene* liveScene_ = nullptr;
   std::uint64_t liveVersion_ = 0;
   // The rounds of a frame, kept so a frame allocates nothing for them once warmed up.

@@ -22,12 +22,12 @@ class Text final : public Component {
 
   // Rewrites the text through compose(std::string&), which appends the new text to an empty
   // string. The two strings trade places, so a label redrawn every frame keeps both buffers and
-  // allocates nothing unless its text grows; the text is replaced only when it differs.
+  // allocates nothing unless its text grows. A compose that throws leaves the text as it was.
   template <class Fill>
   void Compose(Fill&& compose) {
     scratch_.clear();
     std::forward<Fill>(compose)(scratch_);
-    if (scratch_ != text) text.swap(scratch_);
+    text.swap(scratch_);
   }
 
  private:

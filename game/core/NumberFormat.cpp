@@ -240,6 +240,11 @@ std::string FormatFixed(double value, int decimals)
 
 void AppendCode(std::string& out, double value, std::string_view code)
 {
+    // The codes the game passes, read without a parse.
+    if (code.size() == 2 && code[0] == 'F' && code[1] >= '0' && code[1] <= '9') {
+        AppendFixed(out, value, code[1] - '0');
+        return;
+    }
     int decimals = -1;
     if (code.size() >= 2 && code.size() <= 3 && code.front() == 'F') {
         const std::string_view count = code.substr(1);

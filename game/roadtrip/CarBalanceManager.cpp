@@ -1,7 +1,6 @@
 #include "game/roadtrip/CarBalanceManager.h"
 
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <string_view>
 
@@ -27,19 +26,31 @@ void CarBalanceManager::UpdateUI() {
   core::ShowNotation(LONGHAUL_WIRED(moneyText), m->Money(), "F0", "$");
   LONGHAUL_WIRED(fuelText).text = core::FormatFixed(m->Fuel(), 1) + " L";
   LONGHAUL_WIRED(distanceGoalText).text = core::FormatFixed(m->GoalDistance(), 2);
-  LONGHAUL_WIRED(timeText).text =
-      ConvertFromDoubleToDDHHMM(services::StorageService::Stuff()->TimeToGoal());
+  const double toGoal = services::StorageService::Stuff()->TimeToGoal();
+  LONGHAUL_WIRED(timeText).Compose([toGoal](std::string& text) { AppendDDHHMM(text, toGoal); });
 }
 
 std::string CarBalanceManager::ConvertFromDoubleToDDHHMM(double seconds) {
+  std::string text;
+  AppendDDHHMM(text, seconds);
+  return text;
+}
+
+void CarBalanceManager::AppendDDHHMM(std::string& out, double seconds) {
   // A standing car exactly at its goal divides zero by zero; a negative time means the goal is
   // already behind. Neither is a time the player can read.
-  if (!(seconds >= 0) || seconds >= kLongestShownSeconds) return kNoTimeText;
+  if (!(seconds >= 0) || seconds >= kLongestShownSeconds) {
+    out += kNoTimeText;
+    return;
+  }
   const long long whole = static_cast<long long>(std::floor(seconds));
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld:%02lld", whole / 86400,
-                whole / 3600 % 24, whole / 60 % 60, whole % 60);
-  return buffer;
+  // Under 31 days every part has two digits.
+  const long long parts[] = {whole / 86400, whole / 3600 % 24, whole / 60 % 60, whole % 60};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (i > 0) out.push_back(':');
+    out.push_back(static_cast<char>('0' + parts[i] / 10));
+    out.push_back(static_cast<char>('0' + parts[i] % 10));
+  }
 }
 
 }  // namespace longhaul::roadtrip

@@ -33,6 +33,7 @@ class CarBalanceManager final : public engine::Component {
 
  private:
   void UpdateUI();
+  static void AppendDDHHMM(std::string& out, double seconds);
 };
 
 }  // namespace longhaul::roadtrip

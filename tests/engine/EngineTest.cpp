@@ -470,6 +470,29 @@ TEST_F(EngineTest, ARoundTakesTheActiveFlagsOfItsStart) {
   EXPECT_THAT(Take(), ElementsAre("Switch.Update", "Lamp.Update"));
 }
 
+// The frame skips components whose class keeps the empty Update; one that inherits an Update
+// from a base of its own must still be called.
+class Ticking : public Component {
+  LONGHAUL_COMPONENT(Ticking)
+ public:
+  void Update() override { ++ticks; }
+  int ticks = 0;
+};
+class InheritsTicking final : public Ticking {
+  LONGHAUL_COMPONENT(InheritsTicking)
+};
+
+TEST_F(EngineTest, OnlyComponentsWithAnUpdateOfTheirOwnAreUpdatedAndInheritedOnesCount) {
+  EXPECT_TRUE(Probe(journal, "p").UpdatesEachFrame());
+  EXPECT_FALSE(Published("quiet").UpdatesEachFrame());
+  EXPECT_TRUE(InheritsTicking().UpdatesEachFrame());
+  engine.RegisterScene(0, [](Scene& s) { s.CreateObject("Clock").AddComponent<InheritsTicking>(); });
+  engine.LoadSceneNow(0);
+  engine.Frame(0.1f);
+  engine.Frame(0.1f);
+  EXPECT_EQ(engine.scene()->FindByPath("Clock")->GetComponent<InheritsTicking>()->ticks, 2);
+}
+
 TEST_F(EngineTest, FrameTimeIsSummedIntoEngineTime) {
   engine.Frame(0.25f);
   engine.Frame(0.5f);

@@ -9,6 +9,8 @@
 #include "tests/support/SceneSession.h"
 #include "tools/sim/BotSession.h"
 #include "tools/sim/ProgressChart.h"
+#include "tools/sim/VoyagerBot.h"
+#include "game/core/StorageService.h"
 
 namespace longhaul::testing {
 namespace {
@@ -76,6 +78,39 @@ TEST(Simulation, OptionsThatMakeNoRunAreRefusedByName) {
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(Simulation, TheVoyagerKeepsHalfThrustBuysLabLevelsAndLeapsWhenOffered) {
+  sim::SimulationOptions options;
+  options.hours = 3.0 / 60;
+  options.bot = "voyager";
+  sim::Simulation run(options);
+  run.RunAll();
+  double levels = 0;
+  for (const char* lab : {"lab_engine", "lab_gather", "lab_fuel", "lab_science"}) levels += Last(run, lab);
+  EXPECT_GE(levels, 4);
+  EXPECT_GT(Last(run, "ship_distance_km"), 0);
+
+  // The leap itself, from the moment it is offered: lab, leap tab, the question, the new voyage.
+  TempFolder folder;
+  host::HostOptions hostOptions;
+  hostOptions.dataDir = folder.path();
+  host::GameHost host(hostOptions);
+  sim::BotSession session(host);
+  long long leaps = 0;
+  sim::VoyagerBot voyager(leaps);
+  host.Frame(0.1f);
+  services::StorageService::Stuff()->SetDistance(54'000'001);
+  services::StorageService::Stuff()->SetLifeTimeDistance(54'000'001);
+  for (int frame = 0; frame < 20 && leaps == 0; ++frame) {
+    session.Refresh();
+    voyager.Step(session, 0.1f);
+    host.Frame(0.1f);
+  }
+  EXPECT_EQ(leaps, 1);
+  EXPECT_LT(services::StorageService::Stuff()->Distance(), 100) << "a new voyage";
+  EXPECT_GE(services::StorageService::Stuff()->LifeTimeDistance(), 54'000'001);
+  EXPECT_GT(services::StorageService::Stuff()->PrestigeBonus(), 1);
 }
 
 // A prestige or leap loads the scene again; the bots must look the scene up afresh.

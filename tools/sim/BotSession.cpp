@@ -22,7 +22,58 @@ void BotSession::Watch() {
 void BotSession::Refresh() {
   if (!sceneAlive_.expired()) return;
   ++generation_;
+  paths_.clear();
   Watch();
+}
+
+const std::string& BotSession::PathOf(std::string_view address) {
+  auto it = paths_.find(address);
+  if (it == paths_.end()) {
+    engine::GameObject* object = Find(address);
+    it = paths_.emplace(std::string(address), object ? object->Path() : std::string()).first;
+  }
+  return it->second;
+}
+
+template <class Input>
+bool BotSession::Give(std::string_view address, Input&& input) {
+  const std::string path = address.find('/') == std::string_view::npos ? PathOf(address) : std::string(address);
+  if (path.empty()) return false;
+  try {
+    input(path);
+    return true;
+  } catch (const engine::AddressError&) {
+  } catch (const host::HostError&) {
+  }
+  // The object has gone (or moved): look again next time.
+  paths_.erase(std::string(address));
+  return false;
+}
+
+bool BotSession::Click(std::string_view address) {
+  return Give(address, [&](const std::string& path) { host_.Click(path); });
+}
+
+bool BotSession::Toggle(std::string_view address, bool value) {
+  return Give(address, [&](const std::string& path) { host_.Toggle(path, value); });
+}
+
+bool BotSession::Slider(std::string_view address, float value) {
+  return Give(address, [&](const std::string& path) { host_.Slider(path, value); });
+}
+
+std::optional<int> BotSession::PointerDown(std::string_view address) {
+  std::optional<int> pointer;
+  Give(address, [&](const std::string& path) { pointer = host_.PointerDown(path); });
+  return pointer;
+}
+
+void BotSession::PointerUp(int pointer) {
+  try {
+    host_.PointerUp("", pointer);
+  } catch (const host::HostError&) {
+    // That pointer is not down any more.
+  }
 }
 
 engine::GameObject* BotSession::Find(std::string_view address) const {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/GameObject.h"
@@ -27,6 +31,16 @@ class BotSession {
 
   // The object an address names (as tests and the console address them), or null.
   engine::GameObject* Find(std::string_view address) const;
+
+  // A person's input to the object an address names, through the host. A "Type.member" address
+  // is looked up once per scene and then given as the object's path, which the host finds
+  // without going through every binding. False when the address names nothing.
+  bool Click(std::string_view address);
+  bool Toggle(std::string_view address, bool value);
+  bool Slider(std::string_view address, float value);
+  // The id of the pointer that went down, or none.
+  std::optional<int> PointerDown(std::string_view address);
+  void PointerUp(int pointer);
   template <class T>
   T* Find(std::string_view address) const {
     engine::GameObject* object = Find(address);
@@ -35,11 +49,16 @@ class BotSession {
 
  private:
   void Watch();
+  // The slash path of what the address names; empty when it names nothing.
+  const std::string& PathOf(std::string_view address);
+  template <class Input>
+  bool Give(std::string_view address, Input&& input);
 
   host::GameHost& host_;
   std::uint64_t generation_ = 0;
   // Expires with the scene it was taken from.
   std::weak_ptr<void> sceneAlive_;
+  std::map<std::string, std::string, std::less<>> paths_;
 };
 
 }  // namespace longhaul::sim

@@ -3,7 +3,6 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "game/clicker/BuyModule.h"
-#include "host/GameHost.h"
 #include "tools/sim/BotSession.h"
 
 namespace longhaul::sim {
@@ -29,16 +28,16 @@ void ClickerBot::Step(BotSession& session, float dt) {
   sinceTap_ += static_cast<double>(dt);
   if (sinceTap_ >= 1 / kTapsPerSecond) {
     sinceTap_ -= 1 / kTapsPerSecond;
-    session.host().Click(kTap);
+    session.Click(kTap);
   }
   // One press of the mode button a frame; the next frame shows where it went.
   if (static_cast<int>(mode_.Read()) != clicker::BuyModule::kMaxMode) {
-    session.host().Click(kModeButton);
+    session.Click(kModeButton);
     return;
   }
-  if (buy_->interactable && buy_->gameObject().activeInHierarchy()) session.host().Click("FinanceController.UpgradeButton");
+  if (buy_->interactable && buy_->gameObject().activeInHierarchy()) session.Click("FinanceController.UpgradeButton");
   if (nextLevel_ && nextLevel_->gameObject().activeInHierarchy())
-    session.host().Click("BalanceManager.NextLevelButtonPress");
+    session.Click("BalanceManager.NextLevelButtonPress");
 }
 
 }  // namespace longhaul::sim

@@ -5,7 +5,6 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Toggle.h"
-#include "host/GameHost.h"
 #include "tools/sim/BotSession.h"
 
 namespace longhaul::sim {
@@ -52,7 +51,7 @@ void DriverBot::Find(BotSession& session) {
   // of the old scene's pointers goes too.
   for (std::optional<int>* pointer : {&gasPointer_, &brakePointer_})
     if (*pointer) {
-      session.host().PointerUp("", **pointer);
+      session.PointerUp(**pointer);
       pointer->reset();
     }
   phase_ = Phase::Driving;
@@ -86,17 +85,17 @@ const DriverBot::Upgrade* DriverBot::CheapestAffordable() const {
 }
 
 void DriverBot::Gas(BotSession& session, bool down) {
-  if (down && !gasPointer_) gasPointer_ = session.host().PointerDown(kGasPedal);
+  if (down && !gasPointer_) gasPointer_ = session.PointerDown(kGasPedal);
   if (!down && gasPointer_) {
-    session.host().PointerUp("", *gasPointer_);
+    session.PointerUp(*gasPointer_);
     gasPointer_.reset();
   }
 }
 
 void DriverBot::Brake(BotSession& session, bool down) {
-  if (down && !brakePointer_) brakePointer_ = session.host().PointerDown(kBrakePedal);
+  if (down && !brakePointer_) brakePointer_ = session.PointerDown(kBrakePedal);
   if (!down && brakePointer_) {
-    session.host().PointerUp("", *brakePointer_);
+    session.PointerUp(*brakePointer_);
     brakePointer_.reset();
   }
 }
@@ -122,7 +121,7 @@ void DriverBot::Stop(BotSession& session) {
     return;
   }
   Brake(session, false);
-  session.host().Toggle(kGarageToggle, true);
+  session.Toggle(kGarageToggle, true);
   phase_ = Phase::Shopping;
 }
 
@@ -133,23 +132,23 @@ void DriverBot::Shop(BotSession& session) {
     return;
   }
   if (const Upgrade* upgrade = CheapestAffordable()) {
-    session.host().Click(upgrade->buy);
+    session.Click(upgrade->buy);
     return;
   }
   if (refuel_ && fuel_.Read() < volume_.Read() && money_.Read() >= 1) {
     if (!pumping_) {
-      session.host().Toggle(kPumpToggle, true);
+      session.Toggle(kPumpToggle, true);
       pumping_ = true;
     }
     return;
   }
   if (pumping_) {
     // The pump stops itself at a full tank but its switch stays on until it is flipped.
-    session.host().Toggle(kPumpToggle, false);
+    session.Toggle(kPumpToggle, false);
     pumping_ = false;
   }
   refuel_ = false;
-  session.host().Toggle(kGarageToggle, false);
+  session.Toggle(kGarageToggle, false);
   phase_ = Phase::Driving;
 }
 
@@ -157,14 +156,14 @@ void DriverBot::TapRoadside(BotSession& session) {
   if (cloudContainer_)
     for (const auto& cloud : cloudContainer_->children()) {
       const auto* button = cloud->GetComponent<engine::Button>();
-      if (button && button->interactable && cloud->activeInHierarchy()) session.host().Click(cloud->Path());
+      if (button && button->interactable && cloud->activeInHierarchy()) session.Click(cloud->Path());
     }
   for (engine::GameObject* lane : vehicleLanes_) {
     if (!lane) continue;
     for (const auto& vehicle : lane->children()) {
       engine::GameObject* body = vehicle->FindChild("Body");
       const auto* button = body ? body->GetComponent<engine::Button>() : nullptr;
-      if (button && button->interactable && body->activeInHierarchy()) session.host().Click(body->Path());
+      if (button && button->interactable && body->activeInHierarchy()) session.Click(body->Path());
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "tools/sim/BotSession.h"
 #include "tools/sim/ClickerBot.h"
 #include "tools/sim/DriverBot.h"
+#include "tools/sim/VoyagerBot.h"
 
 namespace longhaul::sim {
 
@@ -66,7 +67,10 @@ Simulation::Simulation(SimulationOptions options)
     if (DriverBot::Fits(*session_)) bots_.push_back(std::make_unique<DriverBot>());
     else missing_.emplace_back("driver");
   }
-  if (want("voyager")) missing_.emplace_back("voyager");
+  if (want("voyager")) {
+    if (VoyagerBot::Fits(*session_)) bots_.push_back(std::make_unique<VoyagerBot>(leaps_));
+    else missing_.emplace_back("voyager");
+  }
   if (want("clicker")) {
     if (ClickerBot::Fits(*session_)) bots_.push_back(std::make_unique<ClickerBot>());
     else missing_.emplace_back("clicker");
