@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -315,6 +316,7 @@ void WindowApp::HandleKey(const SDL_KeyboardEvent& key, bool down) {
       break;
     case SDLK_F11: SetFullscreen(!fullscreen_); break;
     case SDLK_F3: router_->Press(visual::kDebugSwitch); break;
+    case SDLK_F12: screenshotWanted_ = true; break;
     case SDLK_s:
       if (ctrl) SaveNow("Ctrl+S");
       break;
@@ -491,7 +493,7 @@ void WindowApp::Draw() {
   drawMs_ += (ms - drawMs_) * 0.1f;
 }
 
-bool WindowApp::WriteScreenshot() {
+bool WindowApp::WriteScreenshot(const std::string& path) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   RgbaImage image{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)};
@@ -501,11 +503,27 @@ bool WindowApp::WriteScreenshot() {
   }
   for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
   std::string error;
-  if (!PngImage::Write(*options_.screenshot, image, error)) {
+  if (!PngImage::Write(path, image, error)) {
     std::cerr << "longhaul: " << error << "\n";
     return false;
   }
   return true;
+}
+
+void WindowApp::TakeScreenshot() {
+  const std::time_t now = std::time(nullptr);
+  char name[64];
+  std::strftime(name, sizeof name, "longhaul-%Y%m%d-%H%M%S.png", std::localtime(&now));
+  const fs::path folder = fs::path(dataDir_) / "screenshots";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const std::string path = (folder / name).string();
+  if (WriteScreenshot(path)) {
+    Log("Screenshot saved to " + path);
+    Notice("Screenshot saved", false);
+  } else {
+    Notice("Could not save the screenshot", true);
+  }
 }
 
 void WindowApp::Loop() {
@@ -518,7 +536,7 @@ void WindowApp::Loop() {
     }
     if (!quit_) {
       Draw();
-      if (options_.screenshot && !WriteScreenshot()) exitCode_ = 1;
+      if (options_.screenshot && !WriteScreenshot(*options_.screenshot)) exitCode_ = 1;
       SDL_RenderPresent(renderer_);
     }
     return;
@@ -548,6 +566,10 @@ void WindowApp::Loop() {
     if (quit_) break;
     if (!minimized_) {
       Draw();
+      if (screenshotWanted_) {
+        screenshotWanted_ = false;
+        TakeScreenshot();
+      }
       SDL_RenderPresent(renderer_);
     }
     ++fpsFrames;

@@ -78,7 +78,8 @@ class WindowApp {
   void SaveSettings();
   Point ToCanvas(float windowX, float windowY) const;
   void RefreshModel();
-  bool WriteScreenshot();
+  bool WriteScreenshot(const std::string& path);
+  void TakeScreenshot();
 
   LaunchOptions options_;
   Settings settings_;
@@ -109,6 +110,7 @@ class WindowApp {
   bool focused_ = true;
   bool minimized_ = false;
   bool exposed_ = false;
+  bool screenshotWanted_ = false;
   bool fullscreen_ = false;
   bool mouseDown_ = false;
   std::optional<Point> mouse_;

@@ -126,7 +126,9 @@ void Chrome::DebugReadout(ArtContext& ctx, Box panel, const ChromeModel& model) 
   char line[96];
   std::snprintf(line, sizeof line, "update %.2f ms   draw %.2f ms   %.0f fps", static_cast<double>(model.updateMs),
                 static_cast<double>(model.drawMs), static_cast<double>(model.fps));
-  const Box r{panel.x + 8, panel.bottom() - 56, panel.w - 16, 48};
+  // In the tab bar, between the tabs and the money, where it covers nothing of the game.
+  (void)panel;
+  const Box r{880, 22, 500, 52};
   ctx.painter.FillRoundedRect(r, 14, Rgba{0x00, 0x00, 0x00, 0xC0});
   WidgetArt::Caption(ctx, line, {r.x + 16, r.y, r.w - 32, r.h}, 24, Rgba{0x9C, 0xFF, 0xB0, 0xFF}, false, TextAlign::Left);
 }

@@ -46,6 +46,7 @@ class Chrome {
 
   static void TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene, const ChromeModel& model);
   static void SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const ChromeModel& model);
+  // The frame times, shown while the debug panel is open.
   static void DebugReadout(ArtContext& ctx, Box panel, const ChromeModel& model);
   static void Notice(ArtContext& ctx, const ChromeModel& model);
   static void HouseAd(ArtContext& ctx, SceneView& view, const ChromeModel& model);

@@ -145,6 +145,27 @@ TEST(WindowScreenshot, BadArgumentsAreRefusedWithAMessage) {
   }
 }
 
+TEST(WindowInstall, TheGameItsDataADesktopEntryAndTheIconGoUnderThePrefixAndTheInstalledGameRuns) {
+  TempFolder folder;
+  const std::string prefix = folder.path() + "/prefix";
+  const auto [rc, out] = Sh(std::string(Quote(LONGHAUL_CMAKE)) + " --install " + Quote(LONGHAUL_BUILD_DIR) +
+                            " --prefix " + Quote(prefix));
+  ASSERT_EQ(rc, 0) << out;
+  for (const char* file : {"bin/longhaul", "share/longhaul/content.json", "share/applications/longhaul.desktop",
+                           "share/icons/hicolor/256x256/apps/longhaul.png"})
+    EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
+  std::ifstream desktop(prefix + "/share/applications/longhaul.desktop");
+  std::stringstream entry;
+  entry << desktop.rdbuf();
+  EXPECT_NE(entry.str().find("Exec=" + prefix + "/bin/longhaul"), std::string::npos) << entry.str();
+  std::string error;
+  EXPECT_TRUE(frontend::PngImage::Read(prefix + "/share/icons/hicolor/256x256/apps/longhaul.png", error)) << error;
+  // Started from elsewhere, it finds its data under the prefix.
+  const auto [runRc, runOut] = Sh("cd / && env -u LONGHAUL_CONTENT " + Env(folder) + Quote(prefix + "/bin/longhaul") +
+                                  " --data-dir " + Quote(folder.path() + "/data") + " --frames 2");
+  EXPECT_EQ(runRc, 0) << runOut;
+}
+
 // Waits until the file holds the text, up to the limit.
 bool WaitFor(const std::string& file, const std::string& text, std::chrono::seconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
