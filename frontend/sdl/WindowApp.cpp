@@ -435,8 +435,10 @@ void WindowApp::Update(float dt) {
   }
   ++frameIndex_;
   clock_ += static_cast<double>(dt);
-  if (engine::Scene* scene = host_->scene(); scene && !host_->finished()) effects_.Update(*scene, dt);
-  view_.Advance(dt);
+  if (engine::Scene* scene = host_->scene(); scene && !host_->finished()) {
+    effects_.Update(*scene, dt);
+    view_.Advance(*scene, dt);
+  }
   for (Cue cue : effects_.TakeCues()) audio_->Play(cue);
   audio_->SetHum(effects_.engineHumOn(), effects_.roadSpeed() / 1.5f);
   if (houseAds_) houseAds_->Tick(dt);

@@ -57,24 +57,65 @@ const engine::GameObject* SceneView::CanvasOf(const engine::Scene& scene, Tab ta
   return nullptr;
 }
 
-void SceneView::Advance(float dt) {
+void SceneView::Advance(const engine::Scene& scene, float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   dt = std::min(dt, 0.25f);
-  for (auto it = emitters_.begin(); it != emitters_.end();) {
-    if (!it->second.seen) {
-      it = emitters_.erase(it);
-      continue;
-    }
-    it->second.seen = false;
-    for (Particle& q : it->second.particles) {
+  for (auto& [object, e] : emitters_) e.seen = false;
+  for (engine::GameObject* o : const_cast<engine::Scene&>(scene).Objects()) {
+    auto* system = o->GetComponent<engine::ParticleSystem>();
+    if (!system || !o->activeInHierarchy()) continue;
+    Emitter& e = emitters_[o];
+    e.seen = true;
+    for (Particle& q : e.particles) {
       q.age += dt;
       q.at.x += q.velocity.x * dt;
       q.at.y += q.velocity.y * dt;
     }
-    std::erase_if(it->second.particles, [](const Particle& q) { return q.age >= q.life; });
-    ++it;
+    std::erase_if(e.particles, [](const Particle& q) { return q.age >= q.life; });
+    if (system->isPlaying()) Emit(*o, *system, e, dt);
   }
-  pendingDt_ += dt;
+  std::erase_if(emitters_, [](const auto& entry) { return !entry.second.seen; });
+}
+
+void SceneView::Emit(const engine::GameObject& object, const engine::ParticleSystem& system, Emitter& e, float dt) {
+  const Box at = CanvasBox(object).value_or(Box{object.position().x, kCanvasHeight - object.position().y, 0, 0});
+  const float speed = std::clamp(std::fabs(system.startSpeed), 0.0f, 50.0f);
+  e.carry += dt * (20 + speed * 6);
+  auto rnd = [&e] {
+    e.seed = e.seed * 1664525u + 1013904223u;
+    return static_cast<float>(e.seed >> 8) / static_cast<float>(1u << 24);
+  };
+  // The stream leaves the side of its box nearest the parent and flows away from it: a trail
+  // under a ship flies down, one behind it flies left.
+  Point from{at.cx(), at.cy()}, dir{-1, 0}, across{0, 1};
+  if (const engine::GameObject* parent = object.parent(); parent && at.w > 0 && at.h > 0) {
+    const engine::Vector3 pp = parent->position();
+    const float dx = at.cx() - pp.x, dy = at.cy() - (kCanvasHeight - pp.y);
+    if (std::fabs(dy) * at.w > std::fabs(dx) * at.h) {
+      dir = {0, dy > 0 ? 1.0f : -1.0f};
+      across = {1, 0};
+      from = {at.cx(), dy > 0 ? at.y : at.bottom()};
+    } else {
+      dir = {dx > 0 ? 1.0f : -1.0f, 0};
+      from = {dx > 0 ? at.x : at.right(), at.cy()};
+    }
+  }
+  const float spread = std::max(8.0f, (across.x != 0 ? at.w : at.h) * 0.5f);
+  const bool trail = object.visual == visual::kTrail;
+  while (e.carry >= 1 && e.particles.size() < 400) {
+    e.carry -= 1;
+    Particle q;
+    const float side = (rnd() - 0.5f) * spread;
+    const float v = (80 + speed * 30) * (0.7f + 0.6f * rnd());
+    const float wobble = (rnd() - 0.5f) * 40;
+    q.velocity = {dir.x * v + across.x * wobble, dir.y * v + across.y * wobble};
+    // Born at some moment within the frame, so a long frame still leaves an even stream.
+    q.age = rnd() * dt;
+    q.at = {from.x + across.x * side + q.velocity.x * q.age, from.y + across.y * side + q.velocity.y * q.age};
+    q.life = 0.5f + 0.6f * rnd();
+    q.size = trail ? 7 + 6 * rnd() : 6 + 5 * rnd();
+    e.particles.push_back(q);
+  }
 }
 
 void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab) {
@@ -92,7 +133,6 @@ void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab)
 void SceneView::DrawOverlay(ArtContext& ctx, const engine::Scene& scene) {
   for (const auto& child : const_cast<engine::Scene&>(scene).root().children())
     if (child->visual == visual::kOverlay) DrawTree(ctx, *child, false);
-  pendingDt_ = 0;
 }
 
 Box SceneView::Transformed(Box b) const {
@@ -107,7 +147,22 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   }
   if (object.visual == visual::kMoney) return;  // drawn in the tab bar on every tab
   Painter& p = ctx.painter;
-  const std::optional<Box> box = CanvasBox(object);
+  const engine::Vector3 scale = object.localScale;
+  const bool scaled = (scale.x != 1 || scale.y != 1) && std::isfinite(scale.x) && std::isfinite(scale.y);
+  if (scaled) {
+    const Stretch& cur = stretch_.back();
+    const Point at = cur.Apply({object.position().x, kCanvasHeight - object.position().y});
+    // A point goes through the map above, then stretches about the object.
+    stretch_.push_back({cur.ax * scale.x, cur.bx * scale.x + at.x * (1 - scale.x), cur.ay * scale.y,
+                        cur.by * scale.y + at.y * (1 - scale.y)});
+  }
+  std::optional<Box> box = CanvasBox(object);
+  if (box) {
+    const Stretch& m = stretch_.back();
+    const Point a = m.Apply({box->x, box->y}), b = m.Apply({box->right(), box->bottom()});
+    box = Box{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    if (!(box->w > 0) || !(box->h > 0)) box.reset();
+  }
   const ObjectFx fx = ctx.effects.Of(&object);
   const bool moved = fx.dx != 0 || fx.dy != 0 || fx.scale != 1;
   if (moved) {
@@ -145,8 +200,10 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   } else if (object.visual == visual::kTapTarget) {
     ctx.surface = kTapTarget;
   }
-  if (auto* button = object.GetComponent<engine::Button>())
-    ctx.surface = button->interactable ? WidgetArt::ButtonFill(object) : kDisabled;
+  if (auto* button = object.GetComponent<engine::Button>()) {
+    const Rgba fill = WidgetArt::ButtonFill(object, *button);
+    ctx.surface = button->interactable ? fill : WidgetArt::DisabledFill(*button, fill);
+  }
   for (const auto& child : object.children()) DrawTree(ctx, *child, ghost);
   ctx.surface = surface;
 
@@ -156,6 +213,7 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     p.PopTransform();
     xf_.pop_back();
   }
+  if (scaled) stretch_.pop_back();
 }
 
 void SceneView::DrawSelf(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box) {
@@ -185,6 +243,7 @@ void SceneView::DrawSelf(ArtContext& ctx, const engine::GameObject& object, std:
   if (v == visual::kUfo) return RoadArt::Ufo(ctx, object, b);
   if (v == visual::kGasPedal || v == visual::kBrakePedal) return RoadArt::Pedal(ctx, object, b);
   if (v == visual::kSpace) return SpaceArt::StarField(ctx, object, b);
+  if (v == "space-backdrop") return SpaceArt::Background(ctx, b);
   if (v == visual::kShip) return SpaceArt::Ship(ctx, object, b);
   if (v == visual::kThruster) return SpaceArt::Thruster(ctx, object, b);
   if (v == visual::kPlanet) return SpaceArt::Planet(ctx, object, b);
@@ -230,7 +289,7 @@ void SceneView::DrawSelf(ArtContext& ctx, const engine::GameObject& object, std:
     return WidgetArt::Icon(ctx, v, b, v == visual::kIconCoin ? kMoney : Fade(ink, 0.8f));
   }
   if (IsSurface(v)) WidgetArt::Surface(ctx, object, b);
-  else if (v == visual::kCard) WidgetArt::Card(ctx, b, kPaper);
+  else if (v == visual::kCard) WidgetArt::Card(ctx, b, WidgetArt::SurfaceFor(object));
   else if (v == visual::kDarkCard) WidgetArt::Card(ctx, b, kDarkCard);
 
   auto* text = object.GetComponent<engine::Text>();
@@ -250,35 +309,18 @@ void SceneView::DrawSelf(ArtContext& ctx, const engine::GameObject& object, std:
   if (text) WidgetArt::Label(ctx, *text, b);
 }
 
-void SceneView::DrawParticles(ArtContext& ctx, const engine::GameObject& object, Box at) {
-  auto* system = object.GetComponent<engine::ParticleSystem>();
-  Emitter& e = emitters_[&object];
-  e.seen = true;
+void SceneView::DrawParticles(ArtContext& ctx, const engine::GameObject& object, Box) {
+  auto it = emitters_.find(&object);
+  if (it == emitters_.end()) return;
   const bool trail = object.visual == visual::kTrail;
-  if (system && system->isPlaying() && pendingDt_ > 0) {
-    const float speed = std::clamp(std::fabs(system->startSpeed), 0.0f, 50.0f);
-    e.carry += pendingDt_ * (20 + speed * 6);
-    std::uint32_t seed = static_cast<std::uint32_t>(e.particles.size() * 7919 + static_cast<std::size_t>(ctx.time * 1000));
-    auto rnd = [&seed] {
-      seed = seed * 1664525u + 1013904223u;
-      return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-    };
-    while (e.carry >= 1 && e.particles.size() < 400) {
-      e.carry -= 1;
-      Particle q;
-      q.at = {at.cx(), at.cy() + (rnd() - 0.5f) * std::max(8.0f, at.h * 0.6f)};
-      q.velocity = {-(80 + speed * 30) * (0.7f + 0.6f * rnd()), (rnd() - 0.5f) * 40};
-      q.life = 0.5f + 0.6f * rnd();
-      q.size = trail ? 10 + 8 * rnd() : 6 + 5 * rnd();
-      e.particles.push_back(q);
-    }
-    e.carry = std::min(e.carry, 1.0f);
-  }
-  for (const Particle& q : e.particles) {
+  for (const Particle& q : it->second.particles) {
     const float t = q.age / q.life;
-    const Rgba c = trail ? Mix(kFlameTip, Rgba{0xFF, 0x8A, 0x3D, 0xFF}, t) : Rgba{0xFF, 0xFF, 0xFF, 0xFF};
-    const float r = q.size * (1 - t * 0.6f);
-    ctx.painter.FillEllipse(q.at, r, r, Fade(c, (1 - t) * 0.8f));
+    // A trail burns out from the flame's yellow through orange to a cool smoke.
+    const Rgba c = !trail ? Rgba{0xFF, 0xFF, 0xFF, 0xFF}
+                   : t < 0.35f ? Mix(kFlameTip, kFlameCore, t / 0.35f)
+                               : Mix(kFlameCore, Rgba{0x8A, 0x94, 0xB8, 0xFF}, (t - 0.35f) / 0.65f);
+    const float r = q.size * (trail ? 0.6f + t * 0.8f : 1 - t * 0.6f);
+    ctx.painter.FillEllipse(q.at, r, r, Fade(c, (1 - t) * (trail ? 0.45f : 0.7f)));
   }
 }
 

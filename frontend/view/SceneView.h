@@ -9,6 +9,7 @@
 
 namespace longhaul::engine {
 class GameObject;
+class ParticleSystem;
 class Scene;
 }  // namespace longhaul::engine
 
@@ -38,8 +39,8 @@ class SceneView {
   PanelHook settingsRows;
   PanelHook debugRows;
 
-  // Particles and other motion of the view's own, once a frame.
-  void Advance(float dt);
+  // Particles and other motion of the view's own, once a frame, drawn or not.
+  void Advance(const engine::Scene& scene, float dt);
   void BeginFrame() { hits_.clear(); }
   // The root whose visual is the tab's canvas key; nothing when the scene has no such canvas.
   static const engine::GameObject* CanvasOf(const engine::Scene& scene, Tab tab);
@@ -65,7 +66,9 @@ class SceneView {
     std::vector<Particle> particles;
     float carry = 0;
     bool seen = false;
+    std::uint32_t seed = 0x9E3779B9u;
   };
+  void Emit(const engine::GameObject& object, const engine::ParticleSystem& system, Emitter& e, float dt);
   void DrawSelf(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box);
   void DrawParticles(ArtContext& ctx, const engine::GameObject& object, Box box);
   Box Transformed(Box b) const;
@@ -74,9 +77,15 @@ class SceneView {
     float dx = 0, dy = 0, s = 1;
   };
   std::vector<Xf> xf_{Xf{}};
+  // Objects' scales stretch their own box and everything below them about their position, on
+  // each axis on its own (a flame group stretched down as the thrust grows).
+  struct Stretch {
+    float ax = 1, bx = 0, ay = 1, by = 0;
+    Point Apply(Point p) const { return {ax * p.x + bx, ay * p.y + by}; }
+  };
+  std::vector<Stretch> stretch_{Stretch{}};
   std::vector<HitTarget> hits_;
   std::map<const engine::GameObject*, Emitter> emitters_;
-  float pendingDt_ = 0;
 };
 
 }  // namespace longhaul::frontend

@@ -110,8 +110,56 @@ void SpaceArt::Ship(ArtContext& ctx, const engine::GameObject& object, Box box) 
   ShipBody(ctx, {box.x, box.y + bob, box.w, box.h}, hull);
 }
 
+namespace {
+
+// The ship standing up, nose to the top: the voyage flies it upwards.
+void UprightShip(Painter& p, Box b, Rgba hull) {
+  auto at = [&](float u, float v) { return Point{b.x + b.w * u, b.y + b.h * v}; };
+  const Rgba fin = kStop;
+  p.FillPolygon(std::array<Point, 4>{at(0.24f, 0.58f), at(-0.06f, 0.90f), at(-0.04f, 1.0f), at(0.26f, 0.88f)}, fin);
+  p.FillPolygon(std::array<Point, 4>{at(0.76f, 0.58f), at(1.06f, 0.90f), at(1.04f, 1.0f), at(0.74f, 0.88f)}, fin);
+  // Nozzle under the hull.
+  p.FillPolygon(std::array<Point, 4>{at(0.34f, 0.94f), at(0.66f, 0.94f), at(0.74f, 1.03f), at(0.26f, 1.03f)},
+                Rgba{0x6B, 0x73, 0x80, 0xFF});
+  auto hullShape = [&](float inset) {
+    std::vector<Point> body;
+    const float l = 0.19f + inset, r = 0.81f - inset, half = (r - l) / 2;
+    body.push_back(at(l, 0.95f));
+    for (int k = 0; k <= 14; ++k) {
+      const float t = 1.0f - static_cast<float>(k) / 14;  // 1 at the shoulder, 0 at the tip
+      const float hw = half * std::sqrt(std::max(0.0f, 1 - (1 - t) * (1 - t)));
+      body.push_back(at(0.5f - hw, 0.03f + inset + 0.42f * t));
+    }
+    for (int k = 14; k >= 0; --k) {
+      const float t = 1.0f - static_cast<float>(k) / 14;
+      const float hw = half * std::sqrt(std::max(0.0f, 1 - (1 - t) * (1 - t)));
+      body.push_back(at(0.5f + hw, 0.03f + inset + 0.42f * t));
+    }
+    body.push_back(at(r, 0.95f));
+    return body;
+  };
+  p.FillPolygon(hullShape(0), Darken(hull, 0.14f));
+  p.FillPolygon(hullShape(0.035f), hull);
+  // The nose cone, a stripe, the window.
+  std::vector<Point> nose;
+  for (int k = 0; k <= 16; ++k) {
+    const float a = std::numbers::pi_v<float> * static_cast<float>(k) / 16;
+    nose.push_back(at(0.5f - 0.2f * std::cos(a), 0.2f - 0.17f * std::sin(a)));
+  }
+  p.FillPolygon(nose, fin);
+  p.FillRect({b.x + b.w * 0.225f, b.y + b.h * 0.72f, b.w * 0.55f, b.h * 0.05f}, kResearch);
+  const Point w = at(0.5f, 0.42f);
+  p.FillEllipse(w, b.w * 0.17f, b.w * 0.17f, Rgba{0x9A, 0xA3, 0xAF, 0xFF});
+  p.FillEllipse(w, b.w * 0.125f, b.w * 0.125f, Rgba{0x4C, 0x8D, 0xFF, 0xFF});
+  p.FillEllipse({w.x - b.w * 0.04f, w.y - b.w * 0.04f}, b.w * 0.04f, b.w * 0.04f, Rgba{0xFF, 0xFF, 0xFF, 0xC0});
+  p.FillRect({b.x + b.w * 0.62f, b.y + b.h * 0.5f, b.w * 0.06f, b.h * 0.4f}, Rgba{0xFF, 0xFF, 0xFF, 0x50});
+}
+
+}  // namespace
+
 void SpaceArt::ShipBody(ArtContext& ctx, Box b, Rgba hull) {
   Painter& p = ctx.painter;
+  if (b.h > b.w * 1.2f) return UprightShip(p, b, hull);
   auto at = [&](float u, float v) { return Point{b.x + b.w * u, b.y + b.h * v}; };
   const Rgba fin = kStop;
   // Fins above and below, then the hull, the nose cone and the window.
@@ -143,29 +191,50 @@ void SpaceArt::ShipBody(ArtContext& ctx, Box b, Rgba hull) {
 
 void SpaceArt::Thruster(ArtContext& ctx, const engine::GameObject& object, Box box) {
   Painter& p = ctx.painter;
-  const float thrust = ThrustOf(object);
   const float t = static_cast<float>(ctx.time);
-  const float flicker = 0.88f + 0.12f * std::sin(t * 31 + box.y * 0.1f) * std::sin(t * 17 + box.x);
+  const float flicker = 0.86f + 0.14f * std::sin(t * 31 + box.x * 0.37f) * std::sin(t * 17 + box.y);
+  Rgba core = kFlameCore;
+  if (auto* image = object.GetComponent<engine::Image>()) core = FromEngine(image->color);
+  core.a = 255;
+  const Rgba tip = Luminance(core) > 0.6f ? Lighten(core, 0.5f) : Mix(core, kFlameTip, 0.7f);
+  if (box.h >= box.w) {
+    // A flame hanging from the nozzle line at the top of its box; the box's length is the thrust.
+    const float len = box.h * flicker, w = box.w;
+    const Point root{box.cx(), box.y};
+    p.FillShadow({box.x - w * 0.2f, box.y, w * 1.4f, len * 0.9f}, w * 0.6f, w * 0.9f, Fade(core, 0.35f));
+    std::vector<Point> flame;
+    for (int k = 0; k <= 10; ++k) {
+      const float a = std::numbers::pi_v<float> * static_cast<float>(k) / 10;
+      flame.push_back({root.x - std::cos(a) * w * 0.5f, root.y - std::sin(a) * w * 0.12f});
+    }
+    flame.push_back({root.x + w * 0.18f, root.y + len * 0.75f});
+    flame.push_back({root.x, root.y + len});
+    flame.push_back({root.x - w * 0.18f, root.y + len * 0.75f});
+    p.FillPolygon(flame, core);
+    const std::array<Point, 4> inner = {Point{root.x - w * 0.26f, root.y}, Point{root.x + w * 0.26f, root.y},
+                                        Point{root.x + w * 0.06f, root.y + len * 0.62f}, Point{root.x - w * 0.06f, root.y + len * 0.62f}};
+    p.FillPolygon(inner, tip);
+    return;
+  }
+  // Lying down: the flame points back (left) from the nozzle at the box's right end.
+  const float thrust = ThrustOf(object);
   const float len = box.w * (0.4f + 2.6f * thrust) * flicker;
   const float h = box.h;
   const Point mouth{box.x, box.cy()};
   if (thrust > 0.01f) {
-    // Outer glow, the flame, its bright core: pointing back (left).
-    const std::array<Point, 4> glow = {Point{mouth.x + 4, mouth.y - h * 0.55f}, Point{mouth.x - len * 1.1f, mouth.y - h * 0.12f},
-                                       Point{mouth.x - len * 1.1f, mouth.y + h * 0.12f}, Point{mouth.x + 4, mouth.y + h * 0.55f}};
-    p.FillPolygon(glow, Rgba{0xFF, 0x8A, 0x3D, 0x50});
-    const std::array<Point, 3> flame = {Point{mouth.x + 2, mouth.y - h * 0.42f}, Point{mouth.x - len, mouth.y},
-                                        Point{mouth.x + 2, mouth.y + h * 0.42f}};
-    p.FillPolygon(flame, kFlameCore);
-    const std::array<Point, 3> core = {Point{mouth.x + 2, mouth.y - h * 0.22f}, Point{mouth.x - len * 0.6f, mouth.y},
-                                       Point{mouth.x + 2, mouth.y + h * 0.22f}};
-    p.FillPolygon(core, kFlameTip);
+    p.FillPolygon(std::array<Point, 4>{Point{mouth.x + 4, mouth.y - h * 0.55f}, Point{mouth.x - len * 1.1f, mouth.y - h * 0.12f},
+                                       Point{mouth.x - len * 1.1f, mouth.y + h * 0.12f}, Point{mouth.x + 4, mouth.y + h * 0.55f}},
+                  Fade(core, 0.3f));
+    p.FillPolygon(std::array<Point, 3>{Point{mouth.x + 2, mouth.y - h * 0.42f}, Point{mouth.x - len, mouth.y},
+                                       Point{mouth.x + 2, mouth.y + h * 0.42f}},
+                  core);
+    p.FillPolygon(std::array<Point, 3>{Point{mouth.x + 2, mouth.y - h * 0.22f}, Point{mouth.x - len * 0.6f, mouth.y},
+                                       Point{mouth.x + 2, mouth.y + h * 0.22f}},
+                  tip);
   }
-  // The nozzle.
-  const std::array<Point, 4> nozzle = {Point{box.x, box.y}, Point{box.right(), box.y + h * 0.18f},
-                                       Point{box.right(), box.bottom() - h * 0.18f}, Point{box.x, box.bottom()}};
-  p.FillPolygon(nozzle, Rgba{0x6B, 0x73, 0x80, 0xFF});
-  p.FillRect({box.x, box.y + h * 0.15f, box.w * 0.25f, h * 0.7f}, Rgba{0x4A, 0x4F, 0x58, 0xFF});
+  p.FillPolygon(std::array<Point, 4>{Point{box.x, box.y}, Point{box.right(), box.y + h * 0.18f},
+                                     Point{box.right(), box.bottom() - h * 0.18f}, Point{box.x, box.bottom()}},
+                Rgba{0x6B, 0x73, 0x80, 0xFF});
 }
 
 void SpaceArt::Planet(ArtContext& ctx, const engine::GameObject& object, Box box) {

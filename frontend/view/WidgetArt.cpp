@@ -33,6 +33,24 @@ bool IsDefaultWhite(engine::Color c) { return c == engine::Color{1, 1, 1, 1}; }
 
 }  // namespace
 
+Rgba WidgetArt::ButtonFill(const engine::GameObject& object, const engine::Button& button) {
+  // A scene that coloured the button's normal state means that colour, over its image's (white
+  // when it has none), as the colour block tints its graphic.
+  const engine::ColorBlock defaults;
+  if (!(button.colors.normalColor == defaults.normalColor)) {
+    Rgba base{255, 255, 255, 255};
+    if (auto* image = object.GetComponent<engine::Image>()) base = FromEngine(image->color);
+    return Multiply(base, button.colors.normalColor);
+  }
+  return ButtonFill(object);
+}
+
+Rgba WidgetArt::DisabledFill(const engine::Button& button, Rgba fill) {
+  const engine::ColorBlock defaults;
+  if (!(button.colors.disabledColor == defaults.disabledColor)) return FromEngine(button.colors.disabledColor);
+  return Mix(fill, kDisabled, 0.8f);
+}
+
 Rgba WidgetArt::ButtonFill(const engine::GameObject& object) {
   const std::string& v = object.visual;
   if (v == visual::kButtonGo) return kGo;
@@ -93,7 +111,8 @@ void WidgetArt::Image(ArtContext& ctx, const engine::GameObject& object, const e
   const float fill = image.fillAmount();
   if (object.visual == visual::kBar || object.visual == "level-bar" || object.visual == "progress-bar") {
     const float r = box.h / 2;
-    p.FillRoundedRect(box, r, Rgba{0x1F, 0x24, 0x30, 0x1C});
+    const bool dark = Luminance(ctx.surface) < 0.5f && ctx.surface.a > 90;
+    p.FillRoundedRect(box, r, dark ? Rgba{0xFF, 0xFF, 0xFF, 0x2A} : Rgba{0x1F, 0x24, 0x30, 0x1C});
     if (fill > 0) {
       p.PushClip({box.x, box.y - 2, box.w * fill, box.h + 4});
       p.FillGradient(box, r, Lighten(color, 0.18f), color);
@@ -140,12 +159,10 @@ void WidgetArt::Button(ArtContext& ctx, const engine::GameObject& object, const 
   const bool disabled = !button.interactable;
   const bool pressed = !disabled && ctx.input.pressed.contains(&object);
   const bool hovered = !disabled && ctx.input.hovered == &object;
-  const engine::ColorBlock& block = button.colors;
-  Rgba fill = ButtonFill(object);
-  if (disabled) fill = Multiply(Mix(fill, kDisabled, 0.8f), {1, 1, 1, std::max(0.6f, block.disabledColor.a)});
-  else if (pressed) fill = Multiply(fill, block.pressedColor);
-  else if (hovered) fill = Multiply(Lighten(fill, 0.08f), block.highlightedColor);
-  else fill = Multiply(fill, block.normalColor);
+  Rgba fill = ButtonFill(object, button);
+  if (disabled) fill = DisabledFill(button, fill);
+  else if (pressed) fill = Darken(fill, 0.14f);
+  else if (hovered) fill = Lighten(fill, 0.1f);
 
   const bool round = object.visual == visual::kCloseButton && box.w <= 110 && box.h <= 110;
   if (round) {

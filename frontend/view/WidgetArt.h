@@ -38,6 +38,9 @@ class WidgetArt {
                       TextAlign align = TextAlign::Center);
   // A button's colour before its state: its visual's accent, or its image's colour.
   static Rgba ButtonFill(const engine::GameObject& object);
+  // The same, with the colours the scene set on the button's colour block.
+  static Rgba ButtonFill(const engine::GameObject& object, const engine::Button& button);
+  static Rgba DisabledFill(const engine::Button& button, Rgba fill);
   // Ink on light surfaces, white on dark ones.
   static Rgba TextOn(Rgba surface);
   // The value a slider shows at a canvas x inside its box.

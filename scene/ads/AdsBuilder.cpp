@@ -97,7 +97,7 @@ void BuildAdMenu(SceneContext& ctx, const AdSettings& settings) {
   LONGHAUL_WIRE(scene, rewarded, _showAdButton, watch);
   LONGHAUL_WIRE(scene, rewarded, buttonText, *watch.gameObject().GetComponent<engine::Text>());
   engine::Button& close = ButtonWithCaption(scene, panel.gameObject(), "CloseButton", {380, 260, 0}, Box(30, 30), "X");
-  close.gameObject().visual = "button";
+  close.gameObject().visual = "close-button";  // what Esc presses
   LONGHAUL_WIRE(scene, handler, closeAdMenuButton, close);
   LONGHAUL_BIND_CLICK(scene, close, handler, CloseAdMenu);
 

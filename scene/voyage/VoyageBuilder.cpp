@@ -326,6 +326,7 @@ void BuildLabMenu(Scene& scene, GameObject& canvas, UIHandler& handler, LabHandl
   Label(scene, menu, "RPTitle", {230, 350, 0}, Box(40, 20), "RP", 30).color = kPaper;
   LONGHAUL_WIRE(scene, handler, rpMenuText, Readout(scene, menu, "RPMenuText", {380, 350, 0}, 110, 40, "0"));
   engine::Button& close = VoyageButton(scene, menu, "CloseButton", {570, 350, 0}, Box(36, 32), "X", 36);
+  close.gameObject().visual = "close-button";  // what Esc presses
   LONGHAUL_BIND_CLICK(scene, close, handler, CloseRL);
   LONGHAUL_WIRE(scene, handler, buttonRlFF, Feedback(scene, menu, "OpenFeedback", "pop-in"));
 
