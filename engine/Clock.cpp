@@ -1,6 +1,8 @@
 #include "engine/Clock.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace longhaul::engine {
 
@@ -10,7 +12,21 @@ UtcTime SystemClock::UtcNow() const {
 
 void FakeClock::AdvanceSeconds(double seconds) {
   if (!std::isfinite(seconds)) return;
-  now_ += std::chrono::nanoseconds(static_cast<long long>(std::llround(seconds * 1e9)));
+  // Computed wide and held at the ends of what the time type can count, so a long run near
+  // either end stops there rather than wrapping round to the other end.
+  constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  const long double target =
+      static_cast<long double>(now_.time_since_epoch().count()) + std::roundl(static_cast<long double>(seconds) * 1e9L);
+  std::int64_t count = 0;
+  if (target >= static_cast<long double>(kMax)) {
+    count = kMax;
+  } else if (target <= static_cast<long double>(kMin)) {
+    count = kMin;
+  } else {
+    count = static_cast<std::int64_t>(target);
+  }
+  now_ = UtcTime(std::chrono::nanoseconds(count));
 }
 
 }  // namespace longhaul::engine

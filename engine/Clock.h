@@ -23,6 +23,7 @@ class FakeClock final : public Clock {
   UtcTime UtcNow() const override { return now_; }
   void Set(UtcTime t) { now_ = t; }
   void Advance(std::chrono::nanoseconds d) { now_ += d; }
+  // Stops at the ends of what UtcTime can count rather than wrapping.
   void AdvanceSeconds(double seconds);
 
  private:

@@ -20,9 +20,10 @@ nlohmann::json RealToJson(F v) {
   return nlohmann::json::parse(core::FormatRoundTrip(v));
 }
 
-[[noreturn]] void Reject(std::string_view fieldName, FieldType type, const nlohmann::json& json) {
+[[noreturn]] void Reject(std::string_view fieldName, FieldType type, const nlohmann::json& json,
+                         std::string_view why = {}) {
   throw std::invalid_argument("field " + std::string(fieldName) + " takes " + FieldTypeName(type) +
-                              ", not " + json.dump());
+                              ", not " + DescribeJson(json) + std::string(why));
 }
 
 double RealFromJson(const nlohmann::json& json, FieldType type, std::string_view fieldName) {
@@ -34,6 +35,23 @@ double RealFromJson(const nlohmann::json& json, FieldType type, std::string_view
     if (s == "-Infinity") return -std::numeric_limits<double>::infinity();
   }
   Reject(fieldName, type, json);
+}
+
+// Half a unit in the last place above the largest float: from here on a double rounds to infinity.
+constexpr double kFloatOverflow = 3.4028235677973366e38;
+
+float FloatFromJson(const nlohmann::json& json, FieldType type, std::string_view fieldName) {
+  double v = 0;
+  // Parse the float from the shortest double text the JSON reader kept: narrowing the nearest
+  // double gives the nearest float for every text the console prints.
+  if (json.is_number()) {
+    v = json.get<double>();
+  } else {
+    v = RealFromJson(json, type, fieldName);
+  }
+  if (std::isfinite(v) && std::fabs(v) >= kFloatOverflow)
+    Reject(fieldName, type, json, " (beyond the largest single-precision number, 3.4028235e38)");
+  return static_cast<float>(v);
 }
 
 }  // namespace
@@ -64,21 +82,22 @@ nlohmann::json FieldToJson(const FieldValue& value) {
 
 FieldValue FieldFromJson(const nlohmann::json& json, FieldType type, std::string_view fieldName) {
   switch (type) {
-    case FieldType::Float: {
-      if (json.is_number() && !json.is_number_float()) return static_cast<float>(json.get<double>());
-      if (json.is_number_float()) {
-        // Parse the float from the shortest double text the JSON reader kept: narrowing the
-        // nearest double gives the nearest float for every text the console prints.
-        return static_cast<float>(json.get<double>());
-      }
-      return static_cast<float>(RealFromJson(json, type, fieldName));
-    }
+    case FieldType::Float: return FloatFromJson(json, type, fieldName);
     case FieldType::Double: return RealFromJson(json, type, fieldName);
     case FieldType::Int32: {
+      // Read as unsigned first: a number above the signed 64-bit range would wrap to a negative
+      // one that happens to fit.
+      constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+      constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+      if (json.is_number_unsigned()) {
+        const auto v = json.get<std::uint64_t>();
+        if (v <= static_cast<std::uint64_t>(kMax)) return static_cast<std::int32_t>(v);
+        Reject(fieldName, type, json, " (beyond the range -2147483648 to 2147483647)");
+      }
       if (json.is_number_integer()) {
         const auto v = json.get<std::int64_t>();
-        if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
-          return static_cast<std::int32_t>(v);
+        if (v >= kMin && v <= kMax) return static_cast<std::int32_t>(v);
+        Reject(fieldName, type, json, " (beyond the range -2147483648 to 2147483647)");
       }
       Reject(fieldName, type, json);
     }
@@ -98,6 +117,16 @@ FieldValue FieldFromJson(const nlohmann::json& json, FieldType type, std::string
     }
   }
   Reject(fieldName, type, json);
+}
+
+std::string DescribeJson(const nlohmann::json& value) {
+  constexpr std::size_t kLongest = 60;
+  if (value.is_structured() && (NestsDeeperThan(value, 2) || value.size() > 16))
+    return std::string(value.is_array() ? "a list of " : "an object of ") + std::to_string(value.size()) +
+           " entries";
+  std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (text.size() > kLongest) text = text.substr(0, kLongest - 3) + "...";
+  return text;
 }
 
 nlohmann::ordered_json RecordToJson(const Record& record) {

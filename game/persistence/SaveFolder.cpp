@@ -198,7 +198,7 @@ namespace {
 std::shared_ptr<model::Record> RecordFromJson(const model::RecordSchema& schema, const nlohmann::json& json) {
   const std::string recordName(schema.recordName);
   if (!json.is_object())
-    throw SaveFolderError("record " + recordName + " must be an object of fields, not " + json.dump());
+    throw SaveFolderError("record " + recordName + " must be an object of fields, not " + model::DescribeJson(json));
   for (const auto& [key, value] : json.items())
     if (schema.Find(key) == nullptr) throw SaveFolderError("unknown field " + recordName + "." + key);
   auto record = schema.makeEmpty();
@@ -219,6 +219,8 @@ std::shared_ptr<model::Record> RecordFromJson(const model::RecordSchema& schema,
 
 void SaveFolder::Import(const nlohmann::json& dump) const {
   if (!dump.is_object()) throw SaveFolderError("the dump must be a JSON object of records");
+  if (model::NestsDeeperThan(dump, model::kMaxJsonDepth))
+    throw SaveFolderError("the dump nests deeper than " + std::to_string(model::kMaxJsonDepth) + " levels");
   for (const auto& [key, value] : dump.items())
     if (key != kFilesKey && Config::FindSlot(key) == nullptr) throw SaveFolderError("unknown record " + key);
   std::vector<std::pair<const Config::SaveSlot*, std::shared_ptr<model::Record>>> records;
@@ -284,6 +286,8 @@ void SaveFolder::Set(std::string_view recordDotField, const std::string& value) 
 
   nlohmann::json json = nlohmann::json::parse(value, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded()) json = value;
+  if (model::NestsDeeperThan(json, model::kMaxJsonDepth))
+    throw SaveFolderError("the value nests deeper than " + std::to_string(model::kMaxJsonDepth) + " levels");
   try {
     field->set(*record, model::FieldFromJson(json, field->type, field->name));
   } catch (const std::invalid_argument& e) {

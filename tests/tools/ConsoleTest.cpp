@@ -177,6 +177,43 @@ TEST(Console, HelpListsEveryCommandAndTheInputQueueIsBounded) {
   EXPECT_EQ(s.Run({{"cmd", "click"}, {"path", "GarageManager.UpgradeMaxSpeed"}})["ok"], true);
 }
 
+TEST(Console, DeepValuesHugeNumbersAndClockJumpsBeyondItsSpanAreRefusedAndTheGameGoesOn) {
+  SceneSession s;
+  s.Set("ModelMoney._currentGoal", 3);
+  // The value nested 65,000 deep once ended the process while its error message was printed.
+  const std::string deep = std::string(65000, '[') + std::string(65000, ']');
+  const json nested = s.console().ExecuteLine(R"({"cmd":"set","path":"ModelMoney._money","value":)" + deep + "}");
+  EXPECT_EQ(nested["ok"], false);
+  EXPECT_NE(nested.value("error", std::string()).find("nests deeper than 32 levels"), std::string::npos) << nested.dump();
+
+  const json wrapped = s.Run({{"cmd", "set"}, {"path", "ModelMoney._currentGoal"}, {"value", 18446744073709551615u}});
+  EXPECT_EQ(wrapped["ok"], false);
+  EXPECT_NE(wrapped.value("error", std::string()).find("beyond the range"), std::string::npos) << wrapped.dump();
+  EXPECT_EQ(s.Get("ModelMoney._currentGoal"), 3);
+
+  struct Jump {
+    const char* from;
+    double advance;
+  };
+  const Jump jumps[] = {{"2026-12-18 08:15:20Z", 1e10}, {"2026-12-18 08:15:20Z", -2e10},
+                        {"2262-04-11 23:47:16Z", 1}, {"1677-09-21 00:12:44Z", -1}};
+  for (const Jump& j : jumps) {
+    ASSERT_EQ(s.Run({{"cmd", "clock"}, {"set", j.from}})["ok"], true);
+    const json answer = s.Run({{"cmd", "clock"}, {"advance", j.advance}});
+    EXPECT_EQ(answer["ok"], false) << j.from << " + " << j.advance;
+    EXPECT_NE(answer.value("error", std::string()).find("outside the span it can hold"), std::string::npos) << answer.dump();
+    EXPECT_EQ(s.Run({{"cmd", "clock"}})["value"], j.from) << "the clock stays where it was";
+  }
+  EXPECT_EQ(s.Run({{"cmd", "clock"}, {"set", "2262-04-12 00:00:00Z"}})["ok"], false);
+  // Frames at the very end of the span hold the clock there rather than wrapping it to 1677.
+  s.Run({{"cmd", "clock"}, {"set", "2262-04-11 23:47:16Z"}});
+  s.Frames(120);
+  EXPECT_EQ(s.Run({{"cmd", "clock"}})["value"], "2262-04-11 23:47:16Z");
+  s.App("pause");
+  s.Frames(1);
+  EXPECT_EQ(s.Get("ModelOffline._dateTime"), "2262-04-11 23:47:16Z");
+}
+
 TEST(Console, WithoutASceneEveryCommandThatNeedsOneIsRefused) {
   SceneSession s;
   s.Set("ModelMoney._money", 1);

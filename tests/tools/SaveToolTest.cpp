@@ -164,6 +164,38 @@ TEST_F(SaveToolTest, SetRewritesOneFieldAndRefusesWhatItCannotDoSafely) {
   EXPECT_EQ(Slurp(File("StuffSave")), "x");
 }
 
+TEST_F(SaveToolTest, DeepValuesAndOutOfRangeNumbersAreRefusedAndListValuesReachTheField) {
+  SaveAGame();
+  const std::string before = Slurp(File("GAME_FILE_SAVE_MONEY"));
+  // Printing or copying these used to recurse once per level until the process died.
+  const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+  Result r = Run({"set", dir(), "ModelMoney._money", deep});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("nests deeper than 32 levels"), std::string::npos) << r.err.substr(0, 200);
+  // Spliced in as text: printing the deep value here would recurse as deeply as the tool did.
+  std::string dumpText = json::parse(Run({"dump", dir()}).out).dump();
+  const std::size_t money = dumpText.find("\"_money\":") + 9;
+  dumpText.replace(money, dumpText.find(',', money) - money, deep);
+  const fs::path deepDump = fs::path(scratch_.path()) / "deep.json";
+  std::ofstream(deepDump) << dumpText;
+  r = Run({"import", dir(), deepDump.string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("nests deeper than 32 levels"), std::string::npos) << r.err.substr(0, 200);
+
+  r = Run({"set", dir(), "ModelMoney._currentGoal", "18446744073709551615"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("beyond the range"), std::string::npos) << r.err;
+  EXPECT_EQ(Slurp(File("GAME_FILE_SAVE_MONEY")), before);
+
+  // A JSON list is the field's value, not a list of arguments.
+  r = Run({"set", dir(), "ModelUpgrades._upgradeLevels", "[1,2,3,4,5,6]"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(json::parse(Run({"dump", dir()}).out)["ModelUpgrades"]["_upgradeLevels"], json::parse("[1,2,3,4,5,6]"));
+  r = Run({"set", dir(), "ModelMoney._money", "[[1]]"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("not [[1]]"), std::string::npos) << r.err;
+}
+
 TEST_F(SaveToolTest, ExportThenImportGivesTheSameFilesByteForByte) {
   SaveAGame();
   const std::string json1 = (fs::path(scratch_.path()) / "a.json").string();

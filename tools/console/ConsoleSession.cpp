@@ -170,6 +170,8 @@ json ConsoleSession::ExecuteLine(std::string_view line) {
 json ConsoleSession::Execute(const json& command) {
   try {
     if (!command.is_object()) throw CommandError("a command is a JSON object with a \"cmd\" entry");
+    if (model::NestsDeeperThan(command, model::kMaxJsonDepth))
+      throw CommandError("the command nests deeper than " + std::to_string(model::kMaxJsonDepth) + " levels");
     const std::string& name = RequireString(command, "cmd");
     for (const Command& c : Commands()) {
       if (c.name != name) continue;
@@ -327,8 +329,16 @@ json ConsoleSession::ClockCommand(const json& command) {
     if (!it->is_string()) throw CommandError("\"set\" must be a time such as \"2026-12-18 08:15:20Z\"");
     clock.Set(ParseClock(it->get<std::string>()));
   } else if (auto adv = command.find("advance"); adv != command.end()) {
-    if (!adv->is_number() || !std::isfinite(adv->get<double>()) || std::fabs(adv->get<double>()) > 1e11)
+    if (!adv->is_number() || !std::isfinite(adv->get<double>()))
       throw CommandError("\"advance\" must be a number of seconds");
+    // Refused rather than carried out, where the clock would leave the span its time can hold.
+    const long double target = static_cast<long double>(clock.UtcNow().time_since_epoch().count()) +
+                               static_cast<long double>(adv->get<double>()) * 1e9L;
+    if (!(target >= static_cast<long double>(core::EarliestTimestamp().time_since_epoch().count()) &&
+          target <= static_cast<long double>(core::LatestTimestamp().time_since_epoch().count())))
+      throw CommandError("advancing by " + adv->dump() + " s would take the clock outside the span it can hold, " +
+                         core::FormatUniversalSortable(core::EarliestTimestamp()) + " to " +
+                         core::FormatUniversalSortable(core::LatestTimestamp()));
     clock.AdvanceSeconds(adv->get<double>());
   } else if (command.size() > 1) {
     throw CommandError("clock takes \"set\" or \"advance\"");

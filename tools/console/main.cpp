@@ -11,6 +11,36 @@
 #include "scene/SceneZero.h"
 #include "tools/console/ConsoleSession.h"
 
+namespace {
+
+// Far above any command; a longer line is answered with an error rather than held in memory.
+constexpr std::size_t kMaxLineBytes = 1 << 20;
+
+enum class LineRead { Line, TooLong, End };
+
+// One line of at most kMaxLineBytes; the rest of a longer one is skipped up to its newline.
+LineRead ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf& buffer = *in.rdbuf();
+  bool tooLong = false;
+  for (;;) {
+    const int c = buffer.sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      if (line.empty() && !tooLong) return LineRead::End;
+      break;
+    }
+    if (c == '\n') break;
+    if (line.size() < kMaxLineBytes) {
+      line.push_back(static_cast<char>(c));
+    } else {
+      tooLong = true;
+    }
+  }
+  return tooLong ? LineRead::TooLong : LineRead::Line;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{"Long Haul without a window: reads one JSON command a line on stdin and answers one JSON line each."};
   std::optional<std::string> dataDir;
@@ -41,9 +71,16 @@ int main(int argc, char** argv) {
 
   std::ios::sync_with_stdio(false);
   std::string line;
-  while (!session->finished() && std::getline(std::cin, line)) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::cout << session->ExecuteLine(line).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+  for (LineRead read; !session->finished() && (read = ReadLine(std::cin, line)) != LineRead::End;) {
+    nlohmann::ordered_json answer;
+    if (read == LineRead::TooLong) {
+      answer = {{"ok", false}, {"error", "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes"}};
+    } else if (line.find_first_not_of(" \t\r") == std::string::npos) {
+      continue;
+    } else {
+      answer = session->ExecuteLine(line);
+    }
+    std::cout << answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     std::cout.flush();
   }
   session->Quit();

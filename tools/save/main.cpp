@@ -82,11 +82,14 @@ int main(int argc, char** argv) {
   auto* check = app.add_subcommand("check", "One line per file; exit 1 when a present file is unreadable");
   check->add_option("DIR", checkDir, "Save folder");
 
-  std::vector<std::string> setArgs;
+  // Three single arguments rather than a list: a list argument would split a VALUE such as
+  // [1,2] at its commas and brackets, where it is JSON for the field.
+  std::string setFirst, setSecond;
+  std::optional<std::string> setThird;
   auto* set = app.add_subcommand("set", "Change one field and rewrite its file: set [DIR] Record._field VALUE");
-  set->add_option("ARGS", setArgs, "[DIR] Record._field VALUE (VALUE as JSON; bare text is a string)")
-      ->expected(2, 3)
-      ->required();
+  set->add_option("ARG1", setFirst, "DIR, or Record._field when no DIR is given")->required();
+  set->add_option("ARG2", setSecond, "Record._field, or VALUE when no DIR is given")->required();
+  set->add_option("ARG3", setThird, "VALUE (as JSON; bare text is a string)");
 
   std::optional<std::string> stateDir;
   app.add_option("--state-dir", stateDir,
@@ -126,6 +129,8 @@ int main(int argc, char** argv) {
     if (*dump) return Dump(SaveFolder(Folder(dumpDir, dataDir)), std::cout);
     if (*check) return Check(SaveFolder(Folder(checkDir, dataDir)));
     if (*set) {
+      std::vector<std::string> setArgs{setFirst, setSecond};
+      if (setThird) setArgs.push_back(*setThird);
       const SaveFolder folder = split(setArgs, 2);
       folder.Set(setArgs[0], setArgs[1]);
       return 0;
