@@ -2,8 +2,6 @@
 // the files on disk stay exactly as they were, and the first save after room returns goes through.
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +13,7 @@
 #include <map>
 
 #include "game/persistence/SaveFolder.h"
+#include "tests/reliability/Tmpfs.h"
 #include "tests/support/SceneSession.h"
 
 namespace longhaul::testing {
@@ -39,30 +38,17 @@ std::vector<std::string> SaveFailures(const std::vector<std::string>& log) {
   return lines;
 }
 
-// A 64 KiB file system of its own, so the test can fill it without touching the machine's disk.
+// A 64 KiB file system that the test fills and empties.
 class SmallDisk {
  public:
-  SmallDisk() {
-    if (::geteuid() != 0) {
-      reason_ = "mounting a small tmpfs needs root";
-      return;
-    }
-    if (::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
-      reason_ = std::string("cannot mount a small tmpfs: ") + std::strerror(errno);
-      return;
-    }
-    mounted_ = true;
-  }
-  ~SmallDisk() {
-    if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& reason() const { return reason_; }
-  std::string path() const { return folder_.path() + "/game"; }
+  SmallDisk() : disk_("64k") {}
+  bool mounted() const { return disk_.mounted(); }
+  const std::string& reason() const { return disk_.reason(); }
+  std::string path() const { return disk_.path() + "/game"; }
 
   // Writes a filler file until the file system refuses more.
   void Fill() {
-    std::FILE* f = std::fopen((folder_.path() + "/filler").c_str(), "wb");
+    std::FILE* f = std::fopen(Filler().c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::setvbuf(f, nullptr, _IONBF, 0);
     const std::string block(512, 'x');
@@ -70,20 +56,18 @@ class SmallDisk {
     }
     std::fclose(f);
   }
-  void MakeRoom() { fs::remove(folder_.path() + "/filler"); }
+  void MakeRoom() { fs::remove(Filler()); }
   // Leaves about pages pages of room by shrinking the filler.
   void LeaveRoom(int pages) {
     MakeRoom();
     Fill();
-    const fs::path filler = folder_.path() + "/filler";
-    const auto size = fs::file_size(filler);
-    fs::resize_file(filler, size > 4096u * pages ? size - 4096u * pages : 0);
+    const auto size = fs::file_size(Filler());
+    fs::resize_file(Filler(), size > 4096u * pages ? size - 4096u * pages : 0);
   }
 
  private:
-  TempFolder folder_;
-  bool mounted_ = false;
-  std::string reason_;
+  std::string Filler() const { return disk_.path() + "/filler"; }
+  Tmpfs disk_;
 };
 
 TEST(FullDisk, SavesFailWithOneLineEachAndLeaveTheFilesAsTheyWereUntilThereIsRoom) {
