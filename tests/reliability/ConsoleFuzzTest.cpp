@@ -18,29 +18,19 @@
 #include "engine/Log.h"
 #include "host/GameHost.h"
 #include "tests/reliability/ChildProcess.h"
+#include "tests/reliability/Sanitizers.h"
 #include "tests/reliability/Tmpfs.h"
 #include "tests/support/SceneSession.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LONGHAUL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LONGHAUL_ASAN 1
-#endif
-#endif
 #ifdef LONGHAUL_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime; not every compiler ships the header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace longhaul::testing {
 namespace {
 
 using json = nlohmann::json;
-
-std::size_t LinesToSend() {
-  if (const char* lines = std::getenv("LONGHAUL_FUZZ_LINES")) return static_cast<std::size_t>(std::atol(lines));
-  return 100000;
-}
 
 // Random and malformed command lines from one seed, so a failure repeats.
 class LineMaker {
@@ -141,7 +131,7 @@ TEST(ConsoleFuzz, EveryLineIsAnsweredTheProcessStaysUpAndAPlayerCanStillPlay) {
   ChildProcess console({LONGHAUL_CONSOLE_BINARY, "--data-dir", data.path(), "--state-dir", state.path(), "--seed", "3",
                         "--clock", "2026-12-18 08:15:20Z"});
   LineMaker maker(20261218);
-  const std::size_t total = LinesToSend();
+  const auto total = static_cast<std::size_t>(Rounds("LONGHAUL_FUZZ_LINES", 100000));
   std::size_t sent = 0, refused = 0;
   // In batches small enough for the pipe, each read back in full before the next goes.
   while (sent < total) {
@@ -230,11 +220,11 @@ TEST(ConsoleFuzz, AThousandReloadsLeaveTheMemoryFlat) {
   for (std::size_t i = 0; i < engine::Log::kKeptLines; ++i) game.engine().log().Write("filler line of a settled log");
   reloads(100);  // caches and the allocator settle
   const std::size_t before = AllocatedBytes();
-  reloads(1000);
+  reloads(static_cast<int>(Rounds("LONGHAUL_RELOADS", 1000)));
   const std::size_t after = AllocatedBytes();
   // A leaked object per reload would be tens of kilobytes, a leaked scene megabytes.
   const long long grown = static_cast<long long>(after) - static_cast<long long>(before);
-  EXPECT_LT(grown, 16 * 1024) << "memory grew by " << grown << " bytes over 1000 reloads";
+  EXPECT_LT(grown, 16 * 1024) << "memory grew by " << grown << " bytes over the reloads";
 }
 
 }  // namespace

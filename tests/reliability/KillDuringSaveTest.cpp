@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/reliability/ChildProcess.h"
+#include "tests/reliability/Sanitizers.h"
 #include "tests/support/SceneSession.h"
 
 namespace longhaul::testing {
@@ -24,11 +25,6 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 const char* const kRecords[] = {"ModelMoney", "ModelPrestige", "ModelOffline", "ModelUpgrades", "ModelStuff"};
-
-int Rounds() {
-  if (const char* rounds = std::getenv("LONGHAUL_KILL_ROUNDS")) return std::max(1, std::atoi(rounds));
-  return 200;
-}
 
 // The five records as the save tool reads the folder; null for a folder without any save.
 json SavedState(const std::string& dir) {
@@ -87,7 +83,7 @@ TEST(KillDuringSave, EveryKillLeavesOneWholeSaveThatTheNextStartReads) {
   TempFolder folder;
   const std::string dir = folder.path();
   std::mt19937 random(20261218);
-  const int rounds = Rounds();
+  const int rounds = static_cast<int>(Rounds("LONGHAUL_KILL_ROUNDS", 200));
   constexpr int kSteps = 6;
   int midSave = 0, newer = 0;
   json saved;  // the whole save on disk, null before the first
