@@ -23,6 +23,7 @@ constexpr double kLeft = 90;
 constexpr double kRight = 250;  // room for the legend
 constexpr double kTop = 50;
 constexpr double kBottom = 70;
+constexpr std::size_t kMostPoints = 2000;
 
 std::string Num(double v) { return core::FormatFixed(v, 1); }
 
@@ -134,11 +135,18 @@ std::string ProgressChart::Svg(const ProgressLog& log, const std::string& title)
   svg += "<text transform=\"translate(24 " + Num(kTop + plotHeight / 2) +
          ") rotate(-90)\" text-anchor=\"middle\">value (logarithmic scale)</text>\n";
 
-  // One path per series; a value that cannot be drawn breaks the line.
+  // One path per series; a value that cannot be drawn breaks the line. A long run is drawn from
+  // every n-th row (the CSV keeps them all), which a chart this wide cannot tell apart anyway.
+  const std::size_t step = std::max<std::size_t>(1, (rows.size() + kMostPoints - 1) / kMostPoints);
+  std::vector<std::size_t> drawn;
+  for (std::size_t i = 0; i < rows.size(); i += step) drawn.push_back(i);
+  // The last row too, so every line reaches the end of the run.
+  if (!rows.empty() && drawn.back() + 1 != rows.size()) drawn.push_back(rows.size() - 1);
   for (const Series& s : series) {
     std::string d;
     bool drawing = false;
-    for (const auto& row : rows) {
+    for (const std::size_t i : drawn) {
+      const auto& row = rows[i];
       const double v = ValueOf(row, s);
       if (!(v > 0) || !std::isfinite(v)) {
         drawing = false;
