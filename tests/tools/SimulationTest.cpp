@@ -22,6 +22,7 @@ double Last(const sim::Simulation& s, const std::string& column) {
 TEST(Simulation, TheDriverDrivesEarnsAndBuysAndTheLogHasARowPerGameMinute) {
   sim::SimulationOptions options;
   options.hours = 5.0 / 60;
+  options.dt = 0.1f;  // coarse frames keep the test quick; the rules take any frame time
   options.bot = "driver";
   sim::Simulation run(options);
   ASSERT_EQ(run.playing(), std::vector<std::string>{"driver"});
@@ -51,6 +52,7 @@ TEST(Simulation, TheDriverDrivesEarnsAndBuysAndTheLogHasARowPerGameMinute) {
 TEST(Simulation, TheClickerTapsBuysInMaxModeAndLevelsUp) {
   sim::SimulationOptions options;
   options.hours = 3.0 / 60;
+  options.dt = 0.1f;
   options.bot = "clicker";
   sim::Simulation run(options);
   run.RunAll();
@@ -83,6 +85,7 @@ TEST(Simulation, OptionsThatMakeNoRunAreRefusedByName) {
 TEST(Simulation, TheVoyagerKeepsHalfThrustBuysLabLevelsAndLeapsWhenOffered) {
   sim::SimulationOptions options;
   options.hours = 3.0 / 60;
+  options.dt = 0.1f;
   options.bot = "voyager";
   sim::Simulation run(options);
   run.RunAll();

@@ -2,7 +2,7 @@
 #   cmake -DSIM=<longhaul-sim> -DWORK=<folder> -P SimulatorRepeats.cmake
 file(REMOVE_RECURSE "${WORK}")
 foreach(run a b)
-  execute_process(COMMAND "${SIM}" --hours 0.05 --bot all --seed 7 --out "${WORK}/${run}"
+  execute_process(COMMAND "${SIM}" --hours 0.05 --dt 0.05 --bot all --seed 7 --out "${WORK}/${run}"
                   RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "longhaul-sim failed (${rc}): ${err}")

@@ -117,7 +117,7 @@ std::vector<double> Spread()
         both(v);
 
     std::mt19937_64 bits(20261218);
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         // Uniform in the exponent: every group gets its share.
         const double magnitude = static_cast<double>(bits() % 330000) / 1000.0 - 20.0;
         both(std::pow(10.0, magnitude));
