@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,26 +66,28 @@ void BM_DecodeFiveRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeFiveRecords);
 
-// Everything a pause costs on the disk and everything a start reads back.
-void BM_SaveAndLoad(benchmark::State& state) {
+// Everything a pause costs on the disk and everything a start reads back, against the least a
+// save that survives a crash can do: each file's bytes written to a new file, flushed to the
+// disk and renamed over the old one. The disk is the noisiest part of a shared machine, so the
+// two take turns within each iteration and the ratio is the median of the iterations' own.
+void BM_SaveAndLoadBesideWriteFsyncRename(benchmark::State& state) {
   Session session;
-  for (auto _ : state) {
-    if (!services::DataController::Save()) state.SkipWithError("the save failed");
-    services::DataController::Load();
-  }
-}
-BENCHMARK(BM_SaveAndLoad)->UseRealTime();
-
-// The least a save that survives a crash can do: each file's bytes written to a new file,
-// flushed to the disk and renamed over the old one.
-void BM_SaveFloorWriteFsyncRename(benchmark::State& state) {
-  Session session;
-  BenchFolder folder;
+  BenchFolder floorFolder;
   std::vector<std::vector<std::uint8_t>> files;
   for (const auto& record : session.Records()) files.push_back(services::SaveCodec::Encode(*record));
   std::vector<std::string> targets;
-  for (const auto& slot : Config::Slots()) targets.push_back(folder.path() + "/" + std::string(slot.fileName));
-  for (auto _ : state)
+  for (const auto& slot : Config::Slots())
+    targets.push_back(floorFolder.path() + "/" + std::string(slot.fileName));
+
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> ratios;
+  double figureSeconds = 0;
+  double floorSeconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (!services::DataController::Save()) state.SkipWithError("the save failed");
+    services::DataController::Load();
+    const auto saved = Clock::now();
     for (std::size_t i = 0; i < files.size(); ++i) {
       const std::string temp = targets[i] + ".tmp";
       const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -93,7 +97,20 @@ void BM_SaveFloorWriteFsyncRename(benchmark::State& state) {
       if (fd >= 0) ::close(fd);
       if (!ok || ::rename(temp.c_str(), targets[i].c_str()) != 0) state.SkipWithError("a plain write failed");
     }
+    const auto written = Clock::now();
+    const double figure = std::chrono::duration<double>(saved - start).count();
+    const double floor = std::chrono::duration<double>(written - saved).count();
+    figureSeconds += figure;
+    floorSeconds += floor;
+    if (floor > 0) ratios.push_back(figure / floor);
+  }
+  if (ratios.empty()) return;
+  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["figure_s"] = figureSeconds / n;
+  state.counters["floor_s"] = floorSeconds / n;
+  state.counters["ratio"] = ratios[ratios.size() / 2];
 }
-BENCHMARK(BM_SaveFloorWriteFsyncRename)->UseRealTime();
+BENCHMARK(BM_SaveAndLoadBesideWriteFsyncRename)->UseRealTime();
 
 }  // namespace
