@@ -26,7 +26,8 @@ class GameObject {
   const std::string& name() const { return name_; }
   std::string tag;
   // What the object looks like in a window ("car", "road", "cloud", "ship", "thruster", ...):
-  // set by the scene, read by the front end, which never guesses from object names.
+  // set by the scene, read by the front end, which never guesses from object names. The keys
+  // the window knows are listed in frontend/view/VisualKeys.h.
   std::string visual;
 
   bool activeSelf() const { return active_; }

@@ -36,6 +36,7 @@ constexpr float kMaxFrameSeconds = 1.0f / 3.0f;   // a stall never teleports the
 constexpr double kLightPeriod = 0.1;             // 10 frames a second while unfocused or minimised
 constexpr double kFullPeriod = 1.0 / 60.0;
 constexpr float kHeadlessDt = 1.0f / 60.0f;
+constexpr std::uintmax_t kLogRotateBytes = 4u << 20;
 
 double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
@@ -52,6 +53,8 @@ void WindowApp::InstallSignalHandlers() {
 WindowApp::WindowApp(LaunchOptions options) : options_(std::move(options)), tab_(options_.tab) {}
 
 WindowApp::~WindowApp() {
+  for (SDL_Cursor* c : cursors_)
+    if (c) SDL_FreeCursor(c);
   router_.reset();
   audio_.reset();
   painter_.reset();
@@ -101,7 +104,14 @@ bool WindowApp::Start() {
     std::cerr << "longhaul: cannot start: " << e.what() << "\n";
     return false;
   }
-  logFile_.open((fs::path(dataDir_) / "longhaul.log").string(), std::ios::app);
+  // One older log is kept beside the current one, so years of play do not fill the disk.
+  const fs::path logPath = fs::path(dataDir_) / "longhaul.log";
+  std::error_code sizeError;
+  if (fs::file_size(logPath, sizeError) > kLogRotateBytes && !sizeError) {
+    std::error_code ec;
+    fs::rename(logPath, fs::path(dataDir_) / "longhaul.log.1", ec);
+  }
+  logFile_.open(logPath.string(), std::ios::app);
 
   const bool headless = options_.frames.has_value();
   try {
@@ -475,6 +485,14 @@ void WindowApp::Draw() {
   painter_->BeginFrame(w, h);
   view_.BeginFrame();
   router_->Hover(mouse_, view_);
+  // A hand over what can be pressed, the arrow elsewhere.
+  const bool hand = router_->interaction().overControl;
+  if (hand != handCursor_) {
+    handCursor_ = hand;
+    if (!cursors_[0]) cursors_[0] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (!cursors_[1]) cursors_[1] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    if (SDL_Cursor* c = cursors_[hand ? 1 : 0]) SDL_SetCursor(c);
+  }
   ArtContext ctx{*painter_, images_, effects_, router_->interaction(), clock_,
                  tab_ == Tab::Space ? palette::kSpaceTop : palette::kSkyHorizon};
   engine::Scene* scene = host_->finished() ? nullptr : host_->scene();

@@ -111,6 +111,8 @@ class WindowApp {
   bool minimized_ = false;
   bool exposed_ = false;
   bool screenshotWanted_ = false;
+  bool handCursor_ = false;
+  SDL_Cursor* cursors_[2] = {nullptr, nullptr};
   bool fullscreen_ = false;
   bool mouseDown_ = false;
   std::optional<Point> mouse_;

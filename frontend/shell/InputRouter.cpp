@@ -114,11 +114,21 @@ void InputRouter::PointerUp(long long pointer, Point at, const SceneView&) {
 
 void InputRouter::Hover(std::optional<Point> at, const SceneView& view) {
   interaction_.hovered = nullptr;
+  interaction_.mouse = at;
+  interaction_.overControl = false;
   if (!at) return;
   const HitTarget* hit = view.HitAt(*at);
-  if (!hit || hit->blocker || !hit->object) return;
+  if (!hit || hit->blocker) return;
+  if (hit->action) {
+    interaction_.overControl = true;
+    return;
+  }
+  if (!hit->object) return;
   const engine::GameObject* control = ControlOf(hit->object);
   interaction_.hovered = control ? control : hit->object;
+  // The pedals react to the pointer itself; a plain label or picture does not.
+  interaction_.overControl = control != nullptr || hit->object->visual == visual::kGasPedal ||
+                             hit->object->visual == visual::kBrakePedal;
 }
 
 engine::GameObject* InputRouter::Find(std::string_view visualKey) const {

@@ -17,6 +17,8 @@ namespace longhaul::frontend {
 struct Interaction {
   const engine::GameObject* hovered = nullptr;
   std::set<const engine::GameObject*> pressed;
+  std::optional<Point> mouse;   // where the mouse is over the canvas, for the window's own controls
+  bool overControl = false;     // the mouse is over something it can press
 };
 
 // What every piece of art draws with.

@@ -57,11 +57,8 @@ void Chrome::TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene
   for (Tab tab : tabs) {
     const bool on = tab == model.tab;
     const Box t{x, 14, 262, 68};
-    if (on) {
-      p.FillRoundedRect(t, 34, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
-    } else {
-      p.FillRoundedRect(t, 34, Rgba{0xFF, 0xFF, 0xFF, 0x14});
-    }
+    const bool hovered = !on && ctx.input.mouse && t.Contains(*ctx.input.mouse);
+    p.FillRoundedRect(t, 34, on ? Rgba{0xFF, 0xFF, 0xFF, 0xFF} : Rgba{0xFF, 0xFF, 0xFF, hovered ? std::uint8_t{0x30} : std::uint8_t{0x14}});
     const Rgba ink = on ? kInk : Rgba{0xE4, 0xE8, 0xF2, 0xFF};
     TabIcon(p, tab, {t.x + 46, t.cy()}, on ? (tab == Tab::Road ? kGo : tab == Tab::Space ? kResearch : kTapTarget) : ink);
     WidgetArt::Caption(ctx, TabName(tab), {t.x + 76, t.y, t.w - 126, t.h}, 36, ink, true, TextAlign::Left);
@@ -100,7 +97,8 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
   float y = panel.y + 130;
   auto row = [&](const char* name, const std::string& value, bool on, const std::function<void()>& act, bool isSwitch) {
     const Box r{left, y, width, 72};
-    p.FillRoundedRect(r, 20, Rgba{0xF1, 0xF4, 0xF8, 0xFF});
+    const bool hovered = ctx.input.mouse && r.Contains(*ctx.input.mouse);
+    p.FillRoundedRect(r, 20, hovered ? Rgba{0xE6, 0xEC, 0xF4, 0xFF} : Rgba{0xF1, 0xF4, 0xF8, 0xFF});
     WidgetArt::Caption(ctx, name, {r.x + 28, r.y, r.w * 0.55f, r.h}, 34, kInk, true, TextAlign::Left);
     if (isSwitch) {
       const Box track{r.right() - 120, r.cy() - 20, 92, 40};

@@ -35,7 +35,6 @@ constexpr std::string_view kGarageToggle = "garage-toggle";  // what G flips
 constexpr std::string_view kDebugSwitch = "debug-switch";    // what F3 flips
 constexpr std::string_view kMoney = "money";                 // the money label: drawn in the tab bar on every tab
 constexpr std::string_view kGoal = "goal";                   // a goal's name: a chime when it changes
-constexpr std::string_view kReadout = "readout";             // a big number that pops when it changes
 constexpr std::string_view kSettingsPanel = "settings-panel";  // the window adds its own settings rows
 constexpr std::string_view kDebugPanel = "debug-panel";      // the window adds its frame times
 

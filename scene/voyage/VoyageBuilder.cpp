@@ -224,7 +224,9 @@ void BuildMission(Scene& scene, GameObject& canvas, const Ship& ship, const Voya
 void BuildChapter(Scene& scene, GoalHandler& goals) {
   GameObject& card = goals.gameObject();
   const GoalHandler::Goals& first = goals.goalsList.front();
-  LONGHAUL_WIRE(scene, goals, missionName, Readout(scene, card, "ChapterName", {0, 35, 0}, 520, 36, first.name));
+  engine::Text& chapterName = Readout(scene, card, "ChapterName", {0, 35, 0}, 520, 36, first.name);
+  chapterName.gameObject().visual = "goal";  // the window chimes when a chapter is done
+  LONGHAUL_WIRE(scene, goals, missionName, chapterName);
   LONGHAUL_WIRE(scene, goals, missionDesc, Readout(scene, card, "ChapterText", {0, 0, 0}, 520, 28, first.description));
   LONGHAUL_WIRE(scene, goals, progressBar, Bar(scene, card, "ChapterBar", {-90, -40, 0}, 420, kResearch, 0));
   LONGHAUL_WIRE(scene, goals, distanceText, Readout(scene, card, "ChapterDistance", {440, -40, 0}, 80, 28));
