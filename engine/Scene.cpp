@@ -1,6 +1,7 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/Button.h"
 #include "engine/Slider.h"
@@ -8,8 +9,12 @@
 
 namespace longhaul::engine {
 
+namespace {
+std::atomic<std::uint64_t> g_nextSerial{1};
+}
+
 Scene::Scene(Engine& engine, int buildIndex)
-    : engine_(&engine), buildIndex_(buildIndex), root_(std::make_unique<GameObject>(*this, "")) {}
+    : engine_(&engine), buildIndex_(buildIndex), serial_(g_nextSerial++), root_(std::make_unique<GameObject>(*this, "")) {}
 
 Scene::~Scene() = default;
 

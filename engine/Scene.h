@@ -36,6 +36,9 @@ class Scene {
 
   Engine& engine() const { return *engine_; }
   int buildIndex() const { return buildIndex_; }
+  // Different for every scene loaded in this process, even one built where an unloaded scene
+  // lived: a front end that remembers things about objects knows when to forget them all.
+  std::uint64_t serial() const { return serial_; }
 
   // Creates an object under parent, or at the top of the scene when parent is null.
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -83,6 +86,7 @@ class Scene {
   friend class GameObject;
   Engine* engine_;
   int buildIndex_;
+  std::uint64_t serial_;
   bool live_ = false;  // the wake round has run: components added from now on wake at once
   int building_ = 0;   // templates being built, whose components wake when the template is done
   std::unique_ptr<GameObject> root_;

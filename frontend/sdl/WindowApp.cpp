@@ -438,6 +438,7 @@ void WindowApp::Update(float dt) {
     quit_ = true;
     return;
   }
+  if (!host_->scene()) return;  // the scene failed to load: the window says so, once is enough
   try {
     host_->Frame(dt);
   } catch (const std::exception& e) {

@@ -19,6 +19,7 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kPunchSeconds = 0.25f;
+constexpr float kPopSeconds = 0.28f;
 
 float EaseOutBack(float t) {
   const float c1 = 1.4f, c3 = c1 + 1;
@@ -63,6 +64,15 @@ std::optional<double> AmountShown(const std::string& text) {
 void Effects::Update(engine::Scene& scene, float dt) {
   if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
   clock_ += dt;
+  if (scene.serial() != sceneSerial_) {
+    // A new scene (a reset, a prestige): nothing of the old one's objects carries over, even
+    // where a new object sits at an old one's address.
+    sceneSerial_ = scene.serial();
+    plays_.clear();
+    anims_.clear();
+    texts_.clear();
+    haveRoad_ = false;
+  }
   std::set<const engine::GameObject*> live;
   std::set<const engine::FeedbackPlayer*> players;
   bool hum = false;
@@ -114,6 +124,10 @@ void Effects::Update(engine::Scene& scene, float dt) {
       a.punchAge += dt;
       if (a.punchAge > kPunchSeconds) a.punch = 0;
     }
+    if (a.pop >= 0) {
+      a.pop += dt;
+      if (a.pop > kPopSeconds) a.pop = -1;
+    }
     // A damped spring pulls the tilt back to rest, with a little wobble.
     const float step = std::min(dt, 0.05f);
     a.tiltVelocity += (-(a.tilt - a.tiltTarget) * 90 - a.tiltVelocity * 9) * step;
@@ -123,7 +137,7 @@ void Effects::Update(engine::Scene& scene, float dt) {
   }
   std::erase_if(anims_, [](const auto& e) {
     const Anim& a = e.second;
-    return a.slide < 0 && a.punch <= 0 && std::fabs(a.tilt) < 0.01f && std::fabs(a.tiltVelocity) < 0.01f &&
+    return a.slide < 0 && a.punch <= 0 && a.pop < 0 && std::fabs(a.tilt) < 0.01f && std::fabs(a.tiltVelocity) < 0.01f &&
            a.flash <= 0 && a.shake <= 0;
   });
 }
@@ -163,8 +177,12 @@ void Effects::Trigger(engine::FeedbackPlayer& player, engine::GameObject& target
     cues_.push_back(Cue::Coin);
     a.punch = 0.1f;
     a.punchAge = 0;
-  } else if (effect != "engine-hum") {
-    // "punch", "pop" and every effect the window has no look for: a short punch of scale.
+  } else if (effect == "pop-in") {
+    a.pop = 0;
+    cues_.push_back(Cue::Whoosh);
+  } else if (effect != "engine-hum" && effect != "thruster-flicker") {
+    // The hum sounds while it plays; the flames flicker all the time they burn.
+    // "punch" and every effect the window has no look for: a short punch of scale.
     a.punch = 0.1f;
     a.punchAge = 0;
   }
@@ -221,6 +239,11 @@ ObjectFx Effects::Of(const engine::GameObject* object) const {
     }
   }
   if (a.punch > 0) fx.scale = 1 + a.punch * std::sin(kPi * std::clamp(a.punchAge / kPunchSeconds, 0.0f, 1.0f));
+  if (a.pop >= 0) {
+    const float p = std::clamp(a.pop / kPopSeconds, 0.0f, 1.0f);
+    fx.scale *= 0.85f + 0.15f * EaseOutBack(p);
+    fx.opacity = std::min(fx.opacity, 0.4f + p * 0.6f);
+  }
   fx.angle = a.tilt;
   fx.flash = a.flash;
   if (a.shake > 0) fx.dx += a.shake * std::sin(static_cast<float>(clock_) * 70);

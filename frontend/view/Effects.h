@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -55,6 +56,7 @@ class Effects {
     bool slideIn = true;
     float punch = 0;       // remaining punch, decays
     float punchAge = 0;
+    float pop = -1;        // seconds into a pop-in; -1 none
     float tilt = 0, tiltVelocity = 0, tiltTarget = 0;
     float flash = 0;
     float shake = 0;
@@ -72,6 +74,7 @@ class Effects {
   bool haveRoad_ = false;
   double clock_ = 0;
   double lastCoin_ = -10;
+  std::uint64_t sceneSerial_ = 0;
 };
 
 }  // namespace longhaul::frontend

@@ -60,6 +60,10 @@ const engine::GameObject* SceneView::CanvasOf(const engine::Scene& scene, Tab ta
 void SceneView::Advance(const engine::Scene& scene, float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   dt = std::min(dt, 0.25f);
+  if (scene.serial() != sceneSerial_) {
+    sceneSerial_ = scene.serial();
+    emitters_.clear();
+  }
   for (auto& [object, e] : emitters_) e.seen = false;
   for (engine::GameObject* o : const_cast<engine::Scene&>(scene).Objects()) {
     auto* system = o->GetComponent<engine::ParticleSystem>();

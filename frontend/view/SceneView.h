@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -85,6 +86,7 @@ class SceneView {
   };
   std::vector<Stretch> stretch_{Stretch{}};
   std::vector<HitTarget> hits_;
+  std::uint64_t sceneSerial_ = 0;
   std::map<const engine::GameObject*, Emitter> emitters_;
 };
 

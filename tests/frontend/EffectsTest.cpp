@@ -64,6 +64,14 @@ TEST(Effects, APanelThatSlidesInIsHiddenUntilOpenedAndUntouchableOnceItSlidesOut
   EXPECT_TRUE(fx.IsGhost(s.panel)) << "but still drawn while it slides out";
   fx.Update(s.scene(), 0.5f);
   EXPECT_FALSE(fx.IsGhost(s.panel));
+
+  // After a reset the new scene's panel starts closed too, wherever it was built.
+  s.show->PlayFeedbacks();
+  fx.Update(s.scene(), 0.5f);
+  ASSERT_TRUE(s.panel->activeSelf());
+  s.engine.LoadSceneNow(0);
+  fx.Update(s.scene(), 0.016f);
+  EXPECT_FALSE(s.panel->activeSelf());
 }
 
 TEST(Effects, MoneyThatGrowsRingsACoinAndMoneySpentDoesNot) {
