@@ -29,7 +29,7 @@ class Dashboard : public Component {
 class AddressingTest : public ::testing::Test {
  protected:
   AddressingTest() : engine(std::make_unique<FakeClock>(UtcTime{})) {
-    engine.RegisterScene(0, [this](Scene& s) {
+    engine.RegisterScene(0, [](Scene& s) {
       GameObject& road = s.CreateObject("Road");
       GameObject& pedals = road.AddChild("Pedals");
       pedals.AddChild("Gas");

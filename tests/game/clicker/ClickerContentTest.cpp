@@ -15,7 +15,6 @@ namespace longhaul::scene {
 namespace {
 
 using testing::ShippedContent;
-const auto& StartWith = testing::StartUpError;
 
 TEST(ClickerContent, TheShippedTablesHaveTheirShape) {
   const nlohmann::json clicker = ShippedContent()["clicker"];

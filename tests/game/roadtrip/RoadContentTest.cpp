@@ -14,8 +14,6 @@
 namespace longhaul::scene {
 namespace {
 
-using testing::ShippedContent;
-const auto& StartWith = testing::StartUpError;
 
 TEST(RoadContent, AMalformedRoadSectionStopsStartUpNamingTheEntry) {
   testing::ExpectStartUpFaults({
