@@ -29,6 +29,8 @@ struct Window {
   std::vector<std::string> log;
   frontend::InputRouter router{session.console().host(), effects, [this](const std::string& l) { log.push_back(l); }};
 
+  frontend::Tab tab = frontend::Tab::Road;
+
   Window() { Frames(1); }
   void Frames(int n, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) {
@@ -36,7 +38,7 @@ struct Window {
       effects.Update(*session.engine().scene(), dt);
       view.BeginFrame();
       frontend::ArtContext ctx{painter, images, effects, router.interaction(), 0, frontend::Rgba{}};
-      view.DrawCanvas(ctx, *session.engine().scene(), frontend::Tab::Road);
+      view.DrawCanvas(ctx, *session.engine().scene(), tab);
       frontend::Chrome::TabBar(ctx, view, *session.engine().scene(), chrome);
       view.DrawOverlay(ctx, *session.engine().scene());
     }
@@ -124,6 +126,24 @@ TEST(WindowInput, TheClosedGarageCannotBeTouchedAndTheGasPedalClosesIt) {
   EXPECT_EQ(w.session.Control("GarageManager.garageButton")["isOn"], false);
   w.Tap(kTopSpeedBuy);
   EXPECT_EQ(GetDouble(w.session, "ModelUpgrades._maxSpeedLevel"), 1.0);
+}
+
+TEST(WindowInput, AFingerDragsTheThrustSliderAndLetsGoWhereItStops) {
+  Window w;
+  w.router.PressTopmostClose(w.view);
+  w.tab = frontend::Tab::Space;
+  w.Frames(1);
+  // The slider's track runs from x 308 to 1212 on the canvas, at y 980.
+  w.router.PointerDown(3, {308 + 0.25f * 904, 980}, w.view);
+  w.Frames(1);
+  EXPECT_NEAR(w.session.Control("UIHandler.energySlider")["value"].get<double>(), 0.25, 0.01);
+  w.router.PointerMove(3, {1500, 990}, w.view);
+  w.Frames(1);
+  EXPECT_EQ(w.session.Control("UIHandler.energySlider")["value"].get<double>(), 1.0) << "dragged past the end it stops at the end";
+  w.router.PointerUp(3, {1500, 990}, w.view);
+  w.router.PointerMove(3, {308, 980}, w.view);
+  w.Frames(1);
+  EXPECT_EQ(w.session.Control("UIHandler.energySlider")["value"].get<double>(), 1.0) << "a lifted finger drags nothing";
 }
 
 }  // namespace
