@@ -571,7 +571,10 @@ void WindowApp::Loop() {
     if (g_stopRequested.load()) quit_ = true;
     if (quit_) break;
     const bool light = !focused_ || minimized_;
-    const double period = light ? kLightPeriod : kFullPeriod;
+    // The game asks for its frame rate (60); without a wish of its own, 60 it is.
+    const int target = host_->engine().application().targetFrameRate;
+    const double full = target > 0 && target <= 240 ? 1.0 / target : kFullPeriod;
+    const double period = light ? kLightPeriod : full;
     double now = Now();
     if (light || !vsync_) {
       const double wait = period - (now - last);
