@@ -12,6 +12,7 @@
 #include "game/clicker/LevelInfo.h"
 #include "game/core/LabelText.h"
 #include "game/core/GameEvents.h"
+#include "game/core/KeepNumber.h"
 #include "game/core/Notation.h"
 #include "game/core/StorageService.h"
 
@@ -74,8 +75,8 @@ void FinanceController::AddMoney() {
   auto m = services::StorageService::Money();
   auto p = services::StorageService::Prestige();
   amountToAdd = static_cast<double>(m->ButtonLevel()) + 1;
-  m->SetMoney(m->Money() + amountToAdd * handMult * p->PrestigeMult());
-  p->SetMoneyStolen(p->MoneyStolen() + amountToAdd * handMult * p->PrestigeMult());
+  m->SetMoney(core::KeepNumber(m->Money(), m->Money() + amountToAdd * handMult * p->PrestigeMult()));
+  p->SetMoneyStolen(core::KeepNumber(p->MoneyStolen(), p->MoneyStolen() + amountToAdd * handMult * p->PrestigeMult()));
   RaiseMoneyChanged();
 }
 
@@ -83,8 +84,8 @@ void FinanceController::AddLies() {
   auto m = services::StorageService::Money();
   auto p = services::StorageService::Prestige();
   amountLieToAdd = static_cast<double>(m->ButtonLieLevel()) + 1;
-  m->SetLies(m->Lies() + amountLieToAdd * handLieMult * p->PrestigeMult());
-  p->SetLiesLied(p->LiesLied() + amountLieToAdd * handLieMult * p->PrestigeMult());
+  m->SetLies(core::KeepNumber(m->Lies(), m->Lies() + amountLieToAdd * handLieMult * p->PrestigeMult()));
+  p->SetLiesLied(core::KeepNumber(p->LiesLied(), p->LiesLied() + amountLieToAdd * handLieMult * p->PrestigeMult()));
   if (core::GameEvents::current != nullptr) core::GameEvents::current->LiesChanged();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Scene.h"
+#include "game/core/KeepNumber.h"
 #include "game/core/StorageService.h"
 #include "game/roadtrip/CarManager.h"
 
@@ -170,7 +171,7 @@ void CloudSpawner::SetTimerVehicleFar() { timerToVehicleR = static_cast<float>(e
 void CloudSpawner::CloudAddsMoney() {
   auto money = services::StorageService::Money();
   const int k = engine().random().Range(0, 3);
-  money->SetMoney(money->Money() + money->CashForDistance() * k);
+  money->SetMoney(core::KeepNumber(money->Money(), money->Money() + money->CashForDistance() * k));
 }
 
 void CloudSpawner::VehicleAddsFuel() {

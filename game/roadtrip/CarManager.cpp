@@ -10,6 +10,7 @@
 #include "engine/Image.h"
 #include "engine/RawImage.h"
 #include "engine/Text.h"
+#include "game/core/KeepNumber.h"
 #include "game/core/NumberFormat.h"
 #include "game/core/StorageService.h"
 
@@ -105,7 +106,7 @@ void CarManager::FuelProcess() {
   if (money->Fuel() > 0) {
     fuelEmpty = false;
     const float take = static_cast<float>(money->FuelTake());
-    money->SetFuel(money->Fuel() - speed * take * dt);
+    money->SetFuel(core::KeepNumber(money->Fuel(), money->Fuel() - speed * take * dt));
     offline->SetFuelDistance(static_cast<double>(money->Fuel() / fuelPerM));
   }
   if (money->Fuel() <= 0) {
@@ -131,7 +132,7 @@ void CarManager::GetMoneyForDistance() {
   }
   // Metres beyond the kilometre are dropped; the bar keeps its fill until the next frame.
   if (money->MoneyDistance() >= 1000) {
-    money->SetMoney(money->Money() + money->CashForDistance());
+    money->SetMoney(core::KeepNumber(money->Money(), money->Money() + money->CashForDistance()));
     money->SetMoneyDistance(0);
   }
 }

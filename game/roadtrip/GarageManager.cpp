@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "game/core/KeepNumber.h"
 #include "game/core/Notation.h"
 #include "game/core/NumberFormat.h"
 #include "game/core/StorageService.h"
@@ -227,7 +228,7 @@ void GarageManager::SetAdText() {
 
 void GarageManager::GetRewards() {
   auto m = services::StorageService::Money();
-  m->SetMoney(m->Money() + services::StorageService::Upgrades()->AdBonus());
+  m->SetMoney(core::KeepNumber(m->Money(), m->Money() + services::StorageService::Upgrades()->AdBonus()));
   m->SetFuel(static_cast<float>(m->FuelVolume()));
 }
 

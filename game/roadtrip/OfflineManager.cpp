@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
+#include "game/core/KeepNumber.h"
 #include "game/core/NumberFormat.h"
 #include "game/core/StorageService.h"
 #include "game/core/TimestampText.h"
@@ -104,7 +105,7 @@ void OfflineManager::AddPassiveIncome() {
   offlineDistanceToShow = driven;
   const double k = CalculateIncome(driven);
   offlineMoney = k * money->CashForDistance();
-  money->SetMoney(money->Money() + k * money->CashForDistance());
+  money->SetMoney(core::KeepNumber(money->Money(), money->Money() + k * money->CashForDistance()));
   money->SetMoneyDistance(leftover);
   _offlineDistancePlus = driven + money->GoalDistance();
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/Text.h"
+#include "game/core/KeepNumber.h"
 #include "game/core/LabelText.h"
 #include "game/core/NumberFormat.h"
 #include "game/core/StorageService.h"
@@ -38,7 +39,8 @@ void RouteManager::Update() {
   const double left = goal.distance - money->GoalDistance();
   core::ShowFixed(LONGHAUL_WIRED(GoalDistanceText), left / 1000, 1, "", "<size=70%>KM</size>");
   const float speed = CarManager::instance ? CarManager::instance->speed : 0.0f;
-  services::StorageService::Stuff()->SetTimeToGoal(left / static_cast<double>(speed));
+  auto stuff = services::StorageService::Stuff();
+  stuff->SetTimeToGoal(core::KeepNumber(stuff->TimeToGoal(), left / static_cast<double>(speed)));
 }
 
 void RouteManager::CheckForGoal() {

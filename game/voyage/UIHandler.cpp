@@ -10,6 +10,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "game/core/KeepNumber.h"
 #include "game/core/LabelText.h"
 #include "game/core/Notation.h"
 #include "game/core/NumberFormat.h"
@@ -78,7 +79,7 @@ void UIHandler::CollectSource() {
   const float t = Thrust();
   const float share = (1.0f - t) + 1.0f;
   const double gathered = s->GatherBonus() * static_cast<double>(share);
-  s->SetSource(s->Source() + gathered * static_cast<double>(DeltaTime()));
+  s->SetSource(core::KeepNumber(s->Source(), s->Source() + gathered * static_cast<double>(DeltaTime())));
   core::ShowNotation(LONGHAUL_WIRED(sourcePerSecText), gathered, "F1", "", "/s");
   core::ShowNotation(LONGHAUL_WIRED(LabGatherText), gathered, "F1", "", "/s");
 }
@@ -122,9 +123,9 @@ void UIHandler::CalculateDistance() {
   auto s = StorageService::Stuff();
   const double speed = Speed();
   const double travelled = speed * static_cast<double>(DeltaTime());
-  s->SetDistance(s->Distance() + travelled);
-  s->SetGoalDistance(s->GoalDistance() + travelled);
-  s->SetLifeTimeDistance(s->LifeTimeDistance() + travelled);
+  s->SetDistance(core::KeepNumber(s->Distance(), s->Distance() + travelled));
+  s->SetGoalDistance(core::KeepNumber(s->GoalDistance(), s->GoalDistance() + travelled));
+  s->SetLifeTimeDistance(core::KeepNumber(s->LifeTimeDistance(), s->LifeTimeDistance() + travelled));
   core::ShowNotation(LONGHAUL_WIRED(speedText), speed, "F0", "V = ", " km/s");
   const double topSpeed = s->QuestMult() * 0.95 * s->EngineBonus() * s->AdMult() + s->EngineBonus() * 0.05;
   core::ShowNotation(LONGHAUL_WIRED(LabSpeedText), topSpeed, "F0", "", " km/s");
@@ -133,7 +134,7 @@ void UIHandler::CalculateDistance() {
 void UIHandler::CalculateMissionDistance() {
   auto s = StorageService::Stuff();
   if (s->MissionType() != 0) return;
-  s->SetQuestCurrent(s->QuestCurrent() + Speed() * static_cast<double>(DeltaTime()));
+  s->SetQuestCurrent(core::KeepNumber(s->QuestCurrent(), s->QuestCurrent() + Speed() * static_cast<double>(DeltaTime())));
 }
 
 void UIHandler::CalculateRP() {
@@ -143,11 +144,11 @@ void UIHandler::CalculateRP() {
   if (!s->RewardActive()) {
     const float free = 1.0f - Thrust();
     const double earned = rate * static_cast<double>(free);
-    s->SetResearchPoints(s->ResearchPoints() + earned * dt);
+    s->SetResearchPoints(core::KeepNumber(s->ResearchPoints(), s->ResearchPoints() + earned * dt));
     core::ShowNotation(LONGHAUL_WIRED(RpPerSecText), earned, "F1", "RP/s = ");
   } else {
     // A mission reward researches at the full rate whatever the thrust.
-    s->SetResearchPoints(s->ResearchPoints() + rate * dt);
+    s->SetResearchPoints(core::KeepNumber(s->ResearchPoints(), s->ResearchPoints() + rate * dt));
     core::ShowNotation(LONGHAUL_WIRED(RpPerSecText), rate, "F0", "RP/s = ");
   }
   core::ShowNotation(LONGHAUL_WIRED(LabRpText), rate, "F1", "", "/s");
@@ -159,8 +160,8 @@ void UIHandler::CalculateMissionRP() {
   const double rate = ResearchRate();
   const double dt = static_cast<double>(DeltaTime());
   // Unlike the research itself, the mission takes the thrust's share in double precision.
-  s->SetQuestCurrent(s->QuestCurrent() + rate * (1.0 - static_cast<double>(Thrust())) * dt);
-  if (s->RewardActive()) s->SetQuestCurrent(s->QuestCurrent() + rate * dt);
+  s->SetQuestCurrent(core::KeepNumber(s->QuestCurrent(), s->QuestCurrent() + rate * (1.0 - static_cast<double>(Thrust())) * dt));
+  if (s->RewardActive()) s->SetQuestCurrent(core::KeepNumber(s->QuestCurrent(), s->QuestCurrent() + rate * dt));
 }
 
 void UIHandler::GenerateFuel() {
@@ -183,7 +184,7 @@ void UIHandler::ConvertFuel() {
     bar.SetFillAmount(bar.fillAmount() + dt * 0.2f);
     if (_fuelTimer <= 0 && isFuelConverting) {
       isFuelConverting = false;
-      s->SetFuel(s->Fuel() + s->FuelBonus());
+      s->SetFuel(core::KeepNumber(s->Fuel(), s->Fuel() + s->FuelBonus()));
       bar.SetFillAmount(0);
     }
   }
@@ -196,7 +197,7 @@ void UIHandler::FuelBurn() {
   const double t = static_cast<double>(Thrust());
   if (s->Fuel() > 0) {
     const double dt = static_cast<double>(DeltaTime());
-    s->SetFuel(s->Fuel() + s->EngineBonus() * dt * t / -100.0);
+    s->SetFuel(core::KeepNumber(s->Fuel(), s->Fuel() + s->EngineBonus() * dt * t / -100.0));
     core::ShowNotation(LONGHAUL_WIRED(fuelPerSecText), s->EngineBonus() * t / 100.0, "F1", "fuel/s = ");
   }
   if (s->Fuel() <= 0) {
@@ -210,7 +211,8 @@ void UIHandler::FuelBurnMission() {
   auto s = StorageService::Stuff();
   if (s->MissionType() != 2 || !(s->Fuel() > 0)) return;
   const double t = static_cast<double>(Thrust());
-  s->SetQuestCurrent(s->QuestCurrent() + s->EngineBonus() * static_cast<double>(DeltaTime()) * t / 100.0);
+  s->SetQuestCurrent(
+      core::KeepNumber(s->QuestCurrent(), s->QuestCurrent() + s->EngineBonus() * static_cast<double>(DeltaTime()) * t / 100.0));
 }
 
 void UIHandler::OpenRL() {
