@@ -131,6 +131,8 @@ int GameHost::PointerDown(const std::string& address, std::optional<int> pointer
     // A finger that goes down again without an up first lifts from where it was.
     if (held_.count(id)) PointerUp("", id);
   } else {
+    if (held_.size() >= kMaxHeldPointers)
+      throw HostError("already " + std::to_string(kMaxHeldPointers) + " pointers are down; release one first");
     while (held_.count(nextPointer_)) ++nextPointer_;
     id = nextPointer_++;
   }

@@ -51,6 +51,8 @@ class GameHost {
   // The most inputs that may wait for the next frame; a front that floods the queue without
   // running frames gets an error instead of growing memory without bound.
   static constexpr std::size_t kMaxQueuedInputs = 10'000;
+  // Far more fingers and keys than a player holds at once; a script that never lets go is told.
+  static constexpr std::size_t kMaxHeldPointers = 64;
 
   // Builds and wakes scene 0. Throws std::runtime_error (or scene::ContentError) with a message
   // for the player when the game cannot start.

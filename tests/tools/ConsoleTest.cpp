@@ -152,6 +152,13 @@ TEST(Console, SeveralPointersAreHeldAndReleasedEachOnItsOwnObject) {
     EXPECT_NE(answer.value("error", std::string()).find(c.errorPart), std::string::npos) << answer.dump();
   }
 
+  // Fresh pointers that are never released run out instead of piling up.
+  std::size_t downs = 0;
+  while (s.Run({{"cmd", "pointer_down"}, {"path", "//GasPedal"}})["ok"] == true) ++downs;
+  EXPECT_EQ(downs, host::GameHost::kMaxHeldPointers);
+  for (std::size_t i = 0; i < downs; ++i) s.PointerUp("//GasPedal");
+  s.Frames(1);
+
   // A numbered pointer is released by its number, wherever it went down.
   EXPECT_EQ(s.Run({{"cmd", "pointer_down"}, {"path", "//GasPedal"}, {"pointer", 7}})["pointer"], 7);
   s.Frames(1);
