@@ -22,6 +22,7 @@
 #include "game/persistence/SaveCodec.h"
 #include "tests/reliability/ChildProcess.h"
 #include "tests/support/SceneSession.h"
+#include "tests/support/SaveFiles.h"
 
 namespace longhaul::testing {
 namespace {
@@ -30,13 +31,9 @@ namespace fs = std::filesystem;
 using services::Config;
 using services::DataController;
 using services::StorageService;
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::ReadBytes;
 using json = nlohmann::json;
-
-Bytes ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // Overwrites in place and then cuts to length: a file emptied first and written again makes
 // some file systems flush it at close, which thousands of cases would wait for.

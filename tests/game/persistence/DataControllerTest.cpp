@@ -15,37 +15,21 @@
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/SaveFolder.h"
 #include "tests/support/SceneSession.h"
+#include "tests/support/SaveFiles.h"
 
 namespace longhaul::services {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::kFiveFilesAndFolder;
+using testing::Names;
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 engine::UtcTime Dec18() {
   return engine::UtcTime(std::chrono::sys_days{std::chrono::December / 18 / 2026}) + std::chrono::hours(8);
 }
-
-Bytes ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-const std::vector<std::string> kFiveFilesAndFolder{"userData",          "userDataGAME_FILE_SAVE_MONEY",
-                                                   "userDataOfflineSave", "userDataPrestigeSave",
-                                                   "userDataStuffSave", "userDataUpgradesSave"};
 
 class DataControllerTest : public ::testing::Test {
  protected:

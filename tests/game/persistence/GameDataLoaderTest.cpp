@@ -9,20 +9,15 @@
 #include "game/core/StorageService.h"
 #include "game/persistence/Config.h"
 #include "game/persistence/SaveFolder.h"
+#include "tests/support/SaveFiles.h"
 #include "tests/support/SceneSession.h"
 
 namespace longhaul::services {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Names;
 using testing::SceneSession;
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 bool Has(const std::vector<std::string>& lines, std::string_view line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
