@@ -3,6 +3,7 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"
+#include "game/ads/AdListeners.h"
 #include "game/ads/AdLogLines.h"
 #include "game/roadtrip/GarageManager.h"
 
@@ -51,20 +52,8 @@ void GarageAdOffer::OnShowFailure(const std::string& unit, engine::AdShowError e
   engine().log().Write(ShowFailedLine(unit, error, message));
 }
 
-engine::AdLoadCallbacks GarageAdOffer::LoadListener() {
-  return {[this](const std::string& unit) { OnAdLoaded(unit); },
-          [this](const std::string& unit, engine::AdLoadError error, const std::string& message) {
-            OnAdFailedToLoad(unit, error, message);
-          }};
-}
+engine::AdLoadCallbacks GarageAdOffer::LoadListener() { return LoadListenerOf(*this); }
 
-engine::AdShowCallbacks GarageAdOffer::ShowListener() {
-  return {{},
-          {},
-          [this](const std::string& unit, engine::AdCompletionState state) { OnShowComplete(unit, state); },
-          [this](const std::string& unit, engine::AdShowError error, const std::string& message) {
-            OnShowFailure(unit, error, message);
-          }};
-}
+engine::AdShowCallbacks GarageAdOffer::ShowListener() { return ShowListenerOf(*this); }
 
 }  // namespace longhaul::ads

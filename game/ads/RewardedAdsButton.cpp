@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Text.h"
 #include "game/ads/AdHandler.h"
+#include "game/ads/AdListeners.h"
 #include "game/ads/AdLogLines.h"
 #include "game/core/StorageService.h"
 
@@ -77,20 +78,8 @@ void RewardedAdsButton::OnShowFailure(const std::string& adUnitId, engine::AdSho
   engine().log().Write(ShowFailedLine(adUnitId, error, message));
 }
 
-engine::AdLoadCallbacks RewardedAdsButton::LoadListener() {
-  return {[this](const std::string& unit) { OnAdLoaded(unit); },
-          [this](const std::string& unit, engine::AdLoadError error, const std::string& message) {
-            OnAdFailedToLoad(unit, error, message);
-          }};
-}
+engine::AdLoadCallbacks RewardedAdsButton::LoadListener() { return LoadListenerOf(*this); }
 
-engine::AdShowCallbacks RewardedAdsButton::ShowListener() {
-  return {{},
-          {},
-          [this](const std::string& unit, engine::AdCompletionState state) { OnShowComplete(unit, state); },
-          [this](const std::string& unit, engine::AdShowError error, const std::string& message) {
-            OnShowFailure(unit, error, message);
-          }};
-}
+engine::AdShowCallbacks RewardedAdsButton::ShowListener() { return ShowListenerOf(*this); }
 
 }  // namespace longhaul::ads
