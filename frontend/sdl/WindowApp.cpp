@@ -11,13 +11,19 @@
 
 #include "engine/DataFolder.h"
 #include "engine/Engine.h"
+#include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "frontend/sdl/FontLocator.h"
+#include "frontend/shell/AmountTooltip.h"
 #include "frontend/shell/AppIcon.h"
 #include "frontend/shell/PngImage.h"
+#include "frontend/shell/SaveTransfer.h"
 #include "frontend/view/Palette.h"
 #include "frontend/view/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
+#include "game/core/Notation.h"
+#include "game/persistence/ConfirmDialog.h"
+#include "game/persistence/SaveText.h"
 #include "host/GameHost.h"
 #include "tools/console/ConsoleSession.h"
 
@@ -37,6 +43,45 @@ constexpr double kLightPeriod = 0.1;             // 10 frames a second while unf
 constexpr double kFullPeriod = 1.0 / 60.0;
 constexpr float kHeadlessDt = 1.0f / 60.0f;
 constexpr std::uintmax_t kLogRotateBytes = 4u << 20;
+
+// The pointer id of a scripted tap: apart from the mouse (0) and the fingers (1 and up).
+constexpr long long kScriptPointer = -2;
+
+std::string StyleCaption(core::NotationStyle style) {
+  switch (style) {
+    case core::NotationStyle::Letters: return "Letters";
+    case core::NotationStyle::Scientific: return "Scientific";
+    case core::NotationStyle::Engineering: return "Engineering";
+  }
+  return "Letters";
+}
+
+// "2026-12-18 08:15:20Z" in the player's own time, to the minute.
+std::string LocalTime(const std::string& utc) {
+  std::tm t{};
+  if (std::sscanf(utc.c_str(), "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec) != 6)
+    return utc;
+  t.tm_year -= 1900;
+  t.tm_mon -= 1;
+  const std::time_t when = timegm(&t);
+  std::tm local{};
+  if (when == static_cast<std::time_t>(-1) || !localtime_r(&when, &local)) return utc;
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
+// "the text is damaged: ..." as a sentence of its own, with what it means for the game.
+std::string NothingChanged(std::string reason) {
+  if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+  if (!reason.empty() && reason.back() != '.') reason += '.';
+  return reason + " Nothing was changed.";
+}
+
+std::string ReasonCaption(std::string reason) {
+  if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+  return reason;
+}
 
 double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
@@ -95,6 +140,9 @@ bool WindowApp::Start() {
   std::vector<std::string> settingsLog;
   settings_ = SettingsFile::Load(settingsPath_, settingsLog);
   for (const std::string& line : settingsLog) earlyLog_.push_back(line);
+  // The player's choices are in place before the first label is written.
+  core::Notation::SetStyle(settings_.notation);
+  services::ConfirmDialog::askBeforePrestige = settings_.askBeforePrestige;
 
   try {
     dataDir_ = engine::ResolveDataFolder(options_.dataDir);
@@ -103,6 +151,12 @@ bool WindowApp::Start() {
   } catch (const std::exception& e) {
     std::cerr << "longhaul: cannot start: " << e.what() << "\n";
     return false;
+  }
+  // Without a state folder the game runs on, only without restore points.
+  try {
+    stateDir_ = engine::ResolveStateFolder(options_.stateDir);
+  } catch (const std::exception& e) {
+    earlyLog_.push_back(std::string("No restore points are kept: ") + e.what());
   }
   // One older log is kept beside the current one, so years of play do not fill the disk.
   const fs::path logPath = fs::path(dataDir_) / "longhaul.log";
@@ -118,6 +172,7 @@ bool WindowApp::Start() {
     if (options_.script) {
       tools::ConsoleOptions console;
       console.dataDir = dataDir_;
+      console.stateDir = stateDir_;
       console.seed = options_.seed;
       console.contentPath = options_.contentPath;
       console_ = std::make_unique<tools::ConsoleSession>(console);
@@ -125,6 +180,7 @@ bool WindowApp::Start() {
     } else {
       host::HostOptions host;
       host.dataDir = dataDir_;
+      host.stateDir = stateDir_;
       host.seed = options_.seed;
       host.contentPath = options_.contentPath;
       host.fakeClock = headless;
@@ -248,8 +304,168 @@ bool WindowApp::Start() {
   model_.clickAd = [this] {
     if (houseAds_) houseAds_->Click();
   };
+  model_.nextNotation = [this] {
+    settings_.notation = settings_.NextNotation();
+    core::Notation::SetStyle(settings_.notation);
+    SaveSettings();
+  };
+  model_.toggleAskBeforePrestige = [this] {
+    settings_.askBeforePrestige = !settings_.askBeforePrestige;
+    services::ConfirmDialog::askBeforePrestige = settings_.askBeforePrestige;
+    SaveSettings();
+  };
+  model_.copySave = [this] { CopySave(); };
+  model_.pasteSave = [this] { PasteSave(); };
+  if (!stateDir_.empty()) model_.openRestorePoints = [this] { OpenRestorePoints(); };
+  model_.hasRestorePoints = !stateDir_.empty();
   model_.dataFolder = dataDir_;
   return true;
+}
+
+void WindowApp::FollowGameSettings() {
+  const core::NotationStyle style = core::Notation::Style();
+  const bool ask = services::ConfirmDialog::askBeforePrestige;
+  if (style == settings_.notation && ask == settings_.askBeforePrestige) return;
+  settings_.notation = style;
+  settings_.askBeforePrestige = ask;
+  SaveSettings();
+}
+
+void WindowApp::BeforeReplacingScene() {
+  router_->ReleaseAll();
+  cards_ = {};
+}
+
+void WindowApp::Refuse(std::string title, std::string reason) {
+  cards_ = {};
+  cards_.card = SaveCardsModel::Card::Refused;
+  cards_.title = std::move(title);
+  cards_.message = std::move(reason);
+  cards_.cancel = [this] { cards_ = {}; };
+}
+
+void WindowApp::CopySave() {
+  std::string text;
+  try {
+    text = host_->ExportSaveText();
+  } catch (const std::exception& e) {
+    Log(std::string("The save could not be copied: ") + e.what());
+    Notice("Could not copy the save", true);
+    return;
+  }
+  const bool onClipboard = SDL_SetClipboardText(text.c_str()) == 0;
+  if (!onClipboard) Log(std::string("The clipboard refused the save: ") + SDL_GetError());
+  try {
+    const std::string path = SaveTransfer::WriteCopy(text, SaveTransfer::DocumentsFolder(), std::time(nullptr));
+    Log("Copied the save " + std::string(onClipboard ? "to the clipboard and " : "") + "to " + path);
+    Notice(std::string(onClipboard ? "Save copied, and written to " : "Save written to ") + path, false);
+  } catch (const std::exception& e) {
+    Log(std::string("The save text was not written to a file: ") + e.what());
+    Notice(onClipboard ? "Save copied (no file: " + std::string(e.what()) + ")" : "Could not copy the save", !onClipboard);
+  }
+  model_.noticeSeconds = 4.5f;
+}
+
+void WindowApp::PasteSave() {
+  std::string text;
+  if (SDL_HasClipboardText()) {
+    if (char* clip = SDL_GetClipboardText()) {
+      text = clip;
+      SDL_free(clip);
+    }
+  }
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    Refuse("Nothing to paste", "The clipboard holds no text. Copy a save first: it is one line that starts with LH1:");
+    return;
+  }
+  SaveTransfer::Preview found;
+  try {
+    found = SaveTransfer::Inspect(text);
+  } catch (const services::SaveTextError& e) {
+    Log(std::string("The pasted text is not a save: ") + e.what());
+    Refuse("This is not a save the game can read", NothingChanged(e.what()));
+    return;
+  }
+  pastedText_ = std::move(text);
+  cards_ = {};
+  cards_.card = SaveCardsModel::Card::Question;
+  cards_.title = "Replace your game with this save?";
+  cards_.facts = {{"Money", found.money},
+                  {"Road distance", found.roadDistance},
+                  {"Ship distance", found.shipDistance},
+                  {"Clicker level", found.clickerLevel}};
+  cards_.message = stateDir_.empty() ? "Your game as it is now will be lost."
+                                     : "Your game as it is now is kept as a restore point first.";
+  cards_.confirmCaption = "Replace game";
+  cards_.confirm = [this] { ApplyPaste(); };
+  cards_.cancel = [this] {
+    cards_ = {};
+    pastedText_.clear();
+  };
+}
+
+void WindowApp::ApplyPaste() {
+  const std::string text = std::move(pastedText_);
+  pastedText_.clear();
+  BeforeReplacingScene();
+  try {
+    host_->ImportSaveText(text);
+    Log("Pasted a save from the clipboard");
+    Notice("Save pasted", false);
+  } catch (const services::SaveTextError& e) {
+    Refuse("This is not a save the game can read", NothingChanged(e.what()));
+  } catch (const std::exception& e) {
+    Log(std::string("The pasted save was not loaded: ") + e.what());
+    Notice("Could not load the pasted save", true);
+  }
+}
+
+void WindowApp::OpenRestorePoints() {
+  cards_ = {};
+  cards_.card = SaveCardsModel::Card::RestoreList;
+  cards_.cancel = [this] { cards_ = {}; };
+  try {
+    for (const auto& point : host_->RestorePoints()) {
+      SaveCardsModel::Point row;
+      row.time = LocalTime(point.time);
+      row.reason = ReasonCaption(point.reason);
+      row.money = SaveTransfer::Money(point.money);
+      row.distance = SaveTransfer::RoadDistance(point.distance);
+      row.readable = point.readable;
+      row.choose = [this, name = point.name, row] { AskRestore(name, row); };
+      cards_.points.push_back(std::move(row));
+    }
+  } catch (const std::exception& e) {
+    cards_.points.clear();
+    cards_.listError = e.what();
+  }
+}
+
+void WindowApp::AskRestore(const std::string& name, const SaveCardsModel::Point& shown) {
+  // The list that drew this row is replaced here, with the lambda that called: copy first.
+  const std::string pointName = name;
+  const SaveCardsModel::Point row = shown;
+  cards_ = {};
+  cards_.card = SaveCardsModel::Card::Question;
+  cards_.title = "Bring back this restore point?";
+  cards_.facts = {{"Kept at", row.time}, {"Before", row.reason}, {"Money", row.money}, {"Road distance", row.distance}};
+  cards_.message = "Your game as it is now is kept as a restore point first.";
+  cards_.confirmCaption = "Restore";
+  cards_.confirm = [this, pointName, when = row.time] { ApplyRestore(pointName, when); };
+  cards_.cancel = [this] { OpenRestorePoints(); };
+}
+
+void WindowApp::ApplyRestore(const std::string& name, const std::string& when) {
+  const std::string pointName = name, time = when;
+  BeforeReplacingScene();
+  try {
+    host_->Restore(pointName);
+    Log("Restored the game from the restore point " + pointName);
+    Notice("Restored the game from " + time, false);
+  } catch (const std::exception& e) {
+    Log("The restore point " + pointName + " was not restored: " + e.what());
+    Refuse("This restore point cannot be restored", NothingChanged(e.what()));
+  }
 }
 
 void WindowApp::SelectTab(Tab tab) {
@@ -318,6 +534,7 @@ void WindowApp::HandleKey(const SDL_KeyboardEvent& key, bool down) {
       break;
     case SDLK_ESCAPE:
       if (houseAds_ && houseAds_->showing()) houseAds_->Close();
+      else if (cards_.card != SaveCardsModel::Card::None && cards_.cancel) cards_.cancel();
       else router_->PressTopmostClose(view_);
       break;
     case SDLK_m: model_.toggleMute(); break;
@@ -376,13 +593,17 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
               settings_.windowHeight = e.window.data2;
             }
             break;
-          case SDL_WINDOWEVENT_LEAVE: mouse_.reset(); break;
+          case SDL_WINDOWEVENT_LEAVE:
+            mouse_.reset();
+            tooltip_.MouseAt(mouse_);
+            break;
           default: break;
         }
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         mouse_ = ToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        tooltip_.MouseAt(mouse_);
         if (mouseDown_) router_->PointerMove(0, *mouse_, view_);
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -408,9 +629,16 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
         // Fingers are pointers of their own, apart from the mouse (pointer 0).
         const long long id = 1 + (static_cast<long long>(e.tfinger.touchId & 0xFFFF) << 32) +
                              (static_cast<long long>(e.tfinger.fingerId) & 0xFFFFFFFF);
-        if (e.type == SDL_FINGERDOWN) router_->PointerDown(id, at, view_);
-        else if (e.type == SDL_FINGERUP) router_->PointerUp(id, at, view_);
-        else router_->PointerMove(id, at, view_);
+        if (e.type == SDL_FINGERDOWN) {
+          tooltip_.FingerDown(id, at);
+          router_->PointerDown(id, at, view_);
+        } else if (e.type == SDL_FINGERUP) {
+          tooltip_.FingerUp(id);
+          router_->PointerUp(id, at, view_);
+        } else {
+          tooltip_.FingerMove(id, at);
+          router_->PointerMove(id, at, view_);
+        }
         break;
       }
       case SDL_KEYDOWN: HandleKey(e.key, true); break;
@@ -425,15 +653,61 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
 void WindowApp::RunScript(long long frame) {
   while (scriptAt_ < script_.size() && script_[scriptAt_].first <= frame) {
     const json& command = script_[scriptAt_].second;
-    const json answer = console_->Execute(command);
-    if (!answer.value("ok", false)) Log("Script command " + command.dump() + " was refused: " + answer.dump());
+    if (!RunWindowCommand(command)) {
+      const json answer = console_->Execute(command);
+      if (!answer.value("ok", false)) Log("Script command " + command.dump() + " was refused: " + answer.dump());
+    }
     ++scriptAt_;
   }
+}
+
+bool WindowApp::RunWindowCommand(const json& command) {
+  const std::string cmd = command.value("cmd", "");
+  auto refuse = [&](const std::string& why) { Log("Script command " + command.dump() + " was refused: " + why); };
+  if (cmd == "clipboard") {
+    // {"cmd":"clipboard","text":"..."}: what a player copied elsewhere.
+    const auto it = command.find("text");
+    if (it == command.end() || !it->is_string()) refuse("\"text\" must be a string");
+    else if (SDL_SetClipboardText(it->get<std::string>().c_str()) != 0) refuse(SDL_GetError());
+    return true;
+  }
+  if (cmd != "tap" && cmd != "hover") return false;
+  // What is drawn now decides what the pointer lands on, as it would for a person.
+  if (host_->scene()) Draw();
+  std::optional<Point> at;
+  if (auto name = command.find("name"); name != command.end() && name->is_string()) {
+    // {"cmd":"tap","name":"Paste save"}: a control of the window's own, by its caption.
+    if (const HitTarget* hit = view_.Named(name->get<std::string>())) at = Point{hit->box.cx(), hit->box.cy()};
+    else refuse("nothing of that name is drawn");
+  } else if (auto path = command.find("path"); path != command.end() && path->is_string()) {
+    // {"cmd":"hover","path":"CarBalanceManager.moneyText"}: where that object is drawn.
+    try {
+      const engine::GameObject& object = host_->Resolve(path->get<std::string>());
+      if (auto box = view_.DrawnBox(&object)) at = Point{box->cx(), box->cy()};
+      else refuse("that object is not drawn");
+    } catch (const std::exception& e) {
+      refuse(e.what());
+    }
+  } else if (command.contains("x") && command.contains("y") && command["x"].is_number() && command["y"].is_number()) {
+    at = Point{command["x"].get<float>(), command["y"].get<float>()};
+  } else {
+    refuse("it needs a \"name\", a \"path\" or \"x\" and \"y\"");
+  }
+  if (!at) return true;
+  if (cmd == "hover") {
+    mouse_ = at;
+    tooltip_.MouseAt(mouse_);
+  } else {
+    router_->PointerDown(kScriptPointer, *at, view_);
+    router_->PointerUp(kScriptPointer, *at, view_);
+  }
+  return true;
 }
 
 void WindowApp::Update(float dt) {
   const double start = Now();
   if (console_) RunScript(frameIndex_);
+  tooltip_.Advance(dt);
   if (host_->finished()) {
     quit_ = true;
     return;
@@ -453,6 +727,7 @@ void WindowApp::Update(float dt) {
   for (Cue cue : effects_.TakeCues()) audio_->Play(cue);
   audio_->SetHum(effects_.engineHumOn(), effects_.roadSpeed() / 1.5f);
   if (houseAds_) houseAds_->Tick(dt);
+  FollowGameSettings();
   model_.noticeAge += dt;
   if (!options_.frames && !minimized_) {
     autosaveClock_ += dt;
@@ -470,6 +745,8 @@ void WindowApp::RefreshModel() {
   model_.muted = settings_.muted;
   model_.fullscreen = fullscreen_;
   model_.autosaveSeconds = settings_.autosaveSeconds;
+  model_.notation = StyleCaption(settings_.notation);
+  model_.askBeforePrestige = settings_.askBeforePrestige;
   model_.updateMs = updateMs_;
   model_.drawMs = drawMs_;
   model_.fps = fps_;
@@ -502,6 +779,7 @@ void WindowApp::Draw() {
     Chrome::TabBar(ctx, view_, *scene, model_);
     ctx.surface = palette::kSkyHorizon;
     view_.DrawOverlay(ctx, *scene);
+    SaveCards::Draw(ctx, view_, cards_);
     Chrome::HouseAd(ctx, view_, model_);
   } else {
     painter_->FillRect({0, 0, kCanvasWidth, kCanvasHeight}, palette::kSpaceTop);
@@ -509,9 +787,27 @@ void WindowApp::Draw() {
                        {160, 400, 1600, 280}, 56, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
   }
   Chrome::Notice(ctx, model_);
+  if (scene) DrawTooltip(ctx);
   painter_->EndFrame();
   const float ms = static_cast<float>((Now() - start) * 1000.0);
   drawMs_ += (ms - drawMs_) * 0.1f;
+}
+
+void WindowApp::DrawTooltip(ArtContext& ctx) {
+  const std::optional<Point> at = tooltip_.At();
+  if (!at) return;
+  const HitTarget* hit = view_.HitAt(*at);
+  if (!hit || hit->blocker || !hit->object) return;
+  const auto* text = hit->object->GetComponent<engine::Text>();
+  if (!text) return;
+  if (text->text != tooltipText_) {
+    tooltipText_ = text->text;
+    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_);
+  }
+  if (tooltipLines_.empty()) return;
+  Chrome::Tooltip(ctx, *at, tooltipLines_);
+  // The finger that asked for the full value was reading, not tapping.
+  if (const auto finger = tooltip_.LongPressFinger()) router_->CancelTap(*finger);
 }
 
 bool WindowApp::WriteScreenshot(const std::string& path) {

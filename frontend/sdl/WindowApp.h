@@ -17,9 +17,11 @@
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/InputRouter.h"
 #include "frontend/shell/Settings.h"
+#include "frontend/shell/TooltipTimer.h"
 #include "frontend/view/Chrome.h"
 #include "frontend/view/Effects.h"
 #include "frontend/view/ImageBank.h"
+#include "frontend/view/SaveCards.h"
 #include "frontend/view/SceneView.h"
 
 namespace longhaul::host {
@@ -33,6 +35,7 @@ namespace longhaul::frontend::sdl {
 
 struct LaunchOptions {
   std::optional<std::string> dataDir;
+  std::optional<std::string> stateDir;  // restore points
   std::optional<std::uint64_t> seed;
   std::optional<std::pair<int, int>> windowed;
   bool fullscreen = false;
@@ -80,12 +83,30 @@ class WindowApp {
   void RefreshModel();
   bool WriteScreenshot(const std::string& path);
   void TakeScreenshot();
+  // A script command for the window itself rather than the game; false when it is the game's.
+  bool RunWindowCommand(const nlohmann::ordered_json& command);
+  void DrawTooltip(ArtContext& ctx);
+  // The game's own switches (notation, the question before a prestige) into the settings file
+  // whenever the game or the console changed them.
+  void FollowGameSettings();
+
+  // The save as text and the restore points.
+  void CopySave();
+  void PasteSave();
+  void ApplyPaste();
+  void OpenRestorePoints();
+  void AskRestore(const std::string& name, const SaveCardsModel::Point& shown);
+  void ApplyRestore(const std::string& name, const std::string& when);
+  void Refuse(std::string title, std::string reason);
+  // Before the scene is replaced from a window control: nothing may point into the old one.
+  void BeforeReplacingScene();
 
   LaunchOptions options_;
   Settings settings_;
   std::string settingsPath_;
   std::vector<std::string> earlyLog_;
   std::string dataDir_;
+  std::string stateDir_;
   std::ofstream logFile_;
 
   std::unique_ptr<tools::ConsoleSession> console_;
@@ -104,6 +125,11 @@ class WindowApp {
   Effects effects_;
   SceneView view_;
   ChromeModel model_;
+  SaveCardsModel cards_;
+  std::string pastedText_;
+  TooltipTimer tooltip_;
+  std::string tooltipText_;
+  std::vector<std::string> tooltipLines_;
 
   Tab tab_ = Tab::Road;
   bool quit_ = false;

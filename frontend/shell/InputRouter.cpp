@@ -175,6 +175,15 @@ void InputRouter::ReleaseAll() {
   Rebuild();
 }
 
+void InputRouter::CancelTap(long long pointer) {
+  auto it = pointers_.find(pointer);
+  if (it == pointers_.end()) return;
+  it->second.action = nullptr;
+  it->second.control = nullptr;
+  it->second.slider = false;
+  Rebuild();
+}
+
 bool InputRouter::Press(std::string_view visualKey) {
   engine::GameObject* object = Find(visualKey);
   if (!object) return false;

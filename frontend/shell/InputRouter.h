@@ -40,6 +40,9 @@ class InputRouter {
   void HoldKey(std::string_view visualKey, bool down, const SceneView& view);
   // Lifts every pointer and key: the window lost the keyboard or the mouse left it.
   void ReleaseAll();
+  // The pointer stays down, but its lift will not tap what it is on (a long press that showed
+  // a tooltip instead).
+  void CancelTap(long long pointer);
 
   // Clicks or flips the control with this visual key, as a player's tap would.
   bool Press(std::string_view visualKey);

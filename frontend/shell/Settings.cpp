@@ -17,6 +17,15 @@ int Settings::NextAutosaveChoice() const {
   return kAutosaveChoices[0];
 }
 
+core::NotationStyle Settings::NextNotation() const {
+  switch (notation) {
+    case core::NotationStyle::Letters: return core::NotationStyle::Scientific;
+    case core::NotationStyle::Scientific: return core::NotationStyle::Engineering;
+    case core::NotationStyle::Engineering: return core::NotationStyle::Letters;
+  }
+  return core::NotationStyle::Letters;
+}
+
 std::string SettingsFile::DefaultPath() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
     return (fs::path(xdg) / "longhaul" / "settings.json").string();
@@ -51,9 +60,18 @@ Settings SettingsFile::Load(const std::string& path, std::vector<std::string>& l
   readInt("windowWidth", s.windowWidth, 320, 16384);
   readInt("windowHeight", s.windowHeight, 200, 16384);
   readInt("autosaveSeconds", s.autosaveSeconds, Settings::kMinAutosaveSeconds, Settings::kMaxAutosaveSeconds);
-  if (auto it = j.find("muted"); it != j.end()) {
-    if (it->is_boolean()) s.muted = it->get<bool>();
-    else bad.push_back("muted");
+  auto readBool = [&](const char* key, bool& field) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (it->is_boolean()) field = it->get<bool>();
+    else bad.push_back(key);
+  };
+  readBool("muted", s.muted);
+  readBool("askBeforePrestige", s.askBeforePrestige);
+  if (auto it = j.find("notation"); it != j.end()) {
+    const auto style = it->is_string() ? core::Notation::StyleNamed(it->get<std::string>()) : std::nullopt;
+    if (style) s.notation = *style;
+    else bad.push_back("notation");
   }
   if (!bad.empty()) {
     std::string keys;
@@ -71,7 +89,9 @@ bool SettingsFile::Save(const std::string& path, const Settings& s, std::string&
   const nlohmann::ordered_json j = {{"windowWidth", s.windowWidth},
                                     {"windowHeight", s.windowHeight},
                                     {"muted", s.muted},
-                                    {"autosaveSeconds", s.autosaveSeconds}};
+                                    {"autosaveSeconds", s.autosaveSeconds},
+                                    {"notation", std::string(core::Notation::NameOf(s.notation))},
+                                    {"askBeforePrestige", s.askBeforePrestige}};
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
   const std::string temp = path + ".tmp";

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/Notation.h"
+
 namespace longhaul::frontend {
 
 // What the window remembers between runs. It lives in the player's configuration folder,
@@ -12,6 +14,10 @@ struct Settings {
   int windowHeight = 720;
   bool muted = false;
   int autosaveSeconds = 30;
+  // How large amounts read, and whether the prestige and the leap ask first; both are the
+  // game's own switches, set from here at start.
+  core::NotationStyle notation = core::NotationStyle::Letters;
+  bool askBeforePrestige = true;
 
   // The choices the settings panel steps through.
   static constexpr int kAutosaveChoices[] = {15, 30, 60, 120, 300};
@@ -19,6 +25,8 @@ struct Settings {
   static constexpr int kMaxAutosaveSeconds = 3600;
 
   int NextAutosaveChoice() const;
+  // Letters, Scientific, Engineering, and round again.
+  core::NotationStyle NextNotation() const;
 };
 
 class SettingsFile {

@@ -82,6 +82,7 @@ void Chrome::TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene
     // The pill grows with the amount and keeps its right end under the gear.
     const float w = std::clamp(measured.width + 100, 180.0f, 460.0f);
     const Box pill{box->right() + 20 - w, 16, w, 64};
+    view.AddObject(pill, o);
     p.PushTransform(pill.cx() * (1 - fx.scale), pill.cy() * (1 - fx.scale), fx.scale);
     p.FillRoundedRect(pill, 32, Rgba{0x14, 0x19, 0x2B, 0xFF});
     WidgetArt::Icon(ctx, visual::kIconCoin, {pill.x + 12, pill.y + 10, 44, 44}, kMoney);
@@ -94,29 +95,58 @@ void Chrome::TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene
 void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const ChromeModel& model) {
   Painter& p = ctx.painter;
   const float left = panel.x + 60, width = panel.w - 120;
-  float y = panel.y + 130;
-  auto row = [&](const char* name, const std::string& value, bool on, const std::function<void()>& act, bool isSwitch) {
-    const Box r{left, y, width, 72};
+  float y = panel.y + 110;
+  constexpr float kRowHeight = 66, kRowStep = 76;
+  auto rowBox = [&] {
+    const Box r{left, y, width, kRowHeight};
     const bool hovered = ctx.input.mouse && r.Contains(*ctx.input.mouse);
     p.FillRoundedRect(r, 20, hovered ? Rgba{0xE6, 0xEC, 0xF4, 0xFF} : Rgba{0xF1, 0xF4, 0xF8, 0xFF});
-    WidgetArt::Caption(ctx, name, {r.x + 28, r.y, r.w * 0.55f, r.h}, 34, kInk, true, TextAlign::Left);
-    if (isSwitch) {
-      const Box track{r.right() - 120, r.cy() - 20, 92, 40};
-      p.FillRoundedRect(track, 20, on ? kGo : Rgba{0xC9, 0xD0, 0xDA, 0xFF});
-      const float kx = on ? track.right() - 20 : track.x + 20;
-      p.FillEllipse({kx, track.cy()}, 16, 16, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
-    } else {
-      const Box chip{r.right() - 200, r.y + 12, 172, r.h - 24};
-      p.FillRoundedRect(chip, chip.h / 2, kResearch);
-      WidgetArt::Caption(ctx, value, chip, 30, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
-    }
-    if (act) view.AddAction(r, act);
-    y += 88;
+    return r;
   };
-  row("Sound", "", !model.muted, model.toggleMute, true);
-  row("Fullscreen", "", model.fullscreen, model.toggleFullscreen, true);
-  row("Autosave every", std::to_string(model.autosaveSeconds) + " s", false, model.nextAutosave, false);
-  const Box path{left, y, width, 56};
+  auto name = [&](Box r, std::string_view text, float room) {
+    WidgetArt::Caption(ctx, text, {r.x + 28, r.y, r.w - room - 28, r.h}, 32, kInk, true, TextAlign::Left);
+  };
+  auto chip = [&](Box r, float right, float w, const std::string& caption, Rgba fill, const std::function<void()>& act) {
+    const Box c{right - w, r.y + 11, w, r.h - 22};
+    const bool hovered = act && ctx.input.mouse && c.Contains(*ctx.input.mouse);
+    p.FillRoundedRect(c, c.h / 2, hovered ? Lighten(fill, 0.12f) : fill);
+    WidgetArt::Caption(ctx, caption, c, 28, WidgetArt::TextOn(fill));
+    return c;
+  };
+  auto switchRow = [&](std::string_view text, bool on, const std::function<void()>& act) {
+    const Box r = rowBox();
+    name(r, text, 150);
+    const Box track{r.right() - 120, r.cy() - 20, 92, 40};
+    p.FillRoundedRect(track, 20, on ? kGo : Rgba{0xC9, 0xD0, 0xDA, 0xFF});
+    const float kx = on ? track.right() - 20 : track.x + 20;
+    p.FillEllipse({kx, track.cy()}, 16, 16, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+    if (act) view.AddAction(r, act, std::string(text));
+    y += kRowStep;
+  };
+  auto chipRow = [&](std::string_view text, const std::string& value, const std::function<void()>& act) {
+    const Box r = rowBox();
+    name(r, text, 240);
+    chip(r, r.right() - 22, 200, value, kResearch, nullptr);
+    if (act) view.AddAction(r, act, std::string(text));
+    y += kRowStep;
+  };
+  switchRow("Sound", !model.muted, model.toggleMute);
+  switchRow("Fullscreen", model.fullscreen, model.toggleFullscreen);
+  chipRow("Autosave every", std::to_string(model.autosaveSeconds) + " s", model.nextAutosave);
+  chipRow("Numbers", model.notation, model.nextNotation);
+  switchRow("Ask before prestige and leap", model.askBeforePrestige, model.toggleAskBeforePrestige);
+  {
+    // Two actions in one row: each chip is its own target.
+    const Box r = rowBox();
+    name(r, "Save as text", 440);
+    const Box paste = chip(r, r.right() - 22, 196, "Paste save", kResearch, model.pasteSave);
+    const Box copy = chip(r, paste.x - 14, 196, "Copy save", kResearch, model.copySave);
+    if (model.copySave) view.AddAction(copy, model.copySave, "Copy save");
+    if (model.pasteSave) view.AddAction(paste, model.pasteSave, "Paste save");
+    y += kRowStep;
+  }
+  if (model.hasRestorePoints) chipRow("Restore points", "Show", model.openRestorePoints);
+  const Box path{left, y, width, 48};
   WidgetArt::Caption(ctx, "Saves in " + model.dataFolder, path, 24, Fade(kInk, 0.65f), false, TextAlign::Left);
 }
 
@@ -132,13 +162,14 @@ void Chrome::DebugReadout(ArtContext& ctx, Box panel, const ChromeModel& model) 
 }
 
 void Chrome::Notice(ArtContext& ctx, const ChromeModel& model) {
-  if (model.notice.empty() || model.noticeAge > kNoticeSeconds) return;
+  const float shown = std::max(kNoticeSeconds, model.noticeSeconds);
+  if (model.notice.empty() || model.noticeAge > shown) return;
   Painter& p = ctx.painter;
   const float t = model.noticeAge;
-  const float in = std::min(1.0f, t / 0.18f), out = std::clamp((kNoticeSeconds - t) / 0.3f, 0.0f, 1.0f);
+  const float in = std::min(1.0f, t / 0.18f), out = std::clamp((shown - t) / 0.3f, 0.0f, 1.0f);
   const float a = std::min(in, out);
   const TextStyle style{34, {}, true};
-  const float w = p.TextWidth(model.notice, style) + 120;
+  const float w = std::min(p.TextWidth(model.notice, style) + 120, kCanvasWidth - 80);
   const Box pill{kCanvasWidth / 2 - w / 2, 120 + (1 - in) * -20, w, 68};
   p.PushOpacity(a);
   p.FillShadow({pill.x, pill.y + 6, pill.w, pill.h}, 34, 20, Rgba{0, 0, 0, 0x40});
@@ -156,6 +187,29 @@ void Chrome::Notice(ArtContext& ctx, const ChromeModel& model) {
   }
   WidgetArt::Caption(ctx, model.notice, {pill.x + 64, pill.y, pill.w - 84, pill.h}, 34, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
   p.PopOpacity();
+}
+
+void Chrome::Tooltip(ArtContext& ctx, Point at, const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  Painter& p = ctx.painter;
+  constexpr float kSize = 28, kLine = 38, kPad = 22;
+  float w = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    w = std::max(w, p.TextWidth(lines[i], TextStyle{kSize, {}, i == 0}));
+  w += 2 * kPad;
+  const float h = kLine * static_cast<float>(lines.size()) + 2 * kPad - 8;
+  // Above the pointer, where a finger does not cover it; below when there is no room.
+  float x = std::clamp(at.x - w / 2, 12.0f, kCanvasWidth - 12 - w);
+  float y = at.y - 36 - h;
+  if (y < 12) y = at.y + 48;
+  y = std::clamp(y, 12.0f, kCanvasHeight - 12 - h);
+  const Box card{x, y, w, h};
+  p.FillShadow({card.x, card.y + 6, card.w, card.h}, 16, 18, Rgba{0, 0, 0, 0x48});
+  p.FillRoundedRect(card, 16, Rgba{0x1F, 0x24, 0x30, 0xF2});
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Box line{card.x + kPad, card.y + kPad - 4 + kLine * static_cast<float>(i), card.w - 2 * kPad, kLine};
+    WidgetArt::Caption(ctx, lines[i], line, kSize, i == 0 ? Rgba{0xFF, 0xFF, 0xFF, 0xFF} : kMoney, i == 0, TextAlign::Left);
+  }
 }
 
 void Chrome::HouseAd(ArtContext& ctx, SceneView& view, const ChromeModel& model) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frontend/view/ArtContext.h"
 #include "frontend/view/SceneView.h"
@@ -22,11 +23,16 @@ struct ChromeModel {
   bool fullscreen = false;
   int autosaveSeconds = 30;
   std::string dataFolder;
-  std::function<void()> toggleMute, toggleFullscreen, nextAutosave;
+  std::string notation = "Letters";
+  bool askBeforePrestige = true;
+  bool hasRestorePoints = true;  // a state folder is set
+  std::function<void()> toggleMute, toggleFullscreen, nextAutosave, nextNotation, toggleAskBeforePrestige;
+  std::function<void()> copySave, pasteSave, openRestorePoints;
 
   // A short notice at the bottom ("Saved", "Could not save").
   std::string notice;
   float noticeAge = 99;
+  float noticeSeconds = 2.2f;  // longer for a longer text
   bool noticeIsError = false;
 
   // The frame-time readout of the debug panel.
@@ -49,6 +55,8 @@ class Chrome {
   // The frame times, shown while the debug panel is open.
   static void DebugReadout(ArtContext& ctx, Box panel, const ChromeModel& model);
   static void Notice(ArtContext& ctx, const ChromeModel& model);
+  // A small card near a point (the pointer), kept inside the canvas: the first line bold.
+  static void Tooltip(ArtContext& ctx, Point at, const std::vector<std::string>& lines);
   static void HouseAd(ArtContext& ctx, SceneView& view, const ChromeModel& model);
 };
 

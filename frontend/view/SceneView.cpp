@@ -190,7 +190,7 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     const bool target = object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>() ||
                         object.GetComponent<engine::Slider>() || object.GetComponent<engine::Image>() ||
                         object.GetComponent<engine::RawImage>() || object.GetComponent<engine::Text>();
-    if (target) hits_.push_back({&object, nullptr, Transformed(*box), false});
+    if (target) hits_.push_back({&object, nullptr, Transformed(*box), false, false, {}});
   }
   if (box && object.visual == visual::kSettingsPanel && settingsRows) settingsRows(ctx, object, *box);
   if (box && object.visual == visual::kDebugPanel && debugRows) debugRows(ctx, object, *box);
@@ -331,6 +331,12 @@ void SceneView::DrawParticles(ArtContext& ctx, const engine::GameObject& object,
 const HitTarget* SceneView::HitAt(Point p) const {
   for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
     if (it->box.Contains(p)) return &*it;
+  return nullptr;
+}
+
+const HitTarget* SceneView::Named(std::string_view name) const {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->action && it->name == name) return &*it;
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frontend/view/ArtContext.h"
@@ -27,6 +28,7 @@ struct HitTarget {
   Box box;
   bool blocker = false;
   bool modal = false;  // the dim of a dialog: Esc looks no further down than this
+  std::string name;    // a window control's caption, for scripted taps
 };
 
 // Draws scene 0 as the engine holds it, in hierarchy order: the chosen tab's canvas, then the
@@ -50,11 +52,18 @@ class SceneView {
   // Draws one object and what is below it.
   void DrawTree(ArtContext& ctx, const engine::GameObject& object, bool ghost);
 
-  void AddAction(Box box, std::function<void()> action) { hits_.push_back({nullptr, std::move(action), box, false}); }
-  void AddBlocker(Box box, bool modal = false) { hits_.push_back({nullptr, nullptr, box, true, modal}); }
+  void AddAction(Box box, std::function<void()> action, std::string name = {}) {
+    hits_.push_back({nullptr, std::move(action), box, false, false, std::move(name)});
+  }
+  // A box that stands for an object drawn somewhere of the window's choosing (the money in the
+  // tab bar), so hovering it finds the object.
+  void AddObject(Box box, const engine::GameObject* object) { hits_.push_back({object, nullptr, box, false, false, {}}); }
+  void AddBlocker(Box box, bool modal = false) { hits_.push_back({nullptr, nullptr, box, true, modal, {}}); }
   const std::vector<HitTarget>& hits() const { return hits_; }
   // The topmost target under a canvas point.
   const HitTarget* HitAt(Point p) const;
+  // The topmost window control of that name.
+  const HitTarget* Named(std::string_view name) const;
   // Where an object was drawn last frame (for sliders under a dragging pointer).
   std::optional<Box> DrawnBox(const engine::GameObject* object) const;
 

@@ -30,15 +30,16 @@ void BuildPersistenceObjects(SceneContext& ctx) {
   LONGHAUL_BIND_CLICK(scene, open, settings, Open);
 
   engine::GameObject& panel = scene.CreateObject("Panel", &settingsRoot);
-  panel.rect = engine::Rect{510, 1410, 190, 890};
-  // The window adds its own rows (sound, fullscreen, autosave, the save folder) under the title.
+  panel.rect = engine::Rect{460, 1460, 90, 970};
+  // The window adds its own rows (sound, fullscreen, autosave, notation, the question before a
+  // prestige, the save as text, restore points, the save folder) between the title and the buttons.
   panel.visual = "settings-panel";
   LONGHAUL_WIRE(scene, settings, panel, panel);
-  Label(scene, panel, "Title", {}, {560, 1360, 800, 870}, "Settings", 56);
-  engine::Button& reset = ButtonWithCaption(scene, panel, "ResetButton", {}, {660, 1260, 300, 380}, "Reset game", 40);
+  Label(scene, panel, "Title", {}, {560, 1360, 880, 950}, "Settings", 56);
+  engine::Button& reset = ButtonWithCaption(scene, panel, "ResetButton", {}, {520, 940, 120, 200}, "Reset game", 40);
   reset.gameObject().visual = "button-stop";
   LONGHAUL_BIND_CLICK(scene, reset, settings, AskReset);
-  engine::Button& close = ButtonWithCaption(scene, panel, "CloseButton", {}, {660, 1260, 205, 285}, "Close", 40);
+  engine::Button& close = ButtonWithCaption(scene, panel, "CloseButton", {}, {980, 1400, 120, 200}, "Close", 40);
   close.gameObject().visual = "close-button";
   LONGHAUL_BIND_CLICK(scene, close, settings, Close);
   panel.SetActive(false);

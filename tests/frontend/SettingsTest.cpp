@@ -18,6 +18,8 @@ TEST(WindowSettings, AMissingOrDamagedFileFallsBackToDefaultsWithOneLine) {
     int autosave;
     bool muted;
     int width;
+    core::NotationStyle notation = core::NotationStyle::Letters;
+    bool ask = true;
   };
   const Case cases[] = {
       {nullptr, 0, 30, false, 1280},
@@ -25,6 +27,8 @@ TEST(WindowSettings, AMissingOrDamagedFileFallsBackToDefaultsWithOneLine) {
       {"[1, 2]", 1, 30, false, 1280},
       {R"({"autosaveSeconds": 0, "muted": "yes", "windowWidth": 900})", 1, 30, false, 900},
       {R"({"autosaveSeconds": 60, "muted": true, "extra": 1})", 0, 60, true, 1280},
+      {R"({"notation": "engineering", "askBeforePrestige": false})", 0, 30, false, 1280, core::NotationStyle::Engineering, false},
+      {R"({"notation": "Roman", "askBeforePrestige": 0, "muted": true})", 1, 30, true, 1280},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(folder.path() + "/longhaul");
@@ -38,6 +42,8 @@ TEST(WindowSettings, AMissingOrDamagedFileFallsBackToDefaultsWithOneLine) {
     EXPECT_EQ(s.autosaveSeconds, c.autosave) << (c.content ? c.content : "(none)");
     EXPECT_EQ(s.muted, c.muted);
     EXPECT_EQ(s.windowWidth, c.width);
+    EXPECT_EQ(s.notation, c.notation) << (c.content ? c.content : "(none)");
+    EXPECT_EQ(s.askBeforePrestige, c.ask) << (c.content ? c.content : "(none)");
   }
 }
 
@@ -49,6 +55,8 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   s.windowHeight = 900;
   s.muted = true;
   s.autosaveSeconds = 120;
+  s.notation = core::NotationStyle::Scientific;
+  s.askBeforePrestige = false;
   std::string error;
   ASSERT_TRUE(frontend::SettingsFile::Save(path, s, error)) << error;
   std::vector<std::string> log;
@@ -58,6 +66,9 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   EXPECT_EQ(back.windowHeight, 900);
   EXPECT_TRUE(back.muted);
   EXPECT_EQ(back.autosaveSeconds, 120);
+  EXPECT_EQ(back.notation, core::NotationStyle::Scientific);
+  EXPECT_FALSE(back.askBeforePrestige);
+  EXPECT_EQ(back.NextNotation(), core::NotationStyle::Engineering);
   EXPECT_EQ(back.NextAutosaveChoice(), 300);
   frontend::Settings last;
   last.autosaveSeconds = 300;

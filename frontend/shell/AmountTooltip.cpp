@@ -1,0 +1,99 @@
+#include "frontend/shell/AmountTooltip.h"
+
+#include <cctype>
+#include <regex>
+#include <utility>
+
+#include "frontend/view/RichText.h"
+#include "game/core/Notation.h"
+
+namespace longhaul::frontend {
+
+namespace {
+
+// A tooltip line holds at most this many characters; longer numbers go on at a group mark.
+constexpr std::size_t kLineChars = 40;
+// Doubles end near 10^308; anything written beyond that is not an amount of this game.
+constexpr int kMaxExponent = 330;
+
+int ExponentOfSuffix(const std::string& suffix) {
+  for (const auto& [exponent, name] : core::Notation::prefixes())
+    if (name == suffix) return exponent;
+  return -1;
+}
+
+std::string Collapse(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\t') c = ' ';
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+// Breaks a long number after one of its group marks.
+void AddWrapped(std::vector<std::string>& lines, const std::string& text) {
+  std::size_t from = 0;
+  while (text.size() - from > kLineChars) {
+    std::size_t cut = text.rfind(',', from + kLineChars - 1);
+    if (cut == std::string::npos || cut < from) cut = from + kLineChars - 1;
+    lines.push_back(text.substr(from, cut + 1 - from));
+    from = cut + 1;
+  }
+  lines.push_back(text.substr(from));
+}
+
+}  // namespace
+
+std::string AmountTooltip::Expand(std::string_view mantissa, int exponent) {
+  std::string sign;
+  if (!mantissa.empty() && mantissa.front() == '-') {
+    sign = "-";
+    mantissa.remove_prefix(1);
+  }
+  const auto point = mantissa.find('.');
+  std::string whole(mantissa.substr(0, point));
+  std::string fraction(point == std::string_view::npos ? std::string_view{} : mantissa.substr(point + 1));
+  // Move the point right by the exponent.
+  const std::size_t moved = std::min(fraction.size(), static_cast<std::size_t>(std::max(exponent, 0)));
+  whole += fraction.substr(0, moved);
+  fraction.erase(0, moved);
+  if (exponent > static_cast<int>(moved)) whole.append(static_cast<std::size_t>(exponent) - moved, '0');
+  const auto nonZero = whole.find_first_not_of('0');
+  whole = nonZero == std::string::npos ? "0" : whole.substr(nonZero);
+  std::string grouped;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
+    grouped += whole[i];
+  }
+  return sign + grouped + (fraction.empty() ? "" : "." + fraction);
+}
+
+std::vector<std::string> AmountTooltip::LinesFor(std::string_view labelText) {
+  static const std::regex suffixed(R"((-?\d+\.\d+)<size=[^>]*>\s*([A-Z]{1,2})\s*</size>)");
+  static const std::regex exponentForm(R"((-?\d+\.\d+)e(\d+))");
+  std::vector<std::pair<std::string, std::string>> amounts;  // as written, expanded
+  const std::string text(labelText);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), suffixed); it != std::sregex_iterator(); ++it) {
+    const int exponent = ExponentOfSuffix((*it)[2].str());
+    if (exponent < 0) continue;
+    amounts.emplace_back((*it)[1].str() + " " + (*it)[2].str(), Expand((*it)[1].str(), exponent));
+  }
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), exponentForm); it != std::sregex_iterator(); ++it) {
+    // "2.5e3x" is an amount, "1.50east" is not a word this game writes, but be sure: the
+    // exponent ends the number.
+    const auto end = static_cast<std::size_t>(it->position(0) + it->length(0));
+    if (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) continue;
+    if ((*it)[2].length() > 3) continue;
+    const int exponent = std::stoi((*it)[2].str());
+    if (exponent > kMaxExponent) continue;
+    amounts.emplace_back((*it)[0].str(), Expand((*it)[1].str(), exponent));
+  }
+  if (amounts.empty()) return {};
+  std::vector<std::string> lines{Collapse(PlainText(text))};
+  for (const auto& [written, expanded] : amounts)
+    AddWrapped(lines, (amounts.size() > 1 ? written + " is about " : "about ") + expanded);
+  return lines;
+}
+
+}  // namespace longhaul::frontend

@@ -1,0 +1,99 @@
+#include "frontend/shell/SaveTransfer.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "frontend/view/RichText.h"
+#include "game/core/Models.h"
+#include "game/core/Notation.h"
+#include "game/persistence/SaveText.h"
+
+namespace longhaul::frontend {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename T>
+std::shared_ptr<T> Find(const std::vector<std::shared_ptr<model::Record>>& records) {
+  for (const auto& r : records)
+    if (auto typed = std::dynamic_pointer_cast<T>(r)) return typed;
+  return nullptr;
+}
+
+bool IsFolder(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+}  // namespace
+
+std::string SaveTransfer::DocumentsFolder() {
+  if (const char* docs = std::getenv("XDG_DOCUMENTS_DIR"); docs && *docs && fs::path(docs).is_absolute() && IsFolder(docs))
+    return docs;
+  const char* home = std::getenv("HOME");
+  if (!home || !*home || !fs::path(home).is_absolute()) return {};
+  if (IsFolder(fs::path(home) / "Documents")) return (fs::path(home) / "Documents").string();
+  return home;
+}
+
+std::string SaveTransfer::WriteCopy(std::string_view text, const std::string& folder, std::time_t now) {
+  if (folder.empty()) throw std::runtime_error("there is no documents or home folder to write it to");
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  // Two copies in one second keep both.
+  fs::path path;
+  std::error_code ec;
+  for (int n = 1;; ++n) {
+    path = fs::path(folder) / ("longhaul-save-" + std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".txt");
+    if (!fs::exists(path, ec)) break;
+    if (n >= 100) throw std::runtime_error("too many copies in " + folder + " this second");
+  }
+  const fs::path temp = path.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text << "\n";
+    out.flush();
+    if (!out) {
+      fs::remove(temp, ec);
+      throw std::runtime_error("cannot write " + path.string());
+    }
+  }
+  fs::rename(temp, path, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    throw std::runtime_error("cannot write " + path.string() + ": " + ec.message());
+  }
+  return path.string();
+}
+
+SaveTransfer::Preview SaveTransfer::Inspect(std::string_view text) {
+  const services::SaveText::Decoded decoded = services::SaveText::Decode(text);
+  Preview preview;
+  if (auto money = Find<model::ModelMoney>(decoded.records)) {
+    preview.money = Money(money->Money());
+    preview.roadDistance = RoadDistance(money->Distance());
+  }
+  if (auto stuff = Find<model::ModelStuff>(decoded.records)) preview.shipDistance = ShipDistance(stuff->Distance());
+  // The level table counts from its first row; players count from one.
+  if (auto prestige = Find<model::ModelPrestige>(decoded.records))
+    preview.clickerLevel = std::to_string(static_cast<long long>(prestige->Level()) + 1);
+  return preview;
+}
+
+std::string SaveTransfer::Money(double money) { return PlainText("$" + core::Notation::NotationMethod(money, "F0")); }
+
+std::string SaveTransfer::RoadDistance(double metres) {
+  return PlainText(core::Notation::NotationMethod(metres / 1000, "F1")) + " km";
+}
+
+std::string SaveTransfer::ShipDistance(double kilometres) {
+  return PlainText(core::Notation::NotationMethod(kilometres, "F0")) + " km";
+}
+
+}  // namespace longhaul::frontend

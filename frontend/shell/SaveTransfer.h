@@ -1,0 +1,39 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace longhaul::frontend {
+
+// The window's side of carrying a save between machines as a line of text: where a copy goes
+// on disk, and what a pasted text holds, so the player sees it before anything is replaced.
+class SaveTransfer {
+ public:
+  SaveTransfer() = delete;
+
+  // What a save text holds, in the words and units the game shows.
+  struct Preview {
+    std::string money;         // "$1.50 K"
+    std::string roadDistance;  // "12.3 km"
+    std::string shipDistance;  // "4560 km"
+    std::string clickerLevel;  // "3"
+  };
+
+  // $XDG_DOCUMENTS_DIR, else ~/Documents when it is there, else the home folder; empty when
+  // none of them can be worked out.
+  static std::string DocumentsFolder();
+  // Writes the text to longhaul-save-YYYYMMDD-HHMMSS.txt (local time) in the folder, never over
+  // an older copy. Returns the path; throws std::runtime_error saying why it could not.
+  static std::string WriteCopy(std::string_view text, const std::string& folder, std::time_t now);
+  // Decodes the text completely, as an import would; throws services::SaveTextError with the
+  // reason when it is not a save this game can read.
+  static Preview Inspect(std::string_view text);
+
+  // Amounts as the lists show them (the player's notation applies).
+  static std::string Money(double money);
+  static std::string RoadDistance(double metres);
+  static std::string ShipDistance(double kilometres);
+};
+
+}  // namespace longhaul::frontend

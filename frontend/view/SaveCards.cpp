@@ -1,0 +1,142 @@
+#include "frontend/view/SaveCards.h"
+
+#include <algorithm>
+
+#include "frontend/view/Palette.h"
+#include "frontend/view/WidgetArt.h"
+
+namespace longhaul::frontend {
+
+namespace {
+
+using namespace palette;
+
+constexpr Rgba kQuiet{0xEE, 0xF1, 0xF6, 0xFF};
+constexpr Rgba kInset{0xF1, 0xF4, 0xF8, 0xFF};
+constexpr Rgba kWhite{0xFF, 0xFF, 0xFF, 0xFF};
+
+bool Hovered(const ArtContext& ctx, Box b) { return ctx.input.mouse && b.Contains(*ctx.input.mouse); }
+
+// A button of the window's own, in the look of the scene's buttons: a lip below a soft face.
+void Button(ArtContext& ctx, SceneView& view, Box box, const std::string& caption, Rgba fill,
+            const std::function<void()>& action) {
+  Painter& p = ctx.painter;
+  if (Hovered(ctx, box)) fill = Lighten(fill, 0.1f);
+  const float radius = std::min(box.h / 2, kButtonRadius + 6);
+  const float lip = std::min(8.0f, box.h * 0.08f);
+  p.FillShadow({box.x + 4, box.y + 8, box.w - 8, box.h - 4}, radius, 14, Rgba{0x10, 0x18, 0x30, 0x30});
+  p.FillRoundedRect({box.x, box.y + lip, box.w, box.h - lip}, radius, Darken(fill, 0.22f));
+  const Box face{box.x, box.y, box.w, box.h - lip};
+  p.FillGradient(face, radius, Lighten(fill, 0.12f), fill);
+  WidgetArt::Caption(ctx, caption, face, 38, WidgetArt::TextOn(fill));
+  if (action) view.AddAction(box, action, caption);
+}
+
+// The dim over everything and the card on it; what is under them cannot be touched.
+void Backdrop(ArtContext& ctx, SceneView& view, Box card) {
+  Painter& p = ctx.painter;
+  const Box all{0, 0, kCanvasWidth, kCanvasHeight};
+  p.FillRect(all, Rgba{0x0B, 0x10, 0x26, 0x80});
+  view.AddBlocker(all, true);
+  WidgetArt::Card(ctx, card, kWhite, kPanelRadius);
+}
+
+void Question(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) {
+  Painter& p = ctx.painter;
+  const bool refused = model.card == SaveCardsModel::Card::Refused;
+  const float factsHeight = model.facts.empty() ? 0 : 64 * static_cast<float>(model.facts.size()) + 24;
+  const float h = std::clamp(150 + factsHeight + (model.message.empty() ? 0 : 120) + 140, 420.0f, 860.0f);
+  const Box card{460, std::max(kTabBarHeight + 16, (kCanvasHeight - h) / 2), 1000, h};
+  Backdrop(ctx, view, card);
+  float y = card.y + 36;
+  WidgetArt::Caption(ctx, model.title, {card.x + 50, y, card.w - 100, 80}, 48, kInk);
+  y += 100;
+  if (!model.facts.empty()) {
+    const Box inset{card.x + 60, y, card.w - 120, factsHeight};
+    p.FillRoundedRect(inset, 20, kInset);
+    float row = inset.y + 12;
+    for (const auto& [name, value] : model.facts) {
+      const Box r{inset.x + 32, row, inset.w - 64, 64};
+      WidgetArt::Caption(ctx, name, r, 34, Fade(kInk, 0.7f), false, TextAlign::Left);
+      WidgetArt::Caption(ctx, value, r, 38, name == "Money" ? Darken(kMoney, 0.25f) : kInk, true, TextAlign::Right);
+      row += 64;
+    }
+    y += factsHeight + 20;
+  }
+  if (!model.message.empty()) {
+    WidgetArt::Caption(ctx, model.message, {card.x + 60, y, card.w - 120, 100}, refused ? 34 : 30,
+                       Fade(kInk, refused ? 0.9f : 0.65f), false);
+  }
+  const float by = card.bottom() - 130;
+  if (refused) {
+    Button(ctx, view, {card.cx() - 200, by, 400, 92}, "OK", kQuiet, model.cancel);
+    return;
+  }
+  Button(ctx, view, {card.x + 60, by, 420, 92}, model.confirmCaption, kStop, model.confirm);
+  Button(ctx, view, {card.right() - 480, by, 420, 92}, "Cancel", kQuiet, model.cancel);
+}
+
+void RestoreList(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) {
+  Painter& p = ctx.painter;
+  const Box card{260, kTabBarHeight + 16, 1400, kCanvasHeight - kTabBarHeight - 40};
+  Backdrop(ctx, view, card);
+  WidgetArt::Caption(ctx, "Restore points", {card.x + 50, card.y + 28, card.w - 100, 72}, 56, kInk);
+  WidgetArt::Caption(ctx, "A copy of the whole game is kept before every reset, prestige, leap, import and restore. The newest ten stay.",
+                     {card.x + 60, card.y + 100, card.w - 120, 44}, 26, Fade(kInk, 0.6f), false);
+  const float left = card.x + 60, width = card.w - 120;
+  // Columns: when, before what, money, road distance, and the button.
+  const float cWhen = left + 28, cWhy = left + 360, cMoney = left + 580, cRoad = left + 830, cButton = left + width - 200;
+  float y = card.y + 160;
+  auto header = [&](float x, float w, const char* text, TextAlign align) {
+    WidgetArt::Caption(ctx, text, {x, y, w, 40}, 26, Fade(kInk, 0.55f), true, align);
+  };
+  if (!model.points.empty()) {
+    header(cWhen, 300, "Kept at", TextAlign::Left);
+    header(cWhy, 200, "Before", TextAlign::Left);
+    header(cMoney, 220, "Money", TextAlign::Right);
+    header(cRoad, 220, "Road", TextAlign::Right);
+  }
+  y += 44;
+  if (!model.listError.empty() || model.points.empty()) {
+    const std::string text = !model.listError.empty()
+                                 ? "The restore points cannot be read: " + model.listError
+                                 : "No restore points yet. One is kept before every reset, prestige, leap and import.";
+    WidgetArt::Caption(ctx, text, {left, y + 120, width, 160}, 34, Fade(kInk, 0.7f), false);
+  }
+  int index = 0;
+  for (const SaveCardsModel::Point& point : model.points) {
+    ++index;
+    const Box r{left, y, width, 54};
+    const bool hovered = point.readable && Hovered(ctx, r);
+    p.FillRoundedRect(r, 18, hovered ? Rgba{0xE6, 0xEC, 0xF4, 0xFF} : kInset);
+    const Rgba ink = point.readable ? kInk : kDisabled;
+    WidgetArt::Caption(ctx, point.time, {cWhen, r.y, 320, r.h}, 28, ink, true, TextAlign::Left);
+    WidgetArt::Caption(ctx, point.reason, {cWhy, r.y, 200, r.h}, 28, ink, false, TextAlign::Left);
+    if (point.readable) {
+      WidgetArt::Caption(ctx, point.money, {cMoney, r.y, 220, r.h}, 28, Darken(kMoney, 0.25f), true, TextAlign::Right);
+      WidgetArt::Caption(ctx, point.distance, {cRoad, r.y, 220, r.h}, 28, ink, false, TextAlign::Right);
+      const Box chip{cButton, r.y + 8, 172, r.h - 16};
+      p.FillRoundedRect(chip, chip.h / 2, hovered ? Lighten(kResearch, 0.12f) : kResearch);
+      WidgetArt::Caption(ctx, "Restore", chip, 26, kWhite);
+      if (point.choose) view.AddAction(r, point.choose, "Restore point " + std::to_string(index));
+    } else {
+      WidgetArt::Caption(ctx, "damaged, cannot be restored", {cMoney, r.y, cButton + 172 - cMoney, r.h}, 26, kDisabled, false,
+                         TextAlign::Right);
+    }
+    y += 60;
+  }
+  Button(ctx, view, {card.cx() - 200, card.bottom() - 122, 400, 92}, "Close", kQuiet, model.cancel);
+}
+
+}  // namespace
+
+void SaveCards::Draw(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) {
+  switch (model.card) {
+    case SaveCardsModel::Card::None: return;
+    case SaveCardsModel::Card::Question:
+    case SaveCardsModel::Card::Refused: return Question(ctx, view, model);
+    case SaveCardsModel::Card::RestoreList: return RestoreList(ctx, view, model);
+  }
+}
+
+}  // namespace longhaul::frontend
