@@ -140,9 +140,6 @@ bool WindowApp::Start() {
   std::vector<std::string> settingsLog;
   settings_ = SettingsFile::Load(settingsPath_, settingsLog);
   for (const std::string& line : settingsLog) earlyLog_.push_back(line);
-  // The player's choices are in place before the first label is written.
-  core::Notation::SetStyle(settings_.notation);
-  services::ConfirmDialog::askBeforePrestige = settings_.askBeforePrestige;
 
   try {
     dataDir_ = engine::ResolveDataFolder(options_.dataDir);
@@ -198,6 +195,10 @@ bool WindowApp::Start() {
     if (logFile_) logFile_ << "longhaul: cannot start: " << e.what() << "\n";
     return false;
   }
+  // The player's choices, over the defaults a new host starts from, before the scene's start
+  // round writes its labels.
+  core::Notation::SetStyle(settings_.notation);
+  services::ConfirmDialog::askBeforePrestige = settings_.askBeforePrestige;
   // The log so far, then every line as it comes: to stderr and to the log file.
   engine::Log& log = host_->engine().log();
   auto sink = [this](const std::string& line) {

@@ -128,6 +128,24 @@ TEST(WindowInput, TheClosedGarageCannotBeTouchedAndTheGasPedalClosesIt) {
   EXPECT_EQ(GetDouble(w.session, "ModelUpgrades._maxSpeedLevel"), 1.0);
 }
 
+TEST(WindowInput, AFingerThatLongPressedForAFullValueLiftsWithoutBuying) {
+  Window w;
+  w.session.Set("ModelMoney._money", 1e6);
+  w.router.PressTopmostClose(w.view);
+  w.Frames(1);
+  w.Tap(kGarageToggle);
+  w.Frames(30);
+  ASSERT_TRUE(roadtrip::GarageManager::instance->garageIsOpen());
+  w.router.PointerDown(5, kTopSpeedBuy, w.view);
+  w.Frames(40);
+  w.router.CancelTap(5);
+  w.router.PointerUp(5, kTopSpeedBuy, w.view);
+  w.Frames(1);
+  EXPECT_EQ(GetDouble(w.session, "ModelUpgrades._maxSpeedLevel"), 0.0);
+  w.Tap(kTopSpeedBuy);
+  EXPECT_EQ(GetDouble(w.session, "ModelUpgrades._maxSpeedLevel"), 1.0) << "the next tap is a tap again";
+}
+
 TEST(WindowInput, AFingerDragsTheThrustSliderAndLetsGoWhereItStops) {
   Window w;
   w.router.PressTopmostClose(w.view);

@@ -14,48 +14,13 @@
 #include <nlohmann/json.hpp>
 
 #include "frontend/shell/PngImage.h"
+#include "tests/frontend/sdl/WindowRun.h"
 #include "tests/support/SceneSession.h"
 
 namespace longhaul::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs a shell command; its exit status and what it printed.
-std::pair<int, std::string> Sh(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return {-1, out};
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-bool Have(const char* tool) { return Sh(std::string("command -v ") + tool).first == 0; }
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-// Under the sanitizers, what SDL's dynamically loaded drivers keep at exit is theirs, not ours.
-const char* const kNoDriverLeaks = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 ";
-
-// The environment of a run without a display or a sound card, with its own settings folder.
-std::string Env(const TempFolder& folder) {
-  return std::string(kNoDriverLeaks) + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
-         Quote(folder.path() + "/config") + " ";
-}
-
-std::string Window() { return Quote(LONGHAUL_WINDOW_BINARY); }
-
-nlohmann::json Dump(const std::string& dataDir) {
-  const auto [rc, out] = Sh(std::string(Quote(LONGHAUL_SAVE_TOOL)) + " dump " + Quote(dataDir));
-  if (rc != 0) return {};
-  const auto start = out.find('{');
-  return nlohmann::json::parse(start == std::string::npos ? "" : out.substr(start), nullptr, false);
-}
-
-const char* const kSaveFiles[] = {"userDataGAME_FILE_SAVE_MONEY", "userDataPrestigeSave", "userDataOfflineSave",
-                                  "userDataUpgradesSave", "userDataStuffSave"};
 
 // Colour of a canvas point (1920 x 1080, y down) in a 1280 x 720 screenshot.
 frontend::RgbaImage::Pixel AtCanvas(const frontend::RgbaImage& image, float x, float y) {
@@ -223,7 +188,7 @@ TEST(WindowLifecycle, InARealWindowTheRightKeyDrivesTheTabsClickAndClosingSaves)
   const std::string data = folder.path() + "/data";
   const std::string script = folder.path() + "/session.sh";
   std::ofstream(script) << "set -u\n"
-                        << kNoDriverLeaks << "SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" << Quote(folder.path() + "/config") << " "
+                        << kNoDriverLeaks << "SDL_AUDIODRIVER=dummy " << Folders(folder)
                         << Window() << " --data-dir " << Quote(data) << " --windowed 1280x720 >" << Quote(folder.path() + "/run.log")
                         << " 2>&1 &\n"
                         << "pid=$!\n"

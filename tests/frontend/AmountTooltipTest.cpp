@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/shell/AmountTooltip.h"
+#include "frontend/shell/TooltipTimer.h"
+#include "game/core/Notation.h"
+
+namespace longhaul::testing {
+namespace {
+
+using frontend::AmountTooltip;
+using Lines = std::vector<std::string>;
+
+// The texts come from the game's own notation, so the tooltip follows whatever it writes.
+std::string Shown(double amount, core::NotationStyle style, const char* prefix = "") {
+  core::Notation::SetStyle(style);
+  std::string text = prefix + core::Notation::NotationMethod(amount, "F0");
+  core::Notation::SetStyle(core::NotationStyle::Letters);
+  return text;
+}
+
+TEST(AmountTooltip, AbbreviatedAmountsExpandFromTheirMantissaAndOnlyThey) {
+  using S = core::NotationStyle;
+  struct Case {
+    std::string label;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {Shown(1534200, S::Letters, "$"), {"$1.53 M", "about 1,530,000"}},
+      {Shown(1500, S::Letters), {"1.50 K", "about 1,500"}},
+      {Shown(999995, S::Letters), {"1000.00 K", "about 1,000,000"}},
+      {Shown(1534200, S::Scientific), {"1.53e6", "about 1,530,000"}},
+      {Shown(15342, S::Engineering), {"15.34e3", "about 15,340"}},
+      {Shown(3.4e31, S::Letters), {"34.00e30", "about 34,000,000,000,000,000,000,000,", "000,000,000"}},
+      {"1.50<size=80%> K</size> / 2.00<size=80%> M</size>\nper day",
+       {"1.50 K / 2.00 M per day", "1.50 K is about 1,500", "2.00 M is about 2,000,000"}},
+      // Units and small amounts are not abbreviations.
+      {"0.0<size=70%>KM</size>", {}},
+      {Shown(999, S::Letters, "$"), {}},
+      {"12.5 km", {}},
+      {"1.50east", {}},
+      {"NaN", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AmountTooltip::LinesFor(c.label), c.expected) << c.label;
+}
+
+TEST(AmountTooltip, ExpandShiftsTheDigitsWithoutRoundingThem) {
+  EXPECT_EQ(AmountTooltip::Expand("1.50", 3), "1,500");
+  EXPECT_EQ(AmountTooltip::Expand("999.99", 6), "999,990,000");
+  EXPECT_EQ(AmountTooltip::Expand("-2.25", 3), "-2,250");
+  EXPECT_EQ(AmountTooltip::Expand("1.23456", 2), "123.456");
+  EXPECT_EQ(AmountTooltip::Expand("0.50", 0), "0.50");
+}
+
+TEST(TooltipTimer, TheMouseRestsAMomentAFingerHoldsHalfASecondAndWanderingStartsAgain) {
+  frontend::TooltipTimer t;
+  t.MouseAt(frontend::Point{100, 100});
+  t.Advance(0.2f);
+  EXPECT_FALSE(t.At());
+  t.MouseAt(frontend::Point{110, 105});  // a small wobble keeps the rest
+  t.Advance(0.15f);
+  ASSERT_TRUE(t.At());
+  EXPECT_EQ(t.At()->x, 110);
+  t.MouseAt(frontend::Point{400, 100});  // a real move starts again
+  EXPECT_FALSE(t.At());
+
+  // A finger on the glass: no mouse tooltip, and its own only after a long press.
+  t.FingerDown(7, frontend::Point{500, 500});
+  t.Advance(0.4f);
+  EXPECT_FALSE(t.At());
+  EXPECT_FALSE(t.LongPressFinger());
+  t.FingerMove(7, frontend::Point{560, 500});  // dragged away: not a long press yet
+  t.Advance(0.4f);
+  EXPECT_FALSE(t.LongPressFinger());
+  t.Advance(0.15f);
+  ASSERT_EQ(t.LongPressFinger(), 7);
+  EXPECT_EQ(t.At()->x, 560);
+  t.FingerUp(7);
+  EXPECT_FALSE(t.LongPressFinger());
+  ASSERT_TRUE(t.At()) << "the mouse, resting all along, has its tooltip back";
+  t.MouseAt(std::nullopt);
+  EXPECT_FALSE(t.At());
+}
+
+}  // namespace
+}  // namespace longhaul::testing

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "frontend/shell/SaveTransfer.h"
+#include "game/persistence/SaveText.h"
+#include "host/GameHost.h"
+#include "tests/support/SceneSession.h"
+
+namespace longhaul::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using frontend::SaveTransfer;
+
+// Sets an environment variable for the scope, and puts the old value back.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+TEST(SaveTransfer, ACopyGoesToTheDocumentsFolderElseHomeUnderADatedNameNeverOverAnOlderOne) {
+  TempFolder folder;
+  const std::string home = folder.path() + "/home", docs = folder.path() + "/docs";
+  fs::create_directories(home);
+  fs::create_directories(docs);
+  {
+    EnvVar d("XDG_DOCUMENTS_DIR", docs);
+    EnvVar h("HOME", home);
+    EXPECT_EQ(SaveTransfer::DocumentsFolder(), docs);
+  }
+  {
+    EnvVar d("XDG_DOCUMENTS_DIR", std::string("relative/docs"));
+    EnvVar h("HOME", home);
+    EXPECT_EQ(SaveTransfer::DocumentsFolder(), home) << "no ~/Documents: the home folder";
+    fs::create_directories(home + "/Documents");
+    EXPECT_EQ(SaveTransfer::DocumentsFolder(), home + "/Documents");
+  }
+
+  const std::time_t when = 1'800'000'000;
+  const std::string first = SaveTransfer::WriteCopy("LH1:abc", docs, when);
+  const std::string second = SaveTransfer::WriteCopy("LH1:def", docs, when);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(fs::path(first).parent_path(), fs::path(docs));
+  EXPECT_TRUE(fs::path(first).filename().string().starts_with("longhaul-save-")) << first;
+  EXPECT_EQ(fs::path(first).extension(), ".txt");
+  EXPECT_EQ(Read(first), "LH1:abc\n");
+  EXPECT_EQ(Read(second), "LH1:def\n");
+  EXPECT_THROW(SaveTransfer::WriteCopy("LH1:abc", folder.path() + "/missing", when), std::runtime_error);
+  EXPECT_THROW(SaveTransfer::WriteCopy("LH1:abc", "", when), std::runtime_error);
+}
+
+TEST(SaveTransfer, APastedTextShowsWhatItHoldsAndADamagedOneSaysWhy) {
+  SceneSession session;
+  session.Frames(2);
+  session.Set("ModelMoney._money", 1534200);
+  session.Set("ModelMoney._distance", 48250);
+  session.Set("ModelStuff._distance", 725);
+  session.Set("ModelPrestige._level", 3);
+  const std::string text = session.console().host().ExportSaveText();
+  const SaveTransfer::Preview found = SaveTransfer::Inspect("  " + text + "\n");
+  EXPECT_EQ(found.money, "$1.53 M");
+  EXPECT_EQ(found.roadDistance, "48.3 km");
+  EXPECT_EQ(found.shipDistance, "725 km");
+  EXPECT_EQ(found.clickerLevel, "4");
+
+  std::string damaged = text;
+  damaged[damaged.size() / 2] = damaged[damaged.size() / 2] == 'A' ? 'B' : 'A';
+  for (const std::string& bad : {std::string("hello"), damaged, text.substr(0, text.size() / 2)}) {
+    try {
+      SaveTransfer::Inspect(bad);
+      ADD_FAILURE() << "accepted " << bad.substr(0, 20);
+    } catch (const services::SaveTextError& e) {
+      EXPECT_FALSE(std::string(e.what()).empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace longhaul::testing

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/frontend/sdl/WindowRun.h"
+#include "tests/support/SceneSession.h"
+
+// The settings panel's save as text and restore points, played through the window's own
+// controls (scripted taps land where a pointer would) in the offscreen window.
+namespace longhaul::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+struct WindowRun {
+  int rc = 0;
+  std::string out;
+  std::string data;
+};
+
+WindowRun Play(const TempFolder& folder, const std::vector<json>& script, int frames, const std::string& name = "run") {
+  const std::string path = folder.path() + "/" + name + ".jsonl";
+  {
+    std::ofstream out(path);
+    for (const json& line : script) out << line.dump() << "\n";
+  }
+  WindowRun run;
+  run.data = folder.path() + "/data";
+  std::tie(run.rc, run.out) = Sh(Env(folder) + Window() + " --data-dir " + Quote(run.data) + " --windowed 640x360 --frames " +
+                                 std::to_string(frames) + " --script " + Quote(path));
+  return run;
+}
+
+json Cmd(int frame, json command) {
+  command["frame"] = frame;
+  return command;
+}
+
+json Click(int frame, const char* path) { return Cmd(frame, {{"cmd", "click"}, {"path", path}}); }
+json Tap(int frame, const char* name) { return Cmd(frame, {{"cmd", "tap"}, {"name", name}}); }
+json Set(int frame, const char* path, double value) { return Cmd(frame, {{"cmd", "set"}, {"path", path}, {"value", value}}); }
+
+std::vector<std::string> PointsIn(const std::string& stateDir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(stateDir + "/backups", ec)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool HasPoint(const std::vector<std::string>& names, const std::string& reason) {
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.ends_with("-" + reason); });
+}
+
+TEST(WindowSaves, CopyTheSaveResetAndPasteItBackToBeWhereYouWere) {
+  TempFolder folder;
+  const WindowRun run = Play(folder,
+                       {Click(1, "OfflineManager.HideOfflineMenu"), Set(1, "ModelMoney._money", 1534200),
+                        Set(1, "ModelMoney._distance", 48250), Set(1, "ModelStuff._distance", 725),
+                        Click(2, "SettingsPanel.Open"),
+                        // A text that is no save is refused with its reason, and changes nothing.
+                        Cmd(3, {{"cmd", "clipboard"}, {"text", "LH1:bm90IGEgc2F2ZQ=="}}), Tap(3, "Paste save"),
+                        Tap(4, "OK"), Tap(5, "Copy save"), Click(6, "SettingsPanel.AskReset"),
+                        Click(7, "ConfirmDialog.Confirm"), Click(10, "OfflineManager.HideOfflineMenu"),
+                        Click(11, "SettingsPanel.Open"), Tap(15, "Paste save"), Tap(16, "Replace game"), Click(19, "OfflineManager.HideOfflineMenu")},
+                       24);
+  ASSERT_EQ(run.rc, 0) << run.out;
+  EXPECT_EQ(run.out.find("was refused"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("The pasted text is not a save: "), std::string::npos) << run.out;
+
+  std::vector<std::string> copies;
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    if (entry.path().filename().string().starts_with("longhaul-save-")) copies.push_back(entry.path().string());
+  ASSERT_EQ(copies.size(), 1u) << run.out;
+  const std::string text = ReadFile(copies[0]);
+  EXPECT_TRUE(text.starts_with("LH1:")) << text.substr(0, 40);
+  EXPECT_NE(run.out.find("Copied the save to the clipboard and to " + copies[0]), std::string::npos) << run.out;
+
+  const json dump = Dump(run.data);
+  ASSERT_TRUE(dump.is_object()) << run.out;
+  EXPECT_EQ(dump["ModelMoney"]["_money"].get<double>(), 1534200);
+  EXPECT_EQ(dump["ModelMoney"]["_distance"].get<double>(), 48250);
+  EXPECT_GE(dump["ModelStuff"]["_distance"].get<double>(), 725);
+  const auto points = PointsIn(folder.path() + "/state");
+  EXPECT_TRUE(HasPoint(points, "reset") && HasPoint(points, "import")) << ::testing::PrintToString(points);
+}
+
+TEST(WindowSaves, LeapRegretItAndRestoreThePointFromBeforeTheLeap) {
+  TempFolder folder;
+  const WindowRun run = Play(folder,
+                       {Click(1, "OfflineManager.HideOfflineMenu"), Set(1, "ModelStuff._distance", 6e7),
+                        Set(1, "ModelMoney._money", 4321), Click(2, "UIHandler.OpenRL"), Click(3, "UIHandler.QJTab"),
+                        Click(4, "PrestigeHandler.buttonPrestige"), Click(5, "ConfirmDialog.confirmButton"),
+                        Click(8, "OfflineManager.HideOfflineMenu"), Click(9, "SettingsPanel.Open"),
+                        Tap(10, "Restore points"), Tap(11, "Restore point 1"), Tap(12, "Restore"),
+                        Click(15, "OfflineManager.HideOfflineMenu")},
+                       18);
+  ASSERT_EQ(run.rc, 0) << run.out;
+  EXPECT_EQ(run.out.find("was refused"), std::string::npos) << run.out;
+  const json dump = Dump(run.data);
+  ASSERT_TRUE(dump.is_object()) << run.out;
+  EXPECT_GE(dump["ModelStuff"]["_distance"].get<double>(), 6e7) << "the voyage from before the leap is back";
+  EXPECT_GE(dump["ModelMoney"]["_money"].get<double>(), 4321);
+  const auto points = PointsIn(folder.path() + "/state");
+  EXPECT_TRUE(HasPoint(points, "leap") && HasPoint(points, "restore")) << ::testing::PrintToString(points);
+}
+
+TEST(WindowSaves, TheNotationAndTheQuestionBeforeAPrestigeAreAppliedAtStartAndFollowedIntoTheSettings) {
+  TempFolder folder;
+  const std::string settings = folder.path() + "/config/longhaul/settings.json";
+  fs::create_directories(fs::path(settings).parent_path());
+  std::ofstream(settings) << R"({"notation": "scientific", "askBeforePrestige": false})";
+  auto read = [&] { return json::parse(ReadFile(settings), nullptr, false); };
+
+  // Had the start not applied them, the window would follow the game's defaults into the file.
+  WindowRun run = Play(folder, {Click(1, "OfflineManager.HideOfflineMenu"), Click(2, "SettingsPanel.Open"), Tap(4, "Numbers")}, 6);
+  ASSERT_EQ(run.rc, 0) << run.out;
+  EXPECT_EQ(read()["notation"], "engineering") << run.out;
+  EXPECT_EQ(read()["askBeforePrestige"], false);
+
+  run = Play(folder, {Cmd(1, {{"cmd", "settings"}, {"askBeforePrestige", true}}), Click(2, "SettingsPanel.Open"),
+                      Tap(3, "Numbers")},
+             5, "again");
+  ASSERT_EQ(run.rc, 0) << run.out;
+  EXPECT_EQ(read()["notation"], "letters");
+  EXPECT_EQ(read()["askBeforePrestige"], true) << "what the game's dialog or the console sets is kept too";
+}
+
+}  // namespace
+}  // namespace longhaul::testing
