@@ -302,7 +302,8 @@ void SceneView::DrawSelf(ArtContext& ctx, const engine::GameObject& object, std:
     return;
   }
   if (auto* toggle = object.GetComponent<engine::Toggle>()) {
-    WidgetArt::Toggle(ctx, object, *toggle, text, b);
+    if (v == visual::kCheckbox) WidgetArt::Checkbox(ctx, object, *toggle, text, b);
+    else WidgetArt::Toggle(ctx, object, *toggle, text, b);
     return;
   }
   if (auto* slider = object.GetComponent<engine::Slider>()) WidgetArt::Slider(ctx, object, *slider, b);

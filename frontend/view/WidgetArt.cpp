@@ -244,6 +244,38 @@ void WidgetArt::Toggle(ArtContext& ctx, const engine::GameObject& object, const 
   }
 }
 
+void WidgetArt::Checkbox(ArtContext& ctx, const engine::GameObject& object, const engine::Toggle& toggle,
+                         const engine::Text* caption, Box box) {
+  Painter& p = ctx.painter;
+  const bool on = toggle.isOn();
+  const bool hovered = toggle.interactable && ctx.input.hovered == &object;
+  const float size = std::min(box.h * 0.8f, 40.0f);
+  const float textSize = caption && caption->fontSize > 0 ? std::min(static_cast<float>(caption->fontSize), 34.0f) : 32;
+  const std::string text = caption ? PlainText(caption->text) : std::string();
+  const TextStyle style{textSize, {}, false};
+  const float textWidth = std::min(p.TextWidth(text, style), box.w - size - 16);
+  const float x = box.cx() - (size + 16 + textWidth) / 2;
+  const Box square{x, box.cy() - size / 2, size, size};
+  if (hovered) p.FillRoundedRect({square.x - 10, box.y, size + 26 + textWidth + 10, box.h}, box.h / 2, Fade(kResearch, 0.12f));
+  const Rgba ink = TextOn(ctx.surface);
+  if (on) {
+    p.FillRoundedRect(square, 9, kResearch);
+    // The tick: a short stroke down and a long one up.
+    const Point a{square.x + size * 0.24f, square.y + size * 0.52f}, b{square.x + size * 0.43f, square.y + size * 0.7f},
+        c{square.x + size * 0.78f, square.y + size * 0.3f};
+    const float t = size * 0.07f;
+    p.FillPolygon(std::array<Point, 6>{Point{a.x - t, a.y + t}, Point{b.x, b.y + 2 * t}, Point{c.x + t, c.y + t},
+                                       Point{c.x - t, c.y - t}, Point{b.x, b.y - 1.5f * t}, Point{a.x + t, a.y - t}},
+                  Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+  } else {
+    p.FillRoundedRect(square, 9, Fade(ink, 0.45f));
+    p.FillRoundedRect({square.x + 3, square.y + 3, size - 6, size - 6}, 7, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+  }
+  if (!text.empty())
+    Caption(ctx, text, {square.right() + 16, box.y, textWidth + 4, box.h}, textSize, Fade(ink, toggle.interactable ? 1 : 0.5f),
+            false, TextAlign::Left);
+}
+
 float WidgetArt::SliderValueAt(const engine::Slider& slider, Box box, float x) {
   const float knob = std::min(box.h * 0.5f, 30.0f);
   const float from = box.x + knob, to = box.right() - knob;

@@ -29,6 +29,9 @@ class WidgetArt {
                      const engine::Text* caption, Box box);
   static void Toggle(ArtContext& ctx, const engine::GameObject& object, const engine::Toggle& toggle,
                      const engine::Text* caption, Box box);
+  // A small box with a tick when on, its caption beside it, the pair centred in the box.
+  static void Checkbox(ArtContext& ctx, const engine::GameObject& object, const engine::Toggle& toggle,
+                       const engine::Text* caption, Box box);
   static void Slider(ArtContext& ctx, const engine::GameObject& object, const engine::Slider& slider, Box box);
   static void Label(ArtContext& ctx, const engine::Text& text, Box box, bool bold = false);
   static void Notice(ArtContext& ctx, const engine::Text* text, Box box);

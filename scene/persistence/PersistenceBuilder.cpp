@@ -48,7 +48,7 @@ void BuildPersistenceObjects(SceneContext& ctx) {
   dialogObject.rect = engine::Rect{460, 1460, 240, 840};
   dialogObject.visual = "dialog";
   auto& dialog = dialogObject.AddComponent<services::ConfirmDialog>();
-  engine::Text& message = Label(scene, dialogObject, "Message", {}, {500, 1420, 440, 800}, "");
+  engine::Text& message = Label(scene, dialogObject, "Message", {}, {500, 1420, 460, 820}, "");
   LONGHAUL_WIRE(scene, dialog, messageText, message);
   engine::Button& confirm = ButtonWithCaption(scene, dialogObject, "ConfirmButton", {}, {520, 920, 280, 380}, "Confirm", 40);
   confirm.gameObject().visual = "button-stop";
@@ -62,7 +62,8 @@ void BuildPersistenceObjects(SceneContext& ctx) {
   cancel.gameObject().visual = "close-button";
   LONGHAUL_WIRE(scene, dialog, cancelButton, cancel);
   LONGHAUL_BIND_CLICK(scene, cancel, dialog, Cancel);
-  GameObject& dontAsk = Place(scene, dialogObject, "DontAskAgain", {}, {560, 1360, 200, 250});
+  // Between the question and the buttons, inside the card.
+  GameObject& dontAsk = Place(scene, dialogObject, "DontAskAgain", {}, {660, 1260, 392, 448});
   dontAsk.AddComponent<engine::Text>().text = "Don't ask again";
   dontAsk.visual = "checkbox";
   LONGHAUL_WIRE(scene, dialog, dontAskAgainToggle, dontAsk.AddComponent<engine::Toggle>());
