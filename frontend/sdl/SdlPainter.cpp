@@ -174,6 +174,7 @@ ImageId SdlPainter::CreateImage(int width, int height, std::span<const std::uint
     return -1;
   SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!t) return -1;
+  ++imagesMade_;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_UpdateTexture(t, nullptr, rgba.data(), width * 4);
   images_.push_back(t);

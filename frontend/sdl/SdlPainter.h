@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,8 @@ class SdlPainter final : public Painter {
   // The canvas point under a pixel of the output (for pointers).
   Point ToCanvas(float px, float py) const;
   SDL_Rect canvasPixels() const { return canvasPixels_; }
+  // Every texture this painter and its glyph cache have made since start.
+  std::uint64_t texturesMade() const { return imagesMade_ + glyphs_.texturesMade(); }
   float scale() const { return base_.s; }
 
   void FillRect(Box box, Rgba color) override;
@@ -67,6 +70,7 @@ class SdlPainter final : public Painter {
   std::vector<SDL_Rect> clips_;
   SDL_Rect canvasPixels_{0, 0, 0, 0};
   std::vector<SDL_Texture*> images_;
+  std::uint64_t imagesMade_ = 0;
 };
 
 }  // namespace longhaul::frontend::sdl

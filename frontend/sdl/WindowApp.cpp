@@ -83,6 +83,13 @@ std::string ReasonCaption(std::string reason) {
   return reason;
 }
 
+// The CPU time this thread has used: what a frame costs, whatever else the machine is doing.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
 }  // namespace
@@ -844,7 +851,72 @@ void WindowApp::TakeScreenshot() {
   }
 }
 
+void WindowApp::RunStats() {
+  // Enough frames for the glyphs of every readout to be on the atlas and the pictures made.
+  constexpr int kWarmUp = 30;
+  const long long frames = std::max(1LL, *options_.frames);
+  struct Row {
+    const char* name;
+    Tab tab;
+    double update = 0, draw = 0, empty = 0;
+    std::uint64_t textures = 0;
+  };
+  Row rows[] = {{"road", Tab::Road}, {"space", Tab::Space}, {"clicker", Tab::Clicker}};
+  auto frame = [this](double& update, double& draw) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    const double t0 = CpuSeconds();
+    Update(kHeadlessDt);
+    const double t1 = CpuSeconds();
+    if (quit_) return;
+    Draw();
+    SDL_RenderPresent(renderer_);
+    draw += CpuSeconds() - t1;
+    update += t1 - t0;
+  };
+  for (Row& row : rows) {
+    SelectTab(row.tab);
+    double ignored = 0;
+    for (int i = 0; i < kWarmUp && !quit_; ++i) frame(ignored, ignored);
+    const std::uint64_t before = painter_->texturesMade();
+    for (long long i = 0; i < frames && !quit_ && !g_stopRequested.load(); ++i) {
+      frame(row.update, row.draw);
+      // The floor, in the same run and at the same size: the frame cleared and presented.
+      const double t0 = CpuSeconds();
+      SDL_SetRenderDrawColor(renderer_, 0x0E, 0x12, 0x20, 0xFF);
+      SDL_RenderClear(renderer_);
+      SDL_RenderPresent(renderer_);
+      row.empty += CpuSeconds() - t0;
+    }
+    row.textures = painter_->texturesMade() - before;
+  }
+  if (quit_ || g_stopRequested.load()) {
+    std::cerr << "longhaul: the game closed before the figures were complete\n";
+    exitCode_ = 1;
+    return;
+  }
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  const double n = static_cast<double>(frames);
+  std::printf("# longhaul --stats: %dx%d, %s renderer, %lld frames a tab after %d of warm-up; mean CPU time a frame in ms\n",
+              w, h, info.name ? info.name : "?", frames, kWarmUp);
+  std::printf("%-8s %10s %10s %10s %10s %8s %18s\n", "tab", "update_ms", "draw_ms", "frame_ms", "empty_ms", "ratio",
+              "textures_per_frame");
+  for (const Row& row : rows) {
+    const double update = row.update / n * 1e3, draw = row.draw / n * 1e3, empty = row.empty / n * 1e3;
+    std::printf("%-8s %10.3f %10.3f %10.3f %10.3f %8.2f %18.3f\n", row.name, update, draw, update + draw, empty,
+                empty > 0 ? (update + draw) / empty : 0.0, static_cast<double>(row.textures) / n);
+  }
+  std::fflush(stdout);
+}
+
 void WindowApp::Loop() {
+  if (options_.frames && options_.stats) {
+    RunStats();
+    return;
+  }
   if (options_.frames) {
     // Headless: fixed frames on the fake clock, as fast as they run; only the last is drawn.
     for (long long i = 0; i < *options_.frames && !quit_ && !g_stopRequested.load(); ++i) {

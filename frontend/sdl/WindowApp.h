@@ -46,6 +46,9 @@ struct LaunchOptions {
   std::optional<std::string> screenshot;
   Tab tab = Tab::Road;
   std::optional<std::string> script;  // console commands, one JSON object a line, each with its "frame"
+  // With frames: per tab, after a warm-up, the CPU time of the frames' update and draw beside
+  // an empty frame (clear and present) and the textures made per frame, printed on stdout.
+  bool stats = false;
 };
 
 // The game in a window: scene 0 drawn at 60 frames a second, driven by mouse, touch and keys,
@@ -67,6 +70,7 @@ class WindowApp {
  private:
   bool Start();
   void Loop();
+  void RunStats();
   void Finish();
   void HandleEvent(const SDL_Event& event);
   void HandleKey(const SDL_KeyboardEvent& key, bool down);

@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
   app.add_option("--frames", options.frames, "run this many frames of 1/60 s on a fake clock, then close")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--screenshot", options.screenshot, "with --frames: write the last frame to this PNG file");
+  app.add_flag("--stats", options.stats,
+               "with --frames: on each tab, after a warm-up, that many frames drawn, printing the CPU time of a frame's "
+               "update and draw beside an empty frame (clear and present) and the textures made per frame");
   app.add_option("--tab", tab, "the tab to show: road, space or clicker")->check(CLI::IsMember({"road", "space", "clicker"}));
   app.add_option("--script", options.script,
                  "with --frames: console commands, one JSON object a line, each applied before its \"frame\"")
@@ -68,8 +71,8 @@ int main(int argc, char** argv) {
   if (tab) options.tab = *tab == "space" ? longhaul::frontend::Tab::Space
                          : *tab == "clicker" ? longhaul::frontend::Tab::Clicker
                                              : longhaul::frontend::Tab::Road;
-  if ((options.screenshot || options.script) && !options.frames) {
-    std::cerr << "longhaul: --screenshot and --script need --frames\n";
+  if ((options.screenshot || options.script || options.stats) && !options.frames) {
+    std::cerr << "longhaul: --screenshot, --script and --stats need --frames\n";
     return 2;
   }
   if (options.contentPath.empty()) options.contentPath = FindContent();

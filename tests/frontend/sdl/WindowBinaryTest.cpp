@@ -103,6 +103,7 @@ TEST(WindowScreenshot, BadArgumentsAreRefusedWithAMessage) {
   const Case cases[] = {
       {" --windowed huge", "--windowed"},
       {" --screenshot x.png", "need --frames"},
+      {" --stats", "need --frames"},
       {" --frames 5 --tab moon", "tab"},
       {" --frames 5 --script " + Quote(folder.path() + "/bad.jsonl"), "\"frame\""},
   };
@@ -110,6 +111,29 @@ TEST(WindowScreenshot, BadArgumentsAreRefusedWithAMessage) {
     const auto [rc, out] = Sh(base + c.args);
     EXPECT_NE(rc, 0) << c.args;
     EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
+  }
+}
+
+TEST(WindowStats, NoTabMakesATexturePerFrameOnceWarmedUp) {
+  TempFolder folder;
+  const std::string script = folder.path() + "/gas.jsonl";
+  std::ofstream(script) << R"({"frame":1,"cmd":"click","path":"OfflineManager.HideOfflineMenu"})" "\n"
+                        << R"({"frame":2,"cmd":"pointer_down","path":"//GasPedal"})" "\n";
+  // A small window keeps the software renderer quick; what is made per frame does not depend on it.
+  const auto [rc, out] = Sh(Env(folder) + Window() + " --data-dir " + Quote(folder.path() + "/data") +
+                            " --windowed 480x270 --frames 10 --stats --script " + Quote(script) + " 2>/dev/null");
+  ASSERT_EQ(rc, 0) << out;
+  for (const std::string tab : {"road", "space", "clicker"}) {
+    const auto at = out.find("\n" + tab + " ");
+    ASSERT_NE(at, std::string::npos) << out;
+    std::istringstream row(out.substr(at + 1));
+    std::string name;
+    double update = 0, draw = 0, frame = 0, empty = 0, ratio = 0, textures = -1;
+    ASSERT_TRUE(row >> name >> update >> draw >> frame >> empty >> ratio >> textures) << out;
+    EXPECT_EQ(textures, 0.0) << tab << ": " << out;
+    EXPECT_GT(draw, 0.0) << tab;
+    EXPECT_GT(empty, 0.0) << tab;
+    EXPECT_NEAR(frame, update + draw, 0.002) << tab;
   }
 }
 
