@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace longhaul::frontend::sdl {
@@ -10,6 +11,8 @@ namespace {
 
 constexpr float kCanvasWidth = 1920, kCanvasHeight = 1080;
 constexpr float kEdgeFeather = 1.0f;  // pixels of fade that smooth every edge
+// Shapes this large (in pixels) have their middle filled as a rectangle.
+constexpr float kHoleArea = 4096;
 
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
@@ -104,14 +107,112 @@ int SdlPainter::PixelSize(float size) const {
   return static_cast<int>(std::lround(std::min(px, 480.0f)));
 }
 
-void SdlPainter::Flush(SDL_Texture* texture) {
-  if (tess_.indices().empty()) {
-    tess_.Clear();
-    return;
+void SdlPainter::DrawBatch() {
+  const std::vector<SDL_Vertex>& v = tess_.vertices();
+  const std::vector<int>& idx = tess_.indices();
+  // Opaque triangles are written straight into the picture; only the rest (edges that fade,
+  // translucent fills) are blended, which costs the software renderer a scratch surface the
+  // size of each triangle's bounds. Runs keep the order in which they were painted.
+  auto opaque = [&](std::size_t t) {
+    return v[static_cast<std::size_t>(idx[t])].color.a == 255 && v[static_cast<std::size_t>(idx[t + 1])].color.a == 255 &&
+           v[static_cast<std::size_t>(idx[t + 2])].color.a == 255;
+  };
+  std::size_t from = 0;
+  while (from + 2 < idx.size()) {
+    const bool solid = opaque(from);
+    std::size_t to = from + 3;
+    while (to + 2 < idx.size() && opaque(to) == solid) to += 3;
+    SDL_SetRenderDrawBlendMode(renderer_, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data() + from, static_cast<int>(to - from));
+    from = to;
   }
-  SDL_RenderGeometry(renderer_, texture, tess_.vertices().data(), static_cast<int>(tess_.vertices().size()),
-                     tess_.indices().data(), static_cast<int>(tess_.indices().size()));
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlPainter::Flush() {
+  if (!tess_.indices().empty()) DrawBatch();
   tess_.Clear();
+}
+
+void SdlPainter::FillPixelBox(SDL_FRect r, SDL_Color top, SDL_Color bottom, float gradientY, float gradientH) {
+  const float x0 = r.x, x1 = r.x + r.w, y0 = r.y, y1 = r.y + r.h;
+  if (!(x1 > x0) || !(y1 > y0) || !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+    return;
+  Flush();
+  // Only the rows and columns the clip lets through are worth a rectangle.
+  const SDL_Rect& clip = clips_.back();
+  const int ix0 = static_cast<int>(std::floor(x0)), ix1 = static_cast<int>(std::ceil(x1));
+  const int iy0 = std::max(static_cast<int>(std::floor(y0)), clip.y);
+  const int iy1 = std::min(static_cast<int>(std::ceil(y1)), clip.y + clip.h);
+  if (iy1 <= iy0 || ix1 <= std::max(ix0, clip.x) || ix0 >= clip.x + clip.w) return;
+  // How much of each edge pixel the box covers: its antialiasing.
+  auto cover = [](float from, float to, int pixel) {
+    return std::clamp(std::min(to, static_cast<float>(pixel + 1)) - std::max(from, static_cast<float>(pixel)), 0.0f, 1.0f);
+  };
+  const float coverLeft = cover(x0, x1, ix0), coverRight = cover(x0, x1, ix1 - 1);
+  auto colorAt = [&](int row) {
+    const float t = gradientH > 0 ? std::clamp((static_cast<float>(row) + 0.5f - gradientY) / gradientH, 0.0f, 1.0f) : 0;
+    auto lerp = [t](Uint8 a, Uint8 b) { return static_cast<Uint8>(std::lround(a + (b - a) * t)); };
+    return SDL_Color{lerp(top.r, bottom.r), lerp(top.g, bottom.g), lerp(top.b, bottom.b), lerp(top.a, bottom.a)};
+  };
+  auto fill = [&](int x, int y, int w, int h, SDL_Color c, float coverage) {
+    const auto a = static_cast<Uint8>(std::lround(static_cast<float>(c.a) * coverage));
+    if (w <= 0 || h <= 0 || a == 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, a);
+    const SDL_Rect rect{x, y, w, h};
+    SDL_RenderFillRect(renderer_, &rect);
+  };
+  // Rows of one colour and one coverage go together.
+  for (int row = iy0; row < iy1;) {
+    const SDL_Color c = colorAt(row);
+    const float rowCover = cover(y0, y1, row);
+    int end = row + 1;
+    while (end < iy1) {
+      const SDL_Color next = colorAt(end);
+      if (next.r != c.r || next.g != c.g || next.b != c.b || next.a != c.a || cover(y0, y1, end) != rowCover) break;
+      ++end;
+    }
+    if (ix1 - ix0 == 1) {
+      fill(ix0, row, 1, end - row, c, rowCover * (x1 - x0));
+    } else {
+      fill(ix0, row, 1, end - row, c, rowCover * coverLeft);
+      fill(ix0 + 1, row, ix1 - ix0 - 2, end - row, c, rowCover);
+      fill(ix1 - 1, row, 1, end - row, c, rowCover * coverRight);
+    }
+    row = end;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+bool SdlPainter::FillAroundHole(SDL_Rect hole, SDL_Color top, SDL_Color bottom, float gradientY, float gradientH) {
+  // Too small to be worth four passes over the batch.
+  if (hole.w < 24 || hole.h < 24) return false;
+  const SDL_Rect clip = clips_.back();
+  const SDL_Rect around[4] = {
+      {clip.x, clip.y, clip.w, hole.y - clip.y},
+      {clip.x, hole.y + hole.h, clip.w, clip.y + clip.h - hole.y - hole.h},
+      {clip.x, hole.y, hole.x - clip.x, hole.h},
+      {hole.x + hole.w, hole.y, clip.x + clip.w - hole.x - hole.w, hole.h},
+  };
+  for (const SDL_Rect& part : around) {
+    SDL_Rect visible{};
+    if (part.w <= 0 || part.h <= 0 || !SDL_IntersectRect(&part, &clip, &visible)) continue;
+    SDL_RenderSetClipRect(renderer_, &visible);
+    DrawBatch();
+  }
+  ApplyClip();
+  tess_.Clear();
+  FillPixelBox({static_cast<float>(hole.x), static_cast<float>(hole.y), static_cast<float>(hole.w), static_cast<float>(hole.h)},
+               top, bottom, gradientY, gradientH);
+  return true;
+}
+
+// The whole pixels inside a box, clear of its edges and of where the triangles fade them.
+SDL_Rect SdlPainter::Inside(float x0, float y0, float x1, float y1) {
+  const int ix0 = static_cast<int>(std::ceil(x0 + 1.5f)), iy0 = static_cast<int>(std::ceil(y0 + 1.5f));
+  const int ix1 = static_cast<int>(std::floor(x1 - 1.5f)), iy1 = static_cast<int>(std::floor(y1 - 1.5f));
+  return SDL_Rect{ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
 }
 
 void SdlPainter::ApplyClip() {
@@ -130,28 +231,47 @@ void SdlPainter::FillGradient(Box box, float radius, Rgba top, Rgba bottom) {
   const Xf& xf = transforms_.back();
   const SDL_FPoint p = xf.Apply({box.x, box.y});
   const SDL_FRect r{p.x, p.y, box.w * xf.s, box.h * xf.s};
-  Tessellator::RoundedRect(outline_, r, radius * xf.s);
   const SDL_Color a = Sdl(top), b = Sdl(bottom);
+  if (a.a == 0 && b.a == 0) return;
+  // The software renderer fills rectangles many times faster than triangles: the middle of a
+  // large box is one, and its triangles draw only the edges and corners around it.
+  const float rad = std::clamp(radius * xf.s, 0.0f, std::min(r.w, r.h) / 2);
+  const bool large = r.w * r.h >= kHoleArea;
+  if (large) Flush();
+  Tessellator::RoundedRect(outline_, r, rad);
   tess_.FillPolygon(outline_, [&](SDL_FPoint q) {
     const float t = std::clamp((q.y - r.y) / r.h, 0.0f, 1.0f);
     auto lerp = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
     return SDL_Color{lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
   }, kEdgeFeather);
+  if (large) FillAroundHole(Inside(r.x, r.y + rad, r.x + r.w, r.y + r.h - rad), a, b, r.y, r.h);
 }
 
 void SdlPainter::FillShadow(Box box, float radius, float blur, Rgba color) {
   if (!(box.w > 0) || !(box.h > 0)) return;
   const Xf& xf = transforms_.back();
   const SDL_FPoint p = xf.Apply({box.x, box.y});
-  tess_.SoftRoundedRect({p.x, p.y, box.w * xf.s, box.h * xf.s}, radius * xf.s, std::max(1.0f, blur * xf.s), Sdl(color));
+  const SDL_FRect r{p.x, p.y, box.w * xf.s, box.h * xf.s};
+  const bool large = r.w * r.h >= kHoleArea;
+  if (large) Flush();
+  const Tessellator::SoftInside in = tess_.SoftRoundedRect(r, radius * xf.s, std::max(1.0f, blur * xf.s), Sdl(color));
+  const SDL_FRect& i = in.box;
+  if (large) FillAroundHole(Inside(i.x, i.y + in.radius, i.x + i.w, i.y + i.h - in.radius), in.color, in.color, 0, 0);
 }
 
 void SdlPainter::FillEllipse(Point centre, float rx, float ry, Rgba color) {
   if (!(rx > 0) || !(ry > 0)) return;
   const Xf& xf = transforms_.back();
-  Tessellator::Ellipse(outline_, xf.Apply(centre), rx * xf.s, ry * xf.s);
-  const SDL_Color c = Sdl(color);
-  tess_.FillPolygon(outline_, [c](SDL_FPoint) { return c; }, kEdgeFeather);
+  const SDL_FPoint c = xf.Apply(centre);
+  const float prx = rx * xf.s, pry = ry * xf.s;
+  const bool large = prx * pry * 4 >= kHoleArea;
+  if (large) Flush();
+  Tessellator::Ellipse(outline_, c, prx, pry);
+  const SDL_Color fill = Sdl(color);
+  tess_.FillPolygon(outline_, [fill](SDL_FPoint) { return fill; }, kEdgeFeather);
+  // The box inscribed in the ellipse, inside the polygon that stands for it.
+  const float hx = prx * std::numbers::sqrt2_v<float> / 2 - 1, hy = pry * std::numbers::sqrt2_v<float> / 2 - 1;
+  if (large) FillAroundHole(Inside(c.x - hx, c.y - hy, c.x + hx, c.y + hy), fill, fill, 0, 0);
 }
 
 void SdlPainter::FillPolygon(std::span<const Point> points, Rgba color) {

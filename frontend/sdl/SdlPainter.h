@@ -57,7 +57,19 @@ class SdlPainter final : public Painter {
   };
   SDL_Color Sdl(Rgba c) const;
   int PixelSize(float size) const;
-  void Flush(SDL_Texture* texture = nullptr);
+  // Draws what is batched, and forgets it.
+  void Flush();
+  // Draws the batch, keeping it (to draw it again under another clip).
+  void DrawBatch();
+  // The batch, which holds one shape, drawn everywhere but the hole, which is filled with
+  // rectangles instead (the shape's colour there: a vertical gradient over gradientY .. + H).
+  // The hole lies where the shape is whole. False, and the batch kept, when it is too small.
+  bool FillAroundHole(SDL_Rect hole, SDL_Color top, SDL_Color bottom, float gradientY, float gradientH);
+  static SDL_Rect Inside(float x0, float y0, float x1, float y1);
+  // An axis-aligned box in pixels, from rectangles only: each row takes the colour of a vertical
+  // gradient (over gradientY .. + gradientH) at its centre, and the edge rows and columns are as
+  // opaque as the box covers them.
+  void FillPixelBox(SDL_FRect r, SDL_Color top, SDL_Color bottom, float gradientY, float gradientH);
   void ApplyClip();
 
   SDL_Renderer* renderer_;

@@ -53,6 +53,50 @@ void EarClip(std::span<const SDL_FPoint> pts, bool ccw, std::vector<std::array<i
   for (std::size_t i = 1; i + 1 < idx.size(); ++i) out.push_back({idx[0], idx[i], idx[i + 1]});
 }
 
+// A convex polygon as a strip zigzagging between its two sides, from its first point towards
+// the opposite side. The software renderer pays for each triangle's bounding box, and a strip's
+// triangles are thin slices whose boxes add up to about twice the shape, where a fan's add up to
+// many times it. Its rasteriser also leaves a crack along a shared edge that runs exactly along
+// a row or a column, which a symmetric shape's strip has every other step from some starts; the
+// strip starts at the first of the first three points that has none. False when none of them do.
+bool Zigzag(std::span<const SDL_FPoint> pts, std::vector<std::array<int, 3>>& out) {
+  const int n = static_cast<int>(pts.size());
+  auto at = [&](int k) { return pts[static_cast<std::size_t>(((k % n) + n) % n)]; };
+  for (int start = 0; start < std::min(n, 3); ++start) {
+    std::vector<std::array<int, 3>> tris;
+    int i = start, j = start + n - 1;
+    bool front = true, straight = false;
+    while (j - i >= 2) {
+      if (front) tris.push_back({i % n, (i + 1) % n, j % n});
+      else tris.push_back({i % n, (j - 1) % n, j % n});
+      if (front) ++i;
+      else --j;
+      front = !front;
+      // The edge this step leaves for the next to share.
+      const SDL_FPoint a = at(i), b = at(j);
+      if (j - i >= 2 && (std::fabs(a.x - b.x) < 0.5f || std::fabs(a.y - b.y) < 0.5f)) straight = true;
+    }
+    if (!straight) {
+      out.insert(out.end(), tris.begin(), tris.end());
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsConvex(std::span<const SDL_FPoint> pts) {
+  const std::size_t n = pts.size();
+  int sign = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float turn = Cross(pts[i], pts[(i + 1) % n], pts[(i + 2) % n]);
+    if (std::fabs(turn) < 1e-6f) continue;
+    const int s = turn > 0 ? 1 : -1;
+    if (sign == 0) sign = s;
+    else if (s != sign) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int Tessellator::Add(SDL_FPoint p, SDL_Color c) {
@@ -120,7 +164,7 @@ void Tessellator::FillPolygon(std::span<const SDL_FPoint> raw, const ColorAt& co
     Add(out, c);
   }
   std::vector<std::array<int, 3>> tris;
-  EarClip(pts, ccw, tris);
+  if (!IsConvex(pts) || !Zigzag(pts, tris)) EarClip(pts, ccw, tris);
   for (const auto& t : tris)
     for (int k : t) indices_.push_back(base + k);
   for (std::size_t i = 0; i < n; ++i) {
@@ -173,13 +217,15 @@ void Tessellator::RoundedRect(std::vector<SDL_FPoint>& out, SDL_FRect r, float r
     }
 }
 
-void Tessellator::SoftRoundedRect(SDL_FRect r, float radius, float blur, SDL_Color color) {
-  if (!(r.w > 0) || !(r.h > 0) || !(blur >= 0)) return;
+Tessellator::SoftInside Tessellator::SoftRoundedRect(SDL_FRect r, float radius, float blur, SDL_Color color) {
+  if (!(r.w > 0) || !(r.h > 0) || !(blur >= 0)) return {{}, 0, color};
   const float in = std::min(blur / 2, std::min(r.w, r.h) / 2 - 0.5f);
   const float out = blur / 2;
   std::vector<SDL_FPoint> inner, outer;
   const int seg = 10;
-  RoundedRect(inner, {r.x + in, r.y + in, r.w - 2 * in, r.h - 2 * in}, std::max(0.0f, radius - in), seg);
+  const SDL_FRect innerBox{r.x + in, r.y + in, r.w - 2 * in, r.h - 2 * in};
+  const float innerRadius = std::clamp(radius - in, 0.0f, std::min(innerBox.w, innerBox.h) / 2);
+  RoundedRect(inner, innerBox, innerRadius, seg);
   RoundedRect(outer, {r.x - out, r.y - out, r.w + 2 * out, r.h + 2 * out}, radius + out, seg);
   // Thin boxes lose some of their strength, so a soft spot is as faint as it is small.
   SDL_Color c = color;
@@ -191,11 +237,15 @@ void Tessellator::SoftRoundedRect(SDL_FRect r, float radius, float blur, SDL_Col
   const int n = static_cast<int>(inner.size());
   for (SDL_FPoint p : inner) Add(p, c);
   for (SDL_FPoint p : outer) Add(p, clear);
-  for (int i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+  std::vector<std::array<int, 3>> tris;
+  if (!Zigzag(inner, tris))
+    for (int i = 1; i + 1 < n; ++i) tris.push_back({0, i, i + 1});
+  for (const auto& t : tris) indices_.insert(indices_.end(), {base + t[0], base + t[1], base + t[2]});
   for (int i = 0; i < n; ++i) {
     const int a = base + i, b = base + (i + 1) % n;
     indices_.insert(indices_.end(), {a, b, b + n, a, b + n, a + n});
   }
+  return {innerBox, innerRadius, c};
 }
 
 void Tessellator::Ellipse(std::vector<SDL_FPoint>& out, SDL_FPoint c, float rx, float ry) {

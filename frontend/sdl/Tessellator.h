@@ -25,7 +25,13 @@ class Tessellator {
   void FillPolygon(std::span<const SDL_FPoint> outline, const ColorAt& color, float feather);
   // A rounded box whose edge fades out over `blur` pixels, centred on the edge; a box smaller
   // than its blur stays a soft spot instead of turning inside out.
-  void SoftRoundedRect(SDL_FRect r, float radius, float blur, SDL_Color color);
+  // Returns where it is at full strength: a rounded box and the colour there.
+  struct SoftInside {
+    SDL_FRect box;
+    float radius;
+    SDL_Color color;
+  };
+  SoftInside SoftRoundedRect(SDL_FRect r, float radius, float blur, SDL_Color color);
   // A band between radii along an arc.
   void StrokeArc(SDL_FPoint centre, float radius, float thickness, float from, float to, SDL_Color color,
                  float feather);

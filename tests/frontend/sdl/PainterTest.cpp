@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
@@ -85,6 +89,54 @@ TEST(Painter, TheCanvasIsLetterboxedIntoAnyOutputAndPointersMapBack) {
   painter.EndFrame();
   EXPECT_EQ(s.At(480, 270) & 0xFFFFFF, 0x0000FFu);
   EXPECT_NE(s.At(400, 270) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST(Painter, LargeTranslucentShapesAreEvenInsideWhereRectanglesMeetTheirTriangles) {
+  const frontend::sdl::FontFiles fonts = frontend::sdl::LocateFonts();
+  Surface s;
+  GlyphCache glyphs(s.renderer, fonts.regular, fonts.bold);
+  SdlPainter painter(s.renderer, glyphs);
+  const frontend::Rgba tint{0x4C, 0x8D, 0xFF, 0x90};
+  struct Shape {
+    const char* what;
+    std::function<void()> draw;
+    std::function<bool(float, float)> inside;  // canvas point inside, one and a half pixels from the edge
+  };
+  const Shape shapes[] = {
+      {"a rounded box", [&] { painter.FillRoundedRect({203, 151, 1001, 601}, 77, tint); },
+       [](float x, float y) {
+         const float r = 77, cx = std::clamp(x, 203 + r, 1204 - r), cy = std::clamp(y, 151 + r, 752 - r);
+         return std::hypot(x - cx, y - cy) < r - 3;
+       }},
+      {"a box", [&] { painter.FillRect({300.5f, 200.25f, 777, 555}, tint); },
+       [](float x, float y) { return x > 303.5f && x < 1074.5f && y > 203.25f && y < 752.25f; }},
+      {"an ellipse", [&] { painter.FillEllipse({960, 540}, 500, 330, tint); },
+       [](float x, float y) { return std::hypot((x - 960) / 497, (y - 540) / 327) < 1; }},
+      {"a shadow", [&] { painter.FillShadow({400, 300, 900, 500}, 28, 40, tint); },
+       [](float x, float y) { return x > 423 && x < 1277 && y > 323 && y < 777; }},
+  };
+  for (const Shape& shape : shapes) {
+    painter.BeginFrame(960, 540);
+    shape.draw();
+    painter.EndFrame();
+    SDL_RenderFlush(s.renderer);
+    std::optional<Uint32> first;
+    int uneven = 0;
+    for (int y = 0; y < 540; ++y)
+      for (int x = 0; x < 960; ++x) {
+        if (!shape.inside(static_cast<float>(x) * 2 + 1, static_cast<float>(y) * 2 + 1)) continue;
+        const Uint32 p = s.At(x, y);
+        if (!first) first = p;
+        auto channel = [](Uint32 v, int k) { return static_cast<int>((v >> (8 * k)) & 0xFF); };
+        for (int k = 0; k < 3; ++k)
+          if (std::abs(channel(p, k) - channel(*first, k)) > 1) {
+            ++uneven;
+            break;
+          }
+      }
+    ASSERT_TRUE(first) << shape.what;
+    EXPECT_EQ(uneven, 0) << shape.what << ": a seam where the rectangle meets the triangles";
+  }
 }
 
 }  // namespace
