@@ -542,7 +542,11 @@ void WindowApp::HandleKey(const SDL_KeyboardEvent& key, bool down) {
       break;
     case SDLK_ESCAPE:
       if (houseAds_ && houseAds_->showing()) houseAds_->Close();
-      else if (cards_.card != SaveCardsModel::Card::None && cards_.cancel) cards_.cancel();
+      else if (cards_.card != SaveCardsModel::Card::None && cards_.cancel) {
+        // A copy: cancelling replaces the cards, and with them the function that is running.
+        const std::function<void()> cancel = cards_.cancel;
+        cancel();
+      }
       else router_->PressTopmostClose(view_);
       break;
     case SDLK_m: model_.toggleMute(); break;
@@ -677,6 +681,21 @@ bool WindowApp::RunWindowCommand(const json& command) {
     const auto it = command.find("text");
     if (it == command.end() || !it->is_string()) refuse("\"text\" must be a string");
     else if (SDL_SetClipboardText(it->get<std::string>().c_str()) != 0) refuse(SDL_GetError());
+    return true;
+  }
+  if (cmd == "key") {
+    // {"cmd":"key","name":"Escape"}: a key pressed and released, by its SDL name.
+    const auto it = command.find("name");
+    const SDL_Keycode key = it != command.end() && it->is_string() ? SDL_GetKeyFromName(it->get<std::string>().c_str()) : SDLK_UNKNOWN;
+    if (key == SDLK_UNKNOWN) {
+      refuse("\"name\" must name a key, such as \"Escape\"");
+      return true;
+    }
+    if (host_->scene()) Draw();
+    SDL_KeyboardEvent press{};
+    press.keysym.sym = key;
+    HandleKey(press, true);
+    HandleKey(press, false);
     return true;
   }
   if (cmd != "tap" && cmd != "hover") return false;

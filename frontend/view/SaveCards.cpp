@@ -78,7 +78,10 @@ void Question(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) {
 
 void RestoreList(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) {
   Painter& p = ctx.painter;
-  const Box card{260, kTabBarHeight + 16, 1400, kCanvasHeight - kTabBarHeight - 40};
+  // As tall as its rows, never taller than the canvas below the tab bar.
+  const float rows = static_cast<float>(std::max<std::size_t>(model.points.size(), 4));
+  const float h = std::min(kCanvasHeight - kTabBarHeight - 40, 204 + 60 * rows + 150);
+  const Box card{260, kTabBarHeight + 16 + (kCanvasHeight - kTabBarHeight - 40 - h) / 2, 1400, h};
   Backdrop(ctx, view, card);
   WidgetArt::Caption(ctx, "Restore points", {card.x + 50, card.y + 28, card.w - 100, 72}, 56, kInk);
   WidgetArt::Caption(ctx, "A copy of the whole game is kept before every reset, prestige, leap, import and restore. The newest ten stay.",
@@ -101,7 +104,7 @@ void RestoreList(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) 
     const std::string text = !model.listError.empty()
                                  ? "The restore points cannot be read: " + model.listError
                                  : "No restore points yet. One is kept before every reset, prestige, leap and import.";
-    WidgetArt::Caption(ctx, text, {left, y + 120, width, 160}, 34, Fade(kInk, 0.7f), false);
+    WidgetArt::Caption(ctx, text, {left, y + 20, width, 200}, 34, Fade(kInk, 0.7f), false);
   }
   int index = 0;
   for (const SaveCardsModel::Point& point : model.points) {

@@ -67,7 +67,9 @@ TEST(WindowSaves, CopyTheSaveResetAndPasteItBackToBeWhereYouWere) {
                         Click(2, "SettingsPanel.Open"),
                         // A text that is no save is refused with its reason, and changes nothing.
                         Cmd(3, {{"cmd", "clipboard"}, {"text", "LH1:bm90IGEgc2F2ZQ=="}}), Tap(3, "Paste save"),
-                        Tap(4, "OK"), Tap(5, "Copy save"), Click(6, "SettingsPanel.AskReset"),
+                        Tap(4, "OK"), Tap(5, "Copy save"),
+                        // Asked, and not now: Esc.
+                        Tap(5, "Paste save"), Cmd(6, {{"cmd", "key"}, {"name", "Escape"}}), Click(6, "SettingsPanel.AskReset"),
                         Click(7, "ConfirmDialog.Confirm"), Click(10, "OfflineManager.HideOfflineMenu"),
                         Click(11, "SettingsPanel.Open"), Tap(15, "Paste save"), Tap(16, "Replace game"), Click(19, "OfflineManager.HideOfflineMenu")},
                        24);
