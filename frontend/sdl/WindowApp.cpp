@@ -871,9 +871,10 @@ void WindowApp::TakeScreenshot() {
 }
 
 void WindowApp::RunStats() {
-  // Enough frames for the glyphs of every readout to be on the atlas and the pictures made.
-  constexpr int kWarmUp = 30;
+  // Enough frames for the glyphs of every readout to be on the atlas and the pictures made;
+  // a short run warms up as long as it measures.
   const long long frames = std::max(1LL, *options_.frames);
+  const int warmUp = static_cast<int>(std::min(30LL, frames));
   struct Row {
     const char* name;
     Tab tab;
@@ -896,7 +897,7 @@ void WindowApp::RunStats() {
   for (Row& row : rows) {
     SelectTab(row.tab);
     double ignored = 0;
-    for (int i = 0; i < kWarmUp && !quit_; ++i) frame(ignored, ignored);
+    for (int i = 0; i < warmUp && !quit_; ++i) frame(ignored, ignored);
     const std::uint64_t before = painter_->texturesMade();
     for (long long i = 0; i < frames && !quit_ && !g_stopRequested.load(); ++i) {
       frame(row.update, row.draw);
@@ -920,7 +921,7 @@ void WindowApp::RunStats() {
   SDL_GetRendererInfo(renderer_, &info);
   const double n = static_cast<double>(frames);
   std::printf("# longhaul --stats: %dx%d, %s renderer, %lld frames a tab after %d of warm-up; mean CPU time a frame in ms\n",
-              w, h, info.name ? info.name : "?", frames, kWarmUp);
+              w, h, info.name ? info.name : "?", frames, warmUp);
   std::printf("%-8s %10s %10s %10s %10s %8s %18s\n", "tab", "update_ms", "draw_ms", "frame_ms", "empty_ms", "ratio",
               "textures_per_frame");
   for (const Row& row : rows) {

@@ -121,7 +121,7 @@ TEST(WindowStats, NoTabMakesATexturePerFrameOnceWarmedUp) {
                         << R"({"frame":2,"cmd":"pointer_down","path":"//GasPedal"})" "\n";
   // A small window keeps the software renderer quick; what is made per frame does not depend on it.
   const auto [rc, out] = Sh(Env(folder) + Window() + " --data-dir " + Quote(folder.path() + "/data") +
-                            " --windowed 480x270 --frames 10 --stats --script " + Quote(script) + " 2>/dev/null");
+                            " --windowed 480x270 --frames 8 --stats --script " + Quote(script) + " 2>/dev/null");
   ASSERT_EQ(rc, 0) << out;
   for (const std::string tab : {"road", "space", "clicker"}) {
     const auto at = out.find("\n" + tab + " ");
