@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/DataFolder.h"
@@ -383,14 +384,38 @@ void WindowApp::PasteSave() {
     }
   }
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-    Refuse("Nothing to paste", "The clipboard holds no text. Copy a save first: it is one line that starts with LH1:");
+    Refuse("Nothing to paste",
+           "The clipboard holds no text. Copy a save first (one line that starts with LH1:), or drop its .txt file on the window.");
     return;
   }
+  AskToReplaceWith(std::move(text));
+}
+
+void WindowApp::DropFile(const std::string& path) {
+  // A save text is a few kilobytes; a large file is something else, and is not read whole.
+  constexpr std::uintmax_t kMaxBytes = 16u << 20;
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  std::ifstream in(path, std::ios::binary);
+  if (ec || !in) {
+    Refuse("This file cannot be read", path + " cannot be opened. Nothing was changed.");
+    return;
+  }
+  if (size > kMaxBytes) {
+    Refuse("This is not a save the game can read", path + " is far larger than a save text. Nothing was changed.");
+    return;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Log("A file was dropped on the window: " + path);
+  AskToReplaceWith(std::move(text));
+}
+
+void WindowApp::AskToReplaceWith(std::string text) {
   SaveTransfer::Preview found;
   try {
     found = SaveTransfer::Inspect(text);
   } catch (const services::SaveTextError& e) {
-    Log(std::string("The pasted text is not a save: ") + e.what());
+    Log(std::string("The text is not a save: ") + e.what());
     Refuse("This is not a save the game can read", NothingChanged(e.what()));
     return;
   }
@@ -418,7 +443,7 @@ void WindowApp::ApplyPaste() {
   BeforeReplacingScene();
   try {
     host_->ImportSaveText(text);
-    Log("Pasted a save from the clipboard");
+    Log("Replaced the game with a pasted save");
     Notice("Save pasted", false);
   } catch (const services::SaveTextError& e) {
     Refuse("This is not a save the game can read", NothingChanged(e.what()));
@@ -653,6 +678,13 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
         }
         break;
       }
+      case SDL_DROPFILE:
+        if (e.drop.file) {
+          const std::string path = e.drop.file;
+          SDL_free(e.drop.file);
+          if (host_->scene() && !host_->finished()) DropFile(path);
+        }
+        break;
       case SDL_KEYDOWN: HandleKey(e.key, true); break;
       case SDL_KEYUP: HandleKey(e.key, false); break;
       default: break;
@@ -681,6 +713,20 @@ bool WindowApp::RunWindowCommand(const json& command) {
     const auto it = command.find("text");
     if (it == command.end() || !it->is_string()) refuse("\"text\" must be a string");
     else if (SDL_SetClipboardText(it->get<std::string>().c_str()) != 0) refuse(SDL_GetError());
+    return true;
+  }
+  if (cmd == "drop") {
+    // {"cmd":"drop","file":"save.txt"}: a file dropped on the window, as the desktop sends it.
+    const auto it = command.find("file");
+    if (it == command.end() || !it->is_string()) {
+      refuse("\"file\" must be a path");
+      return true;
+    }
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = SDL_strdup(it->get<std::string>().c_str());
+    drop.drop.windowID = SDL_GetWindowID(window_);
+    HandleEvent(drop);
     return true;
   }
   if (cmd == "key") {

@@ -97,6 +97,8 @@ class WindowApp {
   // The save as text and the restore points.
   void CopySave();
   void PasteSave();
+  void DropFile(const std::string& path);
+  void AskToReplaceWith(std::string text);
   void ApplyPaste();
   void OpenRestorePoints();
   void AskRestore(const std::string& name, const SaveCardsModel::Point& shown);

@@ -75,7 +75,7 @@ TEST(WindowSaves, CopyTheSaveResetAndPasteItBackToBeWhereYouWere) {
                        24);
   ASSERT_EQ(run.rc, 0) << run.out;
   EXPECT_EQ(run.out.find("was refused"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("The pasted text is not a save: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("The text is not a save: "), std::string::npos) << run.out;
 
   std::vector<std::string> copies;
   for (const auto& entry : fs::directory_iterator(folder.path()))
@@ -92,6 +92,28 @@ TEST(WindowSaves, CopyTheSaveResetAndPasteItBackToBeWhereYouWere) {
   EXPECT_GE(dump["ModelStuff"]["_distance"].get<double>(), 725);
   const auto points = PointsIn(folder.path() + "/state");
   EXPECT_TRUE(HasPoint(points, "reset") && HasPoint(points, "import")) << ::testing::PrintToString(points);
+}
+
+TEST(WindowSaves, ASaveFileDroppedOnTheWindowAsksAndReplacesTheGame) {
+  TempFolder folder;
+  const WindowRun first = Play(folder, {Set(1, "ModelMoney._money", 987654)}, 3);
+  ASSERT_EQ(first.rc, 0) << first.out;
+  const std::string file = folder.path() + "/carried.txt";
+  const auto [rc, out] = Sh(std::string(Quote(LONGHAUL_SAVE_TOOL)) + " export-text " + Quote(first.data) + " > " + Quote(file));
+  ASSERT_EQ(rc, 0) << out;
+  fs::remove_all(first.data);
+  const std::string garbage = folder.path() + "/notes.txt";
+  std::ofstream(garbage) << "shopping: milk, eggs\n";
+  const WindowRun run = Play(folder,
+                             {Click(1, "OfflineManager.HideOfflineMenu"), Cmd(2, {{"cmd", "drop"}, {"file", garbage}}),
+                              Tap(3, "OK"), Cmd(4, {{"cmd", "drop"}, {"file", file}}), Tap(5, "Replace game")},
+                             8, "drop");
+  ASSERT_EQ(run.rc, 0) << run.out;
+  EXPECT_EQ(run.out.find("was refused"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("The text is not a save: "), std::string::npos) << run.out;
+  const json dump = Dump(run.data);
+  ASSERT_TRUE(dump.is_object()) << run.out;
+  EXPECT_EQ(dump["ModelMoney"]["_money"].get<double>(), 987654);
 }
 
 TEST(WindowSaves, LeapRegretItAndRestoreThePointFromBeforeTheLeap) {
