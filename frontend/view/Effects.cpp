@@ -10,8 +10,8 @@
 #include "engine/RawImage.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/RichText.h"
-#include "frontend/view/VisualKeys.h"
 
 namespace longhaul::frontend {
 
@@ -83,13 +83,13 @@ void Effects::Update(engine::Scene& scene, float dt) {
       auto* player = dynamic_cast<engine::FeedbackPlayer*>(c.get());
       if (!player) continue;
       players.insert(player);
-      if (player->effect == "engine-hum" && player->playing() && o->activeInHierarchy()) hum = true;
+      if (player->effect == effect::kEngineHum && player->playing() && o->activeInHierarchy()) hum = true;
       engine::GameObject* target = TargetOf(*player);
       auto it = plays_.find(player);
       if (it == plays_.end()) {
         plays_[player] = player->plays();
         // A panel that slides in has not been opened yet: it starts closed, out of reach.
-        if (player->effect == "slide-in" && player->plays() == 0 && player->target) player->target->SetActive(false);
+        if (player->effect == effect::kSlideIn && player->plays() == 0 && player->target) player->target->SetActive(false);
         continue;
       }
       if (player->plays() > it->second && target) Trigger(*player, *target);
@@ -142,45 +142,54 @@ void Effects::Update(engine::Scene& scene, float dt) {
   });
 }
 
+std::span<const std::string_view> Effects::Known() {
+  static constexpr std::string_view kKnown[] = {
+      effect::kSlideIn,     effect::kSlideOut,        effect::kPopIn,       effect::kPedalPress,
+      effect::kPedalRelease, effect::kBodyTiltBack,   effect::kBodyTiltForward, effect::kBodySettle,
+      effect::kEngineHum,   effect::kThrusterFlicker, effect::kFlash,       effect::kShake,
+      effect::kChime,       effect::kCoin,            effect::kPunch};
+  return kKnown;
+}
+
 void Effects::Trigger(engine::FeedbackPlayer& player, engine::GameObject& target) {
-  const std::string& effect = player.effect;
+  const std::string& name = player.effect;
   Anim& a = anims_[&target];
-  if (effect == "slide-in") {
+  if (name == effect::kSlideIn) {
     target.SetActive(true);
     a.slide = 0;
     a.slideIn = true;
     cues_.push_back(Cue::Whoosh);
-  } else if (effect == "slide-out") {
+  } else if (name == effect::kSlideOut) {
     if (player.target) target.SetActive(false);
     a.slide = 0;
     a.slideIn = false;
     cues_.push_back(Cue::Whoosh);
-  } else if (effect == "pedal-press") {
+  } else if (name == effect::kPedalPress) {
     cues_.push_back(Cue::Click);
-  } else if (effect == "pedal-release") {
+  } else if (name == effect::kPedalRelease) {
     cues_.push_back(Cue::Release);
-  } else if (effect == "body-tilt-back") {
+  } else if (name == effect::kBodyTiltBack) {
     a.tiltVelocity += 30;
-  } else if (effect == "body-tilt-forward") {
+  } else if (name == effect::kBodyTiltForward) {
     a.tiltVelocity -= 36;
-  } else if (effect == "body-settle") {
+  } else if (name == effect::kBodySettle) {
     a.tiltVelocity -= a.tilt * 4;
-  } else if (effect == "flash") {
+  } else if (name == effect::kFlash) {
     a.flash = 1;
-  } else if (effect == "shake") {
+  } else if (name == effect::kShake) {
     a.shake = 14;
-  } else if (effect == "chime") {
+  } else if (name == effect::kChime) {
     cues_.push_back(Cue::Chime);
     a.punch = 0.1f;
     a.punchAge = 0;
-  } else if (effect == "coin") {
+  } else if (name == effect::kCoin) {
     cues_.push_back(Cue::Coin);
     a.punch = 0.1f;
     a.punchAge = 0;
-  } else if (effect == "pop-in") {
+  } else if (name == effect::kPopIn) {
     a.pop = 0;
     cues_.push_back(Cue::Whoosh);
-  } else if (effect != "engine-hum" && effect != "thruster-flicker") {
+  } else if (name != effect::kEngineHum && name != effect::kThrusterFlicker) {
     // The hum sounds while it plays; the flames flicker all the time they burn.
     // "punch" and every effect the window has no look for: a short punch of scale.
     a.punch = 0.1f;

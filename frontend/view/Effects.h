@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace longhaul::engine {
@@ -35,6 +37,9 @@ class Effects {
   static constexpr float kSlideInSeconds = 0.35f;
   static constexpr float kSlideOutSeconds = 0.25f;
   static constexpr float kSlideDistance = 1200;
+
+  // Every effect name it shows or sounds (engine/VisualKeys.h); any other name is a punch.
+  static std::span<const std::string_view> Known();
 
   void Update(engine::Scene& scene, float dt);
   // A player's tap on an object (a cloud, a button): a short punch.
