@@ -27,9 +27,9 @@ float EaseOutBack(float t) {
   return 1 + c3 * u * u * u + c1 * u * u;
 }
 
-engine::GameObject* TargetOf(engine::FeedbackPlayer& player) {
+const engine::GameObject* TargetOf(const engine::FeedbackPlayer& player) {
   if (player.target) return player.target;
-  for (engine::GameObject* o = &player.gameObject(); o != nullptr; o = o->parent())
+  for (const engine::GameObject* o = &player.gameObject(); o != nullptr; o = o->parent())
     if (o->rect) return o;
   return nullptr;
 }
@@ -61,7 +61,7 @@ std::optional<double> AmountShown(const std::string& text) {
 
 }  // namespace
 
-void Effects::Update(engine::Scene& scene, float dt) {
+void Effects::Update(const engine::Scene& scene, float dt) {
   if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
   clock_ += dt;
   if (scene.serial() != sceneSerial_) {
@@ -71,6 +71,7 @@ void Effects::Update(engine::Scene& scene, float dt) {
     plays_.clear();
     anims_.clear();
     texts_.clear();
+    closed_.clear();
     haveRoad_ = false;
   }
   std::set<const engine::GameObject*> live;
@@ -80,16 +81,16 @@ void Effects::Update(engine::Scene& scene, float dt) {
   for (engine::GameObject* o : scene.Objects()) {
     live.insert(o);
     for (const auto& c : o->components()) {
-      auto* player = dynamic_cast<engine::FeedbackPlayer*>(c.get());
+      const auto* player = dynamic_cast<const engine::FeedbackPlayer*>(c.get());
       if (!player) continue;
       players.insert(player);
       if (player->effect == effect::kEngineHum && player->playing() && o->activeInHierarchy()) hum = true;
-      engine::GameObject* target = TargetOf(*player);
+      const engine::GameObject* target = TargetOf(*player);
       auto it = plays_.find(player);
       if (it == plays_.end()) {
         plays_[player] = player->plays();
         // A panel that slides in has not been opened yet: it starts closed, out of reach.
-        if (player->effect == effect::kSlideIn && player->plays() == 0 && player->target) player->target->SetActive(false);
+        if (player->effect == effect::kSlideIn && player->plays() == 0 && player->target) closed_.insert(player->target);
         continue;
       }
       if (player->plays() > it->second && target) Trigger(*player, *target);
@@ -114,6 +115,7 @@ void Effects::Update(engine::Scene& scene, float dt) {
   std::erase_if(plays_, [&](const auto& e) { return !players.contains(e.first); });
   std::erase_if(anims_, [&](const auto& e) { return !live.contains(e.first); });
   std::erase_if(texts_, [&](const auto& e) { return !live.contains(e.first); });
+  std::erase_if(closed_, [&](const engine::GameObject* o) { return !live.contains(o); });
 
   for (auto& [object, a] : anims_) {
     if (a.slide >= 0) {
@@ -151,16 +153,16 @@ std::span<const std::string_view> Effects::Known() {
   return kKnown;
 }
 
-void Effects::Trigger(engine::FeedbackPlayer& player, engine::GameObject& target) {
+void Effects::Trigger(const engine::FeedbackPlayer& player, const engine::GameObject& target) {
   const std::string& name = player.effect;
   Anim& a = anims_[&target];
   if (name == effect::kSlideIn) {
-    target.SetActive(true);
+    closed_.erase(&target);
     a.slide = 0;
     a.slideIn = true;
     cues_.push_back(Cue::Whoosh);
   } else if (name == effect::kSlideOut) {
-    if (player.target) target.SetActive(false);
+    if (player.target) closed_.insert(&target);
     a.slide = 0;
     a.slideIn = false;
     cues_.push_back(Cue::Whoosh);
@@ -197,7 +199,7 @@ void Effects::Trigger(engine::FeedbackPlayer& player, engine::GameObject& target
   }
 }
 
-void Effects::WatchLabels(engine::GameObject& object) {
+void Effects::WatchLabels(const engine::GameObject& object) {
   const bool money = object.visual == visual::kMoney;
   const bool goal = object.visual == visual::kGoal;
   if (!money && !goal) return;
@@ -258,6 +260,8 @@ ObjectFx Effects::Of(const engine::GameObject* object) const {
   if (a.shake > 0) fx.dx += a.shake * std::sin(static_cast<float>(clock_) * 70);
   return fx;
 }
+
+bool Effects::IsClosed(const engine::GameObject* object) const { return closed_.contains(object); }
 
 bool Effects::IsGhost(const engine::GameObject* object) const {
   auto it = anims_.find(object);

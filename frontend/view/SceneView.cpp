@@ -266,7 +266,7 @@ Box SceneView::Transformed(Box b) const {
 }
 
 void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool ghost) {
-  if (!object.activeSelf()) {
+  if (!object.activeSelf() || ctx.effects.IsClosed(&object)) {
     if (!ctx.effects.IsGhost(&object)) return;
     ghost = true;
   }
