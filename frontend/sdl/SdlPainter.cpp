@@ -5,11 +5,14 @@
 #include <numbers>
 #include <string>
 
+#include "engine/Canvas.h"
+
 namespace longhaul::frontend::sdl {
 
 namespace {
 
-constexpr float kCanvasWidth = 1920, kCanvasHeight = 1080;
+using engine::kCanvasHeight;
+using engine::kCanvasWidth;
 constexpr float kEdgeFeather = 1.0f;  // pixels of fade that smooth every edge
 // Shapes this large (in pixels) have their middle filled as a rectangle.
 constexpr float kHoleArea = 4096;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 
+#include "engine/Canvas.h"
 #include "frontend/view/Effects.h"
 #include "frontend/view/ImageBank.h"
 #include "frontend/view/Painter.h"
@@ -35,8 +36,8 @@ struct ArtContext {
 // point down. Nothing for an object without a usable rectangle.
 std::optional<Box> CanvasBox(const engine::GameObject& object);
 
-constexpr float kCanvasWidth = 1920;
-constexpr float kCanvasHeight = 1080;
+using engine::kCanvasHeight;
+using engine::kCanvasWidth;
 constexpr float kTabBarHeight = 96;
 
 }  // namespace longhaul::frontend

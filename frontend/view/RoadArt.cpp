@@ -11,8 +11,8 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/RawImage.h"
-#include "frontend/view/Palette.h"
 #include "engine/VisualKeys.h"
+#include "frontend/view/Palette.h"
 #include "frontend/view/WidgetArt.h"
 
 namespace longhaul::frontend {
@@ -446,7 +446,8 @@ void RoadArt::Ufo(ArtContext& ctx, const engine::GameObject& object, Box box) {
 void RoadArt::Pedal(ArtContext& ctx, const engine::GameObject& object, Box box) {
   Painter& p = ctx.painter;
   const bool gas = object.visual == visual::kGasPedal;
-  const Rgba base = gas ? kGo : kStop;
+  const auto* image = object.GetComponent<engine::Image>();
+  const Rgba base = image ? FromEngine(image->color) : gas ? kGo : kStop;
   const bool pressed = ctx.input.pressed.contains(&object);
   const bool hovered = ctx.input.hovered == &object;
   const float lip = 14;

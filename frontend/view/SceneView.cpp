@@ -13,10 +13,10 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/Palette.h"
 #include "frontend/view/RoadArt.h"
 #include "frontend/view/SpaceArt.h"
-#include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 
 namespace longhaul::frontend {

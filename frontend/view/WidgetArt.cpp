@@ -12,8 +12,8 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
-#include "frontend/view/Palette.h"
 #include "engine/VisualKeys.h"
+#include "frontend/view/Palette.h"
 
 namespace longhaul::frontend {
 

@@ -7,6 +7,7 @@
 
 #include "engine/Button.h"
 #include "engine/Image.h"
+#include "engine/Palette.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/VisualKeys.h"
@@ -24,21 +25,19 @@ namespace longhaul::scene {
 
 namespace {
 
+namespace palette = engine::palette;
+
 using engine::Color;
 using engine::GameObject;
 using engine::Scene;
 using engine::Vector3;
 
-constexpr Color Hex(std::uint32_t rgb, float alpha = 1) {
-  return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-          static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
-}
-constexpr Color kBackground = Hex(0xFFF4E0);
-constexpr Color kCard = Hex(0xFFFFFF);
-constexpr Color kInk = Hex(0x1F2430);
-constexpr Color kMoney = Hex(0xF5B700);
-constexpr Color kTapTarget = Hex(0xFF6B6B);
-constexpr Color kDisabled = Hex(0x9AA3AF);
+constexpr Color kBackground = palette::kClickerBack.color();
+constexpr Color kCard = palette::kCard.color();
+constexpr Color kInk = palette::kInk.color();
+constexpr Color kMoney = palette::kMoney.color();
+constexpr Color kTapTarget = palette::kTapTarget.color();
+constexpr Color kDisabled = palette::kDisabled.color();
 
 // The clicker's content: batch sizes and captions, prices and multipliers, the level table.
 struct ClickerContent {
@@ -215,9 +214,9 @@ void BuildClicker(SceneContext& ctx) {
   const ClickerContent content = ReadClicker(ctx.content.root()["clicker"]);
   Scene& scene = ctx.scene;
   GameObject& canvas = ctx.clickerCanvas;
-  canvas.rect = engine::Rect{0, 1920, 0, 1080};
+  canvas.rect = CanvasRect();
 
-  GameObject& background = Place(scene, canvas, "Background", {960, 540, 0}, Box(960, 540));
+  GameObject& background = Place(scene, canvas, "Background", CanvasCentre(), CanvasCover());
   background.AddComponent<engine::Image>().color = kBackground;
   background.visual = visual::kClickerBackground;
 

@@ -8,6 +8,7 @@
 #include "engine/FeedbackPlayer.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Palette.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/Slider.h"
@@ -33,6 +34,8 @@ namespace longhaul::scene {
 
 namespace {
 
+namespace palette = engine::palette;
+
 using engine::Color;
 using engine::GameObject;
 using engine::Rect;
@@ -45,14 +48,14 @@ using voyage::QuestHandler;
 using voyage::UIHandler;
 
 // The look of the voyage (ART.md): space, paper text on dark cards, research blue.
-constexpr Color kSpaceTop{0x0B / 255.0f, 0x10 / 255.0f, 0x26 / 255.0f, 1};
-constexpr Color kDarkCard{0x1B / 255.0f, 0x23 / 255.0f, 0x50 / 255.0f, 0.92f};
-constexpr Color kPaper{1, 1, 1, 0.92f};
-constexpr Color kHull{0.86f, 0.89f, 0.95f, 1};
-constexpr Color kResearch{0x4C / 255.0f, 0x8D / 255.0f, 0xFF / 255.0f, 1};
-constexpr Color kFuel{0x3D / 255.0f, 0xBE / 255.0f, 0x6B / 255.0f, 1};
-constexpr Color kMoney{0xF5 / 255.0f, 0xB7 / 255.0f, 0x00 / 255.0f, 1};
-constexpr Color kDim{0, 0, 0, 0.55f};
+constexpr Color kSpaceTop = palette::kSpaceTop.color();
+constexpr Color kDarkCard = palette::kSpaceCard.color();
+constexpr Color kPaper = palette::kPaper.color();
+constexpr Color kHull = palette::kHull.color();
+constexpr Color kResearch = palette::kResearch.color();
+constexpr Color kFuel = palette::kGo.color();
+constexpr Color kMoney = palette::kMoney.color();
+constexpr Color kDim = palette::kDim.color();
 
 struct VoyageColours {
   Color tabPressed, tabInactive, thrusterUsual, thrusterReward, questIconActive, adIconActive, adIconInactive;
@@ -299,7 +302,7 @@ void BuildLeapTab(Scene& scene, GameObject& group, PrestigeHandler& leap) {
 
 void BuildLabMenu(Scene& scene, GameObject& canvas, UIHandler& handler, LabHandler& lab, PrestigeHandler& leap,
                   const VoyageColours& colours) {
-  engine::Image& fader = Picture(scene, canvas, "Fader", {960, 540, 0}, Box(960, 540), kDim);
+  engine::Image& fader = Picture(scene, canvas, "Fader", CanvasCentre(), CanvasCover(), kDim);
   fader.gameObject().visual = visual::kDimmer;
   LONGHAUL_WIRE(scene, handler, fader, fader.gameObject());
 
@@ -360,9 +363,9 @@ void BuildVoyage(SceneContext& ctx) {
 
   Scene& scene = ctx.scene;
   GameObject& canvas = ctx.voyageCanvas;
-  canvas.rect = Rect{0, 1920, 0, 1080};
+  canvas.rect = CanvasRect();
 
-  engine::Image& backdrop = Picture(scene, canvas, "Backdrop", {960, 540, 0}, Box(960, 540), kSpaceTop);
+  engine::Image& backdrop = Picture(scene, canvas, "Backdrop", CanvasCentre(), CanvasCover(), kSpaceTop);
   backdrop.gameObject().visual = visual::kSpaceBackdrop;
 
   const Ship ship = BuildShip(scene, canvas, colours);
