@@ -8,19 +8,13 @@
 
 namespace longhaul::clicker {
 
-BuyModule* BuyModule::instance = nullptr;
-
 namespace {
 
 std::string CountText(std::int32_t count) { return "x" + std::to_string(count < 1 ? 1 : count); }
 
 }  // namespace
 
-BuyModule::~BuyModule() {
-  if (instance == this) instance = nullptr;
-}
-
-void BuyModule::Awake() { instance = this; }
+void BuyModule::Awake() { Publish(this); }
 
 void BuyModule::Update() {
   GetMaxUpgrades();

@@ -18,8 +18,6 @@
 
 namespace longhaul::roadtrip {
 
-GarageManager* GarageManager::instance = nullptr;
-
 namespace {
 
 std::string PriceText(double price) { return "$" + core::Notation::NotationMethod(price, "F2"); }
@@ -31,12 +29,8 @@ constexpr double Widened(float f) { return static_cast<double>(f); }
 
 }  // namespace
 
-GarageManager::~GarageManager() {
-  if (instance == this) instance = nullptr;
-}
-
 void GarageManager::Start() {
-  instance = this;
+  Publish(this);
   SetTexts();
 }
 
