@@ -12,6 +12,7 @@
 #include "engine/Image.h"
 #include "engine/RawImage.h"
 #include "engine/VisualKeys.h"
+#include "frontend/view/Hash.h"
 #include "frontend/view/Palette.h"
 #include "frontend/view/WidgetArt.h"
 
@@ -22,15 +23,6 @@ namespace {
 using namespace palette;
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTau = 2 * kPi;
-
-// A repeatable random number in 0..1 for the n-th thing of a pattern.
-float Hash(int n, int salt) {
-  std::uint32_t h = static_cast<std::uint32_t>(n) * 2654435761u ^ static_cast<std::uint32_t>(salt) * 40503u;
-  h ^= h >> 15;
-  h *= 2246822519u;
-  h ^= h >> 13;
-  return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
 
 float Frac(float v) { return v - std::floor(v); }
 

@@ -11,6 +11,7 @@
 #include "engine/RawImage.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "frontend/view/Hash.h"
 #include "frontend/view/Palette.h"
 #include "frontend/view/WidgetArt.h"
 
@@ -20,14 +21,6 @@ namespace {
 
 using namespace palette;
 constexpr float kPi = std::numbers::pi_v<float>;
-
-float Hash(int n, int salt) {
-  std::uint32_t h = static_cast<std::uint32_t>(n) * 2654435761u ^ static_cast<std::uint32_t>(salt) * 40503u;
-  h ^= h >> 15;
-  h *= 2246822519u;
-  h ^= h >> 13;
-  return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
 
 ImageId Stars(ArtContext& ctx) {
   return ctx.images.Get(ctx.painter, "stars", [] {
