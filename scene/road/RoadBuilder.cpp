@@ -96,37 +96,9 @@ struct UpgradeRow {
   Named<GarageManager, void()> buy;
 };
 
-void BuildGarage(SceneContext& ctx, const ContentNode& road) {
+// The six upgrade rows, top row first, each wired to its upgrade.
+void BuildUpgradeRows(Scene& scene, GameObject& panel, roadtrip::GarageManager& garage) {
   using roadtrip::GarageManager;
-  Scene& scene = ctx.scene;
-  GameObject& root = scene.CreateObject("Garage", &ctx.roadCanvas);
-  auto& garage = root.AddComponent<GarageManager>();
-
-  GameObject& toggleObject = Place(scene, root, "GarageToggle", {1480, 130, 0}, Box(130, 46));
-  toggleObject.visual = visual::kGarageToggle;
-  toggleObject.AddComponent<engine::Text>().text = "Garage";
-  auto& toggle = toggleObject.AddComponent<engine::Toggle>();
-  LONGHAUL_WIRE(scene, garage, garageButton, toggle);
-  LONGHAUL_BIND_TOGGLE(scene, toggle, garage, ShowGarage);
-
-  engine::Text& notice = Label(scene, root, "StopNotice", {960, 860, 0}, Box(500, 40),
-                               road["stopNotice"].NonEmptyString(), 40);
-  notice.gameObject().visual = visual::kNotice;
-  notice.color = palette::kNotice.color();
-  LONGHAUL_WIRE(scene, garage, stopNotifier, notice.gameObject());
-  notice.gameObject().SetActive(false);
-
-  // The panel slides in and out through these two; the front end plays them.
-  LONGHAUL_WIRE(scene, garage, showGarage, Feedback(scene, root, "ShowGarage", effect::kSlideIn));
-  LONGHAUL_WIRE(scene, garage, hideGarage, Feedback(scene, root, "HideGarage", effect::kSlideOut));
-
-  GameObject& panel = Place(scene, root, "Panel", {1450, 615, 0}, Box(450, 345));
-  panel.visual = visual::kPanel;
-  panel.AddComponent<engine::Image>().color = palette::kPanelLight.color();
-  garage.showGarage->target = &panel;
-  garage.hideGarage->target = &panel;
-  Readout(scene, panel, "Title", {-230, 290, 0}, 190, 32, "Garage", 52, engine::TextAlignment::Left);
-
 #define LONGHAUL_GARAGE_ROW(object, caption, button, price, level, value, buy)                          \
   UpgradeRow {                                                                                          \
     object, caption, LONGHAUL_NAMED(GarageManager, button), LONGHAUL_NAMED(GarageManager, price),      \
@@ -164,7 +136,10 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
     WireNamed(scene, garage, row.price, price);
     y -= 78;
   }
+}
 
+// Along the panel's foot: the gas pump with its price, the close button and the advert offer.
+void BuildPumpAndOffer(Scene& scene, GameObject& panel, roadtrip::GarageManager& garage) {
   GameObject& pumpObject = Place(scene, panel, "GasPump", {-285, -282, 0}, Box(140, 34));
   pumpObject.AddComponent<engine::Text>().text = "Gas pump";
   auto& pump = pumpObject.AddComponent<engine::Toggle>();
@@ -185,7 +160,10 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
   offer.gameObject().visual = visual::kButtonMoney;
   LONGHAUL_BIND_CLICK(scene, offer, garage, SetAdText);
   LONGHAUL_BIND_CLICK(scene, offer, garage, ShowAdPopup);
+}
 
+// The advert popup over the road, closed until the offer opens it.
+void BuildAdPopup(Scene& scene, GameObject& root, roadtrip::GarageManager& garage) {
   GameObject& popup = Place(scene, root, "AdPopup", CanvasCentre(), Box(460, 280));
   popup.visual = visual::kDialog;
   popup.AddComponent<engine::Image>().color = palette::kPanelDark.color();
@@ -201,48 +179,95 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
   popup.SetActive(false);
 }
 
+void BuildGarage(SceneContext& ctx, const ContentNode& road) {
+  using roadtrip::GarageManager;
+  Scene& scene = ctx.scene;
+  GameObject& root = scene.CreateObject("Garage", &ctx.roadCanvas);
+  auto& garage = root.AddComponent<GarageManager>();
+
+  GameObject& toggleObject = Place(scene, root, "GarageToggle", {1480, 130, 0}, Box(130, 46));
+  toggleObject.visual = visual::kGarageToggle;
+  toggleObject.AddComponent<engine::Text>().text = "Garage";
+  auto& toggle = toggleObject.AddComponent<engine::Toggle>();
+  LONGHAUL_WIRE(scene, garage, garageButton, toggle);
+  LONGHAUL_BIND_TOGGLE(scene, toggle, garage, ShowGarage);
+
+  engine::Text& notice = Label(scene, root, "StopNotice", {960, 860, 0}, Box(500, 40),
+                               road["stopNotice"].NonEmptyString(), 40);
+  notice.gameObject().visual = visual::kNotice;
+  notice.color = palette::kNotice.color();
+  LONGHAUL_WIRE(scene, garage, stopNotifier, notice.gameObject());
+  notice.gameObject().SetActive(false);
+
+  // The panel slides in and out through these two; the front end plays them.
+  LONGHAUL_WIRE(scene, garage, showGarage, Feedback(scene, root, "ShowGarage", effect::kSlideIn));
+  LONGHAUL_WIRE(scene, garage, hideGarage, Feedback(scene, root, "HideGarage", effect::kSlideOut));
+
+  GameObject& panel = Place(scene, root, "Panel", {1450, 615, 0}, Box(450, 345));
+  panel.visual = visual::kPanel;
+  panel.AddComponent<engine::Image>().color = palette::kPanelLight.color();
+  garage.showGarage->target = &panel;
+  garage.hideGarage->target = &panel;
+  Readout(scene, panel, "Title", {-230, 290, 0}, 190, 32, "Garage", 52, engine::TextAlignment::Left);
+
+  BuildUpgradeRows(scene, panel, garage);
+  BuildPumpAndOffer(scene, panel, garage);
+  BuildAdPopup(scene, root, garage);
+}
+
 struct CarParts {
   roadtrip::CarManager& car;
   GameObject& hud;  // the readouts' card, which the car's own readouts open
 };
 
-CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
-  using roadtrip::CarManager;
+// The scrolling backdrop behind the car, farthest first, so it is drawn first: the turning sun
+// and its rays, five parallax strips, and the road with its lane marks.
+struct Backdrop {
+  GameObject& root;
+  GameObject& roadStrips;
+  engine::Image& sky;
+  std::array<engine::RawImage*, 5> layers;
+  engine::RawImage& road;
+  engine::RawImage& laneMarks;
+};
+
+Backdrop BuildBackdrop(SceneContext& ctx) {
   Scene& scene = ctx.scene;
-
-  // Backdrop first, so it is drawn first.
-  GameObject& backdrop = scene.CreateObject("Backdrop", &ctx.roadCanvas);
-  // The turning backdrop is the sun and its rays, up in the sky.
-  engine::Image& stars = Picture(scene, backdrop, "StarBack", {1320, 930, 0}, Box(1400, 1400),
-                                 palette::kSun.color());
-  stars.gameObject().visual = visual::kSky;
-  static constexpr std::array<std::string_view, 5> layerLooks = {visual::kMountains, visual::kHillsFar, visual::kTown,
-                                                                   visual::kTrees, visual::kVerge};
-  static constexpr std::array<std::pair<float, float>, 5> layerBands = {
-      {{760, 1080}, {620, 900}, {520, 760}, {420, 620}, {340, 480}}};
-  static constexpr std::array<Color, 5> layerColours = {{{0.35f, 0.45f, 0.7f, 1},
-                                                          {0.3f, 0.4f, 0.55f, 1},
-                                                          {0.25f, 0.45f, 0.35f, 1},
-                                                          {0.3f, 0.55f, 0.3f, 1},
-                                                          {0.4f, 0.6f, 0.3f, 1}}};
+  GameObject& root = scene.CreateObject("Backdrop", &ctx.roadCanvas);
+  engine::Image& sky = Picture(scene, root, "StarBack", {1320, 930, 0}, Box(1400, 1400), palette::kSun.color());
+  sky.gameObject().visual = visual::kSky;
+  struct Layer {
+    std::string_view look;
+    float yMin, yMax;
+    engine::Swatch colour;
+  };
+  static constexpr std::array<Layer, 5> kLayers = {{{visual::kMountains, 760, 1080, palette::kLayerMountains},
+                                                    {visual::kHillsFar, 620, 900, palette::kLayerHills},
+                                                    {visual::kTown, 520, 760, palette::kLayerTown},
+                                                    {visual::kTrees, 420, 620, palette::kLayerTrees},
+                                                    {visual::kVerge, 340, 480, palette::kLayerVerge}}};
   std::array<engine::RawImage*, 5> layers{};
-  for (int k = 0; k < 5; ++k)
-    layers[static_cast<std::size_t>(k)] = &Strip(scene, backdrop, "Back" + std::to_string(k + 1),
-                                                 layerBands[static_cast<std::size_t>(k)].first,
-                                                 layerBands[static_cast<std::size_t>(k)].second,
-                                                 layerColours[static_cast<std::size_t>(k)]);
-  for (std::size_t k = 0; k < layers.size(); ++k) layers[k]->gameObject().visual = layerLooks[k];
+  for (std::size_t k = 0; k < kLayers.size(); ++k) {
+    layers[k] = &Strip(scene, root, "Back" + std::to_string(k + 1), kLayers[k].yMin, kLayers[k].yMax,
+                       kLayers[k].colour.color());
+    layers[k]->gameObject().visual = kLayers[k].look;
+  }
   GameObject& roadStrips = scene.CreateObject("RoadStrips", &ctx.roadCanvas);
-  engine::RawImage& strip = Strip(scene, roadStrips, "Road", 160, 340, palette::kRoadStrip.color());
-  engine::RawImage& strip1 = Strip(scene, roadStrips, "Road1", 230, 250, palette::kLaneStrip.color());
-  strip.gameObject().visual = visual::kRoad;
-  strip1.gameObject().visual = visual::kLaneMarks;
+  engine::RawImage& road = Strip(scene, roadStrips, "Road", 160, 340, palette::kRoadStrip.color());
+  engine::RawImage& laneMarks = Strip(scene, roadStrips, "Road1", 230, 250, palette::kLaneStrip.color());
+  road.gameObject().visual = visual::kRoad;
+  laneMarks.gameObject().visual = visual::kLaneMarks;
+  return {root, roadStrips, sky, layers, road, laneMarks};
+}
 
+// The car's body, wheels and brake light, and the feedback its pedals play.
+roadtrip::CarManager& BuildCarBody(SceneContext& ctx, const Backdrop& backdrop) {
+  Scene& scene = ctx.scene;
   GameObject& carObject = Place(scene, ctx.roadCanvas, "Car", {700, 330, 0}, {-220, 220, -50, 110});
-  ctx.roadLayers = {&backdrop, &roadStrips, &carObject};
+  ctx.roadLayers = {&backdrop.root, &backdrop.roadStrips, &carObject};
   carObject.visual = visual::kCar;
   carObject.AddComponent<engine::Image>().color = palette::kStop.color();
-  auto& car = carObject.AddComponent<CarManager>();
+  auto& car = carObject.AddComponent<roadtrip::CarManager>();
 
   GameObject& wheel1 = Place(scene, carObject, "Wheel1", {-130, -45, 0}, Box(45, 45));
   wheel1.visual = visual::kWheel;
@@ -273,15 +298,18 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
     LONGHAUL_WIRE_ITEM(scene, car, carMovements, player);
   }
 
-  LONGHAUL_WIRE(scene, car, starBack, stars.gameObject());
-  LONGHAUL_WIRE(scene, car, road, strip);
-  LONGHAUL_WIRE(scene, car, road1, strip1);
-  LONGHAUL_WIRE(scene, car, back1, *layers[0]);
-  LONGHAUL_WIRE(scene, car, back2, *layers[1]);
-  LONGHAUL_WIRE(scene, car, back3, *layers[2]);
-  LONGHAUL_WIRE(scene, car, back4, *layers[3]);
-  LONGHAUL_WIRE(scene, car, back5, *layers[4]);
+  LONGHAUL_WIRE(scene, car, starBack, backdrop.sky.gameObject());
+  LONGHAUL_WIRE(scene, car, road, backdrop.road);
+  LONGHAUL_WIRE(scene, car, road1, backdrop.laneMarks);
+  LONGHAUL_WIRE(scene, car, back1, *backdrop.layers[0]);
+  LONGHAUL_WIRE(scene, car, back2, *backdrop.layers[1]);
+  LONGHAUL_WIRE(scene, car, back3, *backdrop.layers[2]);
+  LONGHAUL_WIRE(scene, car, back4, *backdrop.layers[3]);
+  LONGHAUL_WIRE(scene, car, back5, *backdrop.layers[4]);
+  return car;
+}
 
+void ReadCarTuning(roadtrip::CarManager& car, const ContentNode& road) {
   car.fuelPerM = ReadPositiveFloat(road["fuelPerM"]);
   car.rotationSpeedAdjust = road["rotationSpeedAdjust"].Float();
   car.wheelRotationParameter = ReadAxes(road["wheelRotationParameter"]);
@@ -295,8 +323,12 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
   car.backspeedadjust5 = scroll.at(4).Float();
   car.starRotateSpeed = road["starRotateSpeed"].Float();
   car.starRotationParameter = ReadAxes(road["starRotationParameter"]);
+}
 
-  // The readouts sit on a light card at the top left, one row each.
+// The readouts sit on a light card at the top left, one row each; the car's own are its speed,
+// its fuel and the distance to the next pay-out.
+GameObject& BuildCarReadouts(SceneContext& ctx, roadtrip::CarManager& car) {
+  Scene& scene = ctx.scene;
   GameObject& hud = scene.CreateObject("Hud", &ctx.roadCanvas);
   GameObject& card = Place(scene, hud, "Card", {354, 790, 0}, Box(330, 180));
   card.visual = visual::kCard;
@@ -311,7 +343,11 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
   Icon(scene, hud, "KilometreIcon", {72, 648, 0}, visual::kIconCoin);
   LONGHAUL_WIRE(scene, car, mileBalanceBar,
                 Bar(scene, hud, "KilometreBar", {300, 648, 0}, 200, 9, palette::kMoney.color(), 0));
+  return hud;
+}
 
+void BuildPedals(SceneContext& ctx) {
+  Scene& scene = ctx.scene;
   GameObject& pedals = scene.CreateObject("Pedals", &ctx.roadCanvas);
   GameObject& gas = Place(scene, pedals, "GasPedal", {1760, 130, 0}, Box(110, 110));
   gas.visual = visual::kGasPedal;
@@ -321,6 +357,14 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
   brake.visual = visual::kBrakePedal;
   brake.AddComponent<engine::Image>().color = palette::kStop.color();
   brake.AddComponent<roadtrip::ButtonsHandler>().id = roadtrip::ButtonsHandler::kBrake;
+}
+
+CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
+  const Backdrop backdrop = BuildBackdrop(ctx);
+  roadtrip::CarManager& car = BuildCarBody(ctx, backdrop);
+  ReadCarTuning(car, road);
+  GameObject& hud = BuildCarReadouts(ctx, car);
+  BuildPedals(ctx);
   return {car, hud};
 }
 
