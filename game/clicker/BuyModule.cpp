@@ -12,7 +12,12 @@ BuyModule* BuyModule::instance = nullptr;
 
 namespace {
 
-std::string CountText(std::int32_t count) { return "x" + std::to_string(count < 1 ? 1 : count); }
+std::string CountText(std::int32_t count) {
+  // Appended rather than "x" + a temporary, which GCC 12 at -O3 warns about falsely (-Wrestrict).
+  std::string text = "x";
+  text += std::to_string(count < 1 ? 1 : count);
+  return text;
+}
 
 }  // namespace
 

@@ -22,7 +22,15 @@ GarageManager* GarageManager::instance = nullptr;
 
 namespace {
 
-std::string PriceText(double price) { return "$" + core::Notation::NotationMethod(price, "F2"); }
+// A prefix appended to, not a literal put in front of a temporary: GCC 12 at -O3 warns falsely
+// (-Wrestrict) about the insert that the latter becomes.
+std::string Prefixed(std::string_view prefix, const std::string& text) {
+  std::string out(prefix);
+  out += text;
+  return out;
+}
+
+std::string PriceText(double price) { return Prefixed("$", core::Notation::NotationMethod(price, "F2")); }
 std::string LevelText(double level) { return "lvl. " + core::FormatGeneral(level); }
 
 // The growth factors were tuned as single-precision constants; prices and double properties
@@ -77,7 +85,7 @@ void GarageManager::SetTexts() {
 void GarageManager::SetInfoText() {
   auto m = services::StorageService::Money();
   LONGHAUL_WIRED(MaxSpeedText).text = core::FormatFixed(m->MaxSpeed() * 3.6f, 1) + "\nkm/h";
-  LONGHAUL_WIRED(cashForDistanceText).text = "$" + core::FormatFixed(m->CashForDistance(), 1);
+  LONGHAUL_WIRED(cashForDistanceText).text = Prefixed("$", core::FormatFixed(m->CashForDistance(), 1));
   // Only the top speed is converted in single precision; these two readouts convert in double.
   LONGHAUL_WIRED(AccelerationText).text =
       core::FormatFixed(static_cast<double>(m->Acceleration()) * 3.6, 1);
@@ -86,7 +94,7 @@ void GarageManager::SetInfoText() {
   LONGHAUL_WIRED(FuelEText).text = core::FormatFixed(m->FuelTake() * 1000, 1) + "\nL/km";
   // One money per litre, so the litres missing are the price.
   LONGHAUL_WIRED(GasPumpText).text =
-      "$" + core::FormatFixed(m->FuelVolume() - static_cast<double>(m->Fuel()), 1) + " to full";
+      Prefixed("$", core::FormatFixed(m->FuelVolume() - static_cast<double>(m->Fuel()), 1)) + " to full";
 }
 
 void GarageManager::ShowGarage(bool toggle) {
