@@ -147,7 +147,8 @@ bool WindowApp::Start() {
   settingsPath_ = SettingsFile::DefaultPath();
   std::vector<std::string> settingsLog;
   settings_ = SettingsFile::Load(settingsPath_, settingsLog);
-  for (const std::string& line : settingsLog) earlyLog_.push_back(line);
+  // Before the log file is open: stderr is where a player starting from a terminal looks.
+  for (const std::string& line : settingsLog) Log(line);
 
   try {
     dataDir_ = engine::ResolveDataFolder(options_.dataDir);
@@ -392,22 +393,14 @@ void WindowApp::PasteSave() {
 }
 
 void WindowApp::DropFile(const std::string& path) {
-  // A save text is a few kilobytes; a large file is something else, and is not read whole.
-  constexpr std::uintmax_t kMaxBytes = 16u << 20;
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  std::ifstream in(path, std::ios::binary);
-  if (ec || !in) {
-    Refuse("This file cannot be read", path + " cannot be opened. Nothing was changed.");
+  SaveTransfer::HandedFile file = SaveTransfer::ReadHandedFile(path);
+  if (!file.read) {
+    Log("A dropped file was not read: " + file.refusal);
+    Refuse(std::move(file.refusalTitle), std::move(file.refusal));
     return;
   }
-  if (size > kMaxBytes) {
-    Refuse("This is not a save the game can read", path + " is far larger than a save text. Nothing was changed.");
-    return;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Log("A file was dropped on the window: " + path);
-  AskToReplaceWith(std::move(text));
+  AskToReplaceWith(std::move(file.text));
 }
 
 void WindowApp::AskToReplaceWith(std::string text) {

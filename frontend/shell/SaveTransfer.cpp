@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/BoundedFile.h"
 #include "frontend/view/RichText.h"
 #include "game/core/Models.h"
 #include "game/core/Notation.h"
@@ -70,6 +71,26 @@ std::string SaveTransfer::WriteCopy(std::string_view text, const std::string& fo
     throw std::runtime_error("cannot write " + path.string() + ": " + ec.message());
   }
   return path.string();
+}
+
+SaveTransfer::HandedFile SaveTransfer::ReadHandedFile(const std::string& path) {
+  HandedFile out;
+  const engine::BoundedFile::TextResult file = engine::BoundedFile::ReadText(path, kMaxTextFileBytes);
+  switch (file.status) {
+    case engine::BoundedFile::ReadResult::Status::Read:
+      out.read = true;
+      out.text = file.text;
+      break;
+    case engine::BoundedFile::ReadResult::Status::Missing:
+      out.refusalTitle = "This file cannot be read";
+      out.refusal = path + " is not there any more. Nothing was changed.";
+      break;
+    case engine::BoundedFile::ReadResult::Status::Failed:
+      out.refusalTitle = "This file cannot be read";
+      out.refusal = path + ": " + file.error + ". Nothing was changed.";
+      break;
+  }
+  return out;
 }
 
 SaveTransfer::Preview SaveTransfer::Inspect(std::string_view text) {

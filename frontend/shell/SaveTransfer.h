@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -29,6 +30,19 @@ class SaveTransfer {
   // Decodes the text completely, as an import would; throws services::SaveTextError with the
   // reason when it is not a save this game can read.
   static Preview Inspect(std::string_view text);
+
+  // A save text is a few kilobytes; a far larger file is something else and is not read.
+  static constexpr std::size_t kMaxTextFileBytes = 16u << 20;
+  // A file the player dropped on the window or chose to paste from: its text, or the card that
+  // says why it was not read. Only a regular file within kMaxTextFileBytes is read, and nothing
+  // the player can hand over (a pipe, a device) can make the window wait.
+  struct HandedFile {
+    bool read = false;
+    std::string text;
+    std::string refusalTitle;
+    std::string refusal;
+  };
+  static HandedFile ReadHandedFile(const std::string& path);
 
   // Amounts as the lists show them (the player's notation applies).
   static std::string Money(double money);

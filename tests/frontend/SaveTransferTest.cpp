@@ -9,6 +9,7 @@
 #include "frontend/shell/SaveTransfer.h"
 #include "game/persistence/SaveText.h"
 #include "host/GameHost.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/SceneSession.h"
 
 namespace longhaul::testing {
@@ -98,6 +99,27 @@ TEST(SaveTransfer, APastedTextShowsWhatItHoldsAndADamagedOneSaysWhy) {
     } catch (const services::SaveTextError& e) {
       EXPECT_FALSE(std::string(e.what()).empty());
     }
+  }
+}
+
+TEST(SaveTransfer, AHandedFileIsReadOnlyWhenItIsARegularFileOfAFewMegabytesAtMost) {
+  TempFolder folder;
+  const std::string save = folder.path() + "/save.txt";
+  std::ofstream(save) << "LH1:abc\n";
+  const SaveTransfer::HandedFile read = SaveTransfer::ReadHandedFile(save);
+  EXPECT_TRUE(read.read);
+  EXPECT_EQ(read.text, "LH1:abc\n");
+  const SaveTransfer::HandedFile gone = SaveTransfer::ReadHandedFile(folder.path() + "/gone.txt");
+  EXPECT_FALSE(gone.read);
+  EXPECT_EQ(gone.refusal, folder.path() + "/gone.txt is not there any more. Nothing was changed.");
+  // A pipe dropped on the window once froze it in its open for good.
+  for (const HostileFile& hostile : HostileFiles()) {
+    const std::string path = folder.path() + "/" + hostile.name;
+    hostile.make(path);
+    const SaveTransfer::HandedFile refused = SaveTransfer::ReadHandedFile(path);
+    EXPECT_FALSE(refused.read) << hostile.name;
+    EXPECT_EQ(refused.refusalTitle, "This file cannot be read") << hostile.name;
+    EXPECT_EQ(refused.refusal.rfind(path + ": ", 0), 0u) << refused.refusal;
   }
 }
 

@@ -113,12 +113,13 @@ TEST_F(DataControllerTest, DamagedFileLoadsAsDefaultsAndItsBytesAreKeptOnceAtThe
   ASSERT_TRUE(DataController::Save());
   EXPECT_FALSE(fs::exists(File("StuffSave.unreadable")));
 
-  // A later damaged load of the same file replaces the kept copy.
+  // A later damage of the same file is kept beside the first copy, which stays as it was.
   WriteBytes(File("StuffSave"), Bytes{1, 2, 3});
   WriteBytes(File("StuffSave.unreadable"), stuff);
   DataController::Load();
   ASSERT_TRUE(DataController::Save());
-  EXPECT_EQ(ReadBytes(File("StuffSave.unreadable")), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ReadBytes(File("StuffSave.unreadable")), stuff);
+  EXPECT_EQ(ReadBytes(File("StuffSave.unreadable.2")), (Bytes{1, 2, 3}));
 }
 
 TEST_F(DataControllerTest, FileOfAnotherRecordLoadsAsDefaults) {
@@ -194,7 +195,7 @@ TEST_F(DataControllerTest, DevicesPipesAndHugeFilesInASlotAreNeitherOpenedNorPul
   };
   EXPECT_TRUE(mentions("it is a pipe, not a regular file"));
   EXPECT_TRUE(mentions("it is a device, not a regular file"));
-  EXPECT_TRUE(mentions("more than a save file can hold"));
+  EXPECT_TRUE(mentions("bytes or more, more than the"));
   EXPECT_EQ(StorageService::Money()->MaxSpeed(), 20.0f);
 
   ASSERT_TRUE(DataController::Save());
