@@ -24,6 +24,7 @@
 #include "frontend/view/WidgetArt.h"
 #include "game/core/Notation.h"
 #include "game/persistence/ConfirmDialog.h"
+#include "game/persistence/DataController.h"
 #include "game/persistence/SaveText.h"
 #include "host/GameHost.h"
 #include "tools/console/ConsoleSession.h"
@@ -365,10 +366,17 @@ void WindowApp::CopySave() {
   }
   const bool onClipboard = SDL_SetClipboardText(text.c_str()) == 0;
   if (!onClipboard) Log(std::string("The clipboard refused the save: ") + SDL_GetError());
+  // A copy of a save whose file was damaged carries defaults, and would pass them on if pasted.
+  const std::string fellBack = SaveTransfer::FellBackWarning(services::DataController::FellBackAtLastLoad());
   try {
     const std::string path = SaveTransfer::WriteCopy(text, SaveTransfer::DocumentsFolder(), std::time(nullptr));
     Log("Copied the save " + std::string(onClipboard ? "to the clipboard and " : "") + "to " + path);
-    Notice(std::string(onClipboard ? "Save copied, and written to " : "Save written to ") + path, false);
+    if (!fellBack.empty()) {
+      Log("The copied save warns: " + fellBack);
+      Notice("Save copied, but " + fellBack, true);
+    } else {
+      Notice(std::string(onClipboard ? "Save copied, and written to " : "Save written to ") + path, false);
+    }
   } catch (const std::exception& e) {
     Log(std::string("The save text was not written to a file: ") + e.what());
     Notice(onClipboard ? "Save copied (no file: " + std::string(e.what()) + ")" : "Could not copy the save", !onClipboard);
@@ -420,6 +428,7 @@ void WindowApp::AskToReplaceWith(std::string text) {
                   {"Road distance", found.roadDistance},
                   {"Ship distance", found.shipDistance},
                   {"Clicker level", found.clickerLevel}};
+  if (!found.atDefaults.empty()) cards_.facts.push_back({"As a new game", SaveTransfer::PartsList(found.atDefaults)});
   cards_.message = stateDir_.empty() ? "Your game as it is now will be lost."
                                      : "Your game as it is now is kept as a restore point first.";
   cards_.confirmCaption = "Replace game";

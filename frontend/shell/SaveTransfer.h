@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace longhaul::frontend {
 
@@ -19,6 +20,9 @@ class SaveTransfer {
     std::string roadDistance;  // "12.3 km"
     std::string shipDistance;  // "4560 km"
     std::string clickerLevel;  // "3"
+    // The parts of the game the text holds exactly as a new game has them ("ship"), as an
+    // export of a damaged save does; the offline record, whose defaults are usual, is left out.
+    std::vector<std::string> atDefaults;
   };
 
   // $XDG_DOCUMENTS_DIR, else ~/Documents when it is there, else the home folder; empty when
@@ -43,6 +47,12 @@ class SaveTransfer {
     std::string refusal;
   };
   static HandedFile ReadHandedFile(const std::string& path);
+
+  // What a copy of the save warns of when records fell back to their defaults at the last
+  // load (record names, as DataController gives them); empty when none did.
+  static std::string FellBackWarning(const std::vector<std::string>& recordNames);
+  // The parts of the game held as a new game has them, for the replace card ("ship, clicker").
+  static std::string PartsList(const std::vector<std::string>& parts);
 
   // Amounts as the lists show them (the player's notation applies).
   static std::string Money(double money);

@@ -39,6 +39,11 @@ std::set<std::string>& UnreadablePaths() {
   return paths;
 }
 
+std::vector<std::string>& FellBack() {
+  static std::vector<std::string> records;
+  return records;
+}
+
 // A NaN can only come from an edited or damaged file, and once loaded no arithmetic ever turns
 // it back into a number, so such a field starts from its default instead. Infinities are left
 // alone: the rules store some on purpose.
@@ -99,12 +104,18 @@ std::shared_ptr<T> DataController::LoadBaseModel(std::string_view saveFileName,
     LogLine("File Not found in directory");
     LogLine(entry.path + " is unreadable (" + entry.reason + "); starting that record from its defaults");
     UnreadablePaths().insert(entry.path);
+    FellBack().push_back(std::string(SlotNamed(saveFileName).schema->recordName));
     return defaultInitializer();
   } catch (const std::exception& e) {
     LogLine("File Not found in directory");
     LogLine("cannot load " + std::string(saveFileName) + ": " + e.what());
   } catch (...) {
     LogLine("File Not found in directory");
+  }
+  try {
+    FellBack().push_back(std::string(SlotNamed(saveFileName).schema->recordName));
+  } catch (...) {
+    // Only the warning of a later copy is lost.
   }
   try {
     return defaultInitializer();
@@ -143,9 +154,12 @@ void DataController::Load() {
   } catch (const std::exception& e) {
     LogLine(std::string("Could not finish an interrupted save: ") + e.what());
   }
+  FellBack().clear();
   for (const Config::SaveSlot& slot : Config::Slots())
     slot.set(LoadBaseModel<model::Record>(slot.fileName, slot.makeDefault));
 }
+
+std::vector<std::string> DataController::FellBackAtLastLoad() { return FellBack(); }
 
 void DataController::ResetGame() {
   StorageService::SetMoney(ModelInitializer::InitMoney());
