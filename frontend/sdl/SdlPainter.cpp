@@ -180,6 +180,7 @@ void SdlPainter::Present(const Picture& picture, SDL_FRect to, SDL_Color tint, f
   SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(t, tint.a);
   if (degrees != 0 && std::isfinite(degrees)) {
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     const SDL_FPoint centre{pivot.x - to.x, pivot.y - to.y};
     SDL_RenderCopyExF(renderer_, t, nullptr, &to, -degrees, &centre, SDL_FLIP_NONE);
@@ -188,6 +189,7 @@ void SdlPainter::Present(const Picture& picture, SDL_FRect to, SDL_Color tint, f
   // At its own size a picture lands on whole pixels, sharp; scaled, it goes where it is asked.
   const bool unscaled = std::fabs(to.w - static_cast<float>(picture.w)) < 0.01f && std::fabs(to.h - static_cast<float>(picture.h)) < 0.01f;
   if (!unscaled) {
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(renderer_, t, nullptr, &to);
     return;
@@ -224,7 +226,8 @@ void SdlPainter::Evict() {
 
 void SdlPainter::DrawPicture(const PictureKey& key, Box area, const PictureArt& art, const PicturePlacement& at) {
   if (!(area.w > 0) || !(area.h > 0) || !std::isfinite(area.x) || !std::isfinite(area.y) || !art) return;
-  const Xf& xf = transforms_.back();
+  // A copy: drawing the picture pushes onto the transforms.
+  const Xf xf = transforms_.back();
   // Drawn at the window's scale; a passing zoom (the punch of a button) scales the texture
   // instead of drawing it again, and only a lasting one gets pictures of its own.
   const float ratio = xf.s / base_.s;
@@ -245,7 +248,8 @@ void SdlPainter::DrawScrollingPicture(const PictureKey& key, Box band, float per
   if (!(band.w > 0) || !(band.h > 0) || !(period > 1) || !std::isfinite(scroll) || !std::isfinite(band.x) ||
       !std::isfinite(band.y) || !art)
     return;
-  const Xf& xf = transforms_.back();
+  // A copy: drawing the picture pushes onto the transforms.
+  const Xf xf = transforms_.back();
   // A whole number of pixels a period, so the copies meet without a seam.
   const int w = static_cast<int>(std::lround(period * xf.s)), h = static_cast<int>(std::ceil(band.h * xf.s - 0.01f));
   if (w <= 0) return;

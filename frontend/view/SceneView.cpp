@@ -223,7 +223,17 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
 void SceneView::DrawSelf(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box) {
   const std::string& v = object.visual;
   if (v == visual::kRoadCanvas) return RoadArt::Background(ctx, kWholeCanvas);
-  if (v == visual::kSpaceCanvas) return SpaceArt::Background(ctx, kWholeCanvas);
+  if (v == visual::kSpaceCanvas) {
+    // A backdrop of its own covers the canvas with the same sky: drawn once, not twice.
+    const bool covered = std::ranges::any_of(object.children(), [](const auto& child) {
+      const std::optional<Box> b = CanvasBox(*child);
+      return child->visual == "space-backdrop" && child->activeSelf() && child->localScale.x == 1 &&
+             child->localScale.y == 1 && b && b->x <= 0 && b->y <= 0 && b->right() >= kCanvasWidth &&
+             b->bottom() >= kCanvasHeight;
+    });
+    if (!covered) SpaceArt::Background(ctx, kWholeCanvas);
+    return;
+  }
   if (v == visual::kClickerCanvas) return ClickerArt::Background(ctx, kWholeCanvas);
   auto* particles = object.GetComponent<engine::ParticleSystem>();
   if (particles) {
