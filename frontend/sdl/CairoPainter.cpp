@@ -232,9 +232,13 @@ void CairoPainter::DrawImage(ImageId image, Box box, ImageWindow window, Rgba ti
 void CairoPainter::DrawPicture(const PictureKey&, Box, const PictureArt& art, const PicturePlacement& at) {
   // A picture inside a picture is simply part of it.
   cairo_save(cr_);
-  if (at.degrees != 0 && std::isfinite(at.degrees)) {
+  const bool turned = at.degrees != 0 && std::isfinite(at.degrees);
+  const bool stretched = (at.stretchX != 1 || at.stretchY != 1) && at.stretchX > 0 && at.stretchY > 0 &&
+                         std::isfinite(at.stretchX) && std::isfinite(at.stretchY);
+  if (turned || stretched) {
     cairo_translate(cr_, at.pivot.x, at.pivot.y);
-    cairo_rotate(cr_, -at.degrees * kPi / 180);
+    if (turned) cairo_rotate(cr_, -at.degrees * kPi / 180);
+    if (stretched) cairo_scale(cr_, at.stretchX, at.stretchY);
     cairo_translate(cr_, -at.pivot.x, -at.pivot.y);
   }
   PushOpacity(static_cast<float>(at.tint.a) / 255.0f);

@@ -241,7 +241,11 @@ void SdlPainter::DrawPicture(const PictureKey& key, Box area, const PictureArt& 
   const SDL_FPoint p = xf.Apply({area.x, area.y});
   const float k = xf.s / scale;
   const SDL_FPoint pivot = xf.Apply(at.pivot);
-  Present(*picture, {p.x, p.y, static_cast<float>(w) * k, static_cast<float>(h) * k}, Sdl(at.tint), at.degrees, pivot);
+  const float sx = at.stretchX > 0 && std::isfinite(at.stretchX) ? at.stretchX : 1;
+  const float sy = at.stretchY > 0 && std::isfinite(at.stretchY) ? at.stretchY : 1;
+  const SDL_FRect to{pivot.x + (p.x - pivot.x) * sx, pivot.y + (p.y - pivot.y) * sy, static_cast<float>(w) * k * sx,
+                     static_cast<float>(h) * k * sy};
+  Present(*picture, to, Sdl(at.tint), at.degrees, pivot);
 }
 
 void SdlPainter::DrawScrollingPicture(const PictureKey& key, Box band, float period, float scroll, const PictureArt& art) {
@@ -268,16 +272,13 @@ void SdlPainter::DrawScrollingPicture(const PictureKey& key, Box band, float per
 
 void SdlPainter::Shape(std::string id, SDL_FRect bounds, SDL_Color tint, const PictureArt& draw) {
   if (tint.a == 0 || !std::isfinite(bounds.x) || !std::isfinite(bounds.y) || !(bounds.w > 0) || !(bounds.h > 0)) return;
-  // Whole pixels around the shape, with the part of a pixel it starts at in its name: a shape
-  // that only moves keeps its picture.
-  const float x0 = std::floor(bounds.x) - 1, y0 = std::floor(bounds.y) - 1;
-  const int w = static_cast<int>(std::ceil(bounds.x + bounds.w) - x0) + 1, h = static_cast<int>(std::ceil(bounds.y + bounds.h) - y0) + 1;
-  const auto quarter = [](float v) { return std::to_string(static_cast<int>(std::lround((v - std::floor(v)) * 4)) % 4); };
-  id += '@' + quarter(bounds.x) + quarter(bounds.y) + '#' + std::to_string(w) + 'x' + std::to_string(h);
-  const Picture* picture = Ensure(id, 0, w, h, {x0, y0}, 1, [&](Painter& p) {
-    // Pixel units inside: undo the window's transform the art's canvas units would get.
-    draw(p);
-  });
+  // Whole pixels around the shape, which is drawn moved to start on a whole pixel: a shape that
+  // only moves keeps its picture, landing on the nearest pixel.
+  const float rx = std::round(bounds.x), ry = std::round(bounds.y);
+  const float x0 = rx - 1, y0 = ry - 1;
+  const int w = static_cast<int>(std::ceil(bounds.w)) + 3, h = static_cast<int>(std::ceil(bounds.h)) + 3;
+  id += '#' + std::to_string(w) + 'x' + std::to_string(h);
+  const Picture* picture = Ensure(id, 0, w, h, {x0 + bounds.x - rx, y0 + bounds.y - ry}, 1, draw);
   if (!picture) return;
   Present(*picture, {x0, y0, static_cast<float>(w), static_cast<float>(h)}, tint);
 }
@@ -319,7 +320,7 @@ void SdlPainter::FillRoundedRect(Box box, float radius, Rgba color) {
   const SDL_FRect r{p.x, p.y, box.w * xf.s, box.h * xf.s};
   const float rad = std::clamp(radius * xf.s, 0.0f, std::min(r.w, r.h) / 2);
   if (!(rad >= 0.5f)) return FillRect(box, color);
-  Shape("rr" + Eighths({r.x - std::floor(r.x), r.y - std::floor(r.y), r.w, r.h, rad}), r, Sdl(color), [=](Painter& q) {
+  Shape("rr" + Eighths({r.w, r.h, rad}), r, Sdl(color), [=](Painter& q) {
     q.FillRoundedRect({r.x, r.y, r.w, r.h}, rad, Rgba{255, 255, 255, 255});
   });
 }
@@ -335,7 +336,7 @@ void SdlPainter::FillGradient(Box box, float radius, Rgba top, Rgba bottom) {
     return std::to_string(static_cast<unsigned>(c.r) << 24 | static_cast<unsigned>(c.g) << 16 | static_cast<unsigned>(c.b) << 8 | c.a);
   };
   // The colours are the picture's own; only the opacity tints it.
-  Shape("gr" + hex(top) + '-' + hex(bottom) + Eighths({r.x - std::floor(r.x), r.y - std::floor(r.y), r.w, r.h, rad}), r,
+  Shape("gr" + hex(top) + '-' + hex(bottom) + Eighths({r.w, r.h, rad}), r,
         Sdl({255, 255, 255, 255}), [=](Painter& q) { q.FillGradient({r.x, r.y, r.w, r.h}, rad, top, bottom); });
 }
 
@@ -346,7 +347,7 @@ void SdlPainter::FillShadow(Box box, float radius, float blur, Rgba color) {
   const float b = std::max(1.0f, blur * xf.s), rad = radius * xf.s;
   const SDL_FRect r{p.x, p.y, box.w * xf.s, box.h * xf.s};
   const SDL_FRect outer{r.x - b / 2, r.y - b / 2, r.w + b, r.h + b};
-  Shape("sh" + Eighths({r.x - std::floor(r.x), r.y - std::floor(r.y), r.w, r.h, rad, b}), outer, Sdl(color), [=](Painter& q) {
+  Shape("sh" + Eighths({r.w, r.h, rad, b}), outer, Sdl(color), [=](Painter& q) {
     q.FillShadow({r.x, r.y, r.w, r.h}, rad, b, Rgba{255, 255, 255, 255});
   });
 }
@@ -369,7 +370,7 @@ void SdlPainter::FillEllipse(Point centre, float rx, float ry, Rgba color) {
     Present(*disc, {c.x - prx * k, c.y - pry * k, 2 * prx * k, 2 * pry * k}, tint);
     return;
   }
-  Shape("el" + Eighths({c.x - std::floor(c.x), c.y - std::floor(c.y), prx, pry}), r, tint, [=](Painter& q) {
+  Shape("el" + Eighths({prx, pry}), r, tint, [=](Painter& q) {
     q.FillEllipse({c.x, c.y}, prx, pry, Rgba{255, 255, 255, 255});
   });
 }
@@ -387,7 +388,7 @@ void SdlPainter::FillPolygon(std::span<const Point> points, Rgba color) {
     x0 = std::min(x0, a.x), y0 = std::min(y0, a.y), x1 = std::max(x1, a.x), y1 = std::max(y1, a.y);
   }
   std::string id = "pg";
-  for (Point q : px) id += Eighths({q.x - std::floor(x0), q.y - std::floor(y0)});
+  for (Point q : px) id += Eighths({q.x - x0, q.y - y0});
   Shape(std::move(id), {x0, y0, x1 - x0, y1 - y0}, Sdl(color), [&px](Painter& q) {
     q.FillPolygon(px, Rgba{255, 255, 255, 255});
   });
@@ -399,7 +400,7 @@ void SdlPainter::StrokeArc(Point centre, float radius, float thickness, float fr
   const Xf& xf = transforms_.back();
   const SDL_FPoint c = xf.Apply(centre);
   const float r = radius * xf.s, t = thickness * xf.s, reach = r + t / 2;
-  Shape("ar" + Eighths({c.x - std::floor(c.x), c.y - std::floor(c.y), r, t, fromRadians * 64, toRadians * 64}),
+  Shape("ar" + Eighths({r, t, fromRadians * 64, toRadians * 64}),
         {c.x - reach, c.y - reach, 2 * reach, 2 * reach}, Sdl(color), [=](Painter& q) {
           q.StrokeArc({c.x, c.y}, r, t, fromRadians, toRadians, Rgba{255, 255, 255, 255});
         });

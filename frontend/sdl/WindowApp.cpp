@@ -941,10 +941,24 @@ void WindowApp::RunStats() {
     draw += CpuSeconds() - t1;
     update += t1 - t0;
   };
+  // The honest floor of a composed frame: one full-window picture, blended, and presented.
+  auto onePicture = [this] {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    painter_->BeginFrame(w, h);
+    painter_->DrawPicture({"full-window"}, {0, 0, kCanvasWidth, kCanvasHeight}, [](Painter& p) {
+      p.FillGradient({0, 0, kCanvasWidth, kCanvasHeight}, 0, Rgba{0x6F, 0xB6, 0xF2, 0xF0}, Rgba{0x0B, 0x10, 0x26, 0xF0});
+    });
+    painter_->EndFrame();
+    SDL_RenderPresent(renderer_);
+  };
   for (Row& row : rows) {
     SelectTab(row.tab);
     double ignored = 0;
-    for (int i = 0; i < warmUp && !quit_; ++i) frame(ignored, ignored);
+    for (int i = 0; i < warmUp && !quit_; ++i) {
+      frame(ignored, ignored);
+      onePicture();
+    }
     const std::uint64_t before = painter_->texturesMade();
     for (long long i = 0; i < frames && !quit_ && !g_stopRequested.load(); ++i) {
       frame(row.update, row.draw);
@@ -954,16 +968,8 @@ void WindowApp::RunStats() {
       SDL_RenderClear(renderer_);
       SDL_RenderPresent(renderer_);
       row.empty += CpuSeconds() - t0;
-      // The honest floor of a composed frame: one full-window picture, blended, and presented.
       const double t1 = CpuSeconds();
-      int w = 0, h = 0;
-      SDL_GetRendererOutputSize(renderer_, &w, &h);
-      painter_->BeginFrame(w, h);
-      painter_->DrawPicture({"full-window"}, {0, 0, kCanvasWidth, kCanvasHeight}, [](Painter& p) {
-        p.FillGradient({0, 0, kCanvasWidth, kCanvasHeight}, 0, Rgba{0x6F, 0xB6, 0xF2, 0xF0}, Rgba{0x0B, 0x10, 0x26, 0xF0});
-      });
-      painter_->EndFrame();
-      SDL_RenderPresent(renderer_);
+      onePicture();
       row.picture += CpuSeconds() - t1;
     }
     row.textures = painter_->texturesMade() - before;

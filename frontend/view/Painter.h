@@ -62,12 +62,14 @@ struct PictureKey {
   std::uint64_t state = 0;
 };
 
-// How a picture is shown: turned about a pivot (degrees counter-clockwise, as the scene turns
-// its objects) and tinted (the tint multiplies its colour and opacity).
+// How a picture is shown: stretched about a pivot (a flame as it flickers), turned about it
+// (degrees counter-clockwise, as the scene turns its objects) and tinted (the tint multiplies
+// its colour and opacity).
 struct PicturePlacement {
   float degrees = 0;
   Point pivot;
   Rgba tint;
+  float stretchX = 1, stretchY = 1;
 };
 
 // Draws a picture's content, in canvas units, exactly where it would draw it on screen.

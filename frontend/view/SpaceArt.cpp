@@ -199,20 +199,19 @@ void SpaceArt::ShipBody(ArtContext& ctx, Box b, Rgba hull) {
 void SpaceArt::Thruster(ArtContext& ctx, const engine::GameObject& object, Box box) {
   Painter& screen = ctx.painter;
   const float t = static_cast<float>(ctx.time);
-  // The flame flickers between a few lengths, each a picture of its own once drawn.
-  const float flicker = std::round((0.86f + 0.14f * std::sin(t * 31 + box.x * 0.37f) * std::sin(t * 17 + box.y)) * 20) / 20;
+  // The flame is a picture at its full length, stretched as it flickers.
+  const float flicker = 0.86f + 0.14f * std::sin(t * 31 + box.x * 0.37f) * std::sin(t * 17 + box.y);
   Rgba core = kFlameCore;
   if (auto* image = object.GetComponent<engine::Image>()) core = FromEngine(image->color);
   core.a = 255;
   const Rgba tip = Luminance(core) > 0.6f ? Lighten(core, 0.5f) : Mix(core, kFlameTip, 0.7f);
   if (box.h >= box.w) {
     // A flame hanging from the nozzle line at the top of its box; the box's length is the thrust.
-    const float len = std::round(box.h * flicker / 4) * 4, w = box.w;
+    const float len = box.h, w = box.w;
     const Point root{box.cx(), box.y};
     const float reach = std::max(len, len * 0.9f + w * 0.45f) + 4;
     const Box area{box.x - w * 0.7f, box.y - w * 0.6f, w * 2.4f, reach + w * 0.6f};
-    screen.DrawPicture({"flame-down-" + ColorKey(core) + ColorKey(tip) + '-' + std::to_string(std::lround(len))}, area,
-                  [=](Painter& p) {
+    screen.DrawPicture({"flame-down-" + ColorKey(core) + ColorKey(tip)}, area, [=](Painter& p) {
     p.FillShadow({box.x - w * 0.2f, box.y, w * 1.4f, len * 0.9f}, w * 0.6f, w * 0.9f, Fade(core, 0.35f));
     std::vector<Point> flame;
     for (int k = 0; k <= 10; ++k) {
@@ -226,18 +225,18 @@ void SpaceArt::Thruster(ArtContext& ctx, const engine::GameObject& object, Box b
     const std::array<Point, 4> inner = {Point{root.x - w * 0.26f, root.y}, Point{root.x + w * 0.26f, root.y},
                                         Point{root.x + w * 0.06f, root.y + len * 0.62f}, Point{root.x - w * 0.06f, root.y + len * 0.62f}};
     p.FillPolygon(inner, tip);
-    });
+    }, {0, root, Rgba{255, 255, 255, 255}, 1, flicker});
     return;
   }
   // Lying down: the flame points back (left) from the nozzle at the box's right end.
   const float thrust = ThrustOf(object);
-  const float len = std::round(box.w * (0.4f + 2.6f * thrust) * flicker / 4) * 4;
+  const float full = std::round(box.w * (0.4f + 2.6f * thrust) / 4) * 4, len = full;
   const float h = box.h;
   const Point mouth{box.x, box.cy()};
   if (thrust > 0.01f) {
     const Box area{mouth.x - len * 1.1f - 4, mouth.y - h * 0.6f, len * 1.1f + 12, h * 1.2f};
-    screen.DrawPicture({"flame-back-" + ColorKey(core) + ColorKey(tip) + '-' + std::to_string(std::lround(len))}, area,
-                  [=](Painter& p) {
+    screen.DrawPicture({"flame-back-" + ColorKey(core) + ColorKey(tip) + '-' + std::to_string(std::lround(full))}, area,
+                       [=](Painter& p) {
     p.FillPolygon(std::array<Point, 4>{Point{mouth.x + 4, mouth.y - h * 0.55f}, Point{mouth.x - len * 1.1f, mouth.y - h * 0.12f},
                                        Point{mouth.x - len * 1.1f, mouth.y + h * 0.12f}, Point{mouth.x + 4, mouth.y + h * 0.55f}},
                   Fade(core, 0.3f));
@@ -247,7 +246,7 @@ void SpaceArt::Thruster(ArtContext& ctx, const engine::GameObject& object, Box b
     p.FillPolygon(std::array<Point, 3>{Point{mouth.x + 2, mouth.y - h * 0.22f}, Point{mouth.x - len * 0.6f, mouth.y},
                                        Point{mouth.x + 2, mouth.y + h * 0.22f}},
                   tip);
-    });
+    }, {0, mouth, Rgba{255, 255, 255, 255}, flicker, 1});
   }
   screen.FillPolygon(std::array<Point, 4>{Point{box.x, box.y}, Point{box.right(), box.y + h * 0.18f},
                                      Point{box.right(), box.bottom() - h * 0.18f}, Point{box.x, box.bottom()}},
