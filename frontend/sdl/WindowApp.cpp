@@ -17,6 +17,7 @@
 #include "frontend/sdl/FontLocator.h"
 #include "frontend/shell/AmountTooltip.h"
 #include "frontend/shell/AppIcon.h"
+#include "frontend/shell/FuelWarning.h"
 #include "frontend/shell/PngImage.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/view/Palette.h"
@@ -191,7 +192,7 @@ bool WindowApp::Start() {
       host.fakeClock = headless;
       if (!headless)
         host.makeAdService = [this](engine::Engine& engine) {
-          auto service = std::make_unique<HouseAdService>(engine);
+          auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
           houseAds_ = service.get();
           return service;
         };
@@ -847,6 +848,12 @@ void WindowApp::Draw() {
   ArtContext ctx{*painter_, images_, effects_, router_->interaction(), clock_,
                  tab_ == Tab::Space ? palette::kSpaceTop : palette::kSkyHorizon};
   engine::Scene* scene = host_->finished() ? nullptr : host_->scene();
+  FuelWarning::Read(ctx);
+  std::map<const engine::GameObject*, std::string> adWaits;
+  if (scene && houseAds_) {
+    adWaits = houseAds_->WaitCaptions(*scene);
+    ctx.captions = &adWaits;
+  }
   if (scene) {
     view_.DrawCanvas(ctx, *scene, tab_);
     Chrome::TabBar(ctx, view_, *scene, model_);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <optional>
+#include <string>
 #include <set>
 
 #include "frontend/view/Effects.h"
@@ -21,6 +23,9 @@ struct Interaction {
   bool overControl = false;     // the mouse is over something it can press
 };
 
+// A tank as its readout shows it.
+enum class FuelLevel { Ok, Low, Empty };
+
 // What every piece of art draws with.
 struct ArtContext {
   Painter& painter;
@@ -29,6 +34,9 @@ struct ArtContext {
   const Interaction& input;
   double time = 0;   // seconds since the window opened, for flicker and drift
   Rgba surface;      // what labels drawn now sit on, to pick dark or light text
+  // Buttons whose caption the window says instead for now (an advert's wait).
+  const std::map<const engine::GameObject*, std::string>* captions = nullptr;
+  FuelLevel roadFuel = FuelLevel::Ok, shipFuel = FuelLevel::Ok;
 };
 
 // The canvas box of an object: its rectangle around its world position, with y turned to

@@ -254,6 +254,8 @@ void SceneView::DrawSelf(ArtContext& ctx, const engine::GameObject& object, std:
   if (v == visual::kClickerBack) return ClickerArt::Background(ctx, b);
   if (v == visual::kTapTarget) return ClickerArt::TapTarget(ctx, object, b);
   if (v == visual::kNotice) return WidgetArt::Notice(ctx, object.GetComponent<engine::Text>(), b);
+  if (v == "fuel-road" || v == "fuel-ship")
+    if (auto* text = object.GetComponent<engine::Text>()) return WidgetArt::FuelReadout(ctx, object, *text, b);
   if (v == "fader") {
     if (auto* image = object.GetComponent<engine::Image>()) ctx.painter.FillRect(b, FromEngine(image->color));
     return;

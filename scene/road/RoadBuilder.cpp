@@ -331,7 +331,9 @@ void BuildReadouts(SceneContext& ctx, GameObject& hud, const ContentNode& road) 
   engine::Text& money = Readout(scene, hud, "MoneyText", {1640, 1032, 0}, 150, 30, "$0", 52, TextAlignment::Left);
   money.gameObject().visual = "money";
   LONGHAUL_WIRE(scene, balance, moneyText, money);
-  LONGHAUL_WIRE(scene, balance, fuelText, Readout(scene, hud, "FuelText", {585, 806, 0}, 75, 22, "10.0 L", 30, TextAlignment::Right));
+  engine::Text& fuel = Readout(scene, hud, "FuelText", {585, 806, 0}, 75, 22, "10.0 L", 30, TextAlignment::Right);
+  fuel.gameObject().visual = "fuel-road";  // warns when the tank runs low
+  LONGHAUL_WIRE(scene, balance, fuelText, fuel);
   Icon(scene, hud, "TimeIcon", {72, 698, 0}, "icon-clock");
   LONGHAUL_WIRE(scene, balance, timeText,
                 Readout(scene, hud, "TimeText", {210, 698, 0}, 110, 20, roadtrip::CarBalanceManager::kNoTimeText, 28,

@@ -183,7 +183,9 @@ void BuildReadouts(Scene& scene, GameObject& canvas, UIHandler& handler) {
   LONGHAUL_WIRE(scene, handler, sourceText, Readout(scene, card, "SourceText", {110, 340, 0}, 120, 56, "0"));
   LONGHAUL_WIRE(scene, handler, sourcePerSecText, Readout(scene, card, "SourcePerSec", {110, 292, 0}, 120, 30));
   LONGHAUL_WIRE(scene, handler, sourceProgressBar, Bar(scene, card, "SourceBar", {0, 255, 0}, 220, kMoney, 0));
-  LONGHAUL_WIRE(scene, handler, fuelText, Readout(scene, card, "FuelText", {110, 190, 0}, 120, 56));
+  engine::Text& fuel = Readout(scene, card, "FuelText", {110, 190, 0}, 120, 56);
+  fuel.gameObject().visual = "fuel-ship";  // warns when the tank is empty
+  LONGHAUL_WIRE(scene, handler, fuelText, fuel);
   LONGHAUL_WIRE(scene, handler, fuelPerSecText, Readout(scene, card, "FuelPerSec", {110, 142, 0}, 120, 30));
   LONGHAUL_WIRE(scene, handler, fuelPerTimeText, Readout(scene, card, "FuelPerBatch", {-130, 142, 0}, 100, 30));
   LONGHAUL_WIRE(scene, handler, fuelProgressBar, Bar(scene, card, "FuelBar", {0, 105, 0}, 220, kFuel, 0));
