@@ -225,10 +225,10 @@ void WidgetArt::FuelReadout(ArtContext& ctx, const engine::GameObject& object, c
   std::optional<Box> card = CanvasBox(*parent);
   if (const engine::GameObject* sibling = parent->FindChild("Card"); !card && sibling) card = CanvasBox(*sibling);
   if (!card) return;
-  const char* hint = !road ? "Tank empty: the fuel converter turns source into fuel"
+  const char* hint = !road ? "Tank empty: the fuel converter\nturns source into fuel"
                      : level == FuelLevel::Empty ? "Tank empty: fill up at the garage's gas pump"
                                                  : "Fuel low: the garage's gas pump fills the tank";
-  const Box pill{card->x, card->bottom() + 14, card->w, 52};
+  const Box pill{card->x, card->bottom() + 14, card->w, road ? 52.0f : 88.0f};
   ctx.painter.FillRoundedRect(pill, 18, kStop);
   Caption(ctx, hint, Inset(pill, 16, 4), 30, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
 }

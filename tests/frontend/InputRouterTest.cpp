@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Toggle.h"
 #include "frontend/shell/InputRouter.h"
 #include "frontend/view/Chrome.h"
@@ -126,6 +131,60 @@ TEST(WindowInput, TheClosedGarageCannotBeTouchedAndTheGasPedalClosesIt) {
   EXPECT_EQ(w.session.Control("GarageManager.garageButton")["isOn"], false);
   w.Tap(kTopSpeedBuy);
   EXPECT_EQ(GetDouble(w.session, "ModelUpgrades._maxSpeedLevel"), 1.0);
+}
+
+// What the view drew for an object and everything under it.
+frontend::Box DrawnWhole(const frontend::SceneView& view, const engine::GameObject& object) {
+  std::optional<frontend::Box> all = view.DrawnBox(&object);
+  for (const auto& child : object.children()) {
+    const frontend::Box b = DrawnWhole(view, *child);
+    if (b.w <= 0) continue;
+    if (!all) all = b;
+    const float x = std::min(all->x, b.x), y = std::min(all->y, b.y);
+    all = frontend::Box{x, y, std::max(all->right(), b.right()) - x, std::max(all->bottom(), b.bottom()) - y};
+  }
+  return all.value_or(frontend::Box{});
+}
+
+bool Overlap(frontend::Box a, frontend::Box b) {
+  return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+TEST(WindowInput, PassingVehiclesEnterWhollyInViewClearOfTheControlsAndTakeATapAnywhereOnThem) {
+  Window w;
+  w.router.PressTopmostClose(w.view);
+  w.Frames(1);
+  w.session.Set("ModelMoney._maxSpeed", 30);
+  w.session.Set("ModelMoney._fuelVolume", 5000);
+  w.session.Set("ModelMoney._fuel", 4000);
+  w.router.PointerDown(1, kGas, w.view);
+  for (const char* lane : {"Road/FarCar", "Road/CloseCar"}) {
+    const engine::GameObject* container = w.session.engine().scene()->FindByPath(lane);
+    ASSERT_TRUE(container);
+    for (int i = 0; i < 2400 && container->children().empty(); ++i) w.Frames(1, 0.05f);
+    ASSERT_FALSE(container->children().empty()) << lane;
+    w.Frames(1, 0.0f);
+    const engine::GameObject& vehicle = *container->children().front();
+    const frontend::Box whole = DrawnWhole(w.view, vehicle);
+    SCOPED_TRACE(vehicle.Path());
+    EXPECT_GE(whole.x, 0);
+    EXPECT_LE(whole.right(), frontend::kCanvasWidth);
+    EXPECT_GE(whole.y, frontend::kTabBarHeight);
+    EXPECT_LE(whole.bottom(), frontend::kCanvasHeight);
+    for (const char* control : {"//GasPedal", "//BrakePedal", "//GarageToggle", "Road/Hud/Card"}) {
+      const std::optional<frontend::Box> box = w.view.DrawnBox(&w.session.console().host().Resolve(control));
+      ASSERT_TRUE(box) << control;
+      EXPECT_FALSE(Overlap(whole, *box)) << control << " covers the vehicle as it enters";
+    }
+    // The lowest middle point of the drawing is a wheel's, not the body's box.
+    const double before = GetDouble(w.session, "ModelMoney._fuel");
+    const Point wheel{whole.cx() - whole.w * 0.3f, whole.bottom() - 4};
+    w.router.PointerDown(0, wheel, w.view);
+    w.router.PointerUp(0, wheel, w.view);
+    w.Frames(1, 0.0f);
+    EXPECT_GT(GetDouble(w.session, "ModelMoney._fuel"), before) << "a tap on a wheel pays like one on the body";
+  }
+  w.router.PointerUp(1, kGas, w.view);
 }
 
 TEST(WindowInput, AFingerThatLongPressedForAFullValueLiftsWithoutBuying) {
