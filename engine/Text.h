@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,6 +26,18 @@ class Text final : public Component {
   // Rewrites the text through compose(std::string&), which appends the new text to an empty
   // string. The two strings trade places, so a label redrawn every frame keeps both buffers and
   // allocates nothing unless its text grows. A compose that throws leaves the text as it was.
+  // The amount the text was last written from, where its writer says so (a readout in notation),
+  // so a tooltip can show it in full. It holds only while the text is the one it was written
+  // with: a later plain write of the text leaves it behind.
+  void SetAmount(double value) {
+    amount_ = value;
+    amountFor_ = std::hash<std::string>{}(text);
+  }
+  std::optional<double> Amount() const {
+    if (amount_ && std::hash<std::string>{}(text) == amountFor_) return amount_;
+    return std::nullopt;
+  }
+
   template <class Fill>
   void Compose(Fill&& compose) {
     scratch_.clear();
@@ -32,6 +47,8 @@ class Text final : public Component {
 
  private:
   std::string scratch_;
+  std::optional<double> amount_;
+  std::size_t amountFor_ = 0;
 };
 
 }  // namespace longhaul::engine

@@ -880,9 +880,10 @@ void WindowApp::DrawTooltip(ArtContext& ctx) {
   if (!hit || hit->blocker || !hit->object) return;
   const auto* text = hit->object->GetComponent<engine::Text>();
   if (!text) return;
-  if (text->text != tooltipText_) {
+  if (text->text != tooltipText_ || text->Amount() != tooltipAmount_) {
     tooltipText_ = text->text;
-    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_);
+    tooltipAmount_ = text->Amount();
+    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_, tooltipAmount_);
   }
   if (tooltipLines_.empty()) return;
   Chrome::Tooltip(ctx, *at, tooltipLines_);

@@ -34,6 +34,9 @@ bool IsModal(const std::string& v) { return v == visual::kDialog || v == visual:
 // An object that dims what is behind it: it takes the pointers, as a modal's dim does.
 bool IsDimmer(const std::string& v) { return v == "fader"; }
 
+// What opens over the scene: drawn above everything else of its canvas while open.
+bool IsLayer(const std::string& v) { return IsSurface(v) || IsDimmer(v); }
+
 const Box kWholeCanvas{0, 0, kCanvasWidth, kCanvasHeight};
 
 }  // namespace
@@ -132,11 +135,35 @@ void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab)
     return;
   }
   DrawTree(ctx, *canvas, false);
+  DrawLayers(ctx);
 }
 
 void SceneView::DrawOverlay(ArtContext& ctx, const engine::Scene& scene) {
   for (const auto& child : const_cast<engine::Scene&>(scene).root().children())
     if (child->visual == visual::kOverlay) DrawTree(ctx, *child, false);
+  DrawLayers(ctx);
+}
+
+void SceneView::BeginFrame() {
+  hits_.clear();
+  layers_.clear();
+  // A layer not drawn last frame has closed; opening it again puts it on top.
+  ++frame_;
+  std::erase_if(open_, [this](const auto& entry) { return entry.second.seen + 1 < frame_; });
+}
+
+void SceneView::DrawLayers(ArtContext& ctx) {
+  std::vector<Layer> layers = std::move(layers_);
+  layers_.clear();
+  std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.opened < b.opened; });
+  const Rgba surface = ctx.surface;
+  inLayer_ = true;
+  for (const Layer& layer : layers) {
+    ctx.surface = layer.surface;
+    DrawTree(ctx, *layer.object, layer.ghost);
+  }
+  inLayer_ = false;
+  ctx.surface = surface;
 }
 
 Box SceneView::Transformed(Box b) const {
@@ -150,6 +177,13 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     ghost = true;
   }
   if (object.visual == visual::kMoney) return;  // drawn in the tab bar on every tab
+  // Deferred only where it is drawn untransformed, so it lands where it would have.
+  if (!inLayer_ && IsLayer(object.visual) && xf_.size() == 1 && stretch_.size() == 1) {
+    const auto it = open_.try_emplace(&object, Seen{frame_, frame_}).first;
+    it->second.seen = frame_;
+    layers_.push_back({&object, ghost, it->second.opened, ctx.surface});
+    return;
+  }
   Painter& p = ctx.painter;
   const engine::Vector3 scale = object.localScale;
   const bool scaled = (scale.x != 1 || scale.y != 1) && std::isfinite(scale.x) && std::isfinite(scale.y);

@@ -15,6 +15,7 @@ void ShowNotation(engine::Text& label, double amount, std::string_view code, std
     Notation::AppendNotation(text, amount, code);
     text += after;
   });
+  label.SetAmount(amount);
 }
 
 void ShowFixed(engine::Text& label, double value, int decimals, std::string_view before, std::string_view after) {

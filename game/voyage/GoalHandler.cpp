@@ -45,6 +45,7 @@ void GoalHandler::UpdateUI() {
   LONGHAUL_WIRED(missionName).text = row.name;
   LONGHAUL_WIRED(missionDesc).text = row.description;
   LONGHAUL_WIRED(distanceText).text = core::Notation::NotationMethod(row.distance, "F0");
+  distanceText->SetAmount(row.distance);
 }
 
 void GoalHandler::CheckBigGoalIndex() {
