@@ -288,6 +288,19 @@ void SceneView::DrawSelf(ArtContext& ctx, const engine::GameObject& object, std:
   if (v == visual::kClickerBack) return ClickerArt::Background(ctx, b);
   if (v == visual::kTapTarget) return ClickerArt::TapTarget(ctx, object, b);
   if (v == visual::kNotice) return WidgetArt::Notice(ctx, object.GetComponent<engine::Text>(), b);
+  if (v == "lab-cost")
+    if (auto* text = object.GetComponent<engine::Text>()) {
+      // A price the points cannot pay is not drawn in the money's gold.
+      const engine::GameObject* buy = object.parent() ? object.parent()->FindChild("Buy") : nullptr;
+      const auto* button = buy ? buy->GetComponent<engine::Button>() : nullptr;
+      if (!button || button->interactable) return WidgetArt::Label(ctx, *text, b);
+      engine::Text grey;
+      grey.text = text->text;
+      grey.fontSize = text->fontSize;
+      grey.alignment = text->alignment;
+      grey.color = engine::Color{kDisabled.r / 255.0f, kDisabled.g / 255.0f, kDisabled.b / 255.0f, 1};
+      return WidgetArt::Label(ctx, grey, b);
+    }
   if (v == "fuel-road" || v == "fuel-ship")
     if (auto* text = object.GetComponent<engine::Text>()) return WidgetArt::FuelReadout(ctx, object, *text, b);
   if (v == "fader") {

@@ -6,6 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Button.h"
+#include "engine/Slider.h"
 #include "engine/Toggle.h"
 #include "frontend/shell/InputRouter.h"
 #include "frontend/view/Chrome.h"
@@ -185,6 +187,87 @@ TEST(WindowInput, PassingVehiclesEnterWhollyInViewClearOfTheControlsAndTakeATapA
     EXPECT_GT(GetDouble(w.session, "ModelMoney._fuel"), before) << "a tap on a wheel pays like one on the body";
   }
   w.router.PointerUp(1, kGas, w.view);
+}
+
+bool Within(const engine::GameObject* object, const engine::GameObject& root) {
+  for (; object != nullptr; object = object->parent())
+    if (object == &root) return true;
+  return false;
+}
+
+const engine::GameObject* ControlAt(const frontend::SceneView& view, Point at) {
+  const frontend::HitTarget* hit = view.HitAt(at);
+  if (!hit || hit->blocker || !hit->object) return nullptr;
+  for (const engine::GameObject* o = hit->object; o != nullptr; o = o->parent())
+    if (o->GetComponent<engine::Button>() || o->GetComponent<engine::Toggle>() || o->GetComponent<engine::Slider>())
+      return o;
+  return nullptr;
+}
+
+TEST(WindowInput, WhatAnOpenPanelCoversCannotBeTouched) {
+  struct Case {
+    const char* name;
+    frontend::Tab tab;
+    std::vector<const char*> open;  // clicks (or a toggle switched on) that open it, after the offline window is closed
+    const char* panel;              // its object
+    bool modal;                     // dims the whole canvas; else it covers its own box
+  };
+  const Case cases[] = {
+      {"offline window", frontend::Tab::Road, {}, "OfflineManager.offlineMenu", true},
+      {"garage", frontend::Tab::Road, {"GarageManager.garageButton"}, "Road/Garage/Panel", false},
+      {"advert popup", frontend::Tab::Road, {"GarageManager.garageButton", "GarageManager.ShowAdPopup"},
+       "GarageManager.ad_popup", true},
+      {"research lab", frontend::Tab::Space, {"UIHandler.OpenRL"}, "UIHandler.RLMenu", true},
+      {"ad menu", frontend::Tab::Space, {"AdHandler.ShowAdMenu"}, "AdHandler.adMenu", true},
+      {"ad menu over the lab", frontend::Tab::Space, {"UIHandler.OpenRL", "AdHandler.ShowAdMenu"},
+       "AdHandler.adMenu", true},
+      {"settings", frontend::Tab::Clicker, {"SettingsPanel.Open"}, "SettingsPanel.panel", true},
+      {"confirm dialog", frontend::Tab::Clicker, {"SettingsPanel.Open", "SettingsPanel.AskReset"}, "//ConfirmDialog",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    w.tab = c.tab;
+    if (!c.open.empty()) {
+      w.router.PressTopmostClose(w.view);
+      w.Frames(1);
+    }
+    for (const char* click : c.open) {
+      if (std::string_view(click).ends_with("Button")) w.session.Toggle(click, true);
+      else w.session.Click(click);
+      w.Frames(40);  // slid in
+    }
+    const engine::GameObject& panel = w.session.console().host().Resolve(c.panel);
+    ASSERT_TRUE(panel.activeInHierarchy());
+    const std::optional<frontend::Box> panelBox = w.view.DrawnBox(&panel);
+    ASSERT_TRUE(c.modal || panelBox);
+    int covered = 0;
+    for (const frontend::HitTarget& hit : w.view.hits()) {
+      if (!hit.object || Within(hit.object, panel)) continue;
+      const engine::GameObject* control = ControlAt(w.view, {hit.box.cx(), hit.box.cy()});
+      const Point centre{hit.box.cx(), hit.box.cy()};
+      if (!c.modal && !panelBox->Contains(centre)) continue;
+      if (hit.box.y + hit.box.h <= frontend::kTabBarHeight) continue;  // the tab bar is above every canvas
+      ++covered;
+      EXPECT_TRUE(control == nullptr || Within(control, panel)) << control->Path() << " can be touched";
+    }
+    EXPECT_GT(covered, 0) << "the panel covers something";
+  }
+}
+
+TEST(WindowInput, TheAdvertButtonUnderTheOpenLabCannotBeTapped) {
+  Window w;
+  w.tab = frontend::Tab::Space;
+  w.router.PressTopmostClose(w.view);
+  w.Frames(1);
+  w.session.Click("UIHandler.OpenRL");
+  w.Frames(40);
+  const std::optional<frontend::Box> x2 = w.view.DrawnBox(&w.session.console().host().Resolve("AdHandler.openAdMenuButton"));
+  ASSERT_TRUE(x2);
+  w.Tap({x2->cx(), x2->cy()});
+  w.Frames(5);
+  EXPECT_FALSE(Active(w.session, "AdHandler.adMenu")) << "the ad menu does not open on top of the lab";
 }
 
 TEST(WindowInput, AFingerThatLongPressedForAFullValueLiftsWithoutBuying) {
