@@ -41,8 +41,9 @@ void BalanceManager::UpdateUI() {
   core::ShowNotation(LONGHAUL_WIRED(moneyText), m->Money(), "F1");
   core::ShowNotation(LONGHAUL_WIRED(liesText), m->Lies(), "F1");
   core::ShowNotation(LONGHAUL_WIRED(fearText), m->Fear(), "F1");
-  LONGHAUL_WIRED(assistantCountText).text = std::to_string(m->AssistantCount());
-  LONGHAUL_WIRED(buttonLevelText).text = std::to_string(m->ButtonLevel());
+  // Whole counts, written as integers are.
+  core::ShowFixed(LONGHAUL_WIRED(assistantCountText), m->AssistantCount(), 0);
+  core::ShowFixed(LONGHAUL_WIRED(buttonLevelText), m->ButtonLevel(), 0);
   SetProgressBar();
 }
 

@@ -62,14 +62,14 @@ TEST(AmountTooltip, ALabelThatKnowsItsAmountShowsItExactlyUntilItsTextIsWrittenW
   engine::Text label;
   core::ShowNotation(label, 1180.25, "F0", "$");
   ASSERT_EQ(frontend::PlainText(label.text), "$1.18 K");
-  EXPECT_EQ(AmountTooltip::LinesFor(label.text, label.Amount()), (Lines{"$1.18 K", "= 1,180.25"}))
+  EXPECT_EQ(AmountTooltip::LinesFor(label.text, label.text.amount()), (Lines{"$1.18 K", "= 1,180.25"}))
       << "the amount, not the rounded text's 1,180";
   core::ShowNotation(label, 12, "F0", "$");
-  EXPECT_EQ(AmountTooltip::LinesFor(label.text, label.Amount()), Lines{}) << "nothing abbreviated, no tooltip";
+  EXPECT_EQ(AmountTooltip::LinesFor(label.text, label.text.amount()), Lines{}) << "nothing abbreviated, no tooltip";
   core::ShowNotation(label, 2.5e6, "F0");
   label.text = "1.50<size=80%> K</size>";  // written by hand afterwards
-  EXPECT_FALSE(label.Amount());
-  EXPECT_EQ(AmountTooltip::LinesFor(label.text, label.Amount()), (Lines{"1.50 K", "about 1,500"}));
+  EXPECT_FALSE(label.text.amount());
+  EXPECT_EQ(AmountTooltip::LinesFor(label.text, label.text.amount()), (Lines{"1.50 K", "about 1,500"}));
 }
 
 TEST(AmountTooltip, ExactWritesEveryDigitOfTheValueGrouped) {
