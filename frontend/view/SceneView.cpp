@@ -80,7 +80,7 @@ void DrawLabCost(ArtContext& ctx, const engine::GameObject& object, Box b) {
   grey.text = text->text;
   grey.fontSize = text->fontSize;
   grey.alignment = text->alignment;
-  grey.color = engine::Color{kDisabled.r / 255.0f, kDisabled.g / 255.0f, kDisabled.b / 255.0f, 1};
+  grey.color = engine::palette::kDisabled.color();
   WidgetArt::Label(ctx, grey, b);
 }
 

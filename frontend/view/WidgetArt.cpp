@@ -214,7 +214,7 @@ void WidgetArt::FuelReadout(ArtContext& ctx, const engine::GameObject& object, c
   warned.text = text.text;
   warned.fontSize = text.fontSize;
   warned.alignment = text.alignment;
-  warned.color = engine::Color{kStop.r / 255.0f, kStop.g / 255.0f, kStop.b / 255.0f, 1};
+  warned.color = engine::palette::kStop.color();
   Label(ctx, warned, box, true);
 
   // Under the card the readout sits on: its own parent, or the card beside it.
