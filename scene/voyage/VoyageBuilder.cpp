@@ -48,14 +48,9 @@ using voyage::QuestHandler;
 using voyage::UIHandler;
 
 // The look of the voyage (ART.md): space, paper text on dark cards, research blue.
-constexpr Color kSpaceTop = palette::kSpaceTop.color();
-constexpr Color kDarkCard = palette::kSpaceCard.color();
 constexpr Color kPaper = palette::kPaper.color();
-constexpr Color kHull = palette::kHull.color();
 constexpr Color kResearch = palette::kResearch.color();
-constexpr Color kFuel = palette::kGo.color();
 constexpr Color kMoney = palette::kMoney.color();
-constexpr Color kDim = palette::kDim.color();
 
 struct VoyageColours {
   Color tabPressed, tabInactive, thrusterUsual, thrusterReward, questIconActive, adIconActive, adIconInactive;
@@ -114,7 +109,7 @@ engine::Button& VoyageButton(Scene& scene, GameObject& parent, std::string name,
 }
 
 GameObject& Card(Scene& scene, GameObject& parent, std::string name, Vector3 position, Rect rect) {
-  engine::Image& card = Picture(scene, parent, std::move(name), position, rect, kDarkCard);
+  engine::Image& card = Picture(scene, parent, std::move(name), position, rect, palette::kSpaceCard.color());
   card.gameObject().visual = visual::kCard;
   return card.gameObject();
 }
@@ -130,7 +125,7 @@ struct Ship {
 Ship BuildShip(Scene& scene, GameObject& canvas, const VoyageColours& colours) {
   GameObject& ship = Place(scene, canvas, "Ship", {760, 600, 0}, {-90, 90, -160, 160});
   ship.visual = visual::kShip;
-  ship.AddComponent<engine::Image>().color = kHull;
+  ship.AddComponent<engine::Image>().color = palette::kHull.color();
   auto& handler = ship.AddComponent<UIHandler>();
 
   GameObject& flames = Place(scene, ship, "Thrusters", {0, -160, 0}, {-90, 90, -110, 0});
@@ -190,7 +185,7 @@ void BuildReadouts(Scene& scene, GameObject& canvas, UIHandler& handler) {
   LONGHAUL_WIRE(scene, handler, fuelText, fuel);
   LONGHAUL_WIRE(scene, handler, fuelPerSecText, Readout(scene, card, "FuelPerSec", {110, 142, 0}, 120, 30));
   LONGHAUL_WIRE(scene, handler, fuelPerTimeText, Readout(scene, card, "FuelPerBatch", {-130, 142, 0}, 100, 30));
-  LONGHAUL_WIRE(scene, handler, fuelProgressBar, Bar(scene, card, "FuelBar", {0, 105, 0}, 220, kFuel, 0));
+  LONGHAUL_WIRE(scene, handler, fuelProgressBar, Bar(scene, card, "FuelBar", {0, 105, 0}, 220, palette::kGo.color(), 0));
   LONGHAUL_WIRE(scene, handler, distanceText, Readout(scene, card, "DistanceText", {110, -40, 0}, 120, 56, "0"));
   LONGHAUL_WIRE(scene, handler, speedText, Readout(scene, card, "SpeedText", {110, -88, 0}, 120, 30));
   LONGHAUL_WIRE(scene, handler, rpText, Readout(scene, card, "RPText", {110, -190, 0}, 120, 56, "0"));
@@ -314,7 +309,7 @@ void BuildLeapTab(Scene& scene, GameObject& group, PrestigeHandler& leap) {
 
 void BuildLabMenu(Scene& scene, GameObject& canvas, UIHandler& handler, LabHandler& lab, PrestigeHandler& leap,
                   const VoyageColours& colours) {
-  engine::Image& fader = Picture(scene, canvas, "Fader", CanvasCentre(), CanvasCover(), kDim);
+  engine::Image& fader = Picture(scene, canvas, "Fader", CanvasCentre(), CanvasCover(), palette::kDim.color());
   fader.gameObject().visual = visual::kDimmer;
   LONGHAUL_WIRE(scene, handler, fader, fader.gameObject());
 
@@ -377,7 +372,7 @@ void BuildVoyage(SceneContext& ctx) {
   GameObject& canvas = ctx.voyageCanvas;
   canvas.rect = CanvasRect();
 
-  engine::Image& backdrop = Picture(scene, canvas, "Backdrop", CanvasCentre(), CanvasCover(), kSpaceTop);
+  engine::Image& backdrop = Picture(scene, canvas, "Backdrop", CanvasCentre(), CanvasCover(), palette::kSpaceTop.color());
   backdrop.gameObject().visual = visual::kSpaceBackdrop;
 
   const Ship ship = BuildShip(scene, canvas, colours);
