@@ -20,7 +20,7 @@
 #include "frontend/shell/PngImage.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/view/Palette.h"
-#include "frontend/view/VisualKeys.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 #include "game/core/Notation.h"
 #include "game/persistence/ConfirmDialog.h"

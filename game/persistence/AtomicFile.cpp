@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 namespace longhaul::services {
 
@@ -52,6 +53,20 @@ void WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   }
 }
 
+AtomicFile::StepHook& Hook() {
+  static AtomicFile::StepHook hook = nullptr;
+  return hook;
+}
+
+// Only a test watches the steps, so their names are made only then.
+void Step(std::string_view verb, std::string_view path) {
+  if (!Hook()) return;
+  const auto slash = path.rfind('/');
+  std::string step(verb);
+  if (!path.empty()) step += " " + std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  Hook()(step);
+}
+
 std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -61,7 +76,37 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-std::string AtomicFile::WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes) {
+void AtomicFile::SetStepHook(StepHook hook) { Hook() = hook; }
+
+AtomicFile::Unflushed::~Unflushed() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void AtomicFile::Unflushed::Flush() {
+  Fd file(std::exchange(fd_, -1));
+  if (::fsync(file.get()) != 0) Throw("cannot flush to disk", errno);
+  if (file.Close() != 0) Throw("cannot close", errno);
+  Step("flush", path_);
+}
+
+namespace {
+
+// Writes bytes to the new file fd at path; on failure the file is removed and the error thrown.
+AtomicFile::Unflushed Fill(std::string path, int fd, std::span<const std::uint8_t> bytes) {
+  AtomicFile::Unflushed file(std::move(path), fd);
+  try {
+    WriteAll(fd, bytes.data(), bytes.size());
+  } catch (...) {
+    ::unlink(file.path().c_str());
+    throw;
+  }
+  Step("write", file.path());
+  return file;
+}
+
+}  // namespace
+
+AtomicFile::Unflushed AtomicFile::CreateTemporary(const std::string& path, std::span<const std::uint8_t> bytes) {
   static unsigned counter = 0;
   std::string temp;
   int fd = -1;
@@ -72,16 +117,27 @@ std::string AtomicFile::WriteTemporary(const std::string& path, std::span<const 
     if (fd < 0 && errno != EEXIST) Throw("cannot create " + temp, errno);
   }
   if (fd < 0) throw std::runtime_error("cannot find a free temporary name beside " + path);
-  Fd file(fd);
+  return Fill(std::move(temp), fd, bytes);
+}
+
+AtomicFile::Unflushed AtomicFile::WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
+  // Never through a link: a link in its place is replaced, as a rename would replace it.
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0666);
+  if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), kFlags, 0666);
+  if (fd < 0) Throw("cannot create " + path, errno);
+  return Fill(path, fd, bytes);
+}
+
+std::string AtomicFile::WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes) {
+  Unflushed file = CreateTemporary(path, bytes);
   try {
-    WriteAll(file.get(), bytes.data(), bytes.size());
-    if (::fsync(file.get()) != 0) Throw("cannot flush to disk", errno);
-    if (file.Close() != 0) Throw("cannot close", errno);
+    file.Flush();
   } catch (...) {
-    ::unlink(temp.c_str());
+    ::unlink(file.path().c_str());
     throw;
   }
-  return temp;
+  return file.path();
 }
 
 void AtomicFile::Write(const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -97,16 +153,19 @@ void AtomicFile::Write(const std::string& path, std::span<const std::uint8_t> by
 
 void AtomicFile::Rename(const std::string& temporary, const std::string& path) {
   if (::rename(temporary.c_str(), path.c_str()) != 0) Throw("cannot replace " + path, errno);
+  Step("rename", path);
 }
 
 void AtomicFile::SyncFolder(const std::string& folder) {
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   // Some file systems cannot sync a folder; the rename has happened either way.
   if (dir.get() >= 0) ::fsync(dir.get());
+  Step("flush the folder", {});
 }
 
 void AtomicFile::Remove(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) Throw("cannot remove " + path, errno);
+  Step("remove", path);
 }
 
 AtomicFile::Kind AtomicFile::KindAt(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/BoundedFile.h"
@@ -25,10 +26,41 @@ class AtomicFile {
   // The first half of Write: the bytes are on the disk in a new temporary file beside path,
   // whose path is returned. Nothing has replaced path yet.
   static std::string WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes);
+
+  // A file whose bytes are written but not yet flushed to the disk. A save writes all its files
+  // first and flushes them after, so the disk takes them in one go rather than one at a time.
+  // Dropping it unflushed closes it and leaves the file as the page cache holds it.
+  class Unflushed {
+   public:
+    Unflushed(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+    Unflushed(Unflushed&& other) noexcept : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    Unflushed& operator=(Unflushed&&) = delete;
+    Unflushed(const Unflushed&) = delete;
+    Unflushed& operator=(const Unflushed&) = delete;
+    ~Unflushed();
+    const std::string& path() const { return path_; }
+    // Flushes and closes the file. Throws std::runtime_error.
+    void Flush();
+
+   private:
+    std::string path_;
+    int fd_;
+  };
+  // A new temporary file beside path holding bytes, not yet flushed.
+  static Unflushed CreateTemporary(const std::string& path, std::span<const std::uint8_t> bytes);
+  // path itself, created or emptied and then holding bytes, not yet flushed. Only for a file
+  // whose reader can tell a torn one from a whole one.
+  static Unflushed WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes);
+
   // The second half: temporary takes the place of path. The folder is not synced here.
   static void Rename(const std::string& temporary, const std::string& path);
   static void SyncFolder(const std::string& folder);
   static void Remove(const std::string& path);
+
+  // Called with a short name of each step that changes the disk, once it is done: tests stop a
+  // save there, as a crash would. Null (the default) calls nothing.
+  using StepHook = void (*)(std::string_view step);
+  static void SetStepHook(StepHook hook);
   // Deletes the temporary files a crashed write of one of these names left in folder.
   static void RemoveLeftovers(const std::string& folder, const std::vector<std::string>& targetNames);
 
