@@ -23,10 +23,9 @@
 #include "frontend/view/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 #include "game/core/Notation.h"
-#include "game/persistence/ConfirmDialog.h"
 #include "game/persistence/SaveText.h"
 #include "host/GameHost.h"
-#include "tools/console/ConsoleSession.h"
+#include "host/CommandTable.h"
 
 namespace longhaul::frontend::sdl {
 
@@ -146,7 +145,8 @@ bool WindowApp::Start() {
 
   settingsPath_ = SettingsFile::DefaultPath();
   std::vector<std::string> settingsLog;
-  settings_ = SettingsFile::Load(settingsPath_, settingsLog);
+  Settings settings = SettingsFile::Load(settingsPath_, settingsLog);
+  settings.fullscreen = options_.fullscreen;
   for (const std::string& line : settingsLog) earlyLog_.push_back(line);
 
   try {
@@ -174,30 +174,21 @@ bool WindowApp::Start() {
 
   const bool headless = options_.frames.has_value();
   try {
-    if (options_.script) {
-      tools::ConsoleOptions console;
-      console.dataDir = dataDir_;
-      console.stateDir = stateDir_;
-      console.seed = options_.seed;
-      console.contentPath = options_.contentPath;
-      console_ = std::make_unique<tools::ConsoleSession>(console);
-      host_ = &console_->host();
-    } else {
-      host::HostOptions host;
-      host.dataDir = dataDir_;
-      host.stateDir = stateDir_;
-      host.seed = options_.seed;
-      host.contentPath = options_.contentPath;
-      host.fakeClock = headless;
-      if (!headless)
-        host.makeAdService = [this](engine::Engine& engine) {
-          auto service = std::make_unique<HouseAdService>(engine);
-          houseAds_ = service.get();
-          return service;
-        };
-      ownHost_ = std::make_unique<host::GameHost>(std::move(host));
-      host_ = ownHost_.get();
-    }
+    host::HostOptions host;
+    host.dataDir = dataDir_;
+    host.stateDir = stateDir_;
+    host.seed = options_.seed;
+    host.contentPath = options_.contentPath;
+    host.fakeClock = headless;
+    host.autosave = !headless;
+    if (!headless)
+      host.makeAdService = [this](engine::Engine& engine) {
+        auto service = std::make_unique<HouseAdService>(engine);
+        houseAds_ = service.get();
+        return service;
+      };
+    ownHost_ = std::make_unique<host::GameHost>(std::move(host));
+    host_ = ownHost_.get();
   } catch (const std::exception& e) {
     std::cerr << "longhaul: cannot start: " << e.what() << "\n";
     if (logFile_) logFile_ << "longhaul: cannot start: " << e.what() << "\n";
@@ -205,8 +196,13 @@ bool WindowApp::Start() {
   }
   // The player's choices, over the defaults a new host starts from, before the scene's start
   // round writes its labels.
-  core::Notation::SetStyle(settings_.notation);
-  services::ConfirmDialog::askBeforePrestige = settings_.askBeforePrestige;
+  host_->settings().Replace(settings);
+  // From here on the settings file follows every change, whoever made it.
+  host_->settings().Subscribe([this](const Settings& now) {
+    if (audio_) audio_->SetMuted(now.muted);
+    SaveSettings();
+  });
+  host_->OnAutosave([this](bool saved) { Notice(saved ? "Saved" : "Could not save", !saved); });
   // The log so far, then every line as it comes: to stderr and to the log file.
   engine::Log& log = host_->engine().log();
   auto sink = [this](const std::string& line) {
@@ -251,7 +247,7 @@ bool WindowApp::Start() {
     }
   }
 
-  int width = settings_.windowWidth, height = settings_.windowHeight;
+  int width = settings.windowWidth, height = settings.windowHeight;
   if (options_.windowed) std::tie(width, height) = *options_.windowed;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -260,7 +256,6 @@ bool WindowApp::Start() {
     std::cerr << "longhaul: cannot open a window: " << SDL_GetError() << "\n";
     return false;
   }
-  fullscreen_ = options_.fullscreen;
   SDL_SetWindowMinimumSize(window_, 480, 270);
   const RgbaImage icon = MakeAppIcon(128);
   if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.pixels.data()), icon.width,
@@ -289,23 +284,21 @@ bool WindowApp::Start() {
   std::string audioError;
   audio_ = std::make_unique<SdlAudio>(audioError);
   if (!audio_->open()) Log("No sound: " + audioError);
-  audio_->SetMuted(settings_.muted);
+  audio_->SetMuted(settings.muted);
 
   router_ = std::make_unique<InputRouter>(*host_, effects_, [this](const std::string& line) { Log(line); });
+  AddWindowCommands();
   view_.settingsRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) {
     Chrome::SettingsRows(ctx, view_, box, model_);
   };
   view_.debugRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) { Chrome::DebugReadout(ctx, box, model_); };
   model_.selectTab = [this](Tab tab) { SelectTab(tab); };
   model_.toggleMute = [this] {
-    settings_.muted = !settings_.muted;
-    audio_->SetMuted(settings_.muted);
-    SaveSettings();
+    host_->settings().Change([](Settings& s) { s.muted = !s.muted; });
   };
-  model_.toggleFullscreen = [this] { SetFullscreen(!fullscreen_); };
+  model_.toggleFullscreen = [this] { SetFullscreen(!host_->settings().get().fullscreen); };
   model_.nextAutosave = [this] {
-    settings_.autosaveSeconds = settings_.NextAutosaveChoice();
-    SaveSettings();
+    host_->settings().Change([](Settings& s) { s.autosaveSeconds = s.NextAutosaveChoice(); });
   };
   model_.closeAd = [this] {
     if (houseAds_) houseAds_->Close();
@@ -314,14 +307,10 @@ bool WindowApp::Start() {
     if (houseAds_) houseAds_->Click();
   };
   model_.nextNotation = [this] {
-    settings_.notation = settings_.NextNotation();
-    core::Notation::SetStyle(settings_.notation);
-    SaveSettings();
+    host_->settings().Change([](Settings& s) { s.notation = s.NextNotation(); });
   };
   model_.toggleAskBeforePrestige = [this] {
-    settings_.askBeforePrestige = !settings_.askBeforePrestige;
-    services::ConfirmDialog::askBeforePrestige = settings_.askBeforePrestige;
-    SaveSettings();
+    host_->settings().Change([](Settings& s) { s.askBeforePrestige = !s.askBeforePrestige; });
   };
   model_.copySave = [this] { CopySave(); };
   model_.pasteSave = [this] { PasteSave(); };
@@ -329,15 +318,6 @@ bool WindowApp::Start() {
   model_.hasRestorePoints = !stateDir_.empty();
   model_.dataFolder = dataDir_;
   return true;
-}
-
-void WindowApp::FollowGameSettings() {
-  const core::NotationStyle style = core::Notation::Style();
-  const bool ask = services::ConfirmDialog::askBeforePrestige;
-  if (style == settings_.notation && ask == settings_.askBeforePrestige) return;
-  settings_.notation = style;
-  settings_.askBeforePrestige = ask;
-  SaveSettings();
 }
 
 void WindowApp::BeforeReplacingScene() {
@@ -511,12 +491,13 @@ void WindowApp::SelectTab(Tab tab) {
 
 void WindowApp::SaveSettings() {
   std::string error;
-  if (!SettingsFile::Save(settingsPath_, settings_, error)) Log("Settings were not saved: " + error);
+  if (!SettingsFile::Save(settingsPath_, host_->settings().get(), error)) Log("Settings were not saved: " + error);
 }
 
 void WindowApp::SetFullscreen(bool on) {
   if (!window_) return;
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    host_->settings().Change([on](Settings& s) { s.fullscreen = on; });
 }
 
 void WindowApp::Notice(std::string text, bool error) {
@@ -578,7 +559,7 @@ void WindowApp::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     case SDLK_q:
       if (ctrl) quit_ = true;
       break;
-    case SDLK_F11: SetFullscreen(!fullscreen_); break;
+    case SDLK_F11: SetFullscreen(!host_->settings().get().fullscreen); break;
     case SDLK_F3: router_->Press(visual::kDebugSwitch); break;
     case SDLK_F12: screenshotWanted_ = true; break;
     case SDLK_s:
@@ -625,9 +606,12 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
             host_->Pause(false);
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
-              settings_.windowWidth = e.window.data1;
-              settings_.windowHeight = e.window.data2;
+            if (!host_->settings().get().fullscreen && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+              const int w = e.window.data1, h = e.window.data2;
+              host_->settings().Change([w, h](Settings& s) {
+                s.windowWidth = w;
+                s.windowHeight = h;
+              });
             }
             break;
           case SDL_WINDOWEVENT_LEAVE:
@@ -697,89 +681,81 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
 void WindowApp::RunScript(long long frame) {
   while (scriptAt_ < script_.size() && script_[scriptAt_].first <= frame) {
     const json& command = script_[scriptAt_].second;
-    if (!RunWindowCommand(command)) {
-      const json answer = console_->Execute(command);
-      if (!answer.value("ok", false)) Log("Script command " + command.dump() + " was refused: " + answer.dump());
-    }
+    const json answer = host_->commands().Execute(command);
+    if (!answer.value("ok", false)) Log("Script command " + command.dump() + " was refused: " + answer.value("error", answer.dump()));
     ++scriptAt_;
   }
 }
 
-bool WindowApp::RunWindowCommand(const json& command) {
-  const std::string cmd = command.value("cmd", "");
-  auto refuse = [&](const std::string& why) { Log("Script command " + command.dump() + " was refused: " + why); };
-  if (cmd == "clipboard") {
-    // {"cmd":"clipboard","text":"..."}: what a player copied elsewhere.
-    const auto it = command.find("text");
-    if (it == command.end() || !it->is_string()) refuse("\"text\" must be a string");
-    else if (SDL_SetClipboardText(it->get<std::string>().c_str()) != 0) refuse(SDL_GetError());
-    return true;
-  }
-  if (cmd == "drop") {
-    // {"cmd":"drop","file":"save.txt"}: a file dropped on the window, as the desktop sends it.
-    const auto it = command.find("file");
-    if (it == command.end() || !it->is_string()) {
-      refuse("\"file\" must be a path");
-      return true;
-    }
-    SDL_Event drop{};
-    drop.type = SDL_DROPFILE;
-    drop.drop.file = SDL_strdup(it->get<std::string>().c_str());
-    drop.drop.windowID = SDL_GetWindowID(window_);
-    HandleEvent(drop);
-    return true;
-  }
-  if (cmd == "key") {
-    // {"cmd":"key","name":"Escape"}: a key pressed and released, by its SDL name.
-    const auto it = command.find("name");
-    const SDL_Keycode key = it != command.end() && it->is_string() ? SDL_GetKeyFromName(it->get<std::string>().c_str()) : SDLK_UNKNOWN;
-    if (key == SDLK_UNKNOWN) {
-      refuse("\"name\" must name a key, such as \"Escape\"");
-      return true;
-    }
+void WindowApp::AddWindowCommands() {
+  host::CommandTable& table = host_->commands();
+  using Error = host::CommandError;
+  const json ok{{"ok", true}};
+  table.Add({"clipboard", R"({"cmd":"clipboard","text":"LH1:..."}  put a text on the clipboard, as a player copying elsewhere)", false,
+             [ok](const json& command) {
+               const auto it = command.find("text");
+               if (it == command.end() || !it->is_string()) throw Error("\"text\" must be a string");
+               if (SDL_SetClipboardText(it->get<std::string>().c_str()) != 0) throw Error(SDL_GetError());
+               return ok;
+             }});
+  table.Add({"drop", R"({"cmd":"drop","file":"save.txt"}  a file dropped on the window)", true, [this, ok](const json& command) {
+               const auto it = command.find("file");
+               if (it == command.end() || !it->is_string()) throw Error("\"file\" must be a path");
+               SDL_Event drop{};
+               drop.type = SDL_DROPFILE;
+               drop.drop.file = SDL_strdup(it->get<std::string>().c_str());
+               drop.drop.windowID = SDL_GetWindowID(window_);
+               HandleEvent(drop);
+               return ok;
+             }});
+  table.Add({"key", R"({"cmd":"key","name":"Escape"}  a key pressed and released, by its name)", false, [this, ok](const json& command) {
+               const auto it = command.find("name");
+               const SDL_Keycode key =
+                   it != command.end() && it->is_string() ? SDL_GetKeyFromName(it->get<std::string>().c_str()) : SDLK_UNKNOWN;
+               if (key == SDLK_UNKNOWN) throw Error("\"name\" must name a key, such as \"Escape\"");
+               if (host_->scene()) Draw();
+               SDL_KeyboardEvent press{};
+               press.keysym.sym = key;
+               HandleKey(press, true);
+               HandleKey(press, false);
+               return ok;
+             }});
+  auto pointAt = [this](const json& command) {
+    // What is drawn now decides what the pointer lands on, as it would for a person.
     if (host_->scene()) Draw();
-    SDL_KeyboardEvent press{};
-    press.keysym.sym = key;
-    HandleKey(press, true);
-    HandleKey(press, false);
-    return true;
-  }
-  if (cmd != "tap" && cmd != "hover") return false;
-  // What is drawn now decides what the pointer lands on, as it would for a person.
-  if (host_->scene()) Draw();
-  std::optional<Point> at;
-  if (auto name = command.find("name"); name != command.end() && name->is_string()) {
-    // {"cmd":"tap","name":"Paste save"}: a control of the window's own, by its caption.
-    if (const HitTarget* hit = view_.Named(name->get<std::string>())) at = Point{hit->box.cx(), hit->box.cy()};
-    else refuse("nothing of that name is drawn");
-  } else if (auto path = command.find("path"); path != command.end() && path->is_string()) {
-    // {"cmd":"hover","path":"CarBalanceManager.moneyText"}: where that object is drawn.
-    try {
-      const engine::GameObject& object = host_->Resolve(path->get<std::string>());
-      if (auto box = view_.DrawnBox(&object)) at = Point{box->cx(), box->cy()};
-      else refuse("that object is not drawn");
-    } catch (const std::exception& e) {
-      refuse(e.what());
+    if (auto name = command.find("name"); name != command.end() && name->is_string()) {
+      const HitTarget* hit = view_.Named(name->get<std::string>());
+      if (!hit) throw Error("nothing of that name is drawn");
+      return Point{hit->box.cx(), hit->box.cy()};
     }
-  } else if (command.contains("x") && command.contains("y") && command["x"].is_number() && command["y"].is_number()) {
-    at = Point{command["x"].get<float>(), command["y"].get<float>()};
-  } else {
-    refuse("it needs a \"name\", a \"path\" or \"x\" and \"y\"");
-  }
-  if (!at) return true;
-  if (cmd == "hover") {
-    mouse_ = at;
-    tooltip_.MouseAt(mouse_);
-  } else {
-    router_->PointerDown(kScriptPointer, *at, view_);
-    router_->PointerUp(kScriptPointer, *at, view_);
-  }
-  return true;
+    if (auto path = command.find("path"); path != command.end() && path->is_string()) {
+      const engine::GameObject& object = host_->Resolve(path->get<std::string>());
+      const auto box = view_.DrawnBox(&object);
+      if (!box) throw Error("that object is not drawn");
+      return Point{box->cx(), box->cy()};
+    }
+    if (command.contains("x") && command.contains("y") && command["x"].is_number() && command["y"].is_number())
+      return Point{command["x"].get<float>(), command["y"].get<float>()};
+    throw Error("it needs a \"name\", a \"path\" or \"x\" and \"y\"");
+  };
+  table.Add({"tap", R"({"cmd":"tap","name":"Paste save"}  a tap where a control is drawn: by its caption, "path" or "x" and "y")", false,
+             [this, ok, pointAt](const json& command) {
+               const Point at = pointAt(command);
+               router_->PointerDown(kScriptPointer, at, view_);
+               router_->PointerUp(kScriptPointer, at, view_);
+               return ok;
+             }});
+  table.Add({"hover", R"({"cmd":"hover","path":"CarBalanceManager.moneyText"}  the mouse over where an object is drawn, or "x" and "y")",
+             false, [this, ok, pointAt](const json& command) {
+               mouse_ = pointAt(command);
+               tooltip_.MouseAt(mouse_);
+               return ok;
+             }});
 }
 
 void WindowApp::Update(float dt) {
   const double start = Now();
-  if (console_) RunScript(frameIndex_);
+  if (!script_.empty()) RunScript(frameIndex_);
   tooltip_.Advance(dt);
   if (host_->finished()) {
     quit_ = true;
@@ -800,26 +776,19 @@ void WindowApp::Update(float dt) {
   for (Cue cue : effects_.TakeCues()) audio_->Play(cue);
   audio_->SetHum(effects_.engineHumOn(), effects_.roadSpeed() / 1.5f);
   if (houseAds_) houseAds_->Tick(dt);
-  FollowGameSettings();
   model_.noticeAge += dt;
-  if (!options_.frames && !minimized_) {
-    autosaveClock_ += dt;
-    if (autosaveClock_ >= static_cast<float>(settings_.autosaveSeconds)) {
-      autosaveClock_ = 0;
-      SaveNow("autosave");
-    }
-  }
   const float ms = static_cast<float>((Now() - start) * 1000.0);
   updateMs_ += (ms - updateMs_) * 0.1f;
 }
 
 void WindowApp::RefreshModel() {
   model_.tab = tab_;
-  model_.muted = settings_.muted;
-  model_.fullscreen = fullscreen_;
-  model_.autosaveSeconds = settings_.autosaveSeconds;
-  model_.notation = StyleCaption(settings_.notation);
-  model_.askBeforePrestige = settings_.askBeforePrestige;
+  const Settings& settings = host_->settings().get();
+  model_.muted = settings.muted;
+  model_.fullscreen = settings.fullscreen;
+  model_.autosaveSeconds = settings.autosaveSeconds;
+  model_.notation = StyleCaption(settings.notation);
+  model_.askBeforePrestige = settings.askBeforePrestige;
   model_.updateMs = updateMs_;
   model_.drawMs = drawMs_;
   model_.fps = fps_;

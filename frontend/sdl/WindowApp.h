@@ -27,9 +27,6 @@
 namespace longhaul::host {
 class GameHost;
 }
-namespace longhaul::tools {
-class ConsoleSession;
-}
 
 namespace longhaul::frontend::sdl {
 
@@ -87,12 +84,9 @@ class WindowApp {
   void RefreshModel();
   bool WriteScreenshot(const std::string& path);
   void TakeScreenshot();
-  // A script command for the window itself rather than the game; false when it is the game's.
-  bool RunWindowCommand(const nlohmann::ordered_json& command);
+  // The script commands of the window itself (tap, hover, key, drop, clipboard).
+  void AddWindowCommands();
   void DrawTooltip(ArtContext& ctx);
-  // The game's own switches (notation, the question before a prestige) into the settings file
-  // whenever the game or the console changed them.
-  void FollowGameSettings();
 
   // The save as text and the restore points.
   void CopySave();
@@ -108,14 +102,12 @@ class WindowApp {
   void BeforeReplacingScene();
 
   LaunchOptions options_;
-  Settings settings_;
   std::string settingsPath_;
   std::vector<std::string> earlyLog_;
   std::string dataDir_;
   std::string stateDir_;
   std::ofstream logFile_;
 
-  std::unique_ptr<tools::ConsoleSession> console_;
   std::unique_ptr<host::GameHost> ownHost_;
   host::GameHost* host_ = nullptr;
   HouseAdService* houseAds_ = nullptr;
@@ -145,11 +137,9 @@ class WindowApp {
   bool screenshotWanted_ = false;
   bool handCursor_ = false;
   SDL_Cursor* cursors_[2] = {nullptr, nullptr};
-  bool fullscreen_ = false;
   bool mouseDown_ = false;
   std::optional<Point> mouse_;
   double clock_ = 0;
-  float autosaveClock_ = 0;
   long long frameIndex_ = 0;
   float updateMs_ = 0, drawMs_ = 0, fps_ = 0;
   std::vector<std::pair<long long, nlohmann::ordered_json>> script_;

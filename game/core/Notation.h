@@ -24,7 +24,7 @@ public:
     // The same text appended to out, for a label that composes its text in place.
     static void AppendNotation(std::string& out, double x, std::string_view y);
 
-    static void SetStyle(NotationStyle style);
+    // The player's settings hold the style (core::PlayerSettingsStore).
     static NotationStyle Style();
     // "letters", "scientific", "engineering"
     static std::string_view NameOf(NotationStyle style);

@@ -6,6 +6,7 @@
 #include "frontend/shell/AmountTooltip.h"
 #include "frontend/shell/TooltipTimer.h"
 #include "game/core/Notation.h"
+#include "game/core/PlayerSettings.h"
 
 namespace longhaul::testing {
 namespace {
@@ -15,9 +16,10 @@ using Lines = std::vector<std::string>;
 
 // The texts come from the game's own notation, so the tooltip follows whatever it writes.
 std::string Shown(double amount, core::NotationStyle style, const char* prefix = "") {
-  core::Notation::SetStyle(style);
+  core::PlayerSettingsStore& settings = core::PlayerSettingsStore::Current();
+  settings.Change([style](core::PlayerSettings& s) { s.notation = style; });
   std::string text = prefix + core::Notation::NotationMethod(amount, "F0");
-  core::Notation::SetStyle(core::NotationStyle::Letters);
+  settings.Change([](core::PlayerSettings& s) { s.notation = core::NotationStyle::Letters; });
   return text;
 }
 
