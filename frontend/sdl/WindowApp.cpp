@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "frontend/sdl/FontLocator.h"
 #include "frontend/shell/AppIcon.h"
+#include "frontend/shell/FrameStats.h"
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/PngImage.h"
 #include "frontend/shell/SaveTransfer.h"
@@ -444,17 +445,7 @@ void WindowApp::TakeScreenshot() {
 }
 
 void WindowApp::RunStats() {
-  // Enough frames for the glyphs of every readout to be on the atlas and the pictures made;
-  // a short run warms up as long as it measures.
-  const long long frames = std::max(1LL, *options_.frames);
-  const int warmUp = static_cast<int>(std::min(30LL, frames));
-  struct Row {
-    const char* name;
-    Tab tab;
-    double update = 0, draw = 0, empty = 0;
-    std::uint64_t textures = 0;
-  };
-  Row rows[] = {{"road", Tab::Road}, {"space", Tab::Space}, {"clicker", Tab::Clicker}};
+  FrameStats stats(*options_.frames);
   auto frame = [this](double& update, double& draw) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
@@ -467,12 +458,12 @@ void WindowApp::RunStats() {
     draw += CpuSeconds() - t1;
     update += t1 - t0;
   };
-  for (Row& row : rows) {
+  for (FrameStats::Row& row : stats.rows()) {
     shell_->SelectTab(row.tab);
     double ignored = 0;
-    for (int i = 0; i < warmUp && !quit_; ++i) frame(ignored, ignored);
+    for (int i = 0; i < stats.warmUp() && !quit_; ++i) frame(ignored, ignored);
     const std::uint64_t before = painter_->texturesMade();
-    for (long long i = 0; i < frames && !quit_ && !g_stopRequested.load(); ++i) {
+    for (long long i = 0; i < stats.frames() && !quit_ && !g_stopRequested.load(); ++i) {
       frame(row.update, row.draw);
       // The floor, in the same run and at the same size: the frame cleared and presented.
       const double t0 = CpuSeconds();
@@ -492,16 +483,7 @@ void WindowApp::RunStats() {
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
-  const double n = static_cast<double>(frames);
-  std::printf("# longhaul --stats: %dx%d, %s renderer, %lld frames a tab after %d of warm-up; mean CPU time a frame in ms\n",
-              w, h, info.name ? info.name : "?", frames, warmUp);
-  std::printf("%-8s %10s %10s %10s %10s %8s %18s\n", "tab", "update_ms", "draw_ms", "frame_ms", "empty_ms", "ratio",
-              "textures_per_frame");
-  for (const Row& row : rows) {
-    const double update = row.update / n * 1e3, draw = row.draw / n * 1e3, empty = row.empty / n * 1e3;
-    std::printf("%-8s %10.3f %10.3f %10.3f %10.3f %8.2f %18.3f\n", row.name, update, draw, update + draw, empty,
-                empty > 0 ? (update + draw) / empty : 0.0, static_cast<double>(row.textures) / n);
-  }
+  std::fputs(stats.Report(w, h, info.name ? info.name : "?").c_str(), stdout);
   std::fflush(stdout);
 }
 
