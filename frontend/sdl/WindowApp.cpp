@@ -101,7 +101,8 @@ bool WindowApp::Start() {
   std::vector<std::string> settingsLog;
   Settings settings = SettingsFile::Load(settingsPath_, settingsLog);
   settings.fullscreen = options_.fullscreen;
-  for (const std::string& line : settingsLog) earlyLog_.push_back(line);
+  // Before the log file is open: stderr is where a player starting from a terminal looks.
+  for (const std::string& line : settingsLog) Log(line);
 
   try {
     dataDir_ = engine::ResolveDataFolder(options_.dataDir);
@@ -264,20 +265,8 @@ std::string WindowApp::HandOverSaveText(std::string_view text) {
 }
 
 Platform::GivenFile WindowApp::ReadGivenFile(const std::string& path) {
-  // A save text is a few kilobytes; a large file is something else, and is not read whole.
-  constexpr std::uintmax_t kMaxBytes = 16u << 20;
-  GivenFile file;
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  std::ifstream in(path, std::ios::binary);
-  if (ec || !in) return file;
-  if (size > kMaxBytes) {
-    file.status = GivenFile::Status::TooLarge;
-    return file;
-  }
-  file.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  file.status = GivenFile::Status::Read;
-  return file;
+  SaveTransfer::HandedFile file = SaveTransfer::ReadHandedFile(path);
+  return {file.read, std::move(file.text), std::move(file.refusalTitle), std::move(file.refusal)};
 }
 
 void WindowApp::SetHandCursor(bool hand) {

@@ -30,11 +30,12 @@ class Platform {
   virtual std::string HandOverSaveText(std::string_view text) = 0;
 
   // A file the player gave the game (dropped on the window, chosen in a dialog), by the name
-  // the platform gave it.
+  // the platform gave it: its text, or the card that says why it was not read.
   struct GivenFile {
-    enum class Status { Read, Unreadable, TooLarge };
-    Status status = Status::Unreadable;
+    bool read = false;
     std::string text;
+    std::string refusalTitle;
+    std::string refusal;
   };
   virtual GivenFile ReadGivenFile(const std::string& name) = 0;
 

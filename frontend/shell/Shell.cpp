@@ -14,10 +14,11 @@
 #include "frontend/shell/Platform.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/view/Palette.h"
-#include "frontend/view/VisualKeys.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 #include "game/core/Notation.h"
 #include "game/core/PlayerSettings.h"
+#include "game/persistence/DataController.h"
 #include "game/persistence/SaveText.h"
 #include "host/CommandTable.h"
 #include "host/GameHost.h"
@@ -471,10 +472,17 @@ void Shell::CopySave() {
   std::string clipboardError;
   const bool onClipboard = platform_.SetClipboardText(text, clipboardError);
   if (!onClipboard) Log("The clipboard refused the save: " + clipboardError);
+  // A copy of a save whose file was damaged carries defaults, and would pass them on if pasted.
+  const std::string fellBack = SaveTransfer::FellBackWarning(services::DataController::FellBackAtLastLoad());
   try {
     const std::string where = platform_.HandOverSaveText(text);
     Log("Copied the save " + std::string(onClipboard ? "to the clipboard and " : "") + "to " + where);
-    Notice(std::string(onClipboard ? "Save copied, and written to " : "Save written to ") + where, false);
+    if (!fellBack.empty()) {
+      Log("The copied save warns: " + fellBack);
+      Notice("Save copied, but " + fellBack, true);
+    } else {
+      Notice(std::string(onClipboard ? "Save copied, and written to " : "Save written to ") + where, false);
+    }
   } catch (const std::exception& e) {
     Log(std::string("The save text was not written to a file: ") + e.what());
     Notice(onClipboard ? "Save copied (no file: " + std::string(e.what()) + ")" : "Could not copy the save", !onClipboard);
@@ -495,14 +503,10 @@ void Shell::PasteSave() {
 void Shell::FileGiven(const std::string& name) {
   if (!host_.scene() || host_.finished()) return;
   Platform::GivenFile file = platform_.ReadGivenFile(name);
-  switch (file.status) {
-    case Platform::GivenFile::Status::Unreadable:
-      Refuse("This file cannot be read", name + " cannot be opened. Nothing was changed.");
-      return;
-    case Platform::GivenFile::Status::TooLarge:
-      Refuse("This is not a save the game can read", name + " is far larger than a save text. Nothing was changed.");
-      return;
-    case Platform::GivenFile::Status::Read: break;
+  if (!file.read) {
+    Log("A dropped file was not read: " + file.refusal);
+    Refuse(std::move(file.refusalTitle), std::move(file.refusal));
+    return;
   }
   Log("A file was dropped on the window: " + name);
   AskToReplaceWith(std::move(file.text));
@@ -525,6 +529,7 @@ void Shell::AskToReplaceWith(std::string text) {
                   {"Road distance", found.roadDistance},
                   {"Ship distance", found.shipDistance},
                   {"Clicker level", found.clickerLevel}};
+  if (!found.atDefaults.empty()) cards_.facts.push_back({"As a new game", SaveTransfer::PartsList(found.atDefaults)});
   cards_.message = options_.stateDir.empty() ? "Your game as it is now will be lost."
                                              : "Your game as it is now is kept as a restore point first.";
   cards_.confirmCaption = "Replace game";

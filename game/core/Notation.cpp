@@ -111,24 +111,34 @@ std::string Notation::NotationMethod(double x, std::string_view y)
 
 void Notation::AppendNotation(std::string& out, double x, std::string_view y)
 {
+    // A NaN fails the comparison and is written by the other form.
+    if (x <= 1000) {
+        AppendCode(out, x, y);
+        return;
+    }
+    AppendNotation(out, x, 0, CurrentStyle());
+}
+
+void Notation::AppendNotation(std::string& out, double x, int decimals, NotationStyle style)
+{
     // A NaN fails every comparison and would otherwise fall through to the suffix lookup.
     if (std::isnan(x)) {
         out += "NaN";
         return;
     }
     if (x <= 1000) {
-        AppendCode(out, x, y);
+        AppendFixed(out, x, decimals);
         return;
     }
     if (std::isinf(x)) {
         out += "Infinity";
         return;
     }
-    if (CurrentStyle() == NotationStyle::Scientific) {
+    if (style == NotationStyle::Scientific) {
         out += WithExponent(x, 1);
         return;
     }
-    if (CurrentStyle() == NotationStyle::Engineering) {
+    if (style == NotationStyle::Engineering) {
         out += WithExponent(x, 3);
         return;
     }

@@ -239,13 +239,11 @@ std::string FormatFixed(double value, int decimals)
     return out;
 }
 
-void AppendCode(std::string& out, double value, std::string_view code)
+int DecimalsOfCode(std::string_view code)
 {
     // The codes the game passes, read without a parse.
-    if (code.size() == 2 && code[0] == 'F' && code[1] >= '0' && code[1] <= '9') {
-        AppendFixed(out, value, code[1] - '0');
-        return;
-    }
+    if (code.size() == 2 && code[0] == 'F' && code[1] >= '0' && code[1] <= '9')
+        return code[1] - '0';
     int decimals = -1;
     if (code.size() >= 2 && code.size() <= 3 && code.front() == 'F') {
         const std::string_view count = code.substr(1);
@@ -257,6 +255,12 @@ void AppendCode(std::string& out, double value, std::string_view code)
                 decimals = parsed;
         }
     }
+    return decimals;
+}
+
+void AppendCode(std::string& out, double value, std::string_view code)
+{
+    const int decimals = DecimalsOfCode(code);
     if (decimals < 0) {
         std::string shown;
         for (const char c : code) {
@@ -286,6 +290,11 @@ std::string FormatCode(double value, std::string_view code)
 std::string FormatGeneral(double value)
 {
     return General(value, 15);
+}
+
+void AppendGeneral(std::string& out, double value)
+{
+    out += General(value, 15);
 }
 
 std::string FormatGeneral(float value)

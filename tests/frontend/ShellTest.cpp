@@ -158,14 +158,14 @@ TEST(Shell, WhatIsNoSaveIsRefusedWithItsReasonAndChangesNothing) {
     Platform::GivenFile file;
     const char* title;
   };
-  using Status = Platform::GivenFile::Status;
   const Case cases[] = {
       {"an empty clipboard", std::string(" \n"), {}, "Nothing to paste"},
       {"a text that is no save", std::string("hello"), {}, "This is not a save the game can read"},
       {"a damaged save", std::string("LH1:AAAA"), {}, "This is not a save the game can read"},
-      {"a file that cannot be read", std::nullopt, {Status::Unreadable, ""}, "This file cannot be read"},
-      {"a file far too large", std::nullopt, {Status::TooLarge, ""}, "This is not a save the game can read"},
-      {"a file that is no save", std::nullopt, {Status::Read, "hello"}, "This is not a save the game can read"},
+      {"a file the platform could not read", std::nullopt,
+       {false, "", "This file cannot be read", "given.txt cannot be opened. Nothing was changed."},
+       "This file cannot be read"},
+      {"a file that is no save", std::nullopt, {true, "hello", "", ""}, "This is not a save the game can read"},
   };
   for (const Case& c : cases) {
     ShellGame game;
