@@ -37,10 +37,11 @@ constexpr double kFullPeriod = 1.0 / 60.0;
 constexpr float kHeadlessDt = 1.0f / 60.0f;
 constexpr std::uintmax_t kLogRotateBytes = 4u << 20;
 
-// The CPU time this thread has used: what a frame costs, whatever else the machine is doing.
+// The CPU time the whole process has used, on every thread (a renderer's own threads too): what
+// a frame costs, whatever else the machine is doing.
 double CpuSeconds() {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -138,7 +139,7 @@ bool WindowApp::Start() {
     host.autosave = !headless;
     if (!headless)
       host.makeAdService = [this](engine::Engine& engine) {
-        auto service = std::make_unique<HouseAdService>(engine);
+        auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
         houseAds_ = service.get();
         return service;
       };
@@ -447,10 +448,24 @@ void WindowApp::RunStats() {
     draw += CpuSeconds() - t1;
     update += t1 - t0;
   };
+  // The honest floor of a composed frame: one full-window picture, blended, and presented.
+  auto onePicture = [this] {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    painter_->BeginFrame(w, h);
+    painter_->DrawPicture({"full-window"}, {0, 0, kCanvasWidth, kCanvasHeight}, [](Painter& p) {
+      p.FillGradient({0, 0, kCanvasWidth, kCanvasHeight}, 0, Rgba{0x6F, 0xB6, 0xF2, 0xF0}, Rgba{0x0B, 0x10, 0x26, 0xF0});
+    });
+    painter_->EndFrame();
+    SDL_RenderPresent(renderer_);
+  };
   for (FrameStats::Row& row : stats.rows()) {
     shell_->SelectTab(row.tab);
     double ignored = 0;
-    for (int i = 0; i < stats.warmUp() && !quit_; ++i) frame(ignored, ignored);
+    for (int i = 0; i < stats.warmUp() && !quit_; ++i) {
+      frame(ignored, ignored);
+      onePicture();
+    }
     const std::uint64_t before = painter_->texturesMade();
     for (long long i = 0; i < stats.frames() && !quit_ && !g_stopRequested.load(); ++i) {
       frame(row.update, row.draw);
@@ -460,6 +475,9 @@ void WindowApp::RunStats() {
       SDL_RenderClear(renderer_);
       SDL_RenderPresent(renderer_);
       row.empty += CpuSeconds() - t0;
+      const double t1 = CpuSeconds();
+      onePicture();
+      row.picture += CpuSeconds() - t1;
     }
     row.textures = painter_->texturesMade() - before;
   }

@@ -10,14 +10,15 @@
 namespace longhaul::frontend {
 
 // What `--stats` keeps: per tab, the CPU time of the measured frames' update and draw beside an
-// empty frame (clear and present), and the textures made while they ran. The platform measures
+// empty frame (clear and present) and beside one full-window picture presented, and the
+// textures made while they ran. The platform measures
 // and adds; this holds the rules of the run and writes the table scripts/bench reads.
 class FrameStats {
  public:
   struct Row {
     const char* name;
     Tab tab;
-    double update = 0, draw = 0, empty = 0;  // seconds, summed over the measured frames
+    double update = 0, draw = 0, empty = 0, picture = 0;  // seconds, summed over the measured frames
     std::uint64_t textures = 0;
   };
 

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <map>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 #include "frontend/shell/AmountTooltip.h"
+#include "frontend/shell/FuelWarning.h"
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/Platform.h"
 #include "frontend/shell/SaveTransfer.h"
@@ -401,6 +403,12 @@ void Shell::Draw() {
   ArtContext ctx{painter, images_, effects_, router_->interaction(), clock_,
                  tab_ == Tab::Space ? palette::kSpaceTop : palette::kSkyHorizon};
   engine::Scene* scene = host_.finished() ? nullptr : host_.scene();
+  FuelWarning::Read(ctx);
+  std::map<const engine::GameObject*, std::string> adWaits;
+  if (scene && houseAds_) {
+    adWaits = houseAds_->WaitCaptions(*scene);
+    ctx.captions = &adWaits;
+  }
   if (scene) {
     view_.DrawCanvas(ctx, *scene, tab_);
     Chrome::TabBar(ctx, view_, *scene, model_);
@@ -427,9 +435,10 @@ void Shell::DrawTooltip(ArtContext& ctx) {
   if (!hit || hit->blocker || !hit->object) return;
   const auto* text = hit->object->GetComponent<engine::Text>();
   if (!text) return;
-  if (text->text != tooltipText_) {
+  if (text->text != tooltipText_ || text->text.amount() != tooltipAmount_) {
     tooltipText_ = text->text;
-    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_);
+    tooltipAmount_ = text->text.amount();
+    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_, tooltipAmount_);
   }
   if (tooltipLines_.empty()) return;
   Chrome::Tooltip(ctx, *at, tooltipLines_);

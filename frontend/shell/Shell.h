@@ -125,6 +125,7 @@ class Shell {
   std::string pastedText_;
   TooltipTimer tooltip_;
   std::string tooltipText_;
+  std::optional<double> tooltipAmount_;
   std::vector<std::string> tooltipLines_;
 
   Tab tab_ = Tab::Road;
