@@ -20,7 +20,7 @@ using longhaul::core::Notation;
 // mantissa with the library's double printing, which is slower than the game's own path.
 struct Amount {
   double x;
-  const char* code;
+  std::string_view code;  // as a literal at a call site: its length is known
   double mantissa;
   int decimals;
   std::string_view suffix;  // empty: plain; otherwise the suffix or the exponent
