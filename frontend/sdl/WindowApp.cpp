@@ -17,13 +17,15 @@
 #include "frontend/sdl/FontLocator.h"
 #include "frontend/shell/AmountTooltip.h"
 #include "frontend/shell/AppIcon.h"
+#include "frontend/shell/FuelWarning.h"
 #include "frontend/shell/PngImage.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/view/Palette.h"
-#include "frontend/view/VisualKeys.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 #include "game/core/Notation.h"
 #include "game/persistence/ConfirmDialog.h"
+#include "game/persistence/DataController.h"
 #include "game/persistence/SaveText.h"
 #include "host/GameHost.h"
 #include "tools/console/ConsoleSession.h"
@@ -84,10 +86,11 @@ std::string ReasonCaption(std::string reason) {
   return reason;
 }
 
-// The CPU time this thread has used: what a frame costs, whatever else the machine is doing.
+// The CPU time the whole process has used, on every thread (a renderer's own threads too): what
+// a frame costs, whatever else the machine is doing.
 double CpuSeconds() {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -147,7 +150,8 @@ bool WindowApp::Start() {
   settingsPath_ = SettingsFile::DefaultPath();
   std::vector<std::string> settingsLog;
   settings_ = SettingsFile::Load(settingsPath_, settingsLog);
-  for (const std::string& line : settingsLog) earlyLog_.push_back(line);
+  // Before the log file is open: stderr is where a player starting from a terminal looks.
+  for (const std::string& line : settingsLog) Log(line);
 
   try {
     dataDir_ = engine::ResolveDataFolder(options_.dataDir);
@@ -191,7 +195,7 @@ bool WindowApp::Start() {
       host.fakeClock = headless;
       if (!headless)
         host.makeAdService = [this](engine::Engine& engine) {
-          auto service = std::make_unique<HouseAdService>(engine);
+          auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
           houseAds_ = service.get();
           return service;
         };
@@ -364,10 +368,17 @@ void WindowApp::CopySave() {
   }
   const bool onClipboard = SDL_SetClipboardText(text.c_str()) == 0;
   if (!onClipboard) Log(std::string("The clipboard refused the save: ") + SDL_GetError());
+  // A copy of a save whose file was damaged carries defaults, and would pass them on if pasted.
+  const std::string fellBack = SaveTransfer::FellBackWarning(services::DataController::FellBackAtLastLoad());
   try {
     const std::string path = SaveTransfer::WriteCopy(text, SaveTransfer::DocumentsFolder(), std::time(nullptr));
     Log("Copied the save " + std::string(onClipboard ? "to the clipboard and " : "") + "to " + path);
-    Notice(std::string(onClipboard ? "Save copied, and written to " : "Save written to ") + path, false);
+    if (!fellBack.empty()) {
+      Log("The copied save warns: " + fellBack);
+      Notice("Save copied, but " + fellBack, true);
+    } else {
+      Notice(std::string(onClipboard ? "Save copied, and written to " : "Save written to ") + path, false);
+    }
   } catch (const std::exception& e) {
     Log(std::string("The save text was not written to a file: ") + e.what());
     Notice(onClipboard ? "Save copied (no file: " + std::string(e.what()) + ")" : "Could not copy the save", !onClipboard);
@@ -392,22 +403,14 @@ void WindowApp::PasteSave() {
 }
 
 void WindowApp::DropFile(const std::string& path) {
-  // A save text is a few kilobytes; a large file is something else, and is not read whole.
-  constexpr std::uintmax_t kMaxBytes = 16u << 20;
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  std::ifstream in(path, std::ios::binary);
-  if (ec || !in) {
-    Refuse("This file cannot be read", path + " cannot be opened. Nothing was changed.");
+  SaveTransfer::HandedFile file = SaveTransfer::ReadHandedFile(path);
+  if (!file.read) {
+    Log("A dropped file was not read: " + file.refusal);
+    Refuse(std::move(file.refusalTitle), std::move(file.refusal));
     return;
   }
-  if (size > kMaxBytes) {
-    Refuse("This is not a save the game can read", path + " is far larger than a save text. Nothing was changed.");
-    return;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Log("A file was dropped on the window: " + path);
-  AskToReplaceWith(std::move(text));
+  AskToReplaceWith(std::move(file.text));
 }
 
 void WindowApp::AskToReplaceWith(std::string text) {
@@ -427,6 +430,7 @@ void WindowApp::AskToReplaceWith(std::string text) {
                   {"Road distance", found.roadDistance},
                   {"Ship distance", found.shipDistance},
                   {"Clicker level", found.clickerLevel}};
+  if (!found.atDefaults.empty()) cards_.facts.push_back({"As a new game", SaveTransfer::PartsList(found.atDefaults)});
   cards_.message = stateDir_.empty() ? "Your game as it is now will be lost."
                                      : "Your game as it is now is kept as a restore point first.";
   cards_.confirmCaption = "Replace game";
@@ -847,6 +851,12 @@ void WindowApp::Draw() {
   ArtContext ctx{*painter_, images_, effects_, router_->interaction(), clock_,
                  tab_ == Tab::Space ? palette::kSpaceTop : palette::kSkyHorizon};
   engine::Scene* scene = host_->finished() ? nullptr : host_->scene();
+  FuelWarning::Read(ctx);
+  std::map<const engine::GameObject*, std::string> adWaits;
+  if (scene && houseAds_) {
+    adWaits = houseAds_->WaitCaptions(*scene);
+    ctx.captions = &adWaits;
+  }
   if (scene) {
     view_.DrawCanvas(ctx, *scene, tab_);
     Chrome::TabBar(ctx, view_, *scene, model_);
@@ -873,9 +883,10 @@ void WindowApp::DrawTooltip(ArtContext& ctx) {
   if (!hit || hit->blocker || !hit->object) return;
   const auto* text = hit->object->GetComponent<engine::Text>();
   if (!text) return;
-  if (text->text != tooltipText_) {
+  if (text->text != tooltipText_ || text->text.amount() != tooltipAmount_) {
     tooltipText_ = text->text;
-    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_);
+    tooltipAmount_ = text->text.amount();
+    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_, tooltipAmount_);
   }
   if (tooltipLines_.empty()) return;
   Chrome::Tooltip(ctx, *at, tooltipLines_);
@@ -924,7 +935,7 @@ void WindowApp::RunStats() {
   struct Row {
     const char* name;
     Tab tab;
-    double update = 0, draw = 0, empty = 0;
+    double update = 0, draw = 0, empty = 0, picture = 0;
     std::uint64_t textures = 0;
   };
   Row rows[] = {{"road", Tab::Road}, {"space", Tab::Space}, {"clicker", Tab::Clicker}};
@@ -940,10 +951,24 @@ void WindowApp::RunStats() {
     draw += CpuSeconds() - t1;
     update += t1 - t0;
   };
+  // The honest floor of a composed frame: one full-window picture, blended, and presented.
+  auto onePicture = [this] {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    painter_->BeginFrame(w, h);
+    painter_->DrawPicture({"full-window"}, {0, 0, kCanvasWidth, kCanvasHeight}, [](Painter& p) {
+      p.FillGradient({0, 0, kCanvasWidth, kCanvasHeight}, 0, Rgba{0x6F, 0xB6, 0xF2, 0xF0}, Rgba{0x0B, 0x10, 0x26, 0xF0});
+    });
+    painter_->EndFrame();
+    SDL_RenderPresent(renderer_);
+  };
   for (Row& row : rows) {
     SelectTab(row.tab);
     double ignored = 0;
-    for (int i = 0; i < warmUp && !quit_; ++i) frame(ignored, ignored);
+    for (int i = 0; i < warmUp && !quit_; ++i) {
+      frame(ignored, ignored);
+      onePicture();
+    }
     const std::uint64_t before = painter_->texturesMade();
     for (long long i = 0; i < frames && !quit_ && !g_stopRequested.load(); ++i) {
       frame(row.update, row.draw);
@@ -953,6 +978,9 @@ void WindowApp::RunStats() {
       SDL_RenderClear(renderer_);
       SDL_RenderPresent(renderer_);
       row.empty += CpuSeconds() - t0;
+      const double t1 = CpuSeconds();
+      onePicture();
+      row.picture += CpuSeconds() - t1;
     }
     row.textures = painter_->texturesMade() - before;
   }
@@ -966,14 +994,16 @@ void WindowApp::RunStats() {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   const double n = static_cast<double>(frames);
-  std::printf("# longhaul --stats: %dx%d, %s renderer, %lld frames a tab after %d of warm-up; mean CPU time a frame in ms\n",
+  std::printf("# longhaul --stats: %dx%d, %s renderer, %lld frames a tab after %d of warm-up; mean CPU time a frame in ms, on all the process's threads\n",
               w, h, info.name ? info.name : "?", frames, warmUp);
-  std::printf("%-8s %10s %10s %10s %10s %8s %18s\n", "tab", "update_ms", "draw_ms", "frame_ms", "empty_ms", "ratio",
-              "textures_per_frame");
+  std::printf("%-8s %10s %10s %10s %10s %8s %18s %10s %13s\n", "tab", "update_ms", "draw_ms", "frame_ms", "empty_ms",
+              "ratio", "textures_per_frame", "picture_ms", "picture_ratio");
   for (const Row& row : rows) {
     const double update = row.update / n * 1e3, draw = row.draw / n * 1e3, empty = row.empty / n * 1e3;
-    std::printf("%-8s %10.3f %10.3f %10.3f %10.3f %8.2f %18.3f\n", row.name, update, draw, update + draw, empty,
-                empty > 0 ? (update + draw) / empty : 0.0, static_cast<double>(row.textures) / n);
+    const double picture = row.picture / n * 1e3;
+    std::printf("%-8s %10.3f %10.3f %10.3f %10.3f %8.2f %18.3f %10.3f %13.2f\n", row.name, update, draw, update + draw,
+                empty, empty > 0 ? (update + draw) / empty : 0.0, static_cast<double>(row.textures) / n, picture,
+                picture > 0 ? (update + draw) / picture : 0.0);
   }
   std::fflush(stdout);
 }

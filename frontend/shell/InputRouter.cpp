@@ -7,7 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/Slider.h"
 #include "engine/Toggle.h"
-#include "frontend/view/VisualKeys.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 #include "host/GameHost.h"
 
@@ -63,6 +63,7 @@ void InputRouter::PointerDown(long long pointer, Point at, const SceneView& view
   if (held.control) {
     held.controlPath = held.control->Path();
     held.controlBox = view.DrawnBox(held.control).value_or(hit->box);
+    held.partBox = hit->box;
   }
   const std::string path = object->Path();
   Guard([&] { held.hostPointer = host_.PointerDown(path); });
@@ -99,7 +100,9 @@ void InputRouter::PointerUp(long long pointer, Point at, const SceneView&) {
     return;
   }
   if (held.hostPointer >= 0) Guard([&] { host_.PointerUp("", held.hostPointer); });
-  if (!held.control || held.slider || !held.controlBox.Contains(at)) return;
+  // A lift on the part the finger went down on counts too: a vehicle's wheel lies outside the
+  // body whose button it works.
+  if (!held.control || held.slider || !(held.controlBox.Contains(at) || held.partBox.Contains(at))) return;
   Guard([&] {
     engine::GameObject& control = host_.Resolve(held.controlPath);
     if (auto* toggle = control.GetComponent<engine::Toggle>()) {
@@ -141,7 +144,11 @@ engine::GameObject* InputRouter::Find(std::string_view visualKey) const {
 
 void InputRouter::HoldKey(std::string_view visualKey, bool down, const SceneView& view) {
   const std::string key(visualKey);
-  auto& [holders, hostPointer] = keys_[key];
+  // Plain references, not a structured binding: the lambdas below capture them, which clang
+  // before 16 refuses for bindings.
+  std::pair<int, int>& entry = keys_[key];
+  int& holders = entry.first;
+  int& hostPointer = entry.second;
   if (down) {
     if (holders++ > 0) return;
     engine::GameObject* object = Find(visualKey);
@@ -164,13 +171,16 @@ void InputRouter::HoldKey(std::string_view visualKey, bool down, const SceneView
 }
 
 void InputRouter::ReleaseAll() {
-  for (auto& [key, state] : keys_) {
+  for (auto& entry : keys_) {
+    std::pair<int, int>& state = entry.second;
     if (state.first > 0 && state.second >= 0) Guard([&] { host_.PointerUp("", state.second); });
     state = {0, -1};
   }
   keyObjects_.clear();
-  for (auto& [id, held] : pointers_)
+  for (auto& entry : pointers_) {
+    const Held& held = entry.second;
     if (held.hostPointer >= 0) Guard([&] { host_.PointerUp("", held.hostPointer); });
+  }
   pointers_.clear();
   Rebuild();
 }

@@ -13,7 +13,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "frontend/view/Palette.h"
-#include "frontend/view/VisualKeys.h"
+#include "engine/VisualKeys.h"
 
 namespace longhaul::frontend {
 
@@ -56,11 +56,10 @@ Rgba WidgetArt::ButtonFill(const engine::GameObject& object) {
   if (v == visual::kButtonGo) return kGo;
   if (v == visual::kButtonStop) return kStop;
   if (v == visual::kButtonMoney) return kMoney;
-  if (v == visual::kButtonResearch) return kResearch;
   // A close button is quiet unless the scene gave it a colour of its own (an "OK" in green).
   if (auto* image = object.GetComponent<engine::Image>(); image && v == visual::kCloseButton)
     return FromEngine(image->color);
-  if (v == visual::kButtonQuiet || v == visual::kCloseButton) return Rgba{0xEE, 0xF1, 0xF6, 0xFF};
+  if (v == visual::kCloseButton) return Rgba{0xEE, 0xF1, 0xF6, 0xFF};
   if (auto* image = object.GetComponent<engine::Image>()) return FromEngine(image->color);
   return kResearch;
 }
@@ -91,7 +90,6 @@ void WidgetArt::Card(ArtContext& ctx, Box box, Rgba fill, float radius) {
 }
 
 Rgba WidgetArt::SurfaceFor(const engine::GameObject& object) {
-  if (object.visual == visual::kDarkCard) return kDarkCard;
   if (auto* image = object.GetComponent<engine::Image>())
     if (Luminance(FromEngine(image->color)) < 0.45f) return Rgba{0x1B, 0x22, 0x44, 0xF5};
   return Rgba{0xFF, 0xFF, 0xFF, 0xF5};
@@ -109,7 +107,7 @@ void WidgetArt::Image(ArtContext& ctx, const engine::GameObject& object, const e
   Painter& p = ctx.painter;
   Rgba color = FromEngine(image.color);
   const float fill = image.fillAmount();
-  if (object.visual == visual::kBar || object.visual == "level-bar" || object.visual == "progress-bar") {
+  if (object.visual == visual::kBar || object.visual == visual::kLevelBar || object.visual == visual::kProgressBar) {
     const float r = box.h / 2;
     const bool dark = Luminance(ctx.surface) < 0.5f && ctx.surface.a > 90;
     p.FillRoundedRect(box, r, dark ? Rgba{0xFF, 0xFF, 0xFF, 0x2A} : Rgba{0x1F, 0x24, 0x30, 0x1C});
@@ -190,19 +188,47 @@ void WidgetArt::Button(ArtContext& ctx, const engine::GameObject& object, const 
   if (!disabled) p.FillShadow({box.x + 4, box.y + 8, box.w - 8, box.h - 4}, radius, 14, Rgba{0x10, 0x18, 0x30, 0x30});
   p.FillRoundedRect({box.x, box.y + lip, box.w, box.h - lip}, radius, Darken(fill, 0.22f));
   p.FillGradient(face, radius, Lighten(fill, 0.12f), fill);
-  if (caption && !caption->text.empty()) {
+  const std::string* said = nullptr;
+  if (ctx.captions)
+    if (auto it = ctx.captions->find(&object); it != ctx.captions->end()) said = &it->second;
+  if (caption && (!caption->text.empty() || said)) {
     const Rgba ink = TextOn(fill);
     ArtContext inner = ctx;
     inner.surface = fill;
     Box textBox = Inset(face, std::min(18.0f, face.w * 0.08f), 2);
     engine::Text copy;
-    copy.text = caption->text;
+    copy.text = said ? *said : caption->text;
     copy.fontSize = caption->fontSize;
     copy.alignment = caption->alignment;
     copy.color = IsDefaultWhite(caption->color) ? engine::Color{ink.r / 255.0f, ink.g / 255.0f, ink.b / 255.0f, 1}
                                                 : caption->color;
     Label(inner, copy, textBox, true);
   }
+}
+
+void WidgetArt::FuelReadout(ArtContext& ctx, const engine::GameObject& object, const engine::Text& text, Box box) {
+  const bool road = object.visual == visual::kFuelRoad;
+  const FuelLevel level = road ? ctx.roadFuel : ctx.shipFuel;
+  if (level == FuelLevel::Ok) return Label(ctx, text, box);
+  engine::Text warned;
+  warned.text = text.text;
+  warned.fontSize = text.fontSize;
+  warned.alignment = text.alignment;
+  warned.color = engine::Color{kStop.r / 255.0f, kStop.g / 255.0f, kStop.b / 255.0f, 1};
+  Label(ctx, warned, box, true);
+
+  // Under the card the readout sits on: its own parent, or the card beside it.
+  const engine::GameObject* parent = object.parent();
+  if (!parent) return;
+  std::optional<Box> card = CanvasBox(*parent);
+  if (const engine::GameObject* sibling = parent->FindChild("Card"); !card && sibling) card = CanvasBox(*sibling);
+  if (!card) return;
+  const char* hint = !road ? "Tank empty: the fuel converter\nturns source into fuel"
+                     : level == FuelLevel::Empty ? "Tank empty: fill up at the garage's gas pump"
+                                                 : "Fuel low: the garage's gas pump fills the tank";
+  const Box pill{card->x, card->bottom() + 14, card->w, road ? 52.0f : 88.0f};
+  ctx.painter.FillRoundedRect(pill, 18, kStop);
+  Caption(ctx, hint, Inset(pill, 16, 4), 30, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
 }
 
 void WidgetArt::Toggle(ArtContext& ctx, const engine::GameObject& object, const engine::Toggle& toggle,

@@ -3,12 +3,13 @@
 #include "game/core/NumberFormat.h"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <string>
+
+#include "engine/Charconv.h"
 
 namespace longhaul::core {
 
@@ -162,7 +163,7 @@ void Notation::AppendNotation(std::string& out, double x, int decimals, Notation
     // becoming "1.00 M".
     const GroupTable& groups = Groups();
     // floor(log10(2) * binary exponent) is the decimal exponent or one below it.
-    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52) - 1023;
+    const int binaryExponent = static_cast<int>(engine::BitCast<std::uint64_t>(x) >> 52) - 1023;
     const int decimalExponent = (binaryExponent * 1233) >> 12;
     auto g = static_cast<std::size_t>(decimalExponent / 3);
     if (g + 1 < kGroups && x >= groups.scale[g + 1])

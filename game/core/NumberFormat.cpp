@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/Charconv.h"
+
 namespace longhaul::core {
 
 namespace {
@@ -38,8 +40,7 @@ template <typename T>
 ShortestDigits Shortest(T value)
 {
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::scientific);
+    const auto result = engine::ToCharsScientific(buffer.data(), buffer.data() + buffer.size(), value);
     // 64 characters always suffice for a shortest float or double; a failure here is a bug.
     if (result.ec != std::errc())
         throw std::logic_error("FormatGeneral: buffer too small");
@@ -113,7 +114,7 @@ std::string General(T value, int plainBelow)
 // How many binary digits |value| has after the point (0 for a whole number).
 int FractionBits(double magnitude)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto bits = engine::BitCast<std::uint64_t>(magnitude);
     std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
     const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
     if (biased == 0 && significand == 0)
@@ -138,7 +139,7 @@ bool AppendFixedInIntegers(std::string& out, double value, double magnitude, int
     if (decimals > 3 || !(magnitude < 0x1p53))
         return false;
 
-    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto bits = engine::BitCast<std::uint64_t>(magnitude);
     std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
     const auto biased = static_cast<int>(bits >> 52);
     int exponent = -1074;
@@ -223,8 +224,8 @@ void AppendFixed(std::string& out, double value, int decimals, std::string_view 
     const bool tie = FractionBits(magnitude) == decimals + 1;
     std::array<char, kFixedBufferSize> buffer;
     char* first = buffer.data() + 1;  // room for a carry into a new leading digit
-    const auto result = std::to_chars(first, buffer.data() + buffer.size(), magnitude,
-                                      std::chars_format::fixed, tie ? decimals + 1 : decimals);
+    const auto result = engine::ToCharsFixed(first, buffer.data() + buffer.size(), magnitude,
+                                             tie ? decimals + 1 : decimals);
     if (result.ec != std::errc())
         throw std::logic_error("FormatFixed: buffer too small");
     char* last = result.ptr;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/BoundedFile.h"
+
 namespace longhaul::services {
 
 // File access for save files. A write goes to a temporary file in the same folder, reaches the
@@ -66,16 +68,10 @@ class AtomicFile {
   // What is at path, without opening it and without following a last symbolic link.
   static Kind KindAt(const std::string& path);
 
-  struct ReadResult {
-    enum class Status { Missing, Read, Failed };
-    Status status = Status::Missing;
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-  };
-  // Reads a whole regular file of at most maxBytes. Anything else at path (a folder, a device,
-  // a pipe) fails without being opened, and the open itself never waits, so a pipe that takes
-  // the place of a file between the check and the open cannot stall the game either.
-  static ReadResult Read(const std::string& path, std::size_t maxBytes);
+  // Save files are read as everything else from outside the game is: a regular file only,
+  // within a bound, opened so that it cannot wait.
+  using ReadResult = engine::BoundedFile::ReadResult;
+  static ReadResult Read(const std::string& path, std::size_t maxBytes) { return engine::BoundedFile::Read(path, maxBytes); }
 };
 
 }  // namespace longhaul::services

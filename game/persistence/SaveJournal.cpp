@@ -155,6 +155,20 @@ std::optional<std::vector<SaveJournal::Entry>> SaveJournal::ReadComplete(const s
   return entries;
 }
 
+namespace {
+
+// A file damaged a second time is kept beside the first copy, never over it.
+std::string FreeName(const std::string& base) {
+  std::string name = base;
+  for (int n = 2; AtomicFile::KindAt(name) != AtomicFile::Kind::Missing; ++n) {
+    if (n > 1000) throw std::runtime_error("too many kept copies beside " + base);
+    name = base + "." + std::to_string(n);
+  }
+  return name;
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> SaveJournal::Apply(const std::string& folder,
                                                                     const std::vector<Entry>& entries,
                                                                     std::string_view keptSuffix) {
@@ -165,7 +179,7 @@ std::vector<std::pair<std::string, std::string>> SaveJournal::Apply(const std::s
     if (AtomicFile::KindAt(temporary) == AtomicFile::Kind::Missing) continue;
     try {
       if (e.keepOld && AtomicFile::KindAt(target) == AtomicFile::Kind::Regular)
-        AtomicFile::Rename(target, target + std::string(keptSuffix));
+        AtomicFile::Rename(target, FreeName(target + std::string(keptSuffix)));
       AtomicFile::Rename(temporary, target);
     } catch (const std::exception& error) {
       failed.emplace_back(e.target, error.what());

@@ -112,6 +112,12 @@ TEST(Offline, Absences) {
     EXPECT_EQ(s.Get("ModelMoney._currentGoal"), c.goalAfter) << c.name;
     EXPECT_EQ(GetDouble(s, "ModelMoney._goalDistance"), c.goalDistanceAfter) << c.name;
     EXPECT_EQ(s.Text("OfflineManager.offlineText"), WindowText(c.driven, c.money)) << c.name;
+    // Under the greeting: what to do first in a car that has never moved, where to refill after
+    // a dry tank.
+    const std::string hint = c.stopped ? roadtrip::OfflineManager::kRanDryHint
+                             : c.driven == 0 ? roadtrip::OfflineManager::kNewGameHint
+                                             : "";
+    EXPECT_EQ(s.Text("OfflineManager.offlineHintText"), hint) << c.name;
     if (c.stopped) {
       EXPECT_EQ(GetFloat(s, "ModelMoney._speed"), 0.0f) << c.name;
       EXPECT_EQ(GetFloat(s, "ModelMoney._fuel"), 0.0f) << c.name;
@@ -187,8 +193,9 @@ TEST(Offline, ASpeedOrFuelRangeThatIsNoDistanceLeavesTheTankAsItWas) {
   EXPECT_EQ(GetFloat(after, "ModelMoney._speed"), 0.0f) << "the car stands until the gas is pressed";
   EXPECT_EQ(after.Text("OfflineManager.offlineText"), WindowText(0, 0));
   const auto log = after.Log();
+  // A NaN stored in the file is a damaged value: the load starts the field from its default.
   EXPECT_TRUE(std::any_of(log.begin(), log.end(),
-                          [](const std::string& l) { return l.find("counts as standing still") != std::string::npos; }));
+                          [](const std::string& l) { return l.find("ModelMoney held a damaged value (NaN) in _speed") != std::string::npos; }));
 
   struct Odd {
     const char* name;
