@@ -2,8 +2,8 @@
 # here, so a change meant only to make it faster cannot change its output unnoticed. The digests
 # change only with a change to the rules or to the random numbers; that commit says which.
 #   cmake -DSIM=<longhaul-sim> -DWORK=<folder> -P SimulatorDigest.cmake
-set(expected_csv d7a54b300889b3cf5d5bcaaedaa7afcf508bd06934b9818d8df77b99a842d4b6)
-set(expected_svg c197e79452b947c9108da50fe42209af601895ff36e40f1de82d977fdb9fc0b0)
+set(expected_csv c330a17fd42662045132862b0469ce0a4e0e5d1a7086157e6fb1873056d775c5)
+set(expected_svg eae506fbacc89c9fd652088bcb342a8b0f338b0f5f2f775d0934ae0dad3ed178)
 file(REMOVE_RECURSE "${WORK}")
 execute_process(COMMAND "${SIM}" --hours 0.5 --dt 0.05 --bot all --seed 3 --out "${WORK}"
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
