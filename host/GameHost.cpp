@@ -4,9 +4,12 @@
 
 #include "engine/AdService.h"
 #include "engine/Addressing.h"
+#include "engine/Button.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Slider.h"
+#include "engine/Toggle.h"
 #include "game/core/PlayerSettings.h"
 #include "game/core/StorageService.h"
 #include "game/core/TimestampText.h"
@@ -145,6 +148,29 @@ void GameHost::Toggle(const std::string& address, bool value) {
 void GameHost::Slider(const std::string& address, float value) {
   Resolve(address);
   Queue(address, [this, value](engine::GameObject& o) { engine_->SetSlider(o, value); });
+}
+
+template <class Control, class Act>
+void GameHost::QueueFor(Control& control, Act act) {
+  RequireScene();
+  if (engine_->QueuedInputs() >= kMaxQueuedInputs)
+    throw HostError("too many inputs wait for the next frame (" + std::to_string(kMaxQueuedInputs) +
+                    "); run a frame first");
+  engine_->QueueInput([&control, alive = control.aliveToken(), act] {
+    if (!alive.expired()) act(control.gameObject());
+  });
+}
+
+void GameHost::Click(engine::Button& button) {
+  QueueFor(button, [this](engine::GameObject& o) { engine_->Click(o); });
+}
+
+void GameHost::Toggle(engine::Toggle& toggle, bool value) {
+  QueueFor(toggle, [this, value](engine::GameObject& o) { engine_->SetToggle(o, value); });
+}
+
+void GameHost::Slider(engine::Slider& slider, float value) {
+  QueueFor(slider, [this, value](engine::GameObject& o) { engine_->SetSlider(o, value); });
 }
 
 int GameHost::PointerDown(const std::string& address, std::optional<int> pointer) {

@@ -12,11 +12,14 @@
 
 namespace longhaul::engine {
 class AdService;
+class Button;
 class Engine;
 class FakeClock;
 class GameObject;
 class Scene;
 class ScriptedAdService;
+class Slider;
+class Toggle;
 }  // namespace longhaul::engine
 
 #include "game/core/PlayerSettings.h"
@@ -99,6 +102,11 @@ class GameHost {
   void Click(const std::string& address);
   void Toggle(const std::string& address, bool value);
   void Slider(const std::string& address, float value);
+  // The same for a control already found, as a scripted player that looks its targets up once
+  // per scene gives them; the input is dropped if the control is gone by its delivery.
+  void Click(engine::Button& button);
+  void Toggle(engine::Toggle& toggle, bool value);
+  void Slider(engine::Slider& slider, float value);
   // Several pointers at once: without an id, a pointer of its own is taken for the object, and
   // the up on that object releases it. The up goes to the object where the pointer went down.
   // Returns the pointer id used.
@@ -139,6 +147,8 @@ class GameHost {
   void ReplaceRecords(const std::vector<std::shared_ptr<model::Record>>& records, std::string_view reason);
   void Queue(const std::string& address, std::function<void(engine::GameObject&)> act);
   void Autosave(float dt);
+  template <class Control, class Act>
+  void QueueFor(Control& control, Act act);
 
   std::string stateDir_;
   // Declared before the engine: the scene's teardown may still read the settings.
