@@ -17,6 +17,7 @@
 #include "frontend/sdl/FontLocator.h"
 #include "frontend/shell/AmountTooltip.h"
 #include "frontend/shell/AppIcon.h"
+#include "frontend/shell/FuelWarning.h"
 #include "frontend/shell/PngImage.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/view/Palette.h"
@@ -194,7 +195,7 @@ bool WindowApp::Start() {
       host.fakeClock = headless;
       if (!headless)
         host.makeAdService = [this](engine::Engine& engine) {
-          auto service = std::make_unique<HouseAdService>(engine);
+          auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
           houseAds_ = service.get();
           return service;
         };
@@ -850,6 +851,12 @@ void WindowApp::Draw() {
   ArtContext ctx{*painter_, images_, effects_, router_->interaction(), clock_,
                  tab_ == Tab::Space ? palette::kSpaceTop : palette::kSkyHorizon};
   engine::Scene* scene = host_->finished() ? nullptr : host_->scene();
+  FuelWarning::Read(ctx);
+  std::map<const engine::GameObject*, std::string> adWaits;
+  if (scene && houseAds_) {
+    adWaits = houseAds_->WaitCaptions(*scene);
+    ctx.captions = &adWaits;
+  }
   if (scene) {
     view_.DrawCanvas(ctx, *scene, tab_);
     Chrome::TabBar(ctx, view_, *scene, model_);
@@ -876,9 +883,10 @@ void WindowApp::DrawTooltip(ArtContext& ctx) {
   if (!hit || hit->blocker || !hit->object) return;
   const auto* text = hit->object->GetComponent<engine::Text>();
   if (!text) return;
-  if (text->text != tooltipText_) {
+  if (text->text != tooltipText_ || text->text.amount() != tooltipAmount_) {
     tooltipText_ = text->text;
-    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_);
+    tooltipAmount_ = text->text.amount();
+    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_, tooltipAmount_);
   }
   if (tooltipLines_.empty()) return;
   Chrome::Tooltip(ctx, *at, tooltipLines_);

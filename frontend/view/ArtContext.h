@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <optional>
+#include <string>
 #include <set>
 #include <string>
 
@@ -22,6 +24,9 @@ struct Interaction {
   bool overControl = false;     // the mouse is over something it can press
 };
 
+// A tank as its readout shows it.
+enum class FuelLevel { Ok, Low, Empty };
+
 // What every piece of art draws with.
 struct ArtContext {
   Painter& painter;
@@ -30,6 +35,9 @@ struct ArtContext {
   const Interaction& input;
   double time = 0;   // seconds since the window opened, for flicker and drift
   Rgba surface;      // what labels drawn now sit on, to pick dark or light text
+  // Buttons whose caption the window says instead for now (an advert's wait).
+  const std::map<const engine::GameObject*, std::string>* captions = nullptr;
+  FuelLevel roadFuel = FuelLevel::Ok, shipFuel = FuelLevel::Ok;
 };
 
 // Draws `draw` as a cached picture of `area` (see Painter::DrawPicture): the art gets a context
@@ -37,7 +45,7 @@ struct ArtContext {
 template <class Draw>
 void DrawAsPicture(ArtContext& ctx, const PictureKey& key, Box area, const Draw& draw, const PicturePlacement& at = {}) {
   ctx.painter.DrawPicture(key, area, [&](Painter& p) {
-    ArtContext inner{p, ctx.images, ctx.effects, ctx.input, ctx.time, ctx.surface};
+    ArtContext inner{p, ctx.images, ctx.effects, ctx.input, ctx.time, ctx.surface, ctx.captions, ctx.roadFuel, ctx.shipFuel};
     draw(inner);
   }, at);
 }

@@ -501,9 +501,11 @@ void RoadArt::Ufo(ArtContext& ctx, const engine::GameObject& object, Box box) {
 void RoadArt::Pedal(ArtContext& ctx, const engine::GameObject& object, Box box) {
   Painter& p = ctx.painter;
   const bool gas = object.visual == visual::kGasPedal;
-  const Rgba base = gas ? kGo : kStop;
-  const bool pressed = ctx.input.pressed.contains(&object);
-  const bool hovered = ctx.input.hovered == &object;
+  // With an empty tank the gas does nothing, so it neither looks pressed nor lit.
+  const bool dead = gas && ctx.roadFuel == FuelLevel::Empty;
+  const Rgba base = dead ? Mix(kGo, kDisabled, 0.75f) : gas ? kGo : kStop;
+  const bool pressed = !dead && ctx.input.pressed.contains(&object);
+  const bool hovered = !dead && ctx.input.hovered == &object;
   const float lip = 14;
   const float sink = pressed ? 10 : 0;
   const float radius = 40;
