@@ -66,7 +66,9 @@ void DrawAdIcon(ArtContext& ctx, const engine::GameObject& object, Box b) {
 // Whether an opaque backdrop of this visual, a child of the canvas, covers the whole canvas: the
 // canvas's own backdrop under it would never be seen.
 bool CoveredBy(const engine::GameObject& canvas, std::string_view visual) {
-  return std::ranges::any_of(canvas.children(), [visual](const auto& child) {
+  // std::any_of, not std::ranges: the browser build's library has no ranges algorithms.
+  const auto& children = canvas.children();
+  return std::any_of(children.begin(), children.end(), [visual](const auto& child) {
     const std::optional<Box> b = CanvasBox(*child);
     const auto* image = child->template GetComponent<engine::Image>();
     return child->visual == visual && child->activeSelf() && child->localScale.x == 1 && child->localScale.y == 1 &&
