@@ -46,7 +46,7 @@ struct ArtContext {
 template <class Draw>
 void DrawAsPicture(ArtContext& ctx, const PictureKey& key, Box area, const Draw& draw, const PicturePlacement& at = {}) {
   ctx.painter.DrawPicture(key, area, [&](Painter& p) {
-    ArtContext inner{p, ctx.images, ctx.effects, ctx.input, ctx.time, ctx.surface};
+    ArtContext inner{p, ctx.images, ctx.effects, ctx.input, ctx.time, ctx.surface, ctx.captions, ctx.roadFuel, ctx.shipFuel};
     draw(inner);
   }, at);
 }

@@ -267,7 +267,7 @@ void RoadArt::Layer(ArtContext& ctx, const engine::GameObject& object, Box box) 
   else if (v == visual::kVerge) draw = VergeLayer;
   if (!draw) return;
   // Roofs, crowns and the far road reach above the layer's box.
-  const float above = 64;
+  const float above = draw == TownLayer ? 64 : draw == TreesLayer ? 88 : draw == VergeLayer ? 24 : 0;
   std::function<void(Painter&, float)> under;
   if (draw == VergeLayer) under = [&](Painter& q, float x0) { VergeGround(q, box, x0, period); };
   Scrolling(ctx.painter, v, {box.x, box.y - above, box.w, box.h + above}, period, uv.x, box,
