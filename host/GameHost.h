@@ -22,6 +22,7 @@ class Slider;
 class Toggle;
 }  // namespace longhaul::engine
 
+#include "game/core/PlayerSettings.h"
 #include "game/persistence/RestorePoints.h"
 
 namespace longhaul::model {
@@ -29,6 +30,8 @@ class Record;
 }  // namespace longhaul::model
 
 namespace longhaul::host {
+
+class CommandTable;
 
 // Something a front asked of the game that cannot be done; the message says why.
 struct HostError : std::runtime_error {
@@ -44,6 +47,11 @@ struct HostOptions {
   std::string contentPath;                // empty: scene::DefaultContentPath()
   // Makes the ad service; empty: the scripted service, which the console and tests steer.
   std::function<std::unique_ptr<engine::AdService>(engine::Engine&)> makeAdService;
+  // Saves every autosaveSeconds of the player's settings while the game is not paused. The
+  // window wants it; the console and the simulator only when asked, with an interval of their
+  // own (autosaveSeconds, which turns it on).
+  bool autosave = false;
+  std::optional<int> autosaveSeconds;
 };
 
 // Starts, drives and stops the game the same way for every front: the console, the window, the
@@ -66,6 +74,13 @@ class GameHost {
   ~GameHost();
 
   engine::Engine& engine() { return *engine_; }
+  // The console's commands and every front's own, answered as JSON.
+  CommandTable& commands() { return *commands_; }
+  // The player's settings: every change goes through here, and its change event tells the
+  // fronts that follow them.
+  core::PlayerSettingsStore& settings() { return settings_; }
+  // Told after each autosave whether it saved (the window shows a notice).
+  void OnAutosave(std::function<void(bool saved)> listener) { onAutosave_ = std::move(listener); }
   // Null when the scene failed to load.
   engine::Scene* scene();
   bool finished() const { return finished_; }
@@ -131,11 +146,19 @@ class GameHost {
   engine::Scene& RequireScene() const;
   void ReplaceRecords(const std::vector<std::shared_ptr<model::Record>>& records, std::string_view reason);
   void Queue(const std::string& address, std::function<void(engine::GameObject&)> act);
+  void Autosave(float dt);
   template <class Control, class Act>
   void QueueFor(Control& control, Act act);
 
   std::string stateDir_;
+  // Declared before the engine: the scene's teardown may still read the settings.
+  core::PlayerSettingsStore settings_;
+  std::function<void(bool)> onAutosave_;
+  bool autosave_ = false;
+  bool paused_ = false;
+  float autosaveClock_ = 0;
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<CommandTable> commands_;
   engine::FakeClock* fakeClock_ = nullptr;
   engine::ScriptedAdService* scriptedAds_ = nullptr;
   std::map<int, std::string> held_;

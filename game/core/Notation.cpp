@@ -1,6 +1,7 @@
 #include "game/core/Notation.h"
 
 #include "game/core/NumberFormat.h"
+#include "game/core/PlayerSettings.h"
 
 #include <array>
 #include <charconv>
@@ -62,11 +63,8 @@ constexpr std::array<std::string_view, 11> kSuffixTags{
     "<size=80%> DD</size>",
     "<size=80%> EE</size>",
 };
-NotationStyle& CurrentStyle()
-{
-    static NotationStyle style = NotationStyle::Letters;
-    return style;
-}
+// The player's choice, read where it is kept, so nothing here can fall behind it.
+NotationStyle CurrentStyle() { return PlayerSettingsStore::Current().get().notation; }
 
 // The mantissa of x for an exponent that is a multiple of step (1: scientific, 3: engineering),
 // carried into the next exponent when rounding to two decimals reaches 10^step.
@@ -82,8 +80,6 @@ std::string WithExponent(double x, int step)
 }
 
 } // namespace
-
-void Notation::SetStyle(NotationStyle style) { CurrentStyle() = style; }
 
 NotationStyle Notation::Style() { return CurrentStyle(); }
 
