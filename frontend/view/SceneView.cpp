@@ -84,6 +84,20 @@ void DrawLabCost(ArtContext& ctx, const engine::GameObject& object, Box b) {
   WidgetArt::Label(ctx, grey, b);
 }
 
+// A value and its unit side by side where the text breaks them apart.
+void DrawOneLine(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  auto* text = object.GetComponent<engine::Text>();
+  if (!text) return;
+  engine::Text line;
+  std::string joined = text->text.str();
+  std::replace(joined.begin(), joined.end(), '\n', ' ');
+  line.text = std::move(joined);
+  line.fontSize = text->fontSize;
+  line.alignment = text->alignment;
+  line.color = text->color;
+  WidgetArt::Label(ctx, line, b);
+}
+
 void DrawFuelReadout(ArtContext& ctx, const engine::GameObject& object, Box b) {
   if (auto* text = object.GetComponent<engine::Text>()) WidgetArt::FuelReadout(ctx, object, *text, b);
 }
@@ -165,6 +179,7 @@ const Look kLooks[] = {
     {visual::kClickerBackground, DrawClickerBackground},
     {visual::kTapTarget, ClickerArt::TapTarget},
     {visual::kLabCost, DrawLabCost},
+    {visual::kOneLine, DrawOneLine},
     {visual::kFuelRoad, DrawFuelReadout},
     {visual::kFuelShip, DrawFuelReadout},
 };
