@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <set>
+#include <string>
 
 #include "frontend/view/Effects.h"
 #include "frontend/view/ImageBank.h"
@@ -38,6 +39,27 @@ struct ArtContext {
   const std::map<const engine::GameObject*, std::string>* captions = nullptr;
   FuelLevel roadFuel = FuelLevel::Ok, shipFuel = FuelLevel::Ok;
 };
+
+// Draws `draw` as a cached picture of `area` (see Painter::DrawPicture): the art gets a context
+// whose painter is the picture's.
+template <class Draw>
+void DrawAsPicture(ArtContext& ctx, const PictureKey& key, Box area, const Draw& draw, const PicturePlacement& at = {}) {
+  ctx.painter.DrawPicture(key, area, [&](Painter& p) {
+    ArtContext inner{p, ctx.images, ctx.effects, ctx.input, ctx.time, ctx.surface};
+    draw(inner);
+  }, at);
+}
+
+// A name for a colour inside a picture's key.
+inline std::string ColorKey(Rgba c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (std::uint8_t v : {c.r, c.g, c.b, c.a}) {
+    out += kHex[v >> 4];
+    out += kHex[v & 15];
+  }
+  return out;
+}
 
 // The canvas box of an object: its rectangle around its world position, with y turned to
 // point down. Nothing for an object without a usable rectangle.

@@ -23,7 +23,6 @@ GarageManager* GarageManager::instance = nullptr;
 
 namespace {
 
-std::string PriceText(double price) { return "$" + core::Notation::NotationMethod(price, "F2"); }
 // A price label that knows its price, for the tooltip over an abbreviated one.
 void ShowPrice(engine::Text& label, double price) { core::ShowNotation(label, price, "F2", "$"); }
 std::string LevelText(double level) { return "lvl. " + core::FormatGeneral(level); }
