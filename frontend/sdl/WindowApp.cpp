@@ -468,6 +468,9 @@ void WindowApp::OpenRestorePoints() {
       row.reason = ReasonCaption(point.reason);
       row.money = SaveTransfer::Money(point.money);
       row.distance = SaveTransfer::RoadDistance(point.distance);
+      row.ship = SaveTransfer::ShipDistance(point.shipDistance);
+      // The level table counts from its first row; players count from one.
+      row.level = std::to_string(static_cast<long long>(point.clickerLevel) + 1);
       row.readable = point.readable;
       row.choose = [this, name = point.name, row] { AskRestore(name, row); };
       cards_.points.push_back(std::move(row));

@@ -98,6 +98,23 @@ void DrawOneLine(ArtContext& ctx, const engine::GameObject& object, Box b) {
   WidgetArt::Label(ctx, line, b);
 }
 
+// A question's first line is its title, in the dialogs' bold title style; the rest is its text.
+void DrawDialogMessage(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  auto* text = object.GetComponent<engine::Text>();
+  if (!text) return;
+  const std::string& all = text->text.str();
+  const std::size_t cut = all.find('\n');
+  if (cut == std::string::npos) return WidgetArt::Label(ctx, *text, b);
+  constexpr float kTitle = 72;
+  WidgetArt::Caption(ctx, all.substr(0, cut), {b.x, b.y, b.w, kTitle}, 56, WidgetArt::TextOn(ctx.surface));
+  engine::Text body;
+  body.text = all.substr(cut + 1);
+  body.fontSize = text->fontSize;
+  body.alignment = text->alignment;
+  body.color = text->color;
+  WidgetArt::Label(ctx, body, {b.x, b.y + kTitle, b.w, b.h - kTitle});
+}
+
 void DrawFuelReadout(ArtContext& ctx, const engine::GameObject& object, Box b) {
   if (auto* text = object.GetComponent<engine::Text>()) WidgetArt::FuelReadout(ctx, object, *text, b);
 }
@@ -189,6 +206,7 @@ const Look kLooks[] = {
     {visual::kTapTarget, ClickerArt::TapTarget},
     {visual::kLabCost, DrawLabCost},
     {visual::kOneLine, DrawOneLine},
+    {visual::kDialogMessage, DrawDialogMessage},
     {visual::kFuelRoad, DrawFuelReadout},
     {visual::kFuelShip, DrawFuelReadout},
 };

@@ -422,6 +422,8 @@ json ConsoleSession::Backups(const json&) {
                    {"reason", p.reason},
                    {"money", model::NumberToJson(p.money)},
                    {"distance", model::NumberToJson(p.distance)},
+                   {"shipDistance", model::NumberToJson(p.shipDistance)},
+                   {"clickerLevel", p.clickerLevel},
                    {"readable", p.readable}});
   return OkValue(std::move(out));
 }
