@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/VisualKeys.h"
+#include "frontend/view/ArtContext.h"
 #include "frontend/view/RichText.h"
 
 namespace longhaul::frontend {
@@ -72,6 +73,9 @@ void Effects::Update(const engine::Scene& scene, float dt) {
     anims_.clear();
     texts_.clear();
     closed_.clear();
+    pending_.clear();
+    floaters_.clear();
+    lastMoney_.reset();
     haveRoad_ = false;
   }
   std::set<const engine::GameObject*> live;
@@ -116,6 +120,18 @@ void Effects::Update(const engine::Scene& scene, float dt) {
   std::erase_if(anims_, [&](const auto& e) { return !live.contains(e.first); });
   std::erase_if(texts_, [&](const auto& e) { return !live.contains(e.first); });
   std::erase_if(closed_, [&](const engine::GameObject* o) { return !live.contains(o); });
+
+  // A cloud's pay-out lands in the frame after the tap: what the money grew by is what it paid.
+  const std::optional<double> money = Money(scene);
+  for (PendingTap& tap : pending_) {
+    const double paid = money && tap.moneyBefore ? *money - *tap.moneyBefore : 0;
+    if (paid >= 0.5) tap.floater.text = "+$" + std::to_string(static_cast<long long>(std::llround(paid)));
+    floaters_.push_back(std::move(tap.floater));
+  }
+  pending_.clear();
+  lastMoney_ = money;
+  for (Floater& f : floaters_) f.age += dt;
+  std::erase_if(floaters_, [](const Floater& f) { return f.age >= kFloatSeconds; });
 
   for (auto& [object, a] : anims_) {
     if (a.slide >= 0) {
@@ -231,6 +247,30 @@ void Effects::Punch(const engine::GameObject* object, float strength) {
   Anim& a = anims_[object];
   a.punch = strength;
   a.punchAge = 0;
+  const std::string& v = object->visual;
+  if (v != visual::kCloud && v != visual::kVan && v != visual::kSedan) return;
+  const engine::GameObject* canvas = object;
+  while (canvas->parent() && canvas->parent()->parent()) canvas = canvas->parent();
+  const std::optional<Box> box = CanvasBox(*object);
+  Floater f;
+  f.canvas = canvas;
+  f.x = box ? box->cx() : object->position().x;
+  f.y = box ? box->y : kCanvasHeight - object->position().y;
+  if (v == visual::kCloud) {
+    pending_.push_back({f, lastMoney_});
+  } else {
+    // A vehicle always pays the same half litre (up to a full tank).
+    f.text = "+0.5 L";
+    f.fuel = true;
+    floaters_.push_back(std::move(f));
+  }
+}
+
+std::optional<double> Effects::Money(const engine::Scene& scene) const {
+  for (engine::GameObject* o : scene.Objects())
+    if (o->visual == visual::kMoney)
+      if (auto* text = o->GetComponent<engine::Text>()) return text->text.amount();
+  return std::nullopt;
 }
 
 ObjectFx Effects::Of(const engine::GameObject* object) const {

@@ -320,7 +320,31 @@ void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab)
     return;
   }
   DrawTree(ctx, *canvas, false);
+  DrawFloaters(ctx, canvas);
   DrawLayers(ctx);
+}
+
+void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) {
+  for (const Effects::Floater& f : ctx.effects.floaters()) {
+    if (f.canvas != canvas) continue;
+    const float t = std::clamp(f.age / Effects::kFloatSeconds, 0.0f, 1.0f);
+    const float rise = 90 * (1 - (1 - t) * (1 - t));
+    const float fade = t < 0.6f ? 1 : 1 - (t - 0.6f) / 0.4f;
+    if (f.text.empty()) {
+      // Nothing paid: a little puff of cloud, spreading as it fades.
+      for (int i = 0; i < 3; ++i) {
+        const float a = static_cast<float>(i) * 2.1f;
+        const float r = 14 + 26 * t;
+        ctx.painter.FillEllipse({f.x + std::cos(a) * 30 * t, f.y - rise * 0.4f + std::sin(a) * 18 * t}, r, r * 0.7f,
+                                Fade(Rgba{0xFF, 0xFF, 0xFF, 0xFF}, 0.7f * fade));
+      }
+      continue;
+    }
+    const Rgba ink = f.fuel ? kGo : kMoney;
+    const Box at{f.x - 160, f.y - 60 - rise, 320, 60};
+    WidgetArt::Caption(ctx, f.text, {at.x + 2, at.y + 3, at.w, at.h}, 48, Fade(Rgba{0x10, 0x18, 0x30, 0xFF}, 0.35f * fade));
+    WidgetArt::Caption(ctx, f.text, at, 48, Fade(ink, fade));
+  }
 }
 
 void SceneView::DrawOverlay(ArtContext& ctx, const engine::Scene& scene) {
