@@ -76,6 +76,7 @@ void Effects::Update(const engine::Scene& scene, float dt) {
     pending_.clear();
     floaters_.clear();
     lastMoney_.reset();
+    banner_.reset();
     haveRoad_ = false;
   }
   std::set<const engine::GameObject*> live;
@@ -131,6 +132,7 @@ void Effects::Update(const engine::Scene& scene, float dt) {
   pending_.clear();
   lastMoney_ = money;
   for (Floater& f : floaters_) f.age += dt;
+  if (banner_ && (banner_->age += dt) >= kBannerSeconds) banner_.reset();
   std::erase_if(floaters_, [](const Floater& f) { return f.age >= kFloatSeconds; });
 
   for (auto& [object, a] : anims_) {
@@ -230,6 +232,10 @@ void Effects::WatchLabels(const engine::GameObject& object) {
   if (goal) {
     cues_.push_back(Cue::Chime);
     Punch(&object, 0.18f);
+    const engine::GameObject* canvas = &object;
+    while (canvas->parent() && canvas->parent()->parent()) canvas = canvas->parent();
+    const std::string passed = PlainText(it->second);
+    if (!passed.empty()) banner_ = Banner{canvas, "Passed " + passed, 0};
   } else {
     const auto before = AmountShown(it->second), after = AmountShown(text->text);
     // A pay-out, not the pump's trickle or a purchase: a coin, at most a few a second.

@@ -61,6 +61,15 @@ class Effects {
   };
   static constexpr float kFloatSeconds = 1.1f;
   const std::vector<Floater>& floaters() const { return floaters_; }
+
+  // A passed route goal or chapter: its name in a short banner on its canvas.
+  struct Banner {
+    const engine::GameObject* canvas = nullptr;
+    std::string text;
+    float age = 0;
+  };
+  static constexpr float kBannerSeconds = 2.4f;
+  const std::optional<Banner>& banner() const { return banner_; }
   // A panel that slides in, while it is not open: not drawn, out of the pointer's reach, from
   // the moment it starts to slide out.
   bool IsClosed(const engine::GameObject* object) const;
@@ -101,6 +110,7 @@ class Effects {
   std::vector<PendingTap> pending_;
   std::vector<Floater> floaters_;
   std::optional<double> lastMoney_;
+  std::optional<Banner> banner_;
   bool humOn_ = false;
   float roadSpeed_ = 0;
   float lastRoadU_ = 0;

@@ -325,6 +325,15 @@ void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab)
 }
 
 void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) {
+  if (const auto& banner = ctx.effects.banner(); banner && banner->canvas == canvas) {
+    // Drops in clear of the readout cards, stays, and fades.
+    const float t = banner->age / Effects::kBannerSeconds;
+    const float in = std::min(1.0f, banner->age / 0.25f);
+    const float fade = t < 0.8f ? 1 : 1 - (t - 0.8f) / 0.2f;
+    const Box pill{800, kTabBarHeight + 170 - 40 * (1 - in), 720, 84};
+    ctx.painter.FillRoundedRect(pill, 42, Fade(Rgba{0x1F, 0x24, 0x30, 0xE6}, fade));
+    WidgetArt::Caption(ctx, banner->text, {pill.x + 30, pill.y + 8, pill.w - 60, pill.h - 16}, 48, Fade(kMoney, fade));
+  }
   for (const Effects::Floater& f : ctx.effects.floaters()) {
     if (f.canvas != canvas) continue;
     const float t = std::clamp(f.age / Effects::kFloatSeconds, 0.0f, 1.0f);
