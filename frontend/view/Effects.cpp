@@ -254,7 +254,11 @@ void Effects::Punch(const engine::GameObject* object, float strength) {
   a.punch = strength;
   a.punchAge = 0;
   const std::string& v = object->visual;
-  if (v != visual::kCloud && v != visual::kVan && v != visual::kSedan) return;
+  // The money tap earns what its income label beside it says, each tap.
+  const engine::GameObject* income =
+      v == visual::kTapTarget && object->parent() ? object->parent()->FindChild("IncomeText") : nullptr;
+  const auto* incomeText = income && object->name() == "MoneyTap" ? income->GetComponent<engine::Text>() : nullptr;
+  if (v != visual::kCloud && v != visual::kVan && v != visual::kSedan && !incomeText) return;
   const engine::GameObject* canvas = object;
   while (canvas->parent() && canvas->parent()->parent()) canvas = canvas->parent();
   const std::optional<Box> box = CanvasBox(*object);
@@ -262,7 +266,10 @@ void Effects::Punch(const engine::GameObject* object, float strength) {
   f.canvas = canvas;
   f.x = box ? box->cx() : object->position().x;
   f.y = box ? box->y : kCanvasHeight - object->position().y;
-  if (v == visual::kCloud) {
+  if (incomeText) {
+    f.text = "+" + PlainText(incomeText->text.str());
+    floaters_.push_back(std::move(f));
+  } else if (v == visual::kCloud) {
     pending_.push_back({f, lastMoney_});
   } else {
     // A vehicle always pays the same half litre (up to a full tank).

@@ -50,8 +50,8 @@ class Effects {
 
   ObjectFx Of(const engine::GameObject* object) const;
 
-  // What a tap paid, rising from where the finger was: "+$12" over a tapped cloud (a puff when
-  // it paid nothing), "+0.5 L" over a vehicle. Drawn on the canvas the tapped object lives on.
+  // What a tap paid, rising from what was tapped: "+$12" over a tapped cloud (a puff when it
+  // paid nothing), "+0.5 L" over a vehicle, the income of a tap over the clicker's money tap. Drawn on the canvas the tapped object lives on.
   struct Floater {
     const engine::GameObject* canvas = nullptr;
     float x = 0, y = 0;  // canvas units, y down, where it started

@@ -15,6 +15,7 @@
 #include "frontend/shell/InputRouter.h"
 #include "frontend/view/Chrome.h"
 #include "frontend/view/ImageBank.h"
+#include "frontend/view/RichText.h"
 #include "frontend/view/SceneView.h"
 #include "game/roadtrip/CarManager.h"
 #include "game/roadtrip/GarageManager.h"
@@ -218,6 +219,19 @@ TEST(WindowInput, ATappedCloudShowsWhatItPaidRisingFromIt) {
   EXPECT_NEAR(f.x, box->cx(), 1);
   w.Frames(static_cast<int>(frontend::Effects::kFloatSeconds * 60) + 2);
   EXPECT_TRUE(w.effects.floaters().empty());
+}
+
+TEST(WindowInput, AClickerTapShowsWhatATapEarnsOverTheTarget) {
+  Window w;
+  w.tab = frontend::Tab::Clicker;
+  w.router.PressTopmostClose(w.view);
+  w.Frames(1);
+  const engine::GameObject& tap = w.session.console().host().Resolve("//MoneyTap");
+  const std::optional<frontend::Box> box = w.view.DrawnBox(&tap);
+  ASSERT_TRUE(box);
+  w.Tap({box->cx(), box->cy()});
+  ASSERT_EQ(w.effects.floaters().size(), 1u);
+  EXPECT_EQ(w.effects.floaters().front().text, "+" + frontend::PlainText(w.session.Text("//IncomeText")));
 }
 
 bool Within(const engine::GameObject* object, const engine::GameObject& root) {
