@@ -1,4 +1,5 @@
 #include "game/core/LabelText.h"
+#include "game/core/PlayerSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,11 @@ TEST(LabelText, AReadoutReadsAsTheTextOfItsLastAmount) {
 TEST(LabelText, TheNotationStyleIsTheOneChosenWhenTheAmountWasSet) {
   engine::Text label;
   ShowNotation(label, 1500, "F0");
-  Notation::SetStyle(NotationStyle::Scientific);
+  PlayerSettingsStore::Current().Change([](PlayerSettings& s) { s.notation = NotationStyle::Scientific; });
   EXPECT_EQ(label.text, "1.50<size=80%> K</size>");
   ShowNotation(label, 1500, "F0");
   EXPECT_EQ(label.text, Notation::NotationMethod(1500, "F0"));
-  Notation::SetStyle(NotationStyle::Letters);
+  PlayerSettingsStore::Current().Change([](PlayerSettings& s) { s.notation = NotationStyle::Letters; });
 }
 
 TEST(LabelText, ABadFormatFailsWhenSetAndLeavesTheTextAsItWas) {
