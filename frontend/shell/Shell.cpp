@@ -88,7 +88,10 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
     : host_(host), platform_(platform), options_(std::move(options)), houseAds_(houseAds), tab_(options_.tab) {
   router_ = std::make_unique<InputRouter>(host_, effects_, [this](const std::string& line) { Log(line); });
   AddCommands();
-  host_.OnAutosave([this](bool saved) { Notice(saved ? "Saved" : "Could not save", !saved); });
+  // The autosave is quiet: "Saved" answers a save the player asked for; a failure always tells.
+  host_.OnAutosave([this](bool saved) {
+    if (!saved) Notice("Could not save", true);
+  });
   view_.settingsRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) {
     Chrome::SettingsRows(ctx, view_, box, model_);
   };
