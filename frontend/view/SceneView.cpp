@@ -13,10 +13,10 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/Palette.h"
 #include "frontend/view/RoadArt.h"
 #include "frontend/view/SpaceArt.h"
-#include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 
 namespace longhaul::frontend {
@@ -63,6 +63,31 @@ void DrawAdIcon(ArtContext& ctx, const engine::GameObject& object, Box b) {
   ctx.painter.FillPolygon(play, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
 }
 
+// Whether an opaque backdrop of this visual, a child of the canvas, covers the whole canvas: the
+// canvas's own backdrop under it would never be seen.
+bool CoveredBy(const engine::GameObject& canvas, std::string_view visual) {
+  // std::any_of, not std::ranges: the browser build's library has no ranges algorithms.
+  const auto& children = canvas.children();
+  return std::any_of(children.begin(), children.end(), [visual](const auto& child) {
+    const std::optional<Box> b = CanvasBox(*child);
+    const auto* image = child->template GetComponent<engine::Image>();
+    return child->visual == visual && child->activeSelf() && child->localScale.x == 1 && child->localScale.y == 1 &&
+           b && b->x <= 0 && b->y <= 0 && b->right() >= kCanvasWidth && b->bottom() >= kCanvasHeight &&
+           (!image || image->color.a >= 1);
+  });
+}
+
+// Whether an active object of this visual is among the canvas's children or theirs.
+bool HasActive(const engine::GameObject& canvas, std::string_view visual) {
+  for (const auto& child : canvas.children()) {
+    if (!child->activeSelf()) continue;
+    if (child->visual == visual) return true;
+    for (const auto& grandchild : child->children())
+      if (grandchild->activeSelf() && grandchild->visual == visual) return true;
+  }
+  return false;
+}
+
 void DrawClickerBackground(ArtContext& ctx, const engine::GameObject& object, Box b) {
   Rgba c = kClickerBack;
   if (auto* image = object.GetComponent<engine::Image>()) c = FromEngine(image->color);
@@ -80,7 +105,7 @@ void DrawLabCost(ArtContext& ctx, const engine::GameObject& object, Box b) {
   grey.text = text->text;
   grey.fontSize = text->fontSize;
   grey.alignment = text->alignment;
-  grey.color = engine::Color{kDisabled.r / 255.0f, kDisabled.g / 255.0f, kDisabled.b / 255.0f, 1};
+  grey.color = engine::palette::kDisabled.color();
   WidgetArt::Label(ctx, grey, b);
 }
 
@@ -139,20 +164,16 @@ struct Look {
 };
 
 const Look kLooks[] = {
-    {visual::kRoadCanvas, [](ArtContext& c, const engine::GameObject&, Box b) { RoadArt::Background(c, b); }, true},
-    {visual::kSpaceCanvas, [](ArtContext& c, const engine::GameObject& canvas, Box b) {
-       // A backdrop of its own covers the canvas with the same sky: drawn once, not twice.
-       // std::any_of, not std::ranges: the browser build's library has no ranges algorithms.
-       const auto& children = canvas.children();
-       const bool covered = std::any_of(children.begin(), children.end(), [](const auto& child) {
-         const std::optional<Box> box = CanvasBox(*child);
-         return child->visual == "space-backdrop" && child->activeSelf() && child->localScale.x == 1 &&
-                child->localScale.y == 1 && box && box->x <= 0 && box->y <= 0 && box->right() >= kCanvasWidth &&
-                box->bottom() >= kCanvasHeight;
-       });
-       if (!covered) SpaceArt::Background(c, b);
+    {visual::kRoadCanvas, [](ArtContext& c, const engine::GameObject& canvas, Box b) {
+       // The sky's picture and the road's, from the top down to the bottom edge, hide it.
+       if (!HasActive(canvas, visual::kSky) || !HasActive(canvas, visual::kRoad)) RoadArt::Background(c, b);
      }, true},
-    {visual::kClickerCanvas, [](ArtContext& c, const engine::GameObject&, Box b) { ClickerArt::Background(c, b); },
+    {visual::kSpaceCanvas, [](ArtContext& c, const engine::GameObject& canvas, Box b) {
+       if (!CoveredBy(canvas, visual::kSpaceBackdrop)) SpaceArt::Background(c, b);
+     }, true},
+    {visual::kClickerCanvas, [](ArtContext& c, const engine::GameObject& canvas, Box b) {
+       if (!CoveredBy(canvas, visual::kClickerBackground)) ClickerArt::Background(c, b);
+     },
      true},
     {visual::kOverlay},
     {visual::kCard},
