@@ -109,6 +109,37 @@ void DrawLabCost(ArtContext& ctx, const engine::GameObject& object, Box b) {
   WidgetArt::Label(ctx, grey, b);
 }
 
+// A value and its unit side by side where the text breaks them apart.
+void DrawOneLine(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  auto* text = object.GetComponent<engine::Text>();
+  if (!text) return;
+  engine::Text line;
+  std::string joined = text->text.str();
+  std::replace(joined.begin(), joined.end(), '\n', ' ');
+  line.text = std::move(joined);
+  line.fontSize = text->fontSize;
+  line.alignment = text->alignment;
+  line.color = text->color;
+  WidgetArt::Label(ctx, line, b);
+}
+
+// A question's first line is its title, in the dialogs' bold title style; the rest is its text.
+void DrawDialogMessage(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  auto* text = object.GetComponent<engine::Text>();
+  if (!text) return;
+  const std::string& all = text->text.str();
+  const std::size_t cut = all.find('\n');
+  if (cut == std::string::npos) return WidgetArt::Label(ctx, *text, b);
+  constexpr float kTitle = 72;
+  WidgetArt::Caption(ctx, all.substr(0, cut), {b.x, b.y, b.w, kTitle}, 56, WidgetArt::TextOn(ctx.surface));
+  engine::Text body;
+  body.text = all.substr(cut + 1);
+  body.fontSize = text->fontSize;
+  body.alignment = text->alignment;
+  body.color = text->color;
+  WidgetArt::Label(ctx, body, {b.x, b.y + kTitle, b.w, b.h - kTitle});
+}
+
 void DrawFuelReadout(ArtContext& ctx, const engine::GameObject& object, Box b) {
   if (auto* text = object.GetComponent<engine::Text>()) WidgetArt::FuelReadout(ctx, object, *text, b);
 }
@@ -197,6 +228,8 @@ const Look kLooks[] = {
     {visual::kClickerBackground, DrawClickerBackground},
     {visual::kTapTarget, ClickerArt::TapTarget},
     {visual::kLabCost, DrawLabCost},
+    {visual::kOneLine, DrawOneLine},
+    {visual::kDialogMessage, DrawDialogMessage},
     {visual::kFuelRoad, DrawFuelReadout},
     {visual::kFuelShip, DrawFuelReadout},
 };
@@ -310,7 +343,40 @@ void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab)
     return;
   }
   DrawTree(ctx, *canvas, false);
+  DrawFloaters(ctx, canvas);
   DrawLayers(ctx);
+}
+
+void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) {
+  if (const auto& banner = ctx.effects.banner(); banner && banner->canvas == canvas) {
+    // Drops in clear of the readout cards, stays, and fades.
+    const float t = banner->age / Effects::kBannerSeconds;
+    const float in = std::min(1.0f, banner->age / 0.25f);
+    const float fade = t < 0.8f ? 1 : 1 - (t - 0.8f) / 0.2f;
+    const Box pill{800, kTabBarHeight + 170 - 40 * (1 - in), 720, 84};
+    ctx.painter.FillRoundedRect(pill, 42, Fade(Rgba{0x1F, 0x24, 0x30, 0xE6}, fade));
+    WidgetArt::Caption(ctx, banner->text, {pill.x + 30, pill.y + 8, pill.w - 60, pill.h - 16}, 48, Fade(kMoney, fade));
+  }
+  for (const Effects::Floater& f : ctx.effects.floaters()) {
+    if (f.canvas != canvas) continue;
+    const float t = std::clamp(f.age / Effects::kFloatSeconds, 0.0f, 1.0f);
+    const float rise = 90 * (1 - (1 - t) * (1 - t));
+    const float fade = t < 0.6f ? 1 : 1 - (t - 0.6f) / 0.4f;
+    if (f.text.empty()) {
+      // Nothing paid: a little puff of cloud, spreading as it fades.
+      for (int i = 0; i < 3; ++i) {
+        const float a = static_cast<float>(i) * 2.1f;
+        const float r = 14 + 26 * t;
+        ctx.painter.FillEllipse({f.x + std::cos(a) * 30 * t, f.y - rise * 0.4f + std::sin(a) * 18 * t}, r, r * 0.7f,
+                                Fade(Rgba{0xFF, 0xFF, 0xFF, 0xFF}, 0.7f * fade));
+      }
+      continue;
+    }
+    const Rgba ink = f.fuel ? kGo : kMoney;
+    const Box at{f.x - 160, f.y - 60 - rise, 320, 60};
+    WidgetArt::Caption(ctx, f.text, {at.x + 2, at.y + 3, at.w, at.h}, 48, Fade(Rgba{0x10, 0x18, 0x30, 0xFF}, 0.35f * fade));
+    WidgetArt::Caption(ctx, f.text, at, 48, Fade(ink, fade));
+  }
 }
 
 void SceneView::DrawOverlay(ArtContext& ctx, const engine::Scene& scene) {

@@ -333,7 +333,9 @@ void WidgetArt::Slider(ArtContext& ctx, const engine::GameObject& object, const 
   const float knob = std::min(box.h * 0.5f, 30.0f);
   const float th = std::max(8.0f, std::min(box.h * 0.28f, 20.0f));
   const Box track{box.x + knob, box.cy() - th / 2, box.w - 2 * knob, th};
-  p.FillRoundedRect(track, th / 2, Rgba{0x1F, 0x24, 0x30, 0x26});
+  // The empty part shows on dark backdrops too (the thrust over the stars).
+  const Rgba empty = TextOn(ctx.surface) == kInk ? Rgba{0x1F, 0x24, 0x30, 0x26} : Rgba{0xFF, 0xFF, 0xFF, 0x40};
+  p.FillRoundedRect(track, th / 2, empty);
   p.FillRoundedRect({track.x, track.y, std::max(th, track.w * t), th}, th / 2, accent);
   const Point c{track.x + track.w * t, box.cy()};
   const bool held = ctx.input.pressed.contains(&object);

@@ -68,7 +68,8 @@ void BuildAdMenu(SceneContext& ctx, const AdSettings& settings) {
   engine::Button& open = ButtonWithCaption(scene, root, "AdMenuButton", {130, 870, 0}, Box(90, 60), "x2", 40);
   LONGHAUL_WIRE(scene, handler, openAdMenuButton, open);
   LONGHAUL_BIND_CLICK(scene, open, handler, ShowAdMenu);
-  engine::Image& icon = Picture(scene, open.gameObject(), "Icon", {0, 0, 0}, Box(36, 36), kIconInactive);
+  // In the button's top right corner, clear of its caption.
+  engine::Image& icon = Picture(scene, open.gameObject(), "Icon", {60, 30, 0}, Box(28, 28), kIconInactive);
   icon.gameObject().visual = visual::kAdIcon;
   LONGHAUL_WIRE(scene, handler, iconAd, icon);
   engine::Image& progress = Picture(scene, root, "AdProgress", {130, 795, 0}, Box(90, 8), kIconActive);

@@ -122,9 +122,10 @@ void BuildUpgradeRows(Scene& scene, GameObject& panel, roadtrip::GarageManager& 
     GameObject& line = Place(scene, panel, row.object, {0, y, 0}, {-425, 425, -35, 35});
     line.AddComponent<engine::Image>().color = palette::kRowFill.color();
     Readout(scene, line, "Name", {-295, 0, 0}, 115, 24, row.caption, 30, engine::TextAlignment::Left);
-    engine::Text& value = Label(scene, line, "Value", {-105, 0, 0}, Box(70, 32), "", 26);
+    engine::Text& value = Label(scene, line, "Value", {-100, 0, 0}, Box(90, 32), "", 26);
+    value.gameObject().visual = visual::kOneLine;  // "72.0 km/h" reads on one line
     WireNamed(scene, garage, row.value, value);
-    engine::Text& level = Label(scene, line, "Level", {30, 0, 0}, Box(55, 20), "lvl. 0", 26);
+    engine::Text& level = Label(scene, line, "Level", {60, 0, 0}, Box(50, 20), "lvl. 0", 26);
     level.color = palette::kInkGrey.color();
     WireNamed(scene, garage, row.level, level);
     engine::Button& buy = ButtonWithCaption(scene, line, "Buy", {290, 0, 0}, Box(125, 28), "", 30);
@@ -141,7 +142,9 @@ void BuildUpgradeRows(Scene& scene, GameObject& panel, roadtrip::GarageManager& 
 // Along the panel's foot: the gas pump with its price, the close button and the advert offer.
 void BuildPumpAndOffer(Scene& scene, GameObject& panel, roadtrip::GarageManager& garage) {
   GameObject& pumpObject = Place(scene, panel, "GasPump", {-285, -282, 0}, Box(140, 34));
-  pumpObject.AddComponent<engine::Text>().text = "Gas pump";
+  engine::Text& pumpCaption = pumpObject.AddComponent<engine::Text>();
+  pumpCaption.text = "Gas pump";
+  pumpCaption.fontSize = 30;  // beside its switch, on one line
   auto& pump = pumpObject.AddComponent<engine::Toggle>();
   LONGHAUL_BIND_TOGGLE(scene, pump, garage, GasPumpTrigger);
   LONGHAUL_WIRE(scene, garage, gasPumpButton, pump);
@@ -171,9 +174,9 @@ void BuildAdPopup(Scene& scene, GameObject& root, roadtrip::GarageManager& garag
   engine::Text& adText = Label(scene, popup, "AdText", {0, 55, 0}, Box(420, 170), "", 36);
   LONGHAUL_WIRE(scene, garage, adText, adText);
   // The ads builder makes this button play the rewarded advert whose completion pays GetRewards.
-  ButtonWithCaption(scene, popup, "WatchButton", {-170, -200, 0}, Box(170, 44), "Watch").gameObject().visual =
+  ButtonWithCaption(scene, popup, "WatchButton", {-170, -200, 0}, Box(150, 44), "Watch").gameObject().visual =
       visual::kButtonMoney;
-  engine::Button& noThanks = ButtonWithCaption(scene, popup, "CloseButton", {170, -200, 0}, Box(170, 44), "No thanks");
+  engine::Button& noThanks = ButtonWithCaption(scene, popup, "CloseButton", {170, -200, 0}, Box(150, 44), "No thanks");
   noThanks.gameObject().visual = visual::kCloseButton;
   LONGHAUL_BIND_CLICK(scene, noThanks, garage, HideAdPopup);
   popup.SetActive(false);

@@ -204,7 +204,11 @@ void BuildMission(Scene& scene, GameObject& canvas, const Ship& ship, const Voya
   quest.QuestIconActive = colours.questIconActive;
   LONGHAUL_WIRE(scene, quest, leftThruster, ship.leftFlame);
   LONGHAUL_WIRE(scene, quest, rightThruster, ship.rightFlame);
-  LONGHAUL_WIRE(scene, quest, missionText, Readout(scene, card, "MissionText", {-50, 62, 0}, 200, 30));
+  // Clear of the reward ring at its left and of Boost at its right; a long sentence wraps onto a
+  // second line in the room above the progress bar.
+  engine::Text& mission = Label(scene, card, "MissionText", {-45, 66, 0}, Box(185, 34), "", 30);
+  mission.color = kPaper;
+  LONGHAUL_WIRE(scene, quest, missionText, mission);
   engine::Image& icon = Picture(scene, card, "RewardIcon", {-270, 62, 0}, Box(18, 18), quest.adIconInactive);
   LONGHAUL_WIRE(scene, quest, iconRewardQuest, icon);
   LONGHAUL_WIRE(scene, quest, progressBar, Bar(scene, card, "ProgressBar", {-60, 10, 0}, 200, kResearch, 0));
