@@ -65,8 +65,10 @@ GameHost::GameHost(HostOptions options) : stateDir_(options.stateDir), commands_
   engine_->application().stateDataPath = options.stateDir;
   if (options.seed) engine_->random().Seed(*options.seed);
   if (!options.stateDir.empty()) {
-    if (const std::size_t cleared = services::RestorePoints(options.stateDir).ClearLeftovers())
+    const services::RestorePoints points(options.stateDir);
+    if (const std::size_t cleared = points.ClearLeftovers())
       engine_->log().Write("Removed " + std::to_string(cleared) + " restore points that an earlier run left half written or half deleted");
+    points.DropBeyondKept();
   }
   const std::string contentPath = options.contentPath.empty() ? scene::DefaultContentPath() : options.contentPath;
   const scene::Content content = scene::Content::Load(contentPath);

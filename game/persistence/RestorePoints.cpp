@@ -175,7 +175,7 @@ void RestorePoints::Prune(const std::string& kept) const {
   }
   std::sort(older.begin(), older.end(), Newer);
   // Out of the list in one rename first, so a point is never seen half deleted.
-  for (std::size_t i = kKept - 1; i < older.size(); ++i) {
+  for (std::size_t i = kept.empty() ? kKept : kKept - 1; i < older.size(); ++i) {
     const fs::path pruned = fs::path(folder()) / ("." + older[i] + std::string(kPrunedSuffix));
     fs::remove_all(pruned, ec);
     fs::rename(fs::path(folder()) / older[i], pruned, ec);

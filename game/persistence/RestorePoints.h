@@ -49,6 +49,9 @@ class RestorePoints {
   // Removes what a kill left behind: a point half written, or one half deleted. Returns how
   // many were removed.
   std::size_t ClearLeftovers() const;
+  // Drops the oldest beyond ten: a kill between a point's arrival and the pruning it brings
+  // leaves one too many, which the next start takes away.
+  void DropBeyondKept() const { Prune(""); }
   // The point's five records, each read with the game's decoder. Throws RestorePointError
   // naming the point and the file when one is missing or does not decode.
   std::vector<std::shared_ptr<model::Record>> Read(std::string_view name) const;
@@ -63,7 +66,7 @@ class RestorePoints {
   static std::vector<std::shared_ptr<model::Record>> LiveRecords();
 
  private:
-  // Drops the oldest beyond ten, never `kept`.
+  // Drops the oldest beyond ten, never `kept` (none when empty).
   void Prune(const std::string& kept) const;
   std::string stateFolder_;
 };

@@ -196,6 +196,8 @@ TEST(KillDuringSave, EveryKillWhileRestorePointsAreKeptLeavesOnlyWholePointsAndT
     ASSERT_TRUE(game.Write(R"({"cmd":"log"})" "\n"));
     ASSERT_TRUE(game.ReadLine()) << "round " << round << ": " << game.ReadAllErrors();
     EXPECT_TRUE(Leftovers(backups).empty()) << "round " << round << ": the start left " << Leftovers(backups).front();
+    const Finished started = RunToEnd({LONGHAUL_SAVE_TOOL, "--state-dir", state, "backups"});
+    EXPECT_LE(std::count(started.out.begin(), started.out.end(), '\n'), 10) << "round " << round << ":\n" << started.out;
     std::string script;
     for (int i = 0; i < kImports; ++i) script += import;
     ASSERT_TRUE(game.Write(script));
@@ -210,7 +212,9 @@ TEST(KillDuringSave, EveryKillWhileRestorePointsAreKeptLeavesOnlyWholePointsAndT
     const Finished listed = RunToEnd({LONGHAUL_SAVE_TOOL, "--state-dir", state, "backups"});
     ASSERT_EQ(listed.exitCode, 0) << listed.err;
     EXPECT_EQ(listed.out.find("unreadable"), std::string::npos) << "round " << round << ":\n" << listed.out;
-    EXPECT_LE(std::count(listed.out.begin(), listed.out.end(), '\n'), 10) << listed.out;
+    // A kill after a point arrived and before the oldest went leaves eleven, all whole; the
+    // next start drops the extra one (checked at the top of the round).
+    EXPECT_LE(std::count(listed.out.begin(), listed.out.end(), '\n'), 11) << listed.out;
   }
   std::cout << rounds << " kills while restore points were kept, " << leftBehind
             << " left a point half written or half deleted for the next start\n";

@@ -76,6 +76,14 @@ TEST(RestorePoints, OnlyTheNewestTenAreKept) {
   EXPECT_EQ(list.front().time, "2026-12-18 00:11:00Z");
   EXPECT_EQ(list.front().reason, "reset");
   EXPECT_FALSE(fs::exists(fs::path(points.folder()) / names[0]));
+
+  // A kill after a point arrived and before the oldest went: eleven, until the next start.
+  fs::copy(fs::path(points.folder()) / names.back(), fs::path(points.folder()) / "20261218T002000Z-reset");
+  ASSERT_EQ(points.List().size(), RestorePoints::kKept + 1);
+  points.DropBeyondKept();
+  EXPECT_EQ(points.List().size(), RestorePoints::kKept);
+  EXPECT_EQ(points.List().front().name, "20261218T002000Z-reset");
+  EXPECT_FALSE(fs::exists(fs::path(points.folder()) / names[3]));
 }
 
 std::vector<std::string> Names(const RestorePoints& points) {
