@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -416,7 +417,8 @@ void WebApp::Visibility(bool visible, double hiddenSeconds) {
     }
     hidden_ = false;
     const double missed = std::clamp(hiddenSeconds, 0.0, kMaxCatchUpSeconds);
-    catchUpTotal_ = catchUpLeft_ = static_cast<long long>(missed / static_cast<double>(kCatchUpStep));
+    // A stretch of whole tenths is that many steps, whatever the rounding of the division.
+    catchUpTotal_ = catchUpLeft_ = static_cast<long long>(std::floor(missed * kCatchUpStepsPerSecond + 1e-6));
     if (hiddenSeconds > kMaxCatchUpSeconds)
       Log("The page was hidden for " + std::to_string(static_cast<long long>(hiddenSeconds)) +
           " s; the first " + std::to_string(static_cast<long long>(kMaxCatchUpSeconds)) + " s are run again");

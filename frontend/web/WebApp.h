@@ -62,6 +62,7 @@ class WebApp {
 
   // Missed time is caught up in steps of this length, as the desktop runs while minimised.
   static constexpr float kCatchUpStep = 0.1f;
+  static constexpr double kCatchUpStepsPerSecond = 10;
   // Eight hours of steps; what lies beyond is left to the game's own reckoning of time away.
   static constexpr double kMaxCatchUpSeconds = 8 * 3600.0;
 
