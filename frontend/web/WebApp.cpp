@@ -467,6 +467,18 @@ double WebApp::RoadDistance() const {
   return services::StorageService::Money()->Distance();
 }
 
+double WebApp::GameTime() { return host_ ? host_->engine().time().time : 0; }
+
+std::optional<Box> WebApp::BoxOf(const std::string& nameOrPath) {
+  if (!host_ || !host_->scene()) return std::nullopt;
+  if (const HitTarget* hit = view_.Named(nameOrPath)) return hit->box;
+  try {
+    return view_.DrawnBox(&host_->Resolve(nameOrPath));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 void WebApp::SelectTab(Tab tab) {
   if (tab == tab_) return;
   tab_ = tab;

@@ -92,6 +92,11 @@ class WebApp {
 
   // For tests and the page's status line.
   double RoadDistance() const;
+  // Seconds of game run since the start, the sum of the frames' times.
+  double GameTime();
+  // Where a control of the page's own (by its caption) or an object of the scene (by its path)
+  // was drawn last frame, for tests to press it as a player would.
+  std::optional<Box> BoxOf(const std::string& nameOrPath);
   bool catchingUp() const { return catchUpLeft_ > 0; }
   float catchUpProgress() const;
   host::GameHost* host() { return host_.get(); }

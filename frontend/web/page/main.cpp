@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/web/WebApp.h"
+#include "host/GameHost.h"
 
 namespace {
 
@@ -137,5 +138,24 @@ EMSCRIPTEN_KEEPALIVE void lh_close() {
 EMSCRIPTEN_KEEPALIVE double lh_distance() { return g_app ? g_app->RoadDistance() : 0; }
 
 EMSCRIPTEN_KEEPALIVE float lh_catch_up() { return g_app && g_app->catchingUp() ? g_app->catchUpProgress() : 1.0f; }
+
+EMSCRIPTEN_KEEPALIVE double lh_game_time() { return g_app ? g_app->GameTime() : 0; }
+
+EMSCRIPTEN_KEEPALIVE int lh_held() {
+  return g_app && g_app->host() ? static_cast<int>(g_app->host()->heldPointers().size()) : 0;
+}
+
+// x, y, width and height in canvas units, or null when nothing of that name or path is drawn.
+EMSCRIPTEN_KEEPALIVE const float* lh_box_of(const char* nameOrPath) {
+  static float box[4];
+  if (!g_app || !nameOrPath) return nullptr;
+  const auto found = g_app->BoxOf(nameOrPath);
+  if (!found) return nullptr;
+  box[0] = found->x;
+  box[1] = found->y;
+  box[2] = found->w;
+  box[3] = found->h;
+  return box;
+}
 
 }  // extern "C"

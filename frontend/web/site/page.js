@@ -639,6 +639,18 @@
     distance: () => (started ? Module._lh_distance() : 0),
     catchUp: () => (started ? Module._lh_catch_up() : 1),
     frames: () => frames,
+    gameTime: () => (started ? Module._lh_game_time() : 0),
+    held: () => (started ? Module._lh_held() : 0),
+    boxOf: (nameOrPath) => {
+      if (!started) return null;
+      const size = Module.lengthBytesUTF8(nameOrPath) + 1, ptr = Module._malloc(size);
+      Module.stringToUTF8(nameOrPath, ptr, size);
+      const at = Module._lh_box_of(ptr);
+      Module._free(ptr);
+      if (!at) return null;
+      const b = Module.HEAPF32.subarray(at >> 2, (at >> 2) + 4);
+      return { x: b[0], y: b[1], w: b[2], h: b[3] };
+    },
     saveNow: () => (started ? Module._lh_save_now() === 1 : false),
     // Counts a hidden stretch as this many seconds longer (the browser's clock cannot be moved).
     awayLonger: (seconds) => { awayExtra += seconds; },
