@@ -147,9 +147,9 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
   }
   if (model.downloadSave && model.openSaveFile) {
     const Box r = rowBox();
-    name(r, "Save as a file", 480);
-    const Box open = chip(r, r.right() - 22, 236, "Open save file", kResearch, model.openSaveFile);
-    const Box download = chip(r, open.x - 14, 236, "Download save", kResearch, model.downloadSave);
+    name(r, "Save as a file", 560);
+    const Box open = chip(r, r.right() - 22, 262, "Open save file", kResearch, model.openSaveFile);
+    const Box download = chip(r, open.x - 14, 262, "Download save", kResearch, model.downloadSave);
     view.AddAction(download, model.downloadSave, "Download save");
     view.AddAction(open, model.openSaveFile, "Open save file");
     y += kRowStep;
