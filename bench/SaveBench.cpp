@@ -67,10 +67,11 @@ void BM_DecodeFiveRecords(benchmark::State& state) {
 BENCHMARK(BM_DecodeFiveRecords);
 
 // Everything a pause costs on the disk and everything a start reads back, against the least a
-// save that survives a crash can do: each file's bytes written to a new file, flushed to the
-// disk and renamed over the old one. The disk is the noisiest part of a shared machine, so the
-// two take turns within each iteration and the ratio is the median of the iterations' own.
-void BM_SaveAndLoadBesideWriteFsyncRename(benchmark::State& state) {
+// save that survives a power cut can do: each file's bytes written to a new file, flushed to the
+// disk and renamed over the old one, and the folder flushed once so the renames last. The disk
+// is the noisiest part of a shared machine, so the two take turns within each iteration and the
+// ratio is the median of the iterations' own.
+void BM_SaveAndLoadBesideWriteFsyncRenameFsyncFolder(benchmark::State& state) {
   Session session;
   BenchFolder floorFolder;
   std::vector<std::vector<std::uint8_t>> files;
@@ -97,6 +98,9 @@ void BM_SaveAndLoadBesideWriteFsyncRename(benchmark::State& state) {
       if (fd >= 0) ::close(fd);
       if (!ok || ::rename(temp.c_str(), targets[i].c_str()) != 0) state.SkipWithError("a plain write failed");
     }
+    const int folder = ::open(floorFolder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::fsync(folder) != 0) state.SkipWithError("the folder could not be flushed");
+    if (folder >= 0) ::close(folder);
     const auto written = Clock::now();
     const double figure = std::chrono::duration<double>(saved - start).count();
     const double floor = std::chrono::duration<double>(written - saved).count();
@@ -111,6 +115,6 @@ void BM_SaveAndLoadBesideWriteFsyncRename(benchmark::State& state) {
   state.counters["floor_s"] = floorSeconds / n;
   state.counters["ratio"] = ratios[ratios.size() / 2];
 }
-BENCHMARK(BM_SaveAndLoadBesideWriteFsyncRename)->UseRealTime();
+BENCHMARK(BM_SaveAndLoadBesideWriteFsyncRenameFsyncFolder)->UseRealTime();
 
 }  // namespace

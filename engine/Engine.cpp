@@ -153,7 +153,11 @@ void Engine::Frame(float deltaTime) {
   LiveComponents();
   std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
 
-  while (!inputs_.empty()) {
+  // Once a scene load is asked for, the outgoing scene does nothing more: whatever asked for it
+  // may already have put the next scene's state in place, which the rest of this frame would
+  // otherwise spend. Inputs wait for the next scene; the teardown below still runs every
+  // disable hook.
+  while (!inputs_.empty() && pendingLoad_ < 0) {
     auto input = std::move(inputs_.front());
     inputs_.pop_front();
     Guard("input", input);
@@ -164,11 +168,12 @@ void Engine::Frame(float deltaTime) {
   for (Component* c : updating_)
     if (c->gameObject_->activeInHierarchy()) updateRound_.push_back(c);
   for (Component* c : updateRound_) {
+    if (pendingLoad_ >= 0) break;
     if (!c->started_ || c->gameObject_->destroyed_ || !c->gameObject_->activeInHierarchy()) continue;
     Guard(*c, "Update", [c] { c->Update(); });
   }
 
-  RunDueDelays();
+  if (pendingLoad_ < 0) RunDueDelays();
 
   while (!pendingDestroy_.empty()) {
     GameObject* o = pendingDestroy_.back();

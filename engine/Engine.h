@@ -57,7 +57,8 @@ class Engine {
   // Unloads the current scene (its OnDisable and OnDestroy hooks run) and builds and wakes the
   // scene with that build index, now. Errors of the builder propagate to the caller.
   void LoadSceneNow(int buildIndex);
-  // The same, deferred to the end of the current frame, as the game asks for it.
+  // The same, deferred to the end of the current frame, as the game asks for it. From the
+  // moment it is asked for, the current scene runs no more updates, inputs or delays.
   void LoadScene(int buildIndex);
   Scene* scene() { return scene_.get(); }
 

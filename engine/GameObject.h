@@ -27,7 +27,7 @@ class GameObject {
   std::string tag;
   // What the object looks like in a window ("car", "road", "cloud", "ship", "thruster", ...):
   // set by the scene, read by the front end, which never guesses from object names. The keys
-  // the window knows are listed in frontend/view/VisualKeys.h.
+  // the builders may set and the front end draws are listed in engine/VisualKeys.h.
   std::string visual;
 
   bool activeSelf() const { return active_; }

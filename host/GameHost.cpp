@@ -13,6 +13,7 @@
 #include "game/core/TimestampText.h"
 #include "game/core/Utils.h"
 #include "game/persistence/GameDataLoader.h"
+#include "game/persistence/RestorePoints.h"
 #include "game/persistence/SaveText.h"
 #include "scene/Content.h"
 #include "scene/SceneZero.h"
@@ -58,6 +59,10 @@ GameHost::GameHost(HostOptions options) : stateDir_(options.stateDir) {
   engine_->application().persistentDataPath = options.dataDir;
   engine_->application().stateDataPath = options.stateDir;
   if (options.seed) engine_->random().Seed(*options.seed);
+  if (!options.stateDir.empty()) {
+    if (const std::size_t cleared = services::RestorePoints(options.stateDir).ClearLeftovers())
+      engine_->log().Write("Removed " + std::to_string(cleared) + " restore points that an earlier run left half written or half deleted");
+  }
   const std::string contentPath = options.contentPath.empty() ? scene::DefaultContentPath() : options.contentPath;
   const scene::Content content = scene::Content::Load(contentPath);
   scene::RegisterScenes(*engine_, content);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "engine/VisualKeys.h"
 #include "scene/SceneContext.h"
 #include "scene/ads/AdsBuilder.h"
 #include "scene/clicker/ClickerBuilder.h"
@@ -46,10 +47,10 @@ void BuildSceneZero(engine::Scene& scene, const Content& content) {
                    {}};
   // The window draws one of the three canvases at a time, chosen by these keys, and the
   // overlay above whichever it draws.
-  ctx.roadCanvas.visual = "canvas-road";
-  ctx.voyageCanvas.visual = "canvas-space";
-  ctx.clickerCanvas.visual = "canvas-clicker";
-  ctx.overlay.visual = "overlay";
+  ctx.roadCanvas.visual = visual::kRoadCanvas;
+  ctx.voyageCanvas.visual = visual::kSpaceCanvas;
+  ctx.clickerCanvas.visual = visual::kClickerCanvas;
+  ctx.overlay.visual = visual::kOverlay;
   BuildSystemObjects(ctx);
   BuildPersistenceObjects(ctx);
   BuildRoadCanvas(ctx);

@@ -42,9 +42,9 @@ engine::Button& ButtonWithCaption(engine::Scene& scene, engine::GameObject& pare
 }
 
 engine::FeedbackPlayer& Feedback(engine::Scene& scene, engine::GameObject& parent, std::string name,
-                                 std::string effect) {
+                                 std::string_view effect) {
   auto& player = scene.CreateObject(std::move(name), &parent).AddComponent<engine::FeedbackPlayer>();
-  player.effect = std::move(effect);
+  player.effect = effect;
   return player;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/Types.h"
 
@@ -30,6 +31,6 @@ engine::Button& ButtonWithCaption(engine::Scene& scene, engine::GameObject& pare
                                   engine::Vector3 position, engine::Rect rect, std::string caption,
                                   int fontSize = 36);
 engine::FeedbackPlayer& Feedback(engine::Scene& scene, engine::GameObject& parent, std::string name,
-                                 std::string effect);
+                                 std::string_view effect);
 
 }  // namespace longhaul::scene

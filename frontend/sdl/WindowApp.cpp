@@ -20,10 +20,11 @@
 #include "frontend/shell/PngImage.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/view/Palette.h"
-#include "frontend/view/VisualKeys.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 #include "game/core/Notation.h"
 #include "game/persistence/ConfirmDialog.h"
+#include "game/persistence/DataController.h"
 #include "game/persistence/SaveText.h"
 #include "host/GameHost.h"
 #include "tools/console/ConsoleSession.h"
@@ -147,7 +148,8 @@ bool WindowApp::Start() {
   settingsPath_ = SettingsFile::DefaultPath();
   std::vector<std::string> settingsLog;
   settings_ = SettingsFile::Load(settingsPath_, settingsLog);
-  for (const std::string& line : settingsLog) earlyLog_.push_back(line);
+  // Before the log file is open: stderr is where a player starting from a terminal looks.
+  for (const std::string& line : settingsLog) Log(line);
 
   try {
     dataDir_ = engine::ResolveDataFolder(options_.dataDir);
@@ -364,10 +366,17 @@ void WindowApp::CopySave() {
   }
   const bool onClipboard = SDL_SetClipboardText(text.c_str()) == 0;
   if (!onClipboard) Log(std::string("The clipboard refused the save: ") + SDL_GetError());
+  // A copy of a save whose file was damaged carries defaults, and would pass them on if pasted.
+  const std::string fellBack = SaveTransfer::FellBackWarning(services::DataController::FellBackAtLastLoad());
   try {
     const std::string path = SaveTransfer::WriteCopy(text, SaveTransfer::DocumentsFolder(), std::time(nullptr));
     Log("Copied the save " + std::string(onClipboard ? "to the clipboard and " : "") + "to " + path);
-    Notice(std::string(onClipboard ? "Save copied, and written to " : "Save written to ") + path, false);
+    if (!fellBack.empty()) {
+      Log("The copied save warns: " + fellBack);
+      Notice("Save copied, but " + fellBack, true);
+    } else {
+      Notice(std::string(onClipboard ? "Save copied, and written to " : "Save written to ") + path, false);
+    }
   } catch (const std::exception& e) {
     Log(std::string("The save text was not written to a file: ") + e.what());
     Notice(onClipboard ? "Save copied (no file: " + std::string(e.what()) + ")" : "Could not copy the save", !onClipboard);
@@ -392,22 +401,14 @@ void WindowApp::PasteSave() {
 }
 
 void WindowApp::DropFile(const std::string& path) {
-  // A save text is a few kilobytes; a large file is something else, and is not read whole.
-  constexpr std::uintmax_t kMaxBytes = 16u << 20;
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  std::ifstream in(path, std::ios::binary);
-  if (ec || !in) {
-    Refuse("This file cannot be read", path + " cannot be opened. Nothing was changed.");
+  SaveTransfer::HandedFile file = SaveTransfer::ReadHandedFile(path);
+  if (!file.read) {
+    Log("A dropped file was not read: " + file.refusal);
+    Refuse(std::move(file.refusalTitle), std::move(file.refusal));
     return;
   }
-  if (size > kMaxBytes) {
-    Refuse("This is not a save the game can read", path + " is far larger than a save text. Nothing was changed.");
-    return;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Log("A file was dropped on the window: " + path);
-  AskToReplaceWith(std::move(text));
+  AskToReplaceWith(std::move(file.text));
 }
 
 void WindowApp::AskToReplaceWith(std::string text) {
@@ -427,6 +428,7 @@ void WindowApp::AskToReplaceWith(std::string text) {
                   {"Road distance", found.roadDistance},
                   {"Ship distance", found.shipDistance},
                   {"Clicker level", found.clickerLevel}};
+  if (!found.atDefaults.empty()) cards_.facts.push_back({"As a new game", SaveTransfer::PartsList(found.atDefaults)});
   cards_.message = stateDir_.empty() ? "Your game as it is now will be lost."
                                      : "Your game as it is now is kept as a restore point first.";
   cards_.confirmCaption = "Replace game";

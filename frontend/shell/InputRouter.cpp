@@ -7,7 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/Slider.h"
 #include "engine/Toggle.h"
-#include "frontend/view/VisualKeys.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 #include "host/GameHost.h"
 
@@ -141,7 +141,11 @@ engine::GameObject* InputRouter::Find(std::string_view visualKey) const {
 
 void InputRouter::HoldKey(std::string_view visualKey, bool down, const SceneView& view) {
   const std::string key(visualKey);
-  auto& [holders, hostPointer] = keys_[key];
+  // Plain references, not a structured binding: the lambdas below capture them, which clang
+  // before 16 refuses for bindings.
+  std::pair<int, int>& entry = keys_[key];
+  int& holders = entry.first;
+  int& hostPointer = entry.second;
   if (down) {
     if (holders++ > 0) return;
     engine::GameObject* object = Find(visualKey);
@@ -164,13 +168,16 @@ void InputRouter::HoldKey(std::string_view visualKey, bool down, const SceneView
 }
 
 void InputRouter::ReleaseAll() {
-  for (auto& [key, state] : keys_) {
+  for (auto& entry : keys_) {
+    std::pair<int, int>& state = entry.second;
     if (state.first > 0 && state.second >= 0) Guard([&] { host_.PointerUp("", state.second); });
     state = {0, -1};
   }
   keyObjects_.clear();
-  for (auto& [id, held] : pointers_)
+  for (auto& entry : pointers_) {
+    const Held& held = entry.second;
     if (held.hostPointer >= 0) Guard([&] { host_.PointerUp("", held.hostPointer); });
+  }
   pointers_.clear();
   Rebuild();
 }

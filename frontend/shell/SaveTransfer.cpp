@@ -6,9 +6,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/BoundedFile.h"
 #include "frontend/view/RichText.h"
 #include "game/core/Models.h"
 #include "game/core/Notation.h"
+#include "game/core/StorageService.h"
 #include "game/persistence/SaveText.h"
 
 namespace longhaul::frontend {
@@ -27,6 +29,36 @@ std::shared_ptr<T> Find(const std::vector<std::shared_ptr<model::Record>>& recor
 bool IsFolder(const fs::path& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);
+}
+
+// Every field as a new game has it; texts are left out, as the one text is the time of the
+// export.
+bool AtDefaults(const model::Record& record, const model::Record& defaults) {
+  for (const model::FieldInfo& field : record.Schema().fields) {
+    if (field.type == model::FieldType::Text) continue;
+    const model::FieldValue a = field.get(record), b = field.get(defaults);
+    if (field.type == model::FieldType::DoubleArray) {
+      const auto& x = std::get<model::DoubleArray>(a);
+      const auto& y = std::get<model::DoubleArray>(b);
+      if (!x != !y || (x && *x != *y)) return false;
+    } else if (a != b) {
+      return false;
+    }
+  }
+  return true;
+}
+
+const char* PartOfTheGame(std::string_view recordName) {
+  if (recordName == "ModelMoney") return "road trip";
+  if (recordName == "ModelPrestige") return "clicker";
+  if (recordName == "ModelUpgrades") return "car upgrades";
+  if (recordName == "ModelStuff") return "ship";
+  return nullptr;
+}
+
+std::string_view AnyPartOfTheGame(std::string_view recordName) {
+  if (const char* part = PartOfTheGame(recordName)) return part;
+  return recordName == "ModelOffline" ? "offline time" : recordName;
 }
 
 }  // namespace
@@ -72,6 +104,26 @@ std::string SaveTransfer::WriteCopy(std::string_view text, const std::string& fo
   return path.string();
 }
 
+SaveTransfer::HandedFile SaveTransfer::ReadHandedFile(const std::string& path) {
+  HandedFile out;
+  const engine::BoundedFile::TextResult file = engine::BoundedFile::ReadText(path, kMaxTextFileBytes);
+  switch (file.status) {
+    case engine::BoundedFile::ReadResult::Status::Read:
+      out.read = true;
+      out.text = file.text;
+      break;
+    case engine::BoundedFile::ReadResult::Status::Missing:
+      out.refusalTitle = "This file cannot be read";
+      out.refusal = path + " is not there any more. Nothing was changed.";
+      break;
+    case engine::BoundedFile::ReadResult::Status::Failed:
+      out.refusalTitle = "This file cannot be read";
+      out.refusal = path + ": " + file.error + ". Nothing was changed.";
+      break;
+  }
+  return out;
+}
+
 SaveTransfer::Preview SaveTransfer::Inspect(std::string_view text) {
   const services::SaveText::Decoded decoded = services::SaveText::Decode(text);
   Preview preview;
@@ -83,7 +135,27 @@ SaveTransfer::Preview SaveTransfer::Inspect(std::string_view text) {
   // The level table counts from its first row; players count from one.
   if (auto prestige = Find<model::ModelPrestige>(decoded.records))
     preview.clickerLevel = std::to_string(static_cast<long long>(prestige->Level()) + 1);
+  const auto& slots = services::StorageService::Slots();
+  for (std::size_t i = 0; i < slots.size() && i < decoded.records.size(); ++i) {
+    const char* part = PartOfTheGame(slots[i].recordName);
+    if (part && AtDefaults(*decoded.records[i], *slots[i].makeDefault())) preview.atDefaults.push_back(part);
+  }
   return preview;
+}
+
+std::string SaveTransfer::PartsList(const std::vector<std::string>& parts) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return out;
+}
+
+std::string SaveTransfer::FellBackWarning(const std::vector<std::string>& recordNames) {
+  if (recordNames.empty()) return {};
+  std::vector<std::string> parts;
+  for (const std::string& name : recordNames) parts.emplace_back(AnyPartOfTheGame(name));
+  return "its " + PartsList(parts) + " could not be read at start, so the copy holds " +
+         (parts.size() == 1 ? "it" : "them") + " as a new game has " + (parts.size() == 1 ? "it" : "them");
 }
 
 std::string SaveTransfer::Money(double money) { return PlainText("$" + core::Notation::NotationMethod(money, "F0")); }

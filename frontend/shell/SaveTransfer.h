@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace longhaul::frontend {
 
@@ -18,6 +20,9 @@ class SaveTransfer {
     std::string roadDistance;  // "12.3 km"
     std::string shipDistance;  // "4560 km"
     std::string clickerLevel;  // "3"
+    // The parts of the game the text holds exactly as a new game has them ("ship"), as an
+    // export of a damaged save does; the offline record, whose defaults are usual, is left out.
+    std::vector<std::string> atDefaults;
   };
 
   // $XDG_DOCUMENTS_DIR, else ~/Documents when it is there, else the home folder; empty when
@@ -29,6 +34,25 @@ class SaveTransfer {
   // Decodes the text completely, as an import would; throws services::SaveTextError with the
   // reason when it is not a save this game can read.
   static Preview Inspect(std::string_view text);
+
+  // A save text is a few kilobytes; a far larger file is something else and is not read.
+  static constexpr std::size_t kMaxTextFileBytes = 16u << 20;
+  // A file the player dropped on the window or chose to paste from: its text, or the card that
+  // says why it was not read. Only a regular file within kMaxTextFileBytes is read, and nothing
+  // the player can hand over (a pipe, a device) can make the window wait.
+  struct HandedFile {
+    bool read = false;
+    std::string text;
+    std::string refusalTitle;
+    std::string refusal;
+  };
+  static HandedFile ReadHandedFile(const std::string& path);
+
+  // What a copy of the save warns of when records fell back to their defaults at the last
+  // load (record names, as DataController gives them); empty when none did.
+  static std::string FellBackWarning(const std::vector<std::string>& recordNames);
+  // The parts of the game held as a new game has them, for the replace card ("ship, clicker").
+  static std::string PartsList(const std::vector<std::string>& parts);
 
   // Amounts as the lists show them (the player's notation applies).
   static std::string Money(double money);

@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/BoundedFile.h"
 
 namespace longhaul::frontend {
 
@@ -37,13 +38,14 @@ std::string SettingsFile::DefaultPath() {
 Settings SettingsFile::Load(const std::string& path, std::vector<std::string>& log) {
   Settings s;
   if (path.empty()) return s;
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return s;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-  if (!in || j.is_discarded() || !j.is_object()) {
+  const engine::BoundedFile::TextResult file = engine::BoundedFile::ReadText(path, kMaxBytes);
+  if (file.status == engine::BoundedFile::ReadResult::Status::Missing) return s;
+  if (file.status == engine::BoundedFile::ReadResult::Status::Failed) {
+    log.push_back("Settings file " + path + " cannot be read (" + file.error + "); using the default settings");
+    return s;
+  }
+  const nlohmann::json j = nlohmann::json::parse(file.text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
     log.push_back("Settings file " + path + " is damaged; using the default settings");
     return s;
   }

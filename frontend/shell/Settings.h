@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,14 @@ struct Settings {
 
 class SettingsFile {
  public:
+  // A few hundred bytes are written; anything far larger is not this game's settings.
+  static constexpr std::size_t kMaxBytes = 64 * 1024;
   // $XDG_CONFIG_HOME/longhaul/settings.json, else ~/.config/longhaul/settings.json; empty when
   // neither can be worked out.
   static std::string DefaultPath();
-  // A missing file gives the defaults silently; a damaged one, or a value out of range, gives
-  // the defaults for what it spoils and one line in `log`.
+  // A missing file gives the defaults silently; a damaged one (also a pipe, a device or a file
+  // over kMaxBytes, which are never read), or a value out of range, gives the defaults for what
+  // it spoils and one line in `log`.
   static Settings Load(const std::string& path, std::vector<std::string>& log);
   // Written to a temporary file and renamed over the old one. False, with `error` set, when the
   // file could not be written.

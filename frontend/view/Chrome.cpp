@@ -11,7 +11,7 @@
 #include "engine/Text.h"
 #include "frontend/view/Palette.h"
 #include "frontend/view/SpaceArt.h"
-#include "frontend/view/VisualKeys.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 
 namespace longhaul::frontend {

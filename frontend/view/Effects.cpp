@@ -10,8 +10,8 @@
 #include "engine/RawImage.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/RichText.h"
-#include "frontend/view/VisualKeys.h"
 
 namespace longhaul::frontend {
 
@@ -27,9 +27,9 @@ float EaseOutBack(float t) {
   return 1 + c3 * u * u * u + c1 * u * u;
 }
 
-engine::GameObject* TargetOf(engine::FeedbackPlayer& player) {
+const engine::GameObject* TargetOf(const engine::FeedbackPlayer& player) {
   if (player.target) return player.target;
-  for (engine::GameObject* o = &player.gameObject(); o != nullptr; o = o->parent())
+  for (const engine::GameObject* o = &player.gameObject(); o != nullptr; o = o->parent())
     if (o->rect) return o;
   return nullptr;
 }
@@ -61,7 +61,7 @@ std::optional<double> AmountShown(const std::string& text) {
 
 }  // namespace
 
-void Effects::Update(engine::Scene& scene, float dt) {
+void Effects::Update(const engine::Scene& scene, float dt) {
   if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
   clock_ += dt;
   if (scene.serial() != sceneSerial_) {
@@ -71,6 +71,7 @@ void Effects::Update(engine::Scene& scene, float dt) {
     plays_.clear();
     anims_.clear();
     texts_.clear();
+    closed_.clear();
     haveRoad_ = false;
   }
   std::set<const engine::GameObject*> live;
@@ -80,16 +81,16 @@ void Effects::Update(engine::Scene& scene, float dt) {
   for (engine::GameObject* o : scene.Objects()) {
     live.insert(o);
     for (const auto& c : o->components()) {
-      auto* player = dynamic_cast<engine::FeedbackPlayer*>(c.get());
+      const auto* player = dynamic_cast<const engine::FeedbackPlayer*>(c.get());
       if (!player) continue;
       players.insert(player);
-      if (player->effect == "engine-hum" && player->playing() && o->activeInHierarchy()) hum = true;
-      engine::GameObject* target = TargetOf(*player);
+      if (player->effect == effect::kEngineHum && player->playing() && o->activeInHierarchy()) hum = true;
+      const engine::GameObject* target = TargetOf(*player);
       auto it = plays_.find(player);
       if (it == plays_.end()) {
         plays_[player] = player->plays();
         // A panel that slides in has not been opened yet: it starts closed, out of reach.
-        if (player->effect == "slide-in" && player->plays() == 0 && player->target) player->target->SetActive(false);
+        if (player->effect == effect::kSlideIn && player->plays() == 0 && player->target) closed_.insert(player->target);
         continue;
       }
       if (player->plays() > it->second && target) Trigger(*player, *target);
@@ -114,6 +115,7 @@ void Effects::Update(engine::Scene& scene, float dt) {
   std::erase_if(plays_, [&](const auto& e) { return !players.contains(e.first); });
   std::erase_if(anims_, [&](const auto& e) { return !live.contains(e.first); });
   std::erase_if(texts_, [&](const auto& e) { return !live.contains(e.first); });
+  std::erase_if(closed_, [&](const engine::GameObject* o) { return !live.contains(o); });
 
   for (auto& [object, a] : anims_) {
     if (a.slide >= 0) {
@@ -142,45 +144,54 @@ void Effects::Update(engine::Scene& scene, float dt) {
   });
 }
 
-void Effects::Trigger(engine::FeedbackPlayer& player, engine::GameObject& target) {
-  const std::string& effect = player.effect;
+std::span<const std::string_view> Effects::Known() {
+  static constexpr std::string_view kKnown[] = {
+      effect::kSlideIn,     effect::kSlideOut,        effect::kPopIn,       effect::kPedalPress,
+      effect::kPedalRelease, effect::kBodyTiltBack,   effect::kBodyTiltForward, effect::kBodySettle,
+      effect::kEngineHum,   effect::kThrusterFlicker, effect::kFlash,       effect::kShake,
+      effect::kChime,       effect::kCoin,            effect::kPunch};
+  return kKnown;
+}
+
+void Effects::Trigger(const engine::FeedbackPlayer& player, const engine::GameObject& target) {
+  const std::string& name = player.effect;
   Anim& a = anims_[&target];
-  if (effect == "slide-in") {
-    target.SetActive(true);
+  if (name == effect::kSlideIn) {
+    closed_.erase(&target);
     a.slide = 0;
     a.slideIn = true;
     cues_.push_back(Cue::Whoosh);
-  } else if (effect == "slide-out") {
-    if (player.target) target.SetActive(false);
+  } else if (name == effect::kSlideOut) {
+    if (player.target) closed_.insert(&target);
     a.slide = 0;
     a.slideIn = false;
     cues_.push_back(Cue::Whoosh);
-  } else if (effect == "pedal-press") {
+  } else if (name == effect::kPedalPress) {
     cues_.push_back(Cue::Click);
-  } else if (effect == "pedal-release") {
+  } else if (name == effect::kPedalRelease) {
     cues_.push_back(Cue::Release);
-  } else if (effect == "body-tilt-back") {
+  } else if (name == effect::kBodyTiltBack) {
     a.tiltVelocity += 30;
-  } else if (effect == "body-tilt-forward") {
+  } else if (name == effect::kBodyTiltForward) {
     a.tiltVelocity -= 36;
-  } else if (effect == "body-settle") {
+  } else if (name == effect::kBodySettle) {
     a.tiltVelocity -= a.tilt * 4;
-  } else if (effect == "flash") {
+  } else if (name == effect::kFlash) {
     a.flash = 1;
-  } else if (effect == "shake") {
+  } else if (name == effect::kShake) {
     a.shake = 14;
-  } else if (effect == "chime") {
+  } else if (name == effect::kChime) {
     cues_.push_back(Cue::Chime);
     a.punch = 0.1f;
     a.punchAge = 0;
-  } else if (effect == "coin") {
+  } else if (name == effect::kCoin) {
     cues_.push_back(Cue::Coin);
     a.punch = 0.1f;
     a.punchAge = 0;
-  } else if (effect == "pop-in") {
+  } else if (name == effect::kPopIn) {
     a.pop = 0;
     cues_.push_back(Cue::Whoosh);
-  } else if (effect != "engine-hum" && effect != "thruster-flicker") {
+  } else if (name != effect::kEngineHum && name != effect::kThrusterFlicker) {
     // The hum sounds while it plays; the flames flicker all the time they burn.
     // "punch" and every effect the window has no look for: a short punch of scale.
     a.punch = 0.1f;
@@ -188,7 +199,7 @@ void Effects::Trigger(engine::FeedbackPlayer& player, engine::GameObject& target
   }
 }
 
-void Effects::WatchLabels(engine::GameObject& object) {
+void Effects::WatchLabels(const engine::GameObject& object) {
   const bool money = object.visual == visual::kMoney;
   const bool goal = object.visual == visual::kGoal;
   if (!money && !goal) return;
@@ -249,6 +260,8 @@ ObjectFx Effects::Of(const engine::GameObject* object) const {
   if (a.shake > 0) fx.dx += a.shake * std::sin(static_cast<float>(clock_) * 70);
   return fx;
 }
+
+bool Effects::IsClosed(const engine::GameObject* object) const { return closed_.contains(object); }
 
 bool Effects::IsGhost(const engine::GameObject* object) const {
   auto it = anims_.find(object);

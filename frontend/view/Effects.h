@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace longhaul::engine {
@@ -27,21 +29,29 @@ struct ObjectFx {
 };
 
 // Turns what the game asked of its feedback players into motion and sound: a panel that slides
-// in and out (and is hidden while closed, so nothing on it can be pressed), a car body that
-// tilts, a punch of scale, a flash, a shake; a click, a chime or a coin. It also pops the money
-// when it changes. One instance per window; Update runs once per drawn or updated frame.
+// in and out (and is not drawn while closed, so nothing on it can be pressed in the window), a
+// car body that tilts, a punch of scale, a flash, a shake; a click, a chime or a coin. It also
+// pops the money when it changes. It only reads the scene: a closed panel is closed in the
+// window's eyes, and the game and the console still hold it as the game left it. One instance
+// per window; Update runs once per drawn or updated frame.
 class Effects {
  public:
   static constexpr float kSlideInSeconds = 0.35f;
   static constexpr float kSlideOutSeconds = 0.25f;
   static constexpr float kSlideDistance = 1200;
 
-  void Update(engine::Scene& scene, float dt);
+  // Every effect name it shows or sounds (engine/VisualKeys.h); any other name is a punch.
+  static std::span<const std::string_view> Known();
+
+  void Update(const engine::Scene& scene, float dt);
   // A player's tap on an object (a cloud, a button): a short punch.
   void Punch(const engine::GameObject* object, float strength = 0.12f);
 
   ObjectFx Of(const engine::GameObject* object) const;
-  // Inactive objects still drawn while they slide out.
+  // A panel that slides in, while it is not open: not drawn, out of the pointer's reach, from
+  // the moment it starts to slide out.
+  bool IsClosed(const engine::GameObject* object) const;
+  // Objects still drawn while they slide out, closed or inactive, for the eye only.
   bool IsGhost(const engine::GameObject* object) const;
 
   // Sounds asked for since the last call.
@@ -61,12 +71,13 @@ class Effects {
     float flash = 0;
     float shake = 0;
   };
-  void Trigger(engine::FeedbackPlayer& player, engine::GameObject& target);
-  void WatchLabels(engine::GameObject& object);
+  void Trigger(const engine::FeedbackPlayer& player, const engine::GameObject& target);
+  void WatchLabels(const engine::GameObject& object);
 
   std::map<const engine::FeedbackPlayer*, int> plays_;
   std::map<const engine::GameObject*, Anim> anims_;
   std::map<const engine::GameObject*, std::string> texts_;
+  std::set<const engine::GameObject*> closed_;
   std::vector<Cue> cues_;
   bool humOn_ = false;
   float roadSpeed_ = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "engine/Charconv.h"
 #include "frontend/view/Palette.h"
 
 namespace longhaul::frontend {
@@ -20,7 +21,7 @@ struct Tag {
 std::optional<float> ParseNumber(std::string_view s) {
   float value = 0;
   const char* end = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(s.data(), end, value);
+  auto [ptr, ec] = engine::FromChars(s.data(), end, value);
   if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }

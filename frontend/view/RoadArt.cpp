@@ -12,7 +12,7 @@
 #include "engine/Image.h"
 #include "engine/RawImage.h"
 #include "frontend/view/Palette.h"
-#include "frontend/view/VisualKeys.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 
 namespace longhaul::frontend {

@@ -16,7 +16,7 @@
 #include "frontend/view/Palette.h"
 #include "frontend/view/RoadArt.h"
 #include "frontend/view/SpaceArt.h"
-#include "frontend/view/VisualKeys.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 
 namespace longhaul::frontend {
@@ -32,9 +32,124 @@ bool IsSurface(const std::string& v) {
 bool IsModal(const std::string& v) { return v == visual::kDialog || v == visual::kSettingsPanel; }
 
 // An object that dims what is behind it: it takes the pointers, as a modal's dim does.
-bool IsDimmer(const std::string& v) { return v == "fader"; }
+bool IsDimmer(const std::string& v) { return v == visual::kDimmer; }
 
 const Box kWholeCanvas{0, 0, kCanvasWidth, kCanvasHeight};
+
+void DrawDimmer(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  if (auto* image = object.GetComponent<engine::Image>()) ctx.painter.FillRect(b, FromEngine(image->color));
+}
+
+void DrawGlow(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  auto* image = object.GetComponent<engine::Image>();
+  if (!image || !(image->color.a > 0)) return;
+  const Rgba c = FromEngine(image->color);
+  ctx.painter.FillShadow(b, std::min(b.w, b.h) / 2, std::max(b.w, b.h) * 0.8f, c);
+  ctx.painter.FillRoundedRect(b, std::min(b.w, b.h) / 2, Fade(c, 0.6f));
+}
+
+// A small play badge in the corner, so the button's caption stays readable.
+void DrawAdIcon(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  Rgba c = kDisabled;
+  if (auto* image = object.GetComponent<engine::Image>()) c = FromEngine(image->color);
+  const float r = std::min(b.w, b.h) * 0.3f;
+  const Point m{b.right() - r * 0.4f, b.y + r * 0.4f};
+  ctx.painter.FillEllipse(m, r, r, c);
+  const std::array<Point, 3> play = {Point{m.x - r * 0.3f, m.y - r * 0.45f}, Point{m.x + r * 0.5f, m.y},
+                                     Point{m.x - r * 0.3f, m.y + r * 0.45f}};
+  ctx.painter.FillPolygon(play, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+}
+
+void DrawClickerBackground(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  Rgba c = kClickerBack;
+  if (auto* image = object.GetComponent<engine::Image>()) c = FromEngine(image->color);
+  ctx.painter.FillGradient(b, 0, Lighten(c, 0.3f), c);
+}
+
+void DrawIcon(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  const std::string& v = object.visual;
+  const bool gear = v == visual::kSettingsButton;
+  const bool hovered = ctx.input.hovered == &object;
+  const Rgba ink = gear ? (hovered ? Rgba{0xFF, 0xFF, 0xFF, 0xFF} : Rgba{0xD5, 0xDC, 0xEA, 0xFF})
+                        : WidgetArt::TextOn(ctx.surface);
+  if (gear && hovered) ctx.painter.FillEllipse({b.cx(), b.cy()}, b.w * 0.62f, b.h * 0.62f, Rgba{0xFF, 0xFF, 0xFF, 0x22});
+  WidgetArt::Icon(ctx, v, b, v == visual::kIconCoin ? kMoney : Fade(ink, 0.8f));
+}
+
+// Every key the view knows. A key with art is drawn by that art alone (a canvas's over the whole
+// canvas); a key without art changes how the object's components are drawn, or what the window
+// does with the object (where it is drawn, what it sounds like, which key presses it).
+struct Look {
+  std::string_view key;
+  void (*art)(ArtContext&, const engine::GameObject&, Box) = nullptr;
+  bool wholeCanvas = false;
+};
+
+const Look kLooks[] = {
+    {visual::kRoadCanvas, [](ArtContext& c, const engine::GameObject&, Box b) { RoadArt::Background(c, b); }, true},
+    {visual::kSpaceCanvas, [](ArtContext& c, const engine::GameObject&, Box b) { SpaceArt::Background(c, b); }, true},
+    {visual::kClickerCanvas, [](ArtContext& c, const engine::GameObject&, Box b) { ClickerArt::Background(c, b); },
+     true},
+    {visual::kOverlay},
+    {visual::kCard},
+    {visual::kPanel},
+    {visual::kDialog},
+    {visual::kDimmer, DrawDimmer},
+    {visual::kNotice,
+     [](ArtContext& c, const engine::GameObject& o, Box b) { WidgetArt::Notice(c, o.GetComponent<engine::Text>(), b); }},
+    {visual::kBar},
+    {visual::kLevelBar},
+    {visual::kProgressBar},
+    {visual::kButtonGo},
+    {visual::kButtonStop},
+    {visual::kButtonMoney},
+    {visual::kCloseButton},
+    {visual::kSettingsButton, DrawIcon},
+    {visual::kGarageToggle},
+    {visual::kDebugSwitch},
+    {visual::kMoney},
+    {visual::kGoal},
+    {visual::kSettingsPanel},
+    {visual::kDebugPanel},
+    {visual::kCheckbox},
+    {visual::kIconFuel, DrawIcon},
+    {visual::kIconFlag, DrawIcon},
+    {visual::kIconClock, DrawIcon},
+    {visual::kIconCoin, DrawIcon},
+    {visual::kIconSpeed, DrawIcon},
+    {visual::kSky, RoadArt::Sky},
+    {visual::kMountains, RoadArt::Layer},
+    {visual::kHillsFar, RoadArt::Layer},
+    {visual::kTown, RoadArt::Layer},
+    {visual::kTrees, RoadArt::Layer},
+    {visual::kVerge, RoadArt::Layer},
+    {visual::kRoad, RoadArt::Road},
+    {visual::kLaneMarks, RoadArt::LaneMarks},
+    {visual::kCar, RoadArt::Car},
+    {visual::kWheel, RoadArt::Wheel},
+    {visual::kBrakeLight, RoadArt::BrakeLight},
+    {visual::kCloud, RoadArt::Cloud},
+    {visual::kVan, RoadArt::Van},
+    {visual::kSedan, RoadArt::Sedan},
+    {visual::kUfo, RoadArt::Ufo},
+    {visual::kGasPedal, RoadArt::Pedal},
+    {visual::kBrakePedal, RoadArt::Pedal},
+    {visual::kSpaceBackdrop, [](ArtContext& c, const engine::GameObject&, Box b) { SpaceArt::Background(c, b); }},
+    {visual::kShip, SpaceArt::Ship},
+    {visual::kThruster, SpaceArt::Thruster},
+    {visual::kTrail},
+    {visual::kGlow, DrawGlow},
+    {visual::kAdIcon, DrawAdIcon},
+    {visual::kClickerBackground, DrawClickerBackground},
+    {visual::kTapTarget, ClickerArt::TapTarget},
+};
+
+const Look* LookOf(std::string_view key) {
+  if (key.empty()) return nullptr;
+  for (const Look& look : kLooks)
+    if (look.key == key) return &look;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -46,6 +161,12 @@ std::optional<Box> CanvasBox(const engine::GameObject& object) {
   if (!(w > 0) || !(h > 0) || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(w) || !std::isfinite(h))
     return std::nullopt;
   return Box{p.x + r.xMin, kCanvasHeight - (p.y + r.yMax), w, h};
+}
+
+std::vector<std::string_view> SceneView::Keys() {
+  std::vector<std::string_view> keys;
+  for (const Look& look : kLooks) keys.push_back(look.key);
+  return keys;
 }
 
 const engine::GameObject* SceneView::CanvasOf(const engine::Scene& scene, Tab tab) {
@@ -145,7 +266,7 @@ Box SceneView::Transformed(Box b) const {
 }
 
 void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool ghost) {
-  if (!object.activeSelf()) {
+  if (!object.activeSelf() || ctx.effects.IsClosed(&object)) {
     if (!ctx.effects.IsGhost(&object)) return;
     ghost = true;
   }
@@ -196,7 +317,7 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   if (box && object.visual == visual::kDebugPanel && debugRows) debugRows(ctx, object, *box);
 
   // What children sit on, for the colour of their labels.
-  if (IsSurface(object.visual) || object.visual == visual::kCard || object.visual == visual::kDarkCard) {
+  if (IsSurface(object.visual) || object.visual == visual::kCard) {
     ctx.surface = WidgetArt::SurfaceFor(object);
   } else if (auto* image = object.GetComponent<engine::Image>(); image && image->color.a > 0.5f && box &&
                                                                  object.visual.empty()) {
@@ -221,80 +342,21 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
 }
 
 void SceneView::DrawSelf(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box) {
-  const std::string& v = object.visual;
-  if (v == visual::kRoadCanvas) return RoadArt::Background(ctx, kWholeCanvas);
-  if (v == visual::kSpaceCanvas) return SpaceArt::Background(ctx, kWholeCanvas);
-  if (v == visual::kClickerCanvas) return ClickerArt::Background(ctx, kWholeCanvas);
-  auto* particles = object.GetComponent<engine::ParticleSystem>();
-  if (particles) {
+  const Look* look = LookOf(object.visual);
+  if (look && look->wholeCanvas) return look->art(ctx, object, kWholeCanvas);
+  if (object.GetComponent<engine::ParticleSystem>()) {
     const Box at = box.value_or(Box{object.position().x, kCanvasHeight - object.position().y, 0, 0});
     DrawParticles(ctx, object, at);
   }
   if (!box) return;
-  const Box b = *box;
-  if (v == visual::kSky) return RoadArt::Sky(ctx, object, b);
-  if (v == visual::kMountains || v == visual::kHillsFar || v == visual::kTown || v == visual::kTrees ||
-      v == visual::kVerge)
-    return RoadArt::Layer(ctx, object, b);
-  if (v == visual::kRoad) return RoadArt::Road(ctx, object, b);
-  if (v == visual::kLaneMarks) return RoadArt::LaneMarks(ctx, object, b);
-  if (v == visual::kCar) return RoadArt::Car(ctx, object, b);
-  if (v == visual::kWheel) return RoadArt::Wheel(ctx, object, b);
-  if (v == visual::kBrakeLight) return RoadArt::BrakeLight(ctx, object, b);
-  if (v == visual::kCloud) return RoadArt::Cloud(ctx, object, b);
-  if (v == visual::kVan) return RoadArt::Van(ctx, object, b);
-  if (v == visual::kSedan) return RoadArt::Sedan(ctx, object, b);
-  if (v == visual::kUfo) return RoadArt::Ufo(ctx, object, b);
-  if (v == visual::kGasPedal || v == visual::kBrakePedal) return RoadArt::Pedal(ctx, object, b);
-  if (v == visual::kSpace) return SpaceArt::StarField(ctx, object, b);
-  if (v == "space-backdrop") return SpaceArt::Background(ctx, b);
-  if (v == visual::kShip) return SpaceArt::Ship(ctx, object, b);
-  if (v == visual::kThruster) return SpaceArt::Thruster(ctx, object, b);
-  if (v == visual::kPlanet) return SpaceArt::Planet(ctx, object, b);
-  if (v == visual::kClickerBack) return ClickerArt::Background(ctx, b);
-  if (v == visual::kTapTarget) return ClickerArt::TapTarget(ctx, object, b);
-  if (v == visual::kNotice) return WidgetArt::Notice(ctx, object.GetComponent<engine::Text>(), b);
-  if (v == "fader") {
-    if (auto* image = object.GetComponent<engine::Image>()) ctx.painter.FillRect(b, FromEngine(image->color));
-    return;
-  }
-  if (v == "glow") {
-    if (auto* image = object.GetComponent<engine::Image>(); image && image->color.a > 0) {
-      const Rgba c = FromEngine(image->color);
-      ctx.painter.FillShadow(b, std::min(b.w, b.h) / 2, std::max(b.w, b.h) * 0.8f, c);
-      ctx.painter.FillRoundedRect(b, std::min(b.w, b.h) / 2, Fade(c, 0.6f));
-    }
-    return;
-  }
-  if (v == "ad-icon") {
-    // A small play badge in the corner, so the button's caption stays readable.
-    Rgba c = kDisabled;
-    if (auto* image = object.GetComponent<engine::Image>()) c = FromEngine(image->color);
-    const float r = std::min(b.w, b.h) * 0.3f;
-    const Point m{b.right() - r * 0.4f, b.y + r * 0.4f};
-    ctx.painter.FillEllipse(m, r, r, c);
-    const std::array<Point, 3> play = {Point{m.x - r * 0.3f, m.y - r * 0.45f}, Point{m.x + r * 0.5f, m.y},
-                                       Point{m.x - r * 0.3f, m.y + r * 0.45f}};
-    ctx.painter.FillPolygon(play, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
-    return;
-  }
-  if (v == "background") {
-    Rgba c = kClickerBack;
-    if (auto* image = object.GetComponent<engine::Image>()) c = FromEngine(image->color);
-    ctx.painter.FillGradient(b, 0, Lighten(c, 0.3f), c);
-    return;
-  }
-  if (v.starts_with("icon-") || v == visual::kSettingsButton) {
-    const bool hovered = ctx.input.hovered == &object;
-    const Rgba ink = v == visual::kSettingsButton ? (hovered ? Rgba{0xFF, 0xFF, 0xFF, 0xFF} : Rgba{0xD5, 0xDC, 0xEA, 0xFF})
-                                                 : WidgetArt::TextOn(ctx.surface);
-    if (v == visual::kSettingsButton && hovered)
-      ctx.painter.FillEllipse({b.cx(), b.cy()}, b.w * 0.62f, b.h * 0.62f, Rgba{0xFF, 0xFF, 0xFF, 0x22});
-    return WidgetArt::Icon(ctx, v, b, v == visual::kIconCoin ? kMoney : Fade(ink, 0.8f));
-  }
+  if (look && look->art) return look->art(ctx, object, *box);
+  DrawComponents(ctx, object, *box);
+}
+
+void SceneView::DrawComponents(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  const std::string& v = object.visual;
   if (IsSurface(v)) WidgetArt::Surface(ctx, object, b);
   else if (v == visual::kCard) WidgetArt::Card(ctx, b, WidgetArt::SurfaceFor(object));
-  else if (v == visual::kDarkCard) WidgetArt::Card(ctx, b, kDarkCard);
 
   auto* text = object.GetComponent<engine::Text>();
   if (auto* button = object.GetComponent<engine::Button>()) {
@@ -308,8 +370,7 @@ void SceneView::DrawSelf(ArtContext& ctx, const engine::GameObject& object, std:
   }
   if (auto* slider = object.GetComponent<engine::Slider>()) WidgetArt::Slider(ctx, object, *slider, b);
   else if (auto* raw = object.GetComponent<engine::RawImage>()) WidgetArt::RawImage(ctx, *raw, b);
-  else if (auto* image = object.GetComponent<engine::Image>(); image && !IsSurface(v) && v != visual::kCard &&
-                                                               v != visual::kDarkCard)
+  else if (auto* image = object.GetComponent<engine::Image>(); image && !IsSurface(v) && v != visual::kCard)
     WidgetArt::Image(ctx, object, *image, b);
   if (text) WidgetArt::Label(ctx, *text, b);
 }

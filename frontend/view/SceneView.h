@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/view/ArtContext.h"
@@ -41,6 +42,9 @@ class SceneView {
   // The window adds its own rows to these panels.
   PanelHook settingsRows;
   PanelHook debugRows;
+
+  // Every visual key the view draws or acts on (engine/VisualKeys.h); a builder sets no other.
+  static std::vector<std::string_view> Keys();
 
   // Particles and other motion of the view's own, once a frame, drawn or not.
   void Advance(const engine::Scene& scene, float dt);
@@ -80,6 +84,8 @@ class SceneView {
   };
   void Emit(const engine::GameObject& object, const engine::ParticleSystem& system, Emitter& e, float dt);
   void DrawSelf(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box);
+  // An object without art of its own: its surface, then its control or image, then its label.
+  void DrawComponents(ArtContext& ctx, const engine::GameObject& object, Box box);
   void DrawParticles(ArtContext& ctx, const engine::GameObject& object, Box box);
   Box Transformed(Box b) const;
 

@@ -13,7 +13,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "frontend/view/Palette.h"
-#include "frontend/view/VisualKeys.h"
+#include "engine/VisualKeys.h"
 
 namespace longhaul::frontend {
 
@@ -56,11 +56,10 @@ Rgba WidgetArt::ButtonFill(const engine::GameObject& object) {
   if (v == visual::kButtonGo) return kGo;
   if (v == visual::kButtonStop) return kStop;
   if (v == visual::kButtonMoney) return kMoney;
-  if (v == visual::kButtonResearch) return kResearch;
   // A close button is quiet unless the scene gave it a colour of its own (an "OK" in green).
   if (auto* image = object.GetComponent<engine::Image>(); image && v == visual::kCloseButton)
     return FromEngine(image->color);
-  if (v == visual::kButtonQuiet || v == visual::kCloseButton) return Rgba{0xEE, 0xF1, 0xF6, 0xFF};
+  if (v == visual::kCloseButton) return Rgba{0xEE, 0xF1, 0xF6, 0xFF};
   if (auto* image = object.GetComponent<engine::Image>()) return FromEngine(image->color);
   return kResearch;
 }
@@ -91,7 +90,6 @@ void WidgetArt::Card(ArtContext& ctx, Box box, Rgba fill, float radius) {
 }
 
 Rgba WidgetArt::SurfaceFor(const engine::GameObject& object) {
-  if (object.visual == visual::kDarkCard) return kDarkCard;
   if (auto* image = object.GetComponent<engine::Image>())
     if (Luminance(FromEngine(image->color)) < 0.45f) return Rgba{0x1B, 0x22, 0x44, 0xF5};
   return Rgba{0xFF, 0xFF, 0xFF, 0xF5};
@@ -109,7 +107,7 @@ void WidgetArt::Image(ArtContext& ctx, const engine::GameObject& object, const e
   Painter& p = ctx.painter;
   Rgba color = FromEngine(image.color);
   const float fill = image.fillAmount();
-  if (object.visual == visual::kBar || object.visual == "level-bar" || object.visual == "progress-bar") {
+  if (object.visual == visual::kBar || object.visual == visual::kLevelBar || object.visual == visual::kProgressBar) {
     const float r = box.h / 2;
     const bool dark = Luminance(ctx.surface) < 0.5f && ctx.surface.a > 90;
     p.FillRoundedRect(box, r, dark ? Rgba{0xFF, 0xFF, 0xFF, 0x2A} : Rgba{0x1F, 0x24, 0x30, 0x1C});

@@ -9,6 +9,7 @@
 #include "engine/Text.h"
 #include "game/clicker/LevelInfo.h"
 #include "game/core/GameEvents.h"
+#include "game/core/LabelText.h"
 #include "game/core/Notation.h"
 #include "game/core/StorageService.h"
 
@@ -37,11 +38,12 @@ void BalanceManager::OnDestroy() { hub_.Clear(); }
 
 void BalanceManager::UpdateUI() {
   auto m = services::StorageService::Money();
-  LONGHAUL_WIRED(moneyText).text = core::Notation::NotationMethod(m->Money(), "F1");
-  LONGHAUL_WIRED(liesText).text = core::Notation::NotationMethod(m->Lies(), "F1");
-  LONGHAUL_WIRED(fearText).text = core::Notation::NotationMethod(m->Fear(), "F1");
-  LONGHAUL_WIRED(assistantCountText).text = std::to_string(m->AssistantCount());
-  LONGHAUL_WIRED(buttonLevelText).text = std::to_string(m->ButtonLevel());
+  core::ShowNotation(LONGHAUL_WIRED(moneyText), m->Money(), "F1");
+  core::ShowNotation(LONGHAUL_WIRED(liesText), m->Lies(), "F1");
+  core::ShowNotation(LONGHAUL_WIRED(fearText), m->Fear(), "F1");
+  // Whole counts, written as integers are.
+  core::ShowFixed(LONGHAUL_WIRED(assistantCountText), m->AssistantCount(), 0);
+  core::ShowFixed(LONGHAUL_WIRED(buttonLevelText), m->ButtonLevel(), 0);
   SetProgressBar();
 }
 
@@ -62,8 +64,8 @@ void BalanceManager::SetProgressBar() {
   const LevelGoals& current = levels.upgrades[row];
   // The last row has no next goal: it shows its own goal and a full bar, and offers no level.
   const double nextGoal = lastRow ? current.goal : levels.upgrades[row + 1].goal;
-  LONGHAUL_WIRED(levelGoalText).text = core::Notation::NotationMethod(nextGoal, "F1");
-  LONGHAUL_WIRED(levelCurrentValuesText).text = core::Notation::NotationMethod(stolen, "F1");
+  core::ShowNotation(LONGHAUL_WIRED(levelGoalText), nextGoal, "F1");
+  core::ShowNotation(LONGHAUL_WIRED(levelCurrentValuesText), stolen, "F1");
   LONGHAUL_WIRED(levelNameText).text = current.name;
   double fill = lastRow ? 1.0 : (stolen - current.goal) / (nextGoal - current.goal);
   // Within the bar's range before it narrows to single precision; a fill that is not a number

@@ -4,6 +4,7 @@
 
 #include "engine/Text.h"
 #include "game/clicker/BatchPrice.h"
+#include "game/core/LabelText.h"
 #include "game/core/StorageService.h"
 
 namespace longhaul::clicker {
@@ -12,7 +13,8 @@ BuyModule* BuyModule::instance = nullptr;
 
 namespace {
 
-std::string CountText(std::int32_t count) { return "x" + std::to_string(count < 1 ? 1 : count); }
+// "x" and the count, at least 1; whole numbers, written as integers are.
+void ShowCount(engine::Text& label, std::int32_t count) { core::ShowFixed(label, count < 1 ? 1 : count, 0, "x"); }
 
 }  // namespace
 
@@ -52,12 +54,12 @@ void BuyModule::GetMaxUpgrades() {
 void BuyModule::UpdateUI() {
   const std::int32_t mode = CurrentMode();
   if (mode == kMaxMode) {
-    LONGHAUL_WIRED(multTextButton).text = CountText(maxAvailableButton);
-    LONGHAUL_WIRED(multTextAss).text = CountText(maxAvailableAss);
+    ShowCount(LONGHAUL_WIRED(multTextButton), maxAvailableButton);
+    ShowCount(LONGHAUL_WIRED(multTextAss), maxAvailableAss);
   } else {
-    const std::string size = std::to_string(AmountFor(mode));
-    LONGHAUL_WIRED(multTextButton).text = size;
-    LONGHAUL_WIRED(multTextAss).text = size;
+    const std::int32_t size = AmountFor(mode);
+    core::ShowFixed(LONGHAUL_WIRED(multTextButton), size, 0);
+    core::ShowFixed(LONGHAUL_WIRED(multTextAss), size, 0);
   }
   if (namesForButton.size() < static_cast<std::size_t>(kModes))
     throw std::logic_error("BuyModule.namesForButton needs four captions, has " + std::to_string(namesForButton.size()));

@@ -20,7 +20,7 @@ void PrestigeController::Update() {
   auto p = services::StorageService::Prestige();
   prestigeBonus = PrestigeBonusFor(p->MoneyStolen());
   core::ShowNotation(LONGHAUL_WIRED(prestigeText), prestigeBonus, "F3", "x");
-  LONGHAUL_WIRED(globalValueText).text = core::FormatGeneral(p->PrestigeMult());
+  core::ShowWritten<&core::AppendGeneral>(LONGHAUL_WIRED(globalValueText), p->PrestigeMult());
   LONGHAUL_WIRED(prestigeButton).interactable = prestigeBonus >= p->PrestigeMult();
 }
 

@@ -3,12 +3,13 @@
 #include "game/core/NumberFormat.h"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <string>
+
+#include "engine/Charconv.h"
 
 namespace longhaul::core {
 
@@ -114,24 +115,34 @@ std::string Notation::NotationMethod(double x, std::string_view y)
 
 void Notation::AppendNotation(std::string& out, double x, std::string_view y)
 {
+    // A NaN fails the comparison and is written by the other form.
+    if (x <= 1000) {
+        AppendCode(out, x, y);
+        return;
+    }
+    AppendNotation(out, x, 0, CurrentStyle());
+}
+
+void Notation::AppendNotation(std::string& out, double x, int decimals, NotationStyle style)
+{
     // A NaN fails every comparison and would otherwise fall through to the suffix lookup.
     if (std::isnan(x)) {
         out += "NaN";
         return;
     }
     if (x <= 1000) {
-        AppendCode(out, x, y);
+        AppendFixed(out, x, decimals);
         return;
     }
     if (std::isinf(x)) {
         out += "Infinity";
         return;
     }
-    if (CurrentStyle() == NotationStyle::Scientific) {
+    if (style == NotationStyle::Scientific) {
         out += WithExponent(x, 1);
         return;
     }
-    if (CurrentStyle() == NotationStyle::Engineering) {
+    if (style == NotationStyle::Engineering) {
         out += WithExponent(x, 3);
         return;
     }
@@ -140,7 +151,7 @@ void Notation::AppendNotation(std::string& out, double x, std::string_view y)
     // becoming "1.00 M".
     const GroupTable& groups = Groups();
     // floor(log10(2) * binary exponent) is the decimal exponent or one below it.
-    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(x) >> 52) - 1023;
+    const int binaryExponent = static_cast<int>(engine::BitCast<std::uint64_t>(x) >> 52) - 1023;
     const int decimalExponent = (binaryExponent * 1233) >> 12;
     auto g = static_cast<std::size_t>(decimalExponent / 3);
     if (g + 1 < kGroups && x >= groups.scale[g + 1])

@@ -23,6 +23,9 @@ public:
     static std::string NotationMethod(double x, std::string_view y);
     // The same text appended to out, for a label that composes its text in place.
     static void AppendNotation(std::string& out, double x, std::string_view y);
+    // The same with the format code already read (0 to 15 decimals, which only amounts of at
+    // most 1000 use) and the style given rather than the player's current one.
+    static void AppendNotation(std::string& out, double x, int decimals, NotationStyle style);
 
     static void SetStyle(NotationStyle style);
     static NotationStyle Style();

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/Charconv.h"
+
 namespace longhaul::core {
 
 namespace {
@@ -37,8 +39,7 @@ template <typename T>
 ShortestDigits Shortest(T value)
 {
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::scientific);
+    const auto result = engine::ToCharsScientific(buffer.data(), buffer.data() + buffer.size(), value);
     // 64 characters always suffice for a shortest float or double; a failure here is a bug.
     if (result.ec != std::errc())
         throw std::logic_error("FormatGeneral: buffer too small");
@@ -112,7 +113,7 @@ std::string General(T value, int plainBelow)
 // How many binary digits |value| has after the point (0 for a whole number).
 int FractionBits(double magnitude)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto bits = engine::BitCast<std::uint64_t>(magnitude);
     std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
     const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
     if (biased == 0 && significand == 0)
@@ -136,7 +137,7 @@ bool AppendFixedInIntegers(std::string& out, double value, double magnitude, int
     if (decimals > 3 || !(magnitude < 0x1p53))
         return false;
 
-    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto bits = engine::BitCast<std::uint64_t>(magnitude);
     std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
     const auto biased = static_cast<int>(bits >> 52);
     int exponent = -1074;
@@ -197,8 +198,8 @@ void AppendFixed(std::string& out, double value, int decimals)
     const bool tie = FractionBits(magnitude) == decimals + 1;
     std::array<char, kFixedBufferSize> buffer;
     char* first = buffer.data() + 1;  // room for a carry into a new leading digit
-    const auto result = std::to_chars(first, buffer.data() + buffer.size(), magnitude,
-                                      std::chars_format::fixed, tie ? decimals + 1 : decimals);
+    const auto result = engine::ToCharsFixed(first, buffer.data() + buffer.size(), magnitude,
+                                             tie ? decimals + 1 : decimals);
     if (result.ec != std::errc())
         throw std::logic_error("FormatFixed: buffer too small");
     char* last = result.ptr;
@@ -238,13 +239,11 @@ std::string FormatFixed(double value, int decimals)
     return out;
 }
 
-void AppendCode(std::string& out, double value, std::string_view code)
+int DecimalsOfCode(std::string_view code)
 {
     // The codes the game passes, read without a parse.
-    if (code.size() == 2 && code[0] == 'F' && code[1] >= '0' && code[1] <= '9') {
-        AppendFixed(out, value, code[1] - '0');
-        return;
-    }
+    if (code.size() == 2 && code[0] == 'F' && code[1] >= '0' && code[1] <= '9')
+        return code[1] - '0';
     int decimals = -1;
     if (code.size() >= 2 && code.size() <= 3 && code.front() == 'F') {
         const std::string_view count = code.substr(1);
@@ -256,6 +255,12 @@ void AppendCode(std::string& out, double value, std::string_view code)
                 decimals = parsed;
         }
     }
+    return decimals;
+}
+
+void AppendCode(std::string& out, double value, std::string_view code)
+{
+    const int decimals = DecimalsOfCode(code);
     if (decimals < 0) {
         std::string shown;
         for (const char c : code) {
@@ -285,6 +290,11 @@ std::string FormatCode(double value, std::string_view code)
 std::string FormatGeneral(double value)
 {
     return General(value, 15);
+}
+
+void AppendGeneral(std::string& out, double value)
+{
+    out += General(value, 15);
 }
 
 std::string FormatGeneral(float value)

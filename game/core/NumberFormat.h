@@ -17,10 +17,13 @@ void AppendFixed(std::string& out, double value, int decimals);
 // The same for a format code "F0" to "F15"; any other code throws std::invalid_argument.
 std::string FormatCode(double value, std::string_view code);
 void AppendCode(std::string& out, double value, std::string_view code);
+// The decimals of a format code "F0" to "F15", or -1 for any other code.
+int DecimalsOfCode(std::string_view code);
 
 // Shortest text that reads back as the same value, switching to "1.5E+20" / "1E-05" for large
 // and tiny magnitudes (from 1E+15 for a double, from 1E+07 for a float, below 1E-04 for both).
 std::string FormatGeneral(double value);
+void AppendGeneral(std::string& out, double value);
 std::string FormatGeneral(float value);
 std::string FormatGeneral(std::int64_t value);
 

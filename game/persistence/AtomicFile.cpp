@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 namespace longhaul::services {
 
@@ -52,6 +53,20 @@ void WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   }
 }
 
+AtomicFile::StepHook& Hook() {
+  static AtomicFile::StepHook hook = nullptr;
+  return hook;
+}
+
+// Only a test watches the steps, so their names are made only then.
+void Step(std::string_view verb, std::string_view path) {
+  if (!Hook()) return;
+  const auto slash = path.rfind('/');
+  std::string step(verb);
+  if (!path.empty()) step += " " + std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  Hook()(step);
+}
+
 std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -61,7 +76,37 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-std::string AtomicFile::WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes) {
+void AtomicFile::SetStepHook(StepHook hook) { Hook() = hook; }
+
+AtomicFile::Unflushed::~Unflushed() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void AtomicFile::Unflushed::Flush() {
+  Fd file(std::exchange(fd_, -1));
+  if (::fsync(file.get()) != 0) Throw("cannot flush to disk", errno);
+  if (file.Close() != 0) Throw("cannot close", errno);
+  Step("flush", path_);
+}
+
+namespace {
+
+// Writes bytes to the new file fd at path; on failure the file is removed and the error thrown.
+AtomicFile::Unflushed Fill(std::string path, int fd, std::span<const std::uint8_t> bytes) {
+  AtomicFile::Unflushed file(std::move(path), fd);
+  try {
+    WriteAll(fd, bytes.data(), bytes.size());
+  } catch (...) {
+    ::unlink(file.path().c_str());
+    throw;
+  }
+  Step("write", file.path());
+  return file;
+}
+
+}  // namespace
+
+AtomicFile::Unflushed AtomicFile::CreateTemporary(const std::string& path, std::span<const std::uint8_t> bytes) {
   static unsigned counter = 0;
   std::string temp;
   int fd = -1;
@@ -72,29 +117,28 @@ std::string AtomicFile::WriteTemporary(const std::string& path, std::span<const 
     if (fd < 0 && errno != EEXIST) Throw("cannot create " + temp, errno);
   }
   if (fd < 0) throw std::runtime_error("cannot find a free temporary name beside " + path);
-  Fd file(fd);
+  return Fill(std::move(temp), fd, bytes);
+}
+
+AtomicFile::Unflushed AtomicFile::WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
+  // Never through a link: a link in its place is replaced, as a rename would replace it.
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0666);
+  if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), kFlags, 0666);
+  if (fd < 0) Throw("cannot create " + path, errno);
+  return Fill(path, fd, bytes);
+}
+
+std::string AtomicFile::WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes) {
+  Unflushed file = CreateTemporary(path, bytes);
   try {
-    WriteAll(file.get(), bytes.data(), bytes.size());
-    if (::fsync(file.get()) != 0) Throw("cannot flush to disk", errno);
-    if (file.Close() != 0) Throw("cannot close", errno);
+    file.Flush();
   } catch (...) {
-    ::unlink(temp.c_str());
+    ::unlink(file.path().c_str());
     throw;
   }
-  return temp;
+  return file.path();
 }
-
-namespace {
-
-std::string KindName(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a pipe";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "a special file";
-}
-
-}  // namespace
 
 void AtomicFile::Write(const std::string& path, std::span<const std::uint8_t> bytes) {
   const std::string temp = WriteTemporary(path, bytes);
@@ -109,16 +153,19 @@ void AtomicFile::Write(const std::string& path, std::span<const std::uint8_t> by
 
 void AtomicFile::Rename(const std::string& temporary, const std::string& path) {
   if (::rename(temporary.c_str(), path.c_str()) != 0) Throw("cannot replace " + path, errno);
+  Step("rename", path);
 }
 
 void AtomicFile::SyncFolder(const std::string& folder) {
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   // Some file systems cannot sync a folder; the rename has happened either way.
   if (dir.get() >= 0) ::fsync(dir.get());
+  Step("flush the folder", {});
 }
 
 void AtomicFile::Remove(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) Throw("cannot remove " + path, errno);
+  Step("remove", path);
 }
 
 AtomicFile::Kind AtomicFile::KindAt(const std::string& path) {
@@ -148,68 +195,6 @@ void AtomicFile::RemoveLeftovers(const std::string& folder, const std::vector<st
       }
     }
   }
-}
-
-AtomicFile::ReadResult AtomicFile::Read(const std::string& path, std::size_t maxBytes) {
-  ReadResult result;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    // A folder on the way that is a file means there is no such file either.
-    if (errno == ENOENT || errno == ENOTDIR) return result;
-    result.status = ReadResult::Status::Failed;
-    result.error = "cannot inspect the file: " + Reason(errno);
-    return result;
-  }
-  result.status = ReadResult::Status::Failed;
-  // Opening a device or a pipe can wait forever or read forever, so they are never opened.
-  if (!S_ISREG(st.st_mode)) {
-    result.error = "it is " + KindName(st.st_mode) + ", not a regular file";
-    return result;
-  }
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) {
-      result.status = ReadResult::Status::Missing;
-      return result;
-    }
-    result.error = "cannot open the file: " + Reason(errno);
-    return result;
-  }
-  if (::fstat(fd.get(), &st) != 0) {
-    result.error = "cannot inspect the file: " + Reason(errno);
-    return result;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    result.error = "it is " + KindName(st.st_mode) + ", not a regular file";
-    return result;
-  }
-  const auto tooLarge = [&](std::uintmax_t size) {
-    result.error = "the file has " + std::to_string(size) + " bytes or more, more than a save file can hold";
-    return result;
-  };
-  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge(static_cast<std::uintmax_t>(st.st_size));
-  // Read to the end rather than to the size seen, with the bound kept, so a file that grows
-  // while it is read cannot pull more than maxBytes into memory.
-  std::vector<std::uint8_t> bytes(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), maxBytes) + 1);
-  std::size_t got = 0;
-  for (;;) {
-    if (got == bytes.size()) {
-      if (bytes.size() > maxBytes) return tooLarge(bytes.size());
-      bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
-    }
-    const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      result.error = "cannot read the file: " + Reason(errno);
-      return result;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  result.status = ReadResult::Status::Read;
-  result.bytes = std::move(bytes);
-  return result;
 }
 
 }  // namespace longhaul::services

@@ -5,7 +5,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "engine/BoundedFile.h"
 
 namespace longhaul::services {
 
@@ -23,10 +26,41 @@ class AtomicFile {
   // The first half of Write: the bytes are on the disk in a new temporary file beside path,
   // whose path is returned. Nothing has replaced path yet.
   static std::string WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes);
+
+  // A file whose bytes are written but not yet flushed to the disk. A save writes all its files
+  // first and flushes them after, so the disk takes them in one go rather than one at a time.
+  // Dropping it unflushed closes it and leaves the file as the page cache holds it.
+  class Unflushed {
+   public:
+    Unflushed(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+    Unflushed(Unflushed&& other) noexcept : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    Unflushed& operator=(Unflushed&&) = delete;
+    Unflushed(const Unflushed&) = delete;
+    Unflushed& operator=(const Unflushed&) = delete;
+    ~Unflushed();
+    const std::string& path() const { return path_; }
+    // Flushes and closes the file. Throws std::runtime_error.
+    void Flush();
+
+   private:
+    std::string path_;
+    int fd_;
+  };
+  // A new temporary file beside path holding bytes, not yet flushed.
+  static Unflushed CreateTemporary(const std::string& path, std::span<const std::uint8_t> bytes);
+  // path itself, created or emptied and then holding bytes, not yet flushed. Only for a file
+  // whose reader can tell a torn one from a whole one.
+  static Unflushed WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes);
+
   // The second half: temporary takes the place of path. The folder is not synced here.
   static void Rename(const std::string& temporary, const std::string& path);
   static void SyncFolder(const std::string& folder);
   static void Remove(const std::string& path);
+
+  // Called with a short name of each step that changes the disk, once it is done: tests stop a
+  // save there, as a crash would. Null (the default) calls nothing.
+  using StepHook = void (*)(std::string_view step);
+  static void SetStepHook(StepHook hook);
   // Deletes the temporary files a crashed write of one of these names left in folder.
   static void RemoveLeftovers(const std::string& folder, const std::vector<std::string>& targetNames);
 
@@ -34,16 +68,10 @@ class AtomicFile {
   // What is at path, without opening it and without following a last symbolic link.
   static Kind KindAt(const std::string& path);
 
-  struct ReadResult {
-    enum class Status { Missing, Read, Failed };
-    Status status = Status::Missing;
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-  };
-  // Reads a whole regular file of at most maxBytes. Anything else at path (a folder, a device,
-  // a pipe) fails without being opened, and the open itself never waits, so a pipe that takes
-  // the place of a file between the check and the open cannot stall the game either.
-  static ReadResult Read(const std::string& path, std::size_t maxBytes);
+  // Save files are read as everything else from outside the game is: a regular file only,
+  // within a bound, opened so that it cannot wait.
+  using ReadResult = engine::BoundedFile::ReadResult;
+  static ReadResult Read(const std::string& path, std::size_t maxBytes) { return engine::BoundedFile::Read(path, maxBytes); }
 };
 
 }  // namespace longhaul::services

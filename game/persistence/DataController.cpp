@@ -1,6 +1,8 @@
 #include "game/persistence/DataController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -37,6 +39,44 @@ std::set<std::string>& UnreadablePaths() {
   return paths;
 }
 
+std::vector<std::string>& FellBack() {
+  static std::vector<std::string> records;
+  return records;
+}
+
+// A NaN can only come from an edited or damaged file, and once loaded no arithmetic ever turns
+// it back into a number, so such a field starts from its default instead. Infinities are left
+// alone: the rules store some on purpose.
+void RepairNotANumber(model::Record& record, const std::function<std::shared_ptr<model::Record>()>& makeDefault,
+                      const std::string& path) {
+  std::shared_ptr<model::Record> defaults;
+  std::string repaired;
+  for (const model::FieldInfo& field : record.Schema().fields) {
+    const model::FieldValue value = field.get(record);
+    bool damaged = false;
+    if (const float* f = std::get_if<float>(&value)) damaged = std::isnan(*f);
+    if (const double* d = std::get_if<double>(&value)) damaged = std::isnan(*d);
+    const model::DoubleArray* array = std::get_if<model::DoubleArray>(&value);
+    if (array && *array) damaged = std::any_of((*array)->begin(), (*array)->end(), [](double v) { return std::isnan(v); });
+    if (!damaged) continue;
+    if (!defaults) defaults = makeDefault();
+    if (array) {
+      // Only the elements that are NaN change; the default array may be shorter.
+      const model::DoubleArray fallback = std::get<model::DoubleArray>(field.get(*defaults));
+      auto copy = std::make_shared<std::vector<double>>(**array);
+      for (std::size_t i = 0; i < copy->size(); ++i)
+        if (std::isnan((*copy)[i])) (*copy)[i] = fallback && i < fallback->size() ? (*fallback)[i] : 0.0;
+      field.set(record, copy);
+    } else {
+      field.set(record, field.get(*defaults));
+    }
+    repaired += (repaired.empty() ? "" : ", ") + std::string(field.name);
+  }
+  if (!repaired.empty())
+    LogLine(path + ": " + std::string(record.Schema().recordName) + " held a damaged value (NaN) in " + repaired +
+            "; starting those fields from their defaults");
+}
+
 }  // namespace
 
 template <class T>
@@ -56,17 +96,26 @@ std::shared_ptr<T> DataController::LoadBaseModel(std::string_view saveFileName,
     if (entry.state == SaveFolder::FileState::Missing) return defaultInitializer();
     if (entry.state == SaveFolder::FileState::Read) {
       if (!entry.record) return nullptr;
-      if (auto typed = std::dynamic_pointer_cast<T>(entry.record)) return typed;
+      if (auto typed = std::dynamic_pointer_cast<T>(entry.record)) {
+        RepairNotANumber(*typed, [&] { return std::shared_ptr<model::Record>(defaultInitializer()); }, entry.path);
+        return typed;
+      }
     }
     LogLine("File Not found in directory");
     LogLine(entry.path + " is unreadable (" + entry.reason + "); starting that record from its defaults");
     UnreadablePaths().insert(entry.path);
+    FellBack().push_back(std::string(SlotNamed(saveFileName).schema->recordName));
     return defaultInitializer();
   } catch (const std::exception& e) {
     LogLine("File Not found in directory");
     LogLine("cannot load " + std::string(saveFileName) + ": " + e.what());
   } catch (...) {
     LogLine("File Not found in directory");
+  }
+  try {
+    FellBack().push_back(std::string(SlotNamed(saveFileName).schema->recordName));
+  } catch (...) {
+    // Only the warning of a later copy is lost.
   }
   try {
     return defaultInitializer();
@@ -105,9 +154,12 @@ void DataController::Load() {
   } catch (const std::exception& e) {
     LogLine(std::string("Could not finish an interrupted save: ") + e.what());
   }
+  FellBack().clear();
   for (const Config::SaveSlot& slot : Config::Slots())
     slot.set(LoadBaseModel<model::Record>(slot.fileName, slot.makeDefault));
 }
+
+std::vector<std::string> DataController::FellBackAtLastLoad() { return FellBack(); }
 
 void DataController::ResetGame() {
   StorageService::SetMoney(ModelInitializer::InitMoney());

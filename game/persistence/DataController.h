@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,9 @@ class DataController {
   // five records into the store. A missing file gives the default record silently, an
   // unreadable one the default record and a log line; loading never fails.
   static void Load();
+  // The records (by record name, in slot order) whose files were unreadable at the last load
+  // and so started from their defaults; a copy of the save would carry those defaults.
+  static std::vector<std::string> FellBackAtLastLoad();
   static void ResetGame();
   static void PrestigeGame();
 

@@ -48,6 +48,57 @@ bool IsPointName(const std::string& name) {
                      [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; });
 }
 
+// Where a point made in one second falls among the others of that second: the first is
+// "<time>-<reason>", the ones after it "<time>-002-<reason>", "<time>-003-<reason>"... Older
+// versions wrote "<time>-<reason>-2", which reads the same.
+bool AllDigits(const std::string& s, std::size_t from, std::size_t to) {
+  if (from >= to || to - from > 6) return false;
+  for (std::size_t i = from; i < to; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+int SequenceOf(const std::string& name) {
+  const auto afterTime = name.find('-', 17);
+  if (afterTime != std::string::npos && AllDigits(name, 17, afterTime)) return std::stoi(name.substr(17, afterTime - 17));
+  const auto dash = name.rfind('-');
+  if (dash != std::string::npos && dash > 16 && AllDigits(name, dash + 1, name.size())) return std::stoi(name.substr(dash + 1));
+  return 1;
+}
+
+std::string ReasonOf(const std::string& name) {
+  std::string reason = name.substr(17);
+  const auto dash = reason.find('-');
+  if (dash != std::string::npos && AllDigits(reason, 0, dash)) reason.erase(0, dash + 1);
+  while (!reason.empty() && ((reason.back() >= '0' && reason.back() <= '9') || reason.back() == '-')) reason.pop_back();
+  return reason;
+}
+
+// Newest first: by time, then by the order in which the points of one second were made.
+bool Newer(const std::string& a, const std::string& b) {
+  const int byTime = a.compare(0, 16, b, 0, 16);
+  if (byTime != 0) return byTime > 0;
+  const int sa = SequenceOf(a), sb = SequenceOf(b);
+  return sa != sb ? sa > sb : a > b;
+}
+
+std::string Padded(int n) {
+  std::string digits = std::to_string(n);
+  return std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
+}
+
+// Hidden names the list never shows: a point being written, and one being deleted.
+constexpr std::string_view kPartialSuffix = ".partial";
+constexpr std::string_view kPrunedSuffix = ".pruned";
+
+bool IsLeftover(const std::string& name) {
+  for (std::string_view suffix : {kPartialSuffix, kPrunedSuffix})
+    if (name.size() > suffix.size() + 1 && name.front() == '.' && name.ends_with(suffix) &&
+        IsPointName(name.substr(1, name.size() - 1 - suffix.size())))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 RestorePoints::RestorePoints(std::string stateFolder) : stateFolder_(std::move(stateFolder)) {}
@@ -82,11 +133,18 @@ std::string RestorePoints::Write(engine::UtcTime now, std::string_view reason,
   fs::create_directories(folder(), ec);
   if (ec) throw RestorePointError("cannot create " + folder() + ": " + ec.message());
 
-  const std::string base = CompactTime(core::FormatUniversalSortable(now)) + "-" + std::string(reason);
-  std::string name = base;
-  for (int n = 2; fs::exists(fs::path(folder()) / name); ++n) name = base + "-" + std::to_string(n);
+  const std::string time = CompactTime(core::FormatUniversalSortable(now));
+  // The points of one second are numbered across their reasons, so the list keeps the order
+  // in which they were made.
+  int sequence = 0;
+  for (const auto& entry : fs::directory_iterator(folder(), ec)) {
+    const std::string other = entry.path().filename().string();
+    if (IsPointName(other) && other.compare(0, 16, time) == 0) sequence = std::max(sequence, SequenceOf(other));
+  }
+  const std::string name = time + "-" + (sequence == 0 ? "" : Padded(sequence + 1) + "-") + std::string(reason);
+  if (fs::exists(fs::path(folder()) / name, ec)) throw RestorePointError("a restore point named " + name + " is there already");
   // Written under a name the list ignores, then renamed, so a point is either whole or absent.
-  const fs::path partial = fs::path(folder()) / ("." + name + ".partial");
+  const fs::path partial = fs::path(folder()) / ("." + name + std::string(kPartialSuffix));
   fs::remove_all(partial, ec);
   fs::create_directories(partial, ec);
   if (ec) throw RestorePointError("cannot create " + partial.string() + ": " + ec.message());
@@ -104,9 +162,38 @@ std::string RestorePoints::Write(engine::UtcTime now, std::string_view reason,
     throw RestorePointError("cannot write the restore point " + name + ": " + ec.message());
   }
 
-  std::vector<Point> points = List();
-  for (std::size_t i = kKept; i < points.size(); ++i) fs::remove_all(fs::path(folder()) / points[i].name, ec);
+  Prune(name);
   return name;
+}
+
+void RestorePoints::Prune(const std::string& kept) const {
+  std::vector<std::string> older;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (IsPointName(name) && name != kept && entry.is_directory(ec)) older.push_back(name);
+  }
+  std::sort(older.begin(), older.end(), Newer);
+  // Out of the list in one rename first, so a point is never seen half deleted.
+  for (std::size_t i = kKept - 1; i < older.size(); ++i) {
+    const fs::path pruned = fs::path(folder()) / ("." + older[i] + std::string(kPrunedSuffix));
+    fs::remove_all(pruned, ec);
+    fs::rename(fs::path(folder()) / older[i], pruned, ec);
+    if (!ec) fs::remove_all(pruned, ec);
+  }
+}
+
+std::size_t RestorePoints::ClearLeftovers() const {
+  std::vector<fs::path> leftovers;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (IsLeftover(name) && entry.is_directory(ec)) leftovers.push_back(entry.path());
+  }
+  std::size_t cleared = 0;
+  for (const fs::path& path : leftovers)
+    if (fs::remove_all(path, ec) > 0 && !ec) ++cleared;
+  return cleared;
 }
 
 std::vector<RestorePoints::Point> RestorePoints::List() const {
@@ -118,9 +205,7 @@ std::vector<RestorePoints::Point> RestorePoints::List() const {
     Point p;
     p.name = name;
     p.time = ReadableTime(name.substr(0, 16));
-    p.reason = name.substr(17);
-    while (!p.reason.empty() && ((p.reason.back() >= '0' && p.reason.back() <= '9') || p.reason.back() == '-'))
-      p.reason.pop_back();
+    p.reason = ReasonOf(name);
     try {
       const auto records = Read(name);
       const auto money = std::dynamic_pointer_cast<model::ModelMoney>(records.front());
@@ -131,7 +216,7 @@ std::vector<RestorePoints::Point> RestorePoints::List() const {
     }
     points.push_back(std::move(p));
   }
-  std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.name > b.name; });
+  std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return Newer(a.name, b.name); });
   return points;
 }
 
@@ -146,8 +231,8 @@ std::vector<std::shared_ptr<model::Record>> RestorePoints::Read(std::string_view
     const std::string file = std::string(Config::kFilePrefix) + std::string(slot.fileName);
     const AtomicFile::ReadResult read = AtomicFile::Read((dir / file).string(), SaveFolder::kMaxFileBytes);
     if (read.status != AtomicFile::ReadResult::Status::Read)
-      throw RestorePointError(pointName + ": " + file + " is " +
-                              (read.status == AtomicFile::ReadResult::Status::Missing ? "missing" : read.error));
+      throw RestorePointError(pointName + ": " + file +
+                              (read.status == AtomicFile::ReadResult::Status::Missing ? " is missing" : ": " + read.error));
     SaveCodec::Decoded decoded = SaveCodec::Decode(read.bytes, *slot.schema);
     if (decoded.status != SaveCodec::Decoded::Status::Record)
       throw RestorePointError(pointName + ": " + file + " does not decode: " + decoded.reason);

@@ -38,12 +38,15 @@ class RestorePoints {
   explicit RestorePoints(std::string stateFolder);
   std::string folder() const;
 
-  // Writes the records (one per store slot, in slot order) and drops the oldest beyond ten.
-  // Returns the point's name. Throws RestorePointError.
+  // Writes the records (one per store slot, in slot order) and drops the oldest beyond ten,
+  // never the one just written. Returns the point's name. Throws RestorePointError.
   std::string Write(engine::UtcTime now, std::string_view reason,
                     const std::vector<std::shared_ptr<model::Record>>& records) const;
   // Newest first.
   std::vector<Point> List() const;
+  // Removes what a kill left behind: a point half written, or one half deleted. Returns how
+  // many were removed.
+  std::size_t ClearLeftovers() const;
   // The point's five records, each read with the game's decoder. Throws RestorePointError
   // naming the point and the file when one is missing or does not decode.
   std::vector<std::shared_ptr<model::Record>> Read(std::string_view name) const;
@@ -58,6 +61,8 @@ class RestorePoints {
   static std::vector<std::shared_ptr<model::Record>> LiveRecords();
 
  private:
+  // Drops the oldest beyond ten, never `kept`.
+  void Prune(const std::string& kept) const;
   std::string stateFolder_;
 };
 

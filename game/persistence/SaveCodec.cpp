@@ -1,11 +1,12 @@
 #include "game/persistence/SaveCodec.h"
 
-#include <bit>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <set>
 #include <string_view>
+
+#include "engine/Charconv.h"
 
 namespace longhaul::services {
 
@@ -155,9 +156,9 @@ bool IsValidUtf8(std::string_view s) {
 class Writer {
  public:
   void U8(std::uint8_t v) { out_.push_back(v); }
-  void I32(std::int32_t v) { Raw(std::bit_cast<std::uint32_t>(v), 4); }
-  void F32(float v) { Raw(std::bit_cast<std::uint32_t>(v), 4); }
-  void F64(double v) { Raw(std::bit_cast<std::uint64_t>(v), 8); }
+  void I32(std::int32_t v) { Raw(engine::BitCast<std::uint32_t>(v), 4); }
+  void F32(float v) { Raw(engine::BitCast<std::uint32_t>(v), 4); }
+  void F64(double v) { Raw(engine::BitCast<std::uint64_t>(v), 8); }
   void Text(std::string_view s) {
     auto n = static_cast<std::uint32_t>(s.size());
     do {
@@ -196,9 +197,9 @@ class Reader {
     Need(1);
     return bytes_[pos_++];
   }
-  std::int32_t I32() { return std::bit_cast<std::int32_t>(static_cast<std::uint32_t>(Raw(4))); }
-  float F32() { return std::bit_cast<float>(static_cast<std::uint32_t>(Raw(4))); }
-  double F64() { return std::bit_cast<double>(Raw(8)); }
+  std::int32_t I32() { return engine::BitCast<std::int32_t>(static_cast<std::uint32_t>(Raw(4))); }
+  float F32() { return engine::BitCast<float>(static_cast<std::uint32_t>(Raw(4))); }
+  double F64() { return engine::BitCast<double>(Raw(8)); }
   void Skip(std::size_t n) {
     Need(n);
     pos_ += n;

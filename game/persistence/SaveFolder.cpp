@@ -91,19 +91,28 @@ std::vector<SaveFolder::SkippedSlot> SaveFolder::WriteTogether(std::vector<Pendi
   if (writes.empty()) return skipped;
 
   std::vector<SaveJournal::Entry> entries;
+  // Every file is written before any is flushed, so the disk takes the save in one go; the
+  // journal is flushed last, so a whole journal on the disk means its temporaries are too.
+  std::vector<AtomicFile::Unflushed> unflushed;
+  const bool journal = writes.size() > 1;
+  bool journalWritten = false;
   const auto discard = [&] {
+    unflushed.clear();
     std::error_code ec;
     for (const SaveJournal::Entry& e : entries) std::filesystem::remove(dataFolder_ + "/" + e.temporary, ec);
+    if (journalWritten) std::filesystem::remove(SaveJournal::PathIn(dataFolder_), ec);
+  };
+  const auto named = [](std::string_view name, const std::runtime_error& e) {
+    return std::runtime_error(std::string(name) + ": " + e.what());
   };
   try {
     for (const PendingWrite& w : writes) {
-      const std::string path = PathOf(*w.slot);
-      std::string temporary;
       try {
-        temporary = AtomicFile::WriteTemporary(path, w.bytes);
+        unflushed.push_back(AtomicFile::CreateTemporary(PathOf(*w.slot), w.bytes));
       } catch (const std::runtime_error& e) {
-        throw std::runtime_error(FileNameOf(*w.slot) + ": " + e.what());
+        throw named(FileNameOf(*w.slot), e);
       }
+      const std::string& temporary = unflushed.back().path();
       SaveJournal::Entry entry;
       entry.target = FileNameOf(*w.slot);
       entry.temporary = temporary.substr(temporary.rfind('/') + 1);
@@ -113,13 +122,23 @@ std::vector<SaveFolder::SkippedSlot> SaveFolder::WriteTogether(std::vector<Pendi
       entries.push_back(std::move(entry));
     }
     // One file needs no journal: its rename alone is the switch from old to new.
-    if (entries.size() > 1) {
+    if (journal) {
       try {
-        SaveJournal::Write(dataFolder_, entries);
+        unflushed.push_back(SaveJournal::Write(dataFolder_, entries));
+        journalWritten = true;
       } catch (const std::runtime_error& e) {
-        throw std::runtime_error(std::string(SaveJournal::kFileName) + ": " + e.what());
+        throw named(SaveJournal::kFileName, e);
       }
     }
+    for (AtomicFile::Unflushed& file : unflushed) {
+      try {
+        file.Flush();
+      } catch (const std::runtime_error& e) {
+        throw named(file.path().substr(file.path().rfind('/') + 1), e);
+      }
+    }
+    // The names of the temporaries and the journal reach the disk before any rename can.
+    if (journal) AtomicFile::SyncFolder(dataFolder_);
   } catch (...) {
     discard();
     throw;
@@ -128,7 +147,7 @@ std::vector<SaveFolder::SkippedSlot> SaveFolder::WriteTogether(std::vector<Pendi
   for (const auto& [target, reason] : SaveJournal::Apply(dataFolder_, entries, Config::kUnreadableSuffix))
     for (const PendingWrite& w : writes)
       if (FileNameOf(*w.slot) == target) skipped.push_back({w.slot, reason});
-  if (entries.size() > 1) SaveJournal::Remove(dataFolder_);
+  if (journal) SaveJournal::Remove(dataFolder_);
   return skipped;
 }
 

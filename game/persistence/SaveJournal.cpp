@@ -76,7 +76,7 @@ std::uint32_t SaveJournal::Checksum(std::span<const std::uint8_t> bytes) {
 
 std::string SaveJournal::PathIn(const std::string& folder) { return Join(folder, kFileName); }
 
-void SaveJournal::Write(const std::string& folder, const std::vector<Entry>& entries) {
+AtomicFile::Unflushed SaveJournal::Write(const std::string& folder, const std::vector<Entry>& entries) {
   std::string text = std::string(kFirstLine) + "\n";
   for (const Entry& e : entries)
     text += std::string(e.keepOld ? "keep " : "replace ") + e.target + " " + e.temporary + " " +
@@ -84,7 +84,8 @@ void SaveJournal::Write(const std::string& folder, const std::vector<Entry>& ent
   const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
   text += "end " + std::to_string(entries.size()) + " " + Hex(Checksum({data, text.size()})) + "\n";
   const auto* all = reinterpret_cast<const std::uint8_t*>(text.data());
-  AtomicFile::Write(PathIn(folder), {all, text.size()});
+  // In place: a journal cut short by a crash fails its own checksum and is dropped.
+  return AtomicFile::WriteInPlace(PathIn(folder), {all, text.size()});
 }
 
 std::optional<std::vector<SaveJournal::Entry>> SaveJournal::ReadComplete(const std::string& folder,
@@ -135,17 +136,38 @@ std::optional<std::vector<SaveJournal::Entry>> SaveJournal::ReadComplete(const s
       if (before.target == e.target) return refuse("the journal names " + e.target + " twice");
     entries.push_back(std::move(e));
   }
-  // A temporary that is gone was renamed already; one that is there must be what was written.
+  // A temporary that is there must be what was written. One that is gone was renamed already,
+  // and then its file holds those bytes; if it does not, a power cut took the temporary before
+  // the folder was flushed, which is before any rename began, so the old files are the save.
+  const auto holds = [&](const std::string& path, const Entry& e) {
+    const AtomicFile::ReadResult bytes = AtomicFile::Read(path, maxFileBytes);
+    return bytes.status == AtomicFile::ReadResult::Status::Read && bytes.bytes.size() == e.size &&
+           Checksum(bytes.bytes) == e.checksum;
+  };
   for (const Entry& e : entries) {
     const std::string path = Join(folder, e.temporary);
-    if (AtomicFile::KindAt(path) == AtomicFile::Kind::Missing) continue;
-    const AtomicFile::ReadResult bytes = AtomicFile::Read(path, maxFileBytes);
-    if (bytes.status != AtomicFile::ReadResult::Status::Read || bytes.bytes.size() != e.size ||
-        Checksum(bytes.bytes) != e.checksum)
-      return refuse(e.temporary + " does not hold what the journal names");
+    if (AtomicFile::KindAt(path) != AtomicFile::Kind::Missing) {
+      if (!holds(path, e)) return refuse(e.temporary + " does not hold what the journal names");
+    } else if (!holds(Join(folder, e.target), e)) {
+      return refuse(e.temporary + " is gone and " + e.target + " does not hold what the journal names");
+    }
   }
   return entries;
 }
+
+namespace {
+
+// A file damaged a second time is kept beside the first copy, never over it.
+std::string FreeName(const std::string& base) {
+  std::string name = base;
+  for (int n = 2; AtomicFile::KindAt(name) != AtomicFile::Kind::Missing; ++n) {
+    if (n > 1000) throw std::runtime_error("too many kept copies beside " + base);
+    name = base + "." + std::to_string(n);
+  }
+  return name;
+}
+
+}  // namespace
 
 std::vector<std::pair<std::string, std::string>> SaveJournal::Apply(const std::string& folder,
                                                                     const std::vector<Entry>& entries,
@@ -157,7 +179,7 @@ std::vector<std::pair<std::string, std::string>> SaveJournal::Apply(const std::s
     if (AtomicFile::KindAt(temporary) == AtomicFile::Kind::Missing) continue;
     try {
       if (e.keepOld && AtomicFile::KindAt(target) == AtomicFile::Kind::Regular)
-        AtomicFile::Rename(target, target + std::string(keptSuffix));
+        AtomicFile::Rename(target, FreeName(target + std::string(keptSuffix)));
       AtomicFile::Rename(temporary, target);
     } catch (const std::exception& error) {
       failed.emplace_back(e.target, error.what());
@@ -172,9 +194,8 @@ std::vector<std::pair<std::string, std::string>> SaveJournal::Apply(const std::s
   return failed;
 }
 
-void SaveJournal::Remove(const std::string& folder) {
-  AtomicFile::Remove(PathIn(folder));
-  AtomicFile::SyncFolder(folder);
-}
+// The folder is not flushed after: a journal that a power cut brings back names files that are
+// already in place, and finishing it again changes nothing.
+void SaveJournal::Remove(const std::string& folder) { AtomicFile::Remove(PathIn(folder)); }
 
 }  // namespace longhaul::services

@@ -8,13 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "game/persistence/AtomicFile.h"
+
 namespace longhaul::services {
 
-// The note that makes the files of one save change together. A save first puts every new file
-// on the disk under a temporary name, then writes this journal naming them, and only then
-// renames them into place; the journal goes once all are renamed. Whoever finds a complete
-// journal finishes the renames (they may be repeated safely), and a journal that is not complete
-// means the renames never began, so it is dropped with its temporaries.
+// The note that makes the files of one save change together. A save writes every new file under
+// a temporary name and this journal naming them, flushes them all (the journal last) and the
+// folder, and only then renames them into place; the journal goes once all are renamed. Whoever
+// finds a complete journal finishes the renames (they may be repeated safely), and a journal that
+// is not complete means the renames never began, so it is dropped with its temporaries.
 class SaveJournal {
  public:
   SaveJournal() = delete;
@@ -31,8 +33,9 @@ class SaveJournal {
 
   static std::uint32_t Checksum(std::span<const std::uint8_t> bytes);
 
-  // Puts the journal on the disk under its own name. Throws std::runtime_error.
-  static void Write(const std::string& folder, const std::vector<Entry>& entries);
+  // Writes the journal under its own name, in place; the caller flushes it. Throws
+  // std::runtime_error.
+  static AtomicFile::Unflushed Write(const std::string& folder, const std::vector<Entry>& entries);
   // The entries of a complete journal in folder whose targets are all among allowedTargets and
   // whose temporaries, where they still exist, hold the bytes it names; nullopt when there is no
   // journal or it is incomplete or names anything else (reason says why).

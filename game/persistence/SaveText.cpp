@@ -129,15 +129,21 @@ std::string SaveText::Encode(const Files& files) {
 }
 
 SaveText::Decoded SaveText::Decode(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  if (text.substr(0, kPrefix.size()) != kPrefix)
-    throw SaveTextError("this is not a Long Haul save text: it does not start with \"" + std::string(kPrefix) + "\"");
   // Five files of at most the decoder's bound each, and their names.
-  if (text.size() > (SaveFolder::kMaxFileBytes * 5 + 1024) / 3 * 4)
-    throw SaveTextError("the text is damaged: it is far longer than any save");
-  const Bytes bytes = FromBase64(text.substr(kPrefix.size()));
+  constexpr std::size_t kMaxTextBytes = (SaveFolder::kMaxFileBytes * 5 + 1024) / 3 * 4;
+  // Editors put a byte-order mark in front, and mail and editors wrap long lines; neither is
+  // part of the save, and the checksum still catches anything that is.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  if (text.size() > 2 * kMaxTextBytes) throw SaveTextError("the text is damaged: it is far longer than any save");
+  std::string compact;
+  compact.reserve(text.size());
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v') compact += c;
+  if (std::string_view(compact).substr(0, kPrefix.size()) != kPrefix)
+    throw SaveTextError("this is not a Long Haul save text: it does not start with \"" + std::string(kPrefix) + "\"");
+  if (compact.size() > kMaxTextBytes) throw SaveTextError("the text is damaged: it is far longer than any save");
+  const Bytes bytes = FromBase64(std::string_view(compact).substr(kPrefix.size()));
   if (bytes.size() < kMagic.size() + 1 + 4 || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin()))
     throw SaveTextError("the text is damaged: its container is not a save");
   const std::size_t body = bytes.size() - 4;

@@ -33,8 +33,9 @@ class SaveText {
   static std::string Encode(const Files& files);
   // Checks the prefix, the container, the checksum and that every file decodes with the game's
   // own reader into its record; only then returns the files and their records. Throws
-  // SaveTextError saying what is wrong (and, for a file, which). Surrounding white space is
-  // ignored, as a pasted line often carries some.
+  // SaveTextError saying what is wrong (and, for a file, which). White space and line breaks
+  // anywhere and a leading UTF-8 byte-order mark are ignored, as pasted, mailed or edited texts
+  // often carry them.
   struct Decoded {
     Files files;
     std::vector<std::shared_ptr<model::Record>> records;

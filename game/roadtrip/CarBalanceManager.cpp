@@ -24,10 +24,10 @@ void CarBalanceManager::UpdateUI() {
   auto m = services::StorageService::Money();
   core::ShowFixed(LONGHAUL_WIRED(distanceText), m->Distance() / 1000, 1, "", "<size=70%>KM</size>");
   core::ShowNotation(LONGHAUL_WIRED(moneyText), m->Money(), "F0", "$");
-  LONGHAUL_WIRED(fuelText).text = core::FormatFixed(m->Fuel(), 1) + " L";
-  LONGHAUL_WIRED(distanceGoalText).text = core::FormatFixed(m->GoalDistance(), 2);
-  const double toGoal = services::StorageService::Stuff()->TimeToGoal();
-  LONGHAUL_WIRED(timeText).Compose([toGoal](std::string& text) { AppendDDHHMM(text, toGoal); });
+  core::ShowFixed(LONGHAUL_WIRED(fuelText), static_cast<double>(m->Fuel()), 1, "", " L");
+  core::ShowFixed(LONGHAUL_WIRED(distanceGoalText), m->GoalDistance(), 2);
+  core::ShowWritten<&CarBalanceManager::AppendDDHHMM>(LONGHAUL_WIRED(timeText),
+                                                      services::StorageService::Stuff()->TimeToGoal());
 }
 
 std::string CarBalanceManager::ConvertFromDoubleToDDHHMM(double seconds) {

@@ -59,7 +59,7 @@ void CarManager::Update() {
 
   // Distance uses the speed before a coast-down of this frame; the steps after the fuel use
   // the speed after it.
-  if (carIsMoving) money->SetDistance(money->Distance() + static_cast<double>(speed * dt));
+  if (carIsMoving) money->SetDistance(core::KeepNumber(money->Distance(), money->Distance() + static_cast<double>(speed * dt)));
 
   FuelProcess();
   GetMoneyForDistance();
@@ -81,7 +81,7 @@ void CarManager::GasApplied() {
   // past the top speed; the push grows with the speed itself.
   if (!(money->Speed() <= maxSpeed)) return;
   const float dt = engine().time().deltaTime;
-  speed = speed + ((1.0f / maxSpeed) * speed + money->Acceleration()) * dt;
+  speed = core::KeepNumber(speed, speed + ((1.0f / maxSpeed) * speed + money->Acceleration()) * dt);
   money->SetSpeed(speed);
 }
 
@@ -93,7 +93,7 @@ void CarManager::BrakeApplied() {
   }
   light.SetActive(true);
   auto money = services::StorageService::Money();
-  speed = speed - money->BrakeAccel() * engine().time().deltaTime;
+  speed = core::KeepNumber(speed, speed - money->BrakeAccel() * engine().time().deltaTime);
   money->SetSpeed(speed);
 }
 
@@ -126,7 +126,7 @@ void CarManager::GetMoneyForDistance() {
   const float dt = engine().time().deltaTime;
   auto money = services::StorageService::Money();
   if (money->MoneyDistance() < 1000) {
-    money->SetMoneyDistance(money->MoneyDistance() + static_cast<double>(speed * dt));
+    money->SetMoneyDistance(core::KeepNumber(money->MoneyDistance(), money->MoneyDistance() + static_cast<double>(speed * dt)));
     LONGHAUL_WIRED(mileBalanceBar)
         .SetFillAmount(static_cast<float>(money->MoneyDistance() / 1000));
   }
@@ -139,8 +139,8 @@ void CarManager::GetMoneyForDistance() {
 
 void CarManager::GetGoalDistance() {
   auto money = services::StorageService::Money();
-  money->SetGoalDistance(money->GoalDistance() +
-                         static_cast<double>(speed * engine().time().deltaTime));
+  money->SetGoalDistance(core::KeepNumber(money->GoalDistance(),
+                                          money->GoalDistance() + static_cast<double>(speed * engine().time().deltaTime)));
 }
 
 void CarManager::RollStars() {

@@ -11,6 +11,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "game/core/KeepNumber.h"
+#include "game/core/LabelText.h"
 #include "game/core/Notation.h"
 #include "game/core/NumberFormat.h"
 #include "game/core/StorageService.h"
@@ -76,17 +77,15 @@ void GarageManager::SetTexts() {
 
 void GarageManager::SetInfoText() {
   auto m = services::StorageService::Money();
-  LONGHAUL_WIRED(MaxSpeedText).text = core::FormatFixed(m->MaxSpeed() * 3.6f, 1) + "\nkm/h";
-  LONGHAUL_WIRED(cashForDistanceText).text = "$" + core::FormatFixed(m->CashForDistance(), 1);
+  core::ShowFixed(LONGHAUL_WIRED(MaxSpeedText), static_cast<double>(m->MaxSpeed() * 3.6f), 1, "", "\nkm/h");
+  core::ShowFixed(LONGHAUL_WIRED(cashForDistanceText), m->CashForDistance(), 1, "$");
   // Only the top speed is converted in single precision; these two readouts convert in double.
-  LONGHAUL_WIRED(AccelerationText).text =
-      core::FormatFixed(static_cast<double>(m->Acceleration()) * 3.6, 1);
-  LONGHAUL_WIRED(BrakeText).text = core::FormatFixed(static_cast<double>(m->BrakeAccel()) * 3.6, 1);
-  LONGHAUL_WIRED(FuelVText).text = core::FormatFixed(m->FuelVolume(), 1) + "\nL";
-  LONGHAUL_WIRED(FuelEText).text = core::FormatFixed(m->FuelTake() * 1000, 1) + "\nL/km";
+  core::ShowFixed(LONGHAUL_WIRED(AccelerationText), static_cast<double>(m->Acceleration()) * 3.6, 1);
+  core::ShowFixed(LONGHAUL_WIRED(BrakeText), static_cast<double>(m->BrakeAccel()) * 3.6, 1);
+  core::ShowFixed(LONGHAUL_WIRED(FuelVText), m->FuelVolume(), 1, "", "\nL");
+  core::ShowFixed(LONGHAUL_WIRED(FuelEText), m->FuelTake() * 1000, 1, "", "\nL/km");
   // One money per litre, so the litres missing are the price.
-  LONGHAUL_WIRED(GasPumpText).text =
-      "$" + core::FormatFixed(m->FuelVolume() - static_cast<double>(m->Fuel()), 1) + " to full";
+  core::ShowFixed(LONGHAUL_WIRED(GasPumpText), m->FuelVolume() - static_cast<double>(m->Fuel()), 1, "$", " to full");
 }
 
 void GarageManager::ShowGarage(bool toggle) {

@@ -169,7 +169,7 @@ void UIHandler::GenerateFuel() {
   // A batch size of 0 or less (a damaged record) would hand out fuel for no source.
   if (s->SourceUsed() > 0 && s->Source() >= s->SourceUsed() && !isFuelConverting) {
     _fuelTimer = kBatchSeconds;
-    s->SetSource(s->Source() - s->SourceUsed());
+    s->SetSource(core::KeepNumber(s->Source(), s->Source() - s->SourceUsed()));
   }
   if (s->Source() < 0) s->SetSource(0);
 }

@@ -7,6 +7,7 @@
 #include "engine/Image.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "engine/VisualKeys.h"
 #include "game/ads/AdHandler.h"
 #include "game/ads/AdInitializer.h"
 #include "game/ads/GarageAdOffer.h"
@@ -59,45 +60,43 @@ void BuildAdMenu(SceneContext& ctx, const AdSettings& settings) {
 
   // The open button with its icon, the time left and the two glows, on the voyage's HUD.
   engine::Button& open = ButtonWithCaption(scene, root, "AdMenuButton", {130, 870, 0}, Box(90, 60), "x2", 40);
-  open.gameObject().visual = "button";
   LONGHAUL_WIRE(scene, handler, openAdMenuButton, open);
   LONGHAUL_BIND_CLICK(scene, open, handler, ShowAdMenu);
   engine::Image& icon = Picture(scene, open.gameObject(), "Icon", {0, 0, 0}, Box(36, 36), kIconInactive);
-  icon.gameObject().visual = "ad-icon";
+  icon.gameObject().visual = visual::kAdIcon;
   LONGHAUL_WIRE(scene, handler, iconAd, icon);
   engine::Image& progress = Picture(scene, root, "AdProgress", {130, 795, 0}, Box(90, 8), kIconActive);
-  progress.gameObject().visual = "progress-bar";
+  progress.gameObject().visual = visual::kProgressBar;
   progress.SetFillAmount(0);
   LONGHAUL_WIRE(scene, handler, adProgressBar, progress);
   engine::Image& glowOne = Picture(scene, root, "GlowOne", {20, 870, 0}, Box(16, 50), kGlow);
-  glowOne.gameObject().visual = "glow";
+  glowOne.gameObject().visual = visual::kGlow;
   LONGHAUL_WIRE(scene, handler, adThrustOne, glowOne);
   engine::Image& glowTwo = Picture(scene, root, "GlowTwo", {240, 870, 0}, Box(16, 50), kGlow);
-  glowTwo.gameObject().visual = "glow";
+  glowTwo.gameObject().visual = visual::kGlow;
   LONGHAUL_WIRE(scene, handler, adThrustTwo, glowTwo);
 
   // The menu, over a dimmed voyage; built after the voyage's own objects, so drawn above them.
   engine::Image& dimmer = Picture(scene, root, "Fader", {960, 540, 0}, Box(960, 540), Color{0, 0, 0, 0.55f});
-  dimmer.gameObject().visual = "fader";
+  dimmer.gameObject().visual = visual::kDimmer;
   LONGHAUL_WIRE(scene, handler, fader, dimmer.gameObject());
   engine::Image& panel = Picture(scene, root, "AdMenu", {960, 540, 0}, Box(420, 300), Color{0.11f, 0.14f, 0.31f, 0.96f});
-  panel.gameObject().visual = "panel";
+  panel.gameObject().visual = visual::kPanel;
   LONGHAUL_WIRE(scene, handler, adMenu, panel.gameObject());
   Label(scene, panel.gameObject(), "Title", {0, 220, 0}, Box(380, 40), "Watch an advert", 56);
   Label(scene, panel.gameObject(), "Offer", {0, 130, 0}, Box(380, 50),
         "Double thrust and research\nfor 3 minutes", 40);
   engine::Image& ship = Picture(scene, panel.gameObject(), "AdShip", {0, 10, 0}, Box(120, 50), Color{1, 1, 1, 1});
-  ship.gameObject().visual = "ship";
+  ship.gameObject().visual = visual::kShip;
   LONGHAUL_WIRE(scene, handler, adship, ship.gameObject());
 
   engine::Button& watch =
       ButtonWithCaption(scene, panel.gameObject(), "WatchButton", {0, -170, 0}, Box(160, 50), "WATCH", 40);
-  watch.gameObject().visual = "button";
   LONGHAUL_WIRE(scene, handler, showAdButton, watch);
   LONGHAUL_WIRE(scene, rewarded, _showAdButton, watch);
   LONGHAUL_WIRE(scene, rewarded, buttonText, *watch.gameObject().GetComponent<engine::Text>());
   engine::Button& close = ButtonWithCaption(scene, panel.gameObject(), "CloseButton", {380, 260, 0}, Box(30, 30), "X");
-  close.gameObject().visual = "close-button";  // what Esc presses
+  close.gameObject().visual = visual::kCloseButton;  // what Esc presses
   LONGHAUL_WIRE(scene, handler, closeAdMenuButton, close);
   LONGHAUL_BIND_CLICK(scene, close, handler, CloseAdMenu);
 

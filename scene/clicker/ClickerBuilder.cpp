@@ -9,6 +9,7 @@
 #include "engine/Image.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "engine/VisualKeys.h"
 #include "game/clicker/BalanceManager.h"
 #include "game/clicker/BuyModule.h"
 #include "game/clicker/FinanceController.h"
@@ -103,7 +104,6 @@ engine::Button& CardButton(Scene& scene, GameObject& parent, std::string name, V
                            std::string caption) {
   engine::Button& button = ButtonWithCaption(scene, parent, std::move(name), position, Box(halfWidth, 48),
                                              std::move(caption), 40);
-  button.gameObject().visual = "button";
   button.colors.disabledColor = kDisabled;
   return button;
 }
@@ -112,7 +112,7 @@ GameObject& Card(Scene& scene, GameObject& parent, std::string name, Vector3 cen
                  float halfHeight) {
   GameObject& card = Place(scene, parent, std::move(name), centre, Box(halfWidth, halfHeight));
   card.AddComponent<engine::Image>().color = kCard;
-  card.visual = "card";
+  card.visual = visual::kCard;
   return card;
 }
 
@@ -146,7 +146,7 @@ void BuildTaps(Scene& scene, GameObject& canvas, const ClickerContent& content, 
   finance.handLieMult = content.handLieMult;
 
   engine::Button& tap = ButtonWithCaption(scene, root, "MoneyTap", {960, 560, 0}, Box(220, 220), "Steal", 56);
-  tap.gameObject().visual = "tap-target";
+  tap.gameObject().visual = visual::kTapTarget;
   tap.gameObject().AddComponent<engine::Image>().color = kTapTarget;
   LONGHAUL_BIND_CLICK(scene, tap, finance, AddMoney);
   engine::Text& income = InkLabel(scene, root, "IncomeText", {960, 290, 0}, 200, "1.00", 56);
@@ -155,7 +155,7 @@ void BuildTaps(Scene& scene, GameObject& canvas, const ClickerContent& content, 
   InkLabel(scene, root, "IncomeCaption", {960, 240, 0}, 200, "per tap", 30);
 
   engine::Button& lies = ButtonWithCaption(scene, root, "LieTap", {1240, 330, 0}, Box(70, 70), "Lie", 40);
-  lies.gameObject().visual = "tap-target";
+  lies.gameObject().visual = visual::kTapTarget;
   lies.gameObject().AddComponent<engine::Image>().color = kTapTarget;
   LONGHAUL_BIND_CLICK(scene, lies, finance, AddLies);
 
@@ -183,7 +183,7 @@ void BuildBalanceCard(Scene& scene, GameObject& canvas) {
 
   LONGHAUL_WIRE(scene, balance, levelNameText, InkLabel(scene, card, "LevelNameText", {0, -5, 0}, 270, "", 56));
   engine::Image& bar = Picture(scene, card, "LevelBar", {0, -80, 0}, Box(250, 22), kMoney);
-  bar.gameObject().visual = "level-bar";
+  bar.gameObject().visual = visual::kLevelBar;
   bar.SetFillAmount(0);
   LONGHAUL_WIRE(scene, balance, progressBar, bar);
   LONGHAUL_WIRE(scene, balance, levelCurrentValuesText,
@@ -219,7 +219,7 @@ void BuildClicker(SceneContext& ctx) {
 
   GameObject& background = Place(scene, canvas, "Background", {960, 540, 0}, Box(960, 540));
   background.AddComponent<engine::Image>().color = kBackground;
-  background.visual = "background";
+  background.visual = visual::kClickerBackground;
 
   auto& levels = scene.CreateObject("Levels", &canvas).AddComponent<clicker::LevelInfo>();
   levels.upgrades = content.levels;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/Button.h"
@@ -12,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "engine/VisualKeys.h"
 #include "game/core/GameManager.h"
 #include "game/roadtrip/ButtonsHandler.h"
 #include "game/roadtrip/CarBalanceManager.h"
@@ -39,7 +41,7 @@ engine::Image& Bar(Scene& scene, GameObject& parent, std::string name, Vector3 p
                    float halfHeight, Color color, float startFill) {
   auto& bar = Picture(scene, parent, std::move(name), position, Box(halfWidth, halfHeight), color);
   bar.SetFillAmount(startFill);
-  bar.gameObject().visual = "bar";
+  bar.gameObject().visual = visual::kBar;
   return bar;
 }
 
@@ -52,8 +54,8 @@ engine::Text& Readout(Scene& scene, GameObject& parent, std::string name, Vector
 }
 
 // A small picture beside a readout, drawn by the window from its visual key.
-void Icon(Scene& scene, GameObject& parent, std::string name, Vector3 position, const char* visual) {
-  Place(scene, parent, std::move(name), position, Box(20, 20)).visual = visual;
+void Icon(Scene& scene, GameObject& parent, std::string name, Vector3 position, std::string_view look) {
+  Place(scene, parent, std::move(name), position, Box(20, 20)).visual = look;
 }
 
 constexpr Color kPanelLight{0.97f, 0.98f, 1.0f, 0.97f};
@@ -100,7 +102,7 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
   auto& garage = root.AddComponent<GarageManager>();
 
   GameObject& toggleObject = Place(scene, root, "GarageToggle", {1480, 130, 0}, Box(130, 46));
-  toggleObject.visual = "garage-toggle";
+  toggleObject.visual = visual::kGarageToggle;
   toggleObject.AddComponent<engine::Text>().text = "Garage";
   auto& toggle = toggleObject.AddComponent<engine::Toggle>();
   LONGHAUL_WIRE(scene, garage, garageButton, toggle);
@@ -108,17 +110,17 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
 
   engine::Text& notice = Label(scene, root, "StopNotice", {960, 860, 0}, Box(500, 40),
                                road["stopNotice"].NonEmptyString(), 40);
-  notice.gameObject().visual = "notice";
+  notice.gameObject().visual = visual::kNotice;
   notice.color = Color{1, 0.85f, 0.2f, 1};
   LONGHAUL_WIRE(scene, garage, stopNotifier, notice.gameObject());
   notice.gameObject().SetActive(false);
 
   // The panel slides in and out through these two; the front end plays them.
-  LONGHAUL_WIRE(scene, garage, showGarage, Feedback(scene, root, "ShowGarage", "slide-in"));
-  LONGHAUL_WIRE(scene, garage, hideGarage, Feedback(scene, root, "HideGarage", "slide-out"));
+  LONGHAUL_WIRE(scene, garage, showGarage, Feedback(scene, root, "ShowGarage", effect::kSlideIn));
+  LONGHAUL_WIRE(scene, garage, hideGarage, Feedback(scene, root, "HideGarage", effect::kSlideOut));
 
   GameObject& panel = Place(scene, root, "Panel", {1450, 615, 0}, Box(450, 345));
-  panel.visual = "panel";
+  panel.visual = visual::kPanel;
   panel.AddComponent<engine::Image>().color = kPanelLight;
   garage.showGarage->target = &panel;
   garage.hideGarage->target = &panel;
@@ -153,7 +155,7 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
     level.color = kInkGrey;
     WireNamed(scene, garage, row.level, level);
     engine::Button& buy = ButtonWithCaption(scene, line, "Buy", {290, 0, 0}, Box(125, 28), "", 30);
-    buy.gameObject().visual = "button-go";
+    buy.gameObject().visual = visual::kButtonGo;
     WireNamed(scene, garage, row.button, buy);
     BindClickNamed(scene, buy, garage, row.buy);
     // The price is the buy button's caption.
@@ -175,25 +177,25 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
   indicator.gameObject().SetActive(false);
 
   engine::Button& close = ButtonWithCaption(scene, panel, "CloseButton", {395, 290, 0}, Box(32, 32), "X");
-  close.gameObject().visual = "close-button";
+  close.gameObject().visual = visual::kCloseButton;
   LONGHAUL_BIND_CLICK(scene, close, garage, GasHideGarage);
 
   engine::Button& offer = ButtonWithCaption(scene, panel, "AdButton", {255, -282, 0}, Box(170, 34), "Free $ + fuel", 30);
-  offer.gameObject().visual = "button-money";
+  offer.gameObject().visual = visual::kButtonMoney;
   LONGHAUL_BIND_CLICK(scene, offer, garage, SetAdText);
   LONGHAUL_BIND_CLICK(scene, offer, garage, ShowAdPopup);
 
   GameObject& popup = Place(scene, root, "AdPopup", {960, 540, 0}, Box(460, 280));
-  popup.visual = "dialog";
+  popup.visual = visual::kDialog;
   popup.AddComponent<engine::Image>().color = kPanelDark;
   LONGHAUL_WIRE(scene, garage, ad_popup, popup);
   engine::Text& adText = Label(scene, popup, "AdText", {0, 55, 0}, Box(420, 170), "", 36);
   LONGHAUL_WIRE(scene, garage, adText, adText);
   // The ads builder makes this button play the rewarded advert whose completion pays GetRewards.
   ButtonWithCaption(scene, popup, "WatchButton", {-170, -200, 0}, Box(170, 44), "Watch").gameObject().visual =
-      "button-money";
+      visual::kButtonMoney;
   engine::Button& noThanks = ButtonWithCaption(scene, popup, "CloseButton", {170, -200, 0}, Box(170, 44), "No thanks");
-  noThanks.gameObject().visual = "close-button";
+  noThanks.gameObject().visual = visual::kCloseButton;
   LONGHAUL_BIND_CLICK(scene, noThanks, garage, HideAdPopup);
   popup.SetActive(false);
 }
@@ -212,9 +214,9 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
   // The turning backdrop is the sun and its rays, up in the sky.
   engine::Image& stars = Picture(scene, backdrop, "StarBack", {1320, 930, 0}, Box(1400, 1400),
                                  Color{1, 0.95f, 0.8f, 1});
-  stars.gameObject().visual = "sky";
-  static constexpr std::array<const char*, 5> layerLooks = {"layer-mountains", "layer-hills", "layer-town",
-                                                              "layer-trees", "layer-verge"};
+  stars.gameObject().visual = visual::kSky;
+  static constexpr std::array<std::string_view, 5> layerLooks = {visual::kMountains, visual::kHillsFar, visual::kTown,
+                                                                   visual::kTrees, visual::kVerge};
   static constexpr std::array<std::pair<float, float>, 5> layerBands = {
       {{760, 1080}, {620, 900}, {520, 760}, {420, 620}, {340, 480}}};
   static constexpr std::array<Color, 5> layerColours = {{{0.35f, 0.45f, 0.7f, 1},
@@ -232,39 +234,39 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
   GameObject& roadStrips = scene.CreateObject("RoadStrips", &ctx.roadCanvas);
   engine::RawImage& strip = Strip(scene, roadStrips, "Road", 160, 340, Color{0.25f, 0.25f, 0.27f, 1});
   engine::RawImage& strip1 = Strip(scene, roadStrips, "Road1", 230, 250, Color{0.95f, 0.95f, 0.85f, 1});
-  strip.gameObject().visual = "road";
-  strip1.gameObject().visual = "lane-marks";
+  strip.gameObject().visual = visual::kRoad;
+  strip1.gameObject().visual = visual::kLaneMarks;
 
   GameObject& carObject = Place(scene, ctx.roadCanvas, "Car", {700, 330, 0}, {-220, 220, -50, 110});
   ctx.roadLayers = {&backdrop, &roadStrips, &carObject};
-  carObject.visual = "car";
+  carObject.visual = visual::kCar;
   carObject.AddComponent<engine::Image>().color = Color{0.898f, 0.282f, 0.302f, 1};
   auto& car = carObject.AddComponent<CarManager>();
 
   GameObject& wheel1 = Place(scene, carObject, "Wheel1", {-130, -45, 0}, Box(45, 45));
-  wheel1.visual = "wheel";
+  wheel1.visual = visual::kWheel;
   wheel1.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
   GameObject& wheel2 = Place(scene, carObject, "Wheel2", {130, -45, 0}, Box(45, 45));
-  wheel2.visual = "wheel";
+  wheel2.visual = visual::kWheel;
   wheel2.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
   LONGHAUL_WIRE(scene, car, wheel1, wheel1);
   LONGHAUL_WIRE(scene, car, wheel2, wheel2);
   engine::Image& stopLight = Picture(scene, carObject, "StopLight", {-212, 40, 0}, Box(10, 14), Color{1, 0, 0, 1});
-  stopLight.gameObject().visual = "brake-light";
+  stopLight.gameObject().visual = visual::kBrakeLight;
   LONGHAUL_WIRE(scene, car, stopLight, stopLight.gameObject());
   stopLight.gameObject().SetActive(false);
 
   GameObject& feedback = scene.CreateObject("Feedback", &carObject);
-  LONGHAUL_WIRE(scene, car, carIdle, Feedback(scene, feedback, "CarIdle", "engine-hum"));
-  LONGHAUL_WIRE(scene, car, gasDown, Feedback(scene, feedback, "GasDown", "pedal-press"));
-  LONGHAUL_WIRE(scene, car, brakeDown, Feedback(scene, feedback, "BrakeDown", "pedal-press"));
-  LONGHAUL_WIRE(scene, car, gasUp, Feedback(scene, feedback, "GasUp", "pedal-release"));
-  LONGHAUL_WIRE(scene, car, brakeUp, Feedback(scene, feedback, "BrakeUp", "pedal-release"));
-  static constexpr std::array<std::pair<const char*, const char*>, 4> movements = {
-      {{"GasPressMovement", "body-tilt-back"},
-       {"BrakePressMovement", "body-tilt-forward"},
-       {"GasReleaseMovement", "body-settle"},
-       {"BrakeReleaseMovement", "body-settle"}}};
+  LONGHAUL_WIRE(scene, car, carIdle, Feedback(scene, feedback, "CarIdle", effect::kEngineHum));
+  LONGHAUL_WIRE(scene, car, gasDown, Feedback(scene, feedback, "GasDown", effect::kPedalPress));
+  LONGHAUL_WIRE(scene, car, brakeDown, Feedback(scene, feedback, "BrakeDown", effect::kPedalPress));
+  LONGHAUL_WIRE(scene, car, gasUp, Feedback(scene, feedback, "GasUp", effect::kPedalRelease));
+  LONGHAUL_WIRE(scene, car, brakeUp, Feedback(scene, feedback, "BrakeUp", effect::kPedalRelease));
+  static constexpr std::array<std::pair<const char*, std::string_view>, 4> movements = {
+      {{"GasPressMovement", effect::kBodyTiltBack},
+       {"BrakePressMovement", effect::kBodyTiltForward},
+       {"GasReleaseMovement", effect::kBodySettle},
+       {"BrakeReleaseMovement", effect::kBodySettle}}};
   for (std::size_t i = 0; i < movements.size(); ++i) {
     engine::FeedbackPlayer& player = Feedback(scene, feedback, movements[i].first, movements[i].second);
     LONGHAUL_WIRE_ITEM(scene, car, carMovements, player);
@@ -296,26 +298,26 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
   // The readouts sit on a light card at the top left, one row each.
   GameObject& hud = scene.CreateObject("Hud", &ctx.roadCanvas);
   GameObject& card = Place(scene, hud, "Card", {354, 790, 0}, Box(330, 180));
-  card.visual = "card";
+  card.visual = visual::kCard;
   card.AddComponent<engine::Image>().color = Color{1, 1, 1, 0.92f};
   using engine::TextAlignment;
-  Icon(scene, hud, "SpeedIcon", {72, 912, 0}, "icon-speed");
+  Icon(scene, hud, "SpeedIcon", {72, 912, 0}, visual::kIconSpeed);
   LONGHAUL_WIRE(scene, car, speedText, Readout(scene, hud, "SpeedText", {170, 912, 0}, 70, 40, "0", 64, TextAlignment::Right));
   Readout(scene, hud, "SpeedUnit", {290, 900, 0}, 40, 20, "km/h", 30, TextAlignment::Left);
   LONGHAUL_WIRE(scene, car, gasBar, Bar(scene, hud, "SpeedBar", {354, 858, 0}, 300, 7, Color{0.298f, 0.553f, 1, 1}, 0));
-  Icon(scene, hud, "FuelIcon", {72, 806, 0}, "icon-fuel");
+  Icon(scene, hud, "FuelIcon", {72, 806, 0}, visual::kIconFuel);
   LONGHAUL_WIRE(scene, car, fuelBar, Bar(scene, hud, "FuelBar", {300, 806, 0}, 200, 13, Color{0.239f, 0.745f, 0.42f, 1}, 1));
-  Icon(scene, hud, "KilometreIcon", {72, 648, 0}, "icon-coin");
+  Icon(scene, hud, "KilometreIcon", {72, 648, 0}, visual::kIconCoin);
   LONGHAUL_WIRE(scene, car, mileBalanceBar,
                 Bar(scene, hud, "KilometreBar", {300, 648, 0}, 200, 9, Color{0.961f, 0.718f, 0, 1}, 0));
 
   GameObject& pedals = scene.CreateObject("Pedals", &ctx.roadCanvas);
   GameObject& gas = Place(scene, pedals, "GasPedal", {1760, 130, 0}, Box(110, 110));
-  gas.visual = "pedal-gas";
+  gas.visual = visual::kGasPedal;
   gas.AddComponent<engine::Image>().color = Color{0.2f, 0.75f, 0.3f, 1};
   gas.AddComponent<roadtrip::ButtonsHandler>().id = roadtrip::ButtonsHandler::kGas;
   GameObject& brake = Place(scene, pedals, "BrakePedal", {160, 130, 0}, Box(110, 110));
-  brake.visual = "pedal-brake";
+  brake.visual = visual::kBrakePedal;
   brake.AddComponent<engine::Image>().color = Color{0.8f, 0.25f, 0.2f, 1};
   brake.AddComponent<roadtrip::ButtonsHandler>().id = roadtrip::ButtonsHandler::kBrake;
   return {car, hud};
@@ -329,10 +331,10 @@ void BuildReadouts(SceneContext& ctx, GameObject& hud, const ContentNode& road) 
                 Readout(scene, hud, "DistanceText", {520, 912, 0}, 140, 40, "0.0<size=70%>KM</size>", 56, TextAlignment::Right));
   // The money shows in the window's tab bar, on every tab.
   engine::Text& money = Readout(scene, hud, "MoneyText", {1640, 1032, 0}, 150, 30, "$0", 52, TextAlignment::Left);
-  money.gameObject().visual = "money";
+  money.gameObject().visual = visual::kMoney;
   LONGHAUL_WIRE(scene, balance, moneyText, money);
   LONGHAUL_WIRE(scene, balance, fuelText, Readout(scene, hud, "FuelText", {585, 806, 0}, 75, 22, "10.0 L", 30, TextAlignment::Right));
-  Icon(scene, hud, "TimeIcon", {72, 698, 0}, "icon-clock");
+  Icon(scene, hud, "TimeIcon", {72, 698, 0}, visual::kIconClock);
   LONGHAUL_WIRE(scene, balance, timeText,
                 Readout(scene, hud, "TimeText", {210, 698, 0}, 110, 20, roadtrip::CarBalanceManager::kNoTimeText, 28,
                         TextAlignment::Left));
@@ -343,10 +345,10 @@ void BuildReadouts(SceneContext& ctx, GameObject& hud, const ContentNode& road) 
   GameObject& routeObject = scene.CreateObject("Route", &ctx.roadCanvas);
   auto& route = routeObject.AddComponent<roadtrip::RouteManager>();
   route.Goals = ReadGoals(road["goals"]);
-  Icon(scene, routeObject, "GoalIcon", {72, 750, 0}, "icon-flag");
+  Icon(scene, routeObject, "GoalIcon", {72, 750, 0}, visual::kIconFlag);
   engine::Text& goalName =
       Readout(scene, routeObject, "GoalNameText", {250, 750, 0}, 150, 24, route.Goals.front().name, 36, TextAlignment::Left);
-  goalName.gameObject().visual = "goal";
+  goalName.gameObject().visual = visual::kGoal;
   LONGHAUL_WIRE(scene, route, GoalNameText, goalName);
   LONGHAUL_WIRE(scene, route, GoalDistanceText,
                 Readout(scene, routeObject, "GoalDistanceText", {540, 750, 0}, 120, 24, "", 36, TextAlignment::Right));
@@ -361,12 +363,12 @@ roadtrip::OfflineManager& BuildOffline(SceneContext& ctx) {
 void BuildOfflineWindow(SceneContext& ctx, roadtrip::OfflineManager& offline) {
   Scene& scene = ctx.scene;
   GameObject& window = Place(scene, ctx.roadCanvas, "OfflineWindow", {960, 540, 0}, Box(440, 300));
-  window.visual = "dialog";
+  window.visual = visual::kDialog;
   window.AddComponent<engine::Image>().color = kPanelDark;
   LONGHAUL_WIRE(scene, offline, offlineMenu, window);
   LONGHAUL_WIRE(scene, offline, offlineText, Label(scene, window, "OfflineText", {0, 50, 0}, Box(400, 200), "", 40));
   engine::Button& close = ButtonWithCaption(scene, window, "CloseButton", {0, -220, 0}, Box(140, 44), "OK");
-  close.gameObject().visual = "close-button";
+  close.gameObject().visual = visual::kCloseButton;
   close.gameObject().AddComponent<engine::Image>().color = Color{0.239f, 0.745f, 0.42f, 1};
   LONGHAUL_BIND_CLICK(scene, close, offline, HideOfflineMenu);
   window.SetActive(false);
@@ -375,7 +377,7 @@ void BuildOfflineWindow(SceneContext& ctx, roadtrip::OfflineManager& offline) {
 void BuildDebugPanel(SceneContext& ctx, roadtrip::CarManager& car) {
   Scene& scene = ctx.scene;
   GameObject& panel = Place(scene, ctx.overlay, "DebugPanel", {220, 440, 0}, Box(190, 220));
-  panel.visual = "debug-panel";
+  panel.visual = visual::kDebugPanel;
   panel.AddComponent<engine::Image>().color = Color{0, 0, 0, 0.8f};
   auto& debug = panel.AddComponent<roadtrip::DebugConsole>();
   LONGHAUL_WIRE(scene, debug, goalDistance, Label(scene, panel, "GoalDistance", {0, 180, 0}, Box(170, 24), "0", 28));
@@ -393,7 +395,7 @@ void BuildDebugPanel(SceneContext& ctx, roadtrip::CarManager& car) {
 
   // The front end flips this with a key; the console with a toggle command.
   GameObject& switchObject = scene.CreateObject("DebugSwitch", &ctx.overlay);
-  switchObject.visual = "debug-switch";
+  switchObject.visual = visual::kDebugSwitch;
   auto& show = switchObject.AddComponent<engine::Toggle>();
   show.onValueChanged.AddListener([&panel](bool on) { panel.SetActive(on); });
 }

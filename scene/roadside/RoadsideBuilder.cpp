@@ -1,10 +1,14 @@
 #include "scene/roadside/RoadsideBuilder.h"
 
+#include <string>
+#include <string_view>
+
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
+#include "engine/VisualKeys.h"
 #include "game/roadside/CloudHandler.h"
 #include "game/roadside/CloudScript.h"
 #include "game/roadside/CloudSpawner.h"
@@ -50,7 +54,7 @@ GameObject& MakeContainer(Scene& scene, GameObject& parent, const char* tag) {
 engine::Template CloudTemplate(std::string name, Size size, Color color) {
   return {std::move(name), [size, color](GameObject& root) {
             root.rect = Rect{-size.width / 2, size.width / 2, -size.height / 2, size.height / 2};
-            root.visual = "cloud";
+            root.visual = visual::kCloud;
             root.AddComponent<engine::Image>().color = color;
             root.AddComponent<engine::Button>();
             root.AddComponent<roadside::CloudScript>();
@@ -61,7 +65,7 @@ engine::Template CloudTemplate(std::string name, Size size, Color color) {
 // among the children, so it is the image the spawner tints and the button it pays through.
 template <class Mover>
 void BuildVehicle(GameObject& root, Mover& mover, Named<Mover, GameObject*> movedPart, Size size,
-                  float wheelRadius, const char* look) {
+                  float wheelRadius, std::string_view look) {
   Scene& scene = root.scene();
   const float halfWidth = size.width / 2;
   root.rect = Rect{-halfWidth, halfWidth, 0, size.height};
@@ -74,12 +78,12 @@ void BuildVehicle(GameObject& root, Mover& mover, Named<Mover, GameObject*> move
   GameObject& front = scene.CreateObject("WheelF", &root);
   front.localPosition = {-halfWidth * 0.6f, wheelRadius, 0};
   front.rect = wheelRect;
-  front.visual = "wheel";
+  front.visual = visual::kWheel;
   front.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
   GameObject& rear = scene.CreateObject("WheelR", &root);
   rear.localPosition = {halfWidth * 0.6f, wheelRadius, 0};
   rear.rect = wheelRect;
-  rear.visual = "wheel";
+  rear.visual = visual::kWheel;
   rear.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
   LONGHAUL_WIRE(scene, mover, wheelF, front);
   LONGHAUL_WIRE(scene, mover, wheelR, rear);
@@ -89,7 +93,7 @@ void BuildVehicle(GameObject& root, Mover& mover, Named<Mover, GameObject*> move
 engine::Template CloseVehicleTemplate(Size size, float wheelRadius) {
   return {"CloseVehicle", [size, wheelRadius](GameObject& root) {
             auto& mover = root.AddComponent<roadside::SpawnVehicle>();
-            BuildVehicle(root, mover, LONGHAUL_NAMED(roadside::SpawnVehicle, vehicle), size, wheelRadius, "van");
+            BuildVehicle(root, mover, LONGHAUL_NAMED(roadside::SpawnVehicle, vehicle), size, wheelRadius, visual::kVan);
           }};
 }
 
@@ -97,14 +101,14 @@ engine::Template FarVehicleTemplate(Size size, float wheelRadius) {
   return {"FarVehicle", [size, wheelRadius](GameObject& root) {
             auto& mover = root.AddComponent<roadside::SpawnVehicleFar>();
             BuildVehicle(root, mover, LONGHAUL_NAMED(roadside::SpawnVehicleFar, vehicleFar), size, wheelRadius,
-                         "sedan");
+                         visual::kSedan);
           }};
 }
 
 engine::Template UfoTemplate(Size size, Color color) {
   return {"Ufo", [size, color](GameObject& root) {
             root.rect = Rect{-size.width / 2, size.width / 2, -size.height / 2, size.height / 2};
-            root.visual = "ufo";
+            root.visual = visual::kUfo;
             root.AddComponent<engine::Image>().color = color;
             root.AddComponent<engine::Button>();
           }};

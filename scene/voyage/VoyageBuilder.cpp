@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "engine/VisualKeys.h"
 #include "game/core/NumberFormat.h"
 #include "game/voyage/GoalHandler.h"
 #include "game/voyage/LabHandler.h"
@@ -97,7 +98,7 @@ engine::Text& Readout(Scene& scene, GameObject& parent, std::string name, Vector
 engine::Image& Bar(Scene& scene, GameObject& parent, std::string name, Vector3 position, float halfWidth,
                    Color color, float fill) {
   engine::Image& bar = Picture(scene, parent, std::move(name), position, Box(halfWidth, 10), color);
-  bar.gameObject().visual = "bar";
+  bar.gameObject().visual = visual::kBar;
   bar.SetFillAmount(fill);
   return bar;
 }
@@ -105,14 +106,13 @@ engine::Image& Bar(Scene& scene, GameObject& parent, std::string name, Vector3 p
 engine::Button& VoyageButton(Scene& scene, GameObject& parent, std::string name, Vector3 position, Rect rect,
                              std::string caption, int fontSize = 36) {
   engine::Button& button = ButtonWithCaption(scene, parent, std::move(name), position, rect, std::move(caption), fontSize);
-  button.gameObject().visual = "button";
   button.colors.normalColor = kResearch;
   return button;
 }
 
 GameObject& Card(Scene& scene, GameObject& parent, std::string name, Vector3 position, Rect rect) {
   engine::Image& card = Picture(scene, parent, std::move(name), position, rect, kDarkCard);
-  card.gameObject().visual = "card";
+  card.gameObject().visual = visual::kCard;
   return card.gameObject();
 }
 
@@ -126,7 +126,7 @@ struct Ship {
 // stretching it vertically lengthens the flames away from the hull.
 Ship BuildShip(Scene& scene, GameObject& canvas, const VoyageColours& colours) {
   GameObject& ship = Place(scene, canvas, "Ship", {760, 600, 0}, {-90, 90, -160, 160});
-  ship.visual = "ship";
+  ship.visual = visual::kShip;
   ship.AddComponent<engine::Image>().color = kHull;
   auto& handler = ship.AddComponent<UIHandler>();
 
@@ -136,8 +136,8 @@ Ship BuildShip(Scene& scene, GameObject& canvas, const VoyageColours& colours) {
   auto flame = [&](const char* name, float x, float halfWidth, float length) -> GameObject& {
     engine::Image& image = Picture(scene, flames, name, {x, 0, 0}, {-halfWidth, halfWidth, -length, 0},
                                    colours.thrusterUsual);
-    image.gameObject().visual = "thruster";
-    image.gameObject().AddComponent<engine::FeedbackPlayer>().effect = "thruster-flicker";
+    image.gameObject().visual = visual::kThruster;
+    image.gameObject().AddComponent<engine::FeedbackPlayer>().effect = effect::kThrusterFlicker;
     return image.gameObject();
   };
   GameObject& left = flame("LeftThruster", -55, 20, 80);
@@ -148,7 +148,7 @@ Ship BuildShip(Scene& scene, GameObject& canvas, const VoyageColours& colours) {
   LONGHAUL_WIRE(scene, handler, rightThrust, *right.GetComponent<engine::FeedbackPlayer>());
 
   GameObject& trail = Place(scene, ship, "Trail", {0, -270, 0}, {-60, 60, -180, 0});
-  trail.visual = "trail";
+  trail.visual = visual::kTrail;
   auto& particles = trail.AddComponent<engine::ParticleSystem>();
   // The trail streams from the first frame, as a particle system set to play on awake does.
   particles.Play();
@@ -159,7 +159,6 @@ Ship BuildShip(Scene& scene, GameObject& canvas, const VoyageColours& colours) {
 void BuildThrustSlider(Scene& scene, GameObject& canvas, UIHandler& handler, float startThrust) {
   Label(scene, canvas, "ThrustTitle", {150, 100, 0}, Box(110, 30), "Thrust", 40).color = kPaper;
   GameObject& sliderObject = Place(scene, canvas, "ThrustSlider", {760, 100, 0}, Box(480, 28));
-  sliderObject.visual = "slider";
   auto& slider = sliderObject.AddComponent<engine::Slider>();
   slider.SetRange(0, 1);
   slider.SetValueWithoutNotify(startThrust);
@@ -207,7 +206,6 @@ void BuildMission(Scene& scene, GameObject& canvas, const Ship& ship, const Voya
   LONGHAUL_WIRE(scene, quest, rightThruster, ship.rightFlame);
   LONGHAUL_WIRE(scene, quest, missionText, Readout(scene, card, "MissionText", {-50, 62, 0}, 200, 30));
   engine::Image& icon = Picture(scene, card, "RewardIcon", {-270, 62, 0}, Box(18, 18), quest.adIconInactive);
-  icon.gameObject().visual = "icon";
   LONGHAUL_WIRE(scene, quest, iconRewardQuest, icon);
   LONGHAUL_WIRE(scene, quest, progressBar, Bar(scene, card, "ProgressBar", {-60, 10, 0}, 200, kResearch, 0));
   LONGHAUL_WIRE(scene, quest, progressGoalText, Readout(scene, card, "ProgressText", {-210, -45, 0}, 60, 30, "0"));
@@ -225,7 +223,7 @@ void BuildChapter(Scene& scene, GoalHandler& goals) {
   GameObject& card = goals.gameObject();
   const GoalHandler::Goals& first = goals.goalsList.front();
   engine::Text& chapterName = Readout(scene, card, "ChapterName", {0, 35, 0}, 520, 36, first.name);
-  chapterName.gameObject().visual = "goal";  // the window chimes when a chapter is done
+  chapterName.gameObject().visual = visual::kGoal;  // the window chimes when a chapter is done
   LONGHAUL_WIRE(scene, goals, missionName, chapterName);
   LONGHAUL_WIRE(scene, goals, missionDesc, Readout(scene, card, "ChapterText", {0, 0, 0}, 520, 28, first.description));
   LONGHAUL_WIRE(scene, goals, progressBar, Bar(scene, card, "ChapterBar", {-90, -40, 0}, 420, kResearch, 0));
@@ -302,18 +300,17 @@ void BuildLeapTab(Scene& scene, GameObject& group, PrestigeHandler& leap) {
 void BuildLabMenu(Scene& scene, GameObject& canvas, UIHandler& handler, LabHandler& lab, PrestigeHandler& leap,
                   const VoyageColours& colours) {
   engine::Image& fader = Picture(scene, canvas, "Fader", {960, 540, 0}, Box(960, 540), kDim);
-  fader.gameObject().visual = "fader";
+  fader.gameObject().visual = visual::kDimmer;
   LONGHAUL_WIRE(scene, handler, fader, fader.gameObject());
 
   GameObject& menu = Card(scene, canvas, "LabMenu", {960, 520, 0}, Box(620, 400));
-  menu.visual = "panel";
+  menu.visual = visual::kPanel;
   LONGHAUL_WIRE(scene, handler, RLMenu, menu);
   handler.pressedColor = colours.tabPressed;
   handler.inactiveColor = colours.tabInactive;
 
   auto tab = [&](const char* name, float x, const char* caption) -> engine::Button& {
     engine::Button& button = ButtonWithCaption(scene, menu, name, {x, 350, 0}, Box(150, 40), caption, 36);
-    button.gameObject().visual = "tab";
     return button;
   };
   engine::Button& labTab = tab("LabTab", -450, "Research");
@@ -328,9 +325,9 @@ void BuildLabMenu(Scene& scene, GameObject& canvas, UIHandler& handler, LabHandl
   Label(scene, menu, "RPTitle", {230, 350, 0}, Box(40, 20), "RP", 30).color = kPaper;
   LONGHAUL_WIRE(scene, handler, rpMenuText, Readout(scene, menu, "RPMenuText", {380, 350, 0}, 110, 40, "0"));
   engine::Button& close = VoyageButton(scene, menu, "CloseButton", {570, 350, 0}, Box(36, 32), "X", 36);
-  close.gameObject().visual = "close-button";  // what Esc presses
+  close.gameObject().visual = visual::kCloseButton;  // what Esc presses
   LONGHAUL_BIND_CLICK(scene, close, handler, CloseRL);
-  LONGHAUL_WIRE(scene, handler, buttonRlFF, Feedback(scene, menu, "OpenFeedback", "pop-in"));
+  LONGHAUL_WIRE(scene, handler, buttonRlFF, Feedback(scene, menu, "OpenFeedback", effect::kPopIn));
 
   GameObject& labGroup = Place(scene, menu, "LabGroup", {0, -20, 0}, Box(600, 330));
   LONGHAUL_WIRE(scene, handler, RLGroup, labGroup);
@@ -366,7 +363,7 @@ void BuildVoyage(SceneContext& ctx) {
   canvas.rect = Rect{0, 1920, 0, 1080};
 
   engine::Image& backdrop = Picture(scene, canvas, "Backdrop", {960, 540, 0}, Box(960, 540), kSpaceTop);
-  backdrop.gameObject().visual = "space-backdrop";
+  backdrop.gameObject().visual = visual::kSpaceBackdrop;
 
   const Ship ship = BuildShip(scene, canvas, colours);
   UIHandler& handler = ship.handler;

@@ -194,9 +194,36 @@ TEST_F(EngineTest, ReloadingTheSameSceneBuildsFreshComponents) {
   Take();
   engine.LoadScene(0);
   engine.Frame(0.1f);
-  EXPECT_THAT(Take(), ElementsAre("A.Update", "A.OnDisable", "A.OnDestroy", "A.Awake"));
+  EXPECT_THAT(Take(), ElementsAre("A.OnDisable", "A.OnDestroy", "A.Awake"));
   engine.Frame(0.1f);
   EXPECT_THAT(Take(), ElementsAre("A.Start", "A.Update"));
+}
+
+// What asks for a load may already have replaced the state the old scene works on; the rest of
+// the frame must not spend it, but the disable hooks still run.
+TEST_F(EngineTest, OnceALoadIsAskedForTheOutgoingSceneRunsNoMoreUpdatesInputsOrDelays) {
+  LoadProbes({"A", "B", "C"});
+  engine.Frame(0.1f);
+  Take();
+  ProbeOf("B").onUpdate = [this] { engine.LoadScene(0); };
+  engine.Delay(ProbeOf("A"), 0, [this] { journal.push_back("delay of A"); });
+  engine.Frame(0.1f);
+  EXPECT_THAT(Take(), ElementsAre("A.Update", "B.Update", "A.OnDisable", "B.OnDisable", "C.OnDisable", "A.OnDestroy",
+                                  "B.OnDestroy", "C.OnDestroy", "A.Awake", "B.Awake", "C.Awake"));
+
+  engine.Frame(0.1f);
+  Take();
+  engine.QueueInput([this] {
+    journal.push_back("confirm");
+    engine.LoadScene(0);
+  });
+  engine.QueueInput([this] { journal.push_back("tap"); });
+  engine.Frame(0.1f);
+  EXPECT_THAT(Take(), ElementsAre("confirm", "A.OnDisable", "B.OnDisable", "C.OnDisable", "A.OnDestroy", "B.OnDestroy",
+                                  "C.OnDestroy", "A.Awake", "B.Awake", "C.Awake"));
+  // The input that came after the question is the new scene's.
+  engine.Frame(0.1f);
+  EXPECT_THAT(Take(), ElementsAre("A.Start", "B.Start", "C.Start", "tap", "A.Update", "B.Update", "C.Update"));
 }
 
 TEST_F(EngineTest, UnknownSceneIndexIsAnErrorAndADeferredOneIsLogged) {

@@ -10,6 +10,20 @@
 namespace longhaul::engine {
 namespace {
 
+TEST(Random, ASeedDrawsTheSameNumbersOnEveryPlatform) {
+  // Pinned, because a standard library's distributions may draw differently from another's,
+  // which would make one seed two different games (the browser build uses another library).
+  Random random(2024);
+  std::vector<int> small, wide;
+  for (int i = 0; i < 6; ++i) small.push_back(random.Range(0, 100));
+  for (int i = 0; i < 3; ++i) wide.push_back(random.Range(-2000000000, 2000000000));
+  EXPECT_EQ(small, (std::vector<int>{74, 69, 81, 14, 12, 77}));
+  EXPECT_EQ(wide, (std::vector<int>{-476164584, 1079871605, 520351882}));
+  std::vector<float> reals;
+  for (int i = 0; i < 4; ++i) reals.push_back(random.Range(-1000.0f, 2500.0f));
+  EXPECT_EQ(reals, (std::vector<float>{1236.84106f, 2169.08252f, -789.077698f, -834.905701f}));
+}
+
 TEST(Random, IntegerRangeExcludesItsUpperEnd) {
   Random random(1);
   std::set<int> seen;

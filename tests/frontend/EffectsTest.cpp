@@ -44,15 +44,15 @@ struct PanelScene {
 
 bool Has(const std::vector<Cue>& cues, Cue cue) { return std::find(cues.begin(), cues.end(), cue) != cues.end(); }
 
-TEST(Effects, APanelThatSlidesInIsHiddenUntilOpenedAndUntouchableOnceItSlidesOut) {
+TEST(Effects, APanelThatSlidesInIsClosedUntilOpenedAndClosedOnceItSlidesOut) {
   PanelScene s;
   frontend::Effects fx;
   fx.Update(s.scene(), 0.016f);
-  EXPECT_FALSE(s.panel->activeSelf()) << "never opened: closed, so nothing on it can be pressed";
+  EXPECT_TRUE(fx.IsClosed(s.panel)) << "never opened: closed, so nothing on it can be pressed";
 
   s.show->PlayFeedbacks();
   fx.Update(s.scene(), 0.016f);
-  EXPECT_TRUE(s.panel->activeSelf());
+  EXPECT_FALSE(fx.IsClosed(s.panel));
   EXPECT_GT(fx.Of(s.panel).dx, 0) << "it slides in from the right";
   EXPECT_TRUE(Has(fx.TakeCues(), Cue::Whoosh));
   fx.Update(s.scene(), 0.5f);
@@ -60,7 +60,7 @@ TEST(Effects, APanelThatSlidesInIsHiddenUntilOpenedAndUntouchableOnceItSlidesOut
 
   s.hide->PlayFeedbacks();
   fx.Update(s.scene(), 0.016f);
-  EXPECT_FALSE(s.panel->activeSelf()) << "out of reach from the moment it starts to leave";
+  EXPECT_TRUE(fx.IsClosed(s.panel)) << "out of reach from the moment it starts to leave";
   EXPECT_TRUE(fx.IsGhost(s.panel)) << "but still drawn while it slides out";
   fx.Update(s.scene(), 0.5f);
   EXPECT_FALSE(fx.IsGhost(s.panel));
@@ -68,10 +68,11 @@ TEST(Effects, APanelThatSlidesInIsHiddenUntilOpenedAndUntouchableOnceItSlidesOut
   // After a reset the new scene's panel starts closed too, wherever it was built.
   s.show->PlayFeedbacks();
   fx.Update(s.scene(), 0.5f);
-  ASSERT_TRUE(s.panel->activeSelf());
+  ASSERT_FALSE(fx.IsClosed(s.panel));
   s.engine.LoadSceneNow(0);
   fx.Update(s.scene(), 0.016f);
-  EXPECT_FALSE(s.panel->activeSelf());
+  EXPECT_TRUE(fx.IsClosed(s.panel));
+  EXPECT_TRUE(s.panel->activeSelf()) << "closed for the window; the scene keeps it as the game left it";
 }
 
 TEST(Effects, MoneyThatGrowsRingsACoinAndMoneySpentDoesNot) {

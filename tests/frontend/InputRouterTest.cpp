@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Toggle.h"
 #include "frontend/shell/InputRouter.h"
 #include "frontend/view/Chrome.h"
@@ -35,13 +41,17 @@ struct Window {
   void Frames(int n, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) {
       session.Frames(1, dt);
-      effects.Update(*session.engine().scene(), dt);
-      view.BeginFrame();
-      frontend::ArtContext ctx{painter, images, effects, router.interaction(), 0, frontend::Rgba{}};
-      view.DrawCanvas(ctx, *session.engine().scene(), tab);
-      frontend::Chrome::TabBar(ctx, view, *session.engine().scene(), chrome);
-      view.DrawOverlay(ctx, *session.engine().scene());
+      Draw(dt);
     }
+  }
+  // What the window does with a frame besides running the game: its effects and its drawing.
+  void Draw(float dt) {
+    effects.Update(*session.engine().scene(), dt);
+    view.BeginFrame();
+    frontend::ArtContext ctx{painter, images, effects, router.interaction(), 0, frontend::Rgba{}};
+    view.DrawCanvas(ctx, *session.engine().scene(), tab);
+    frontend::Chrome::TabBar(ctx, view, *session.engine().scene(), chrome);
+    view.DrawOverlay(ctx, *session.engine().scene());
   }
   void Tap(Point at) {
     router.PointerDown(0, at, view);
@@ -126,6 +136,48 @@ TEST(WindowInput, TheClosedGarageCannotBeTouchedAndTheGasPedalClosesIt) {
   EXPECT_EQ(w.session.Control("GarageManager.garageButton")["isOn"], false);
   w.Tap(kTopSpeedBuy);
   EXPECT_EQ(GetDouble(w.session, "ModelUpgrades._maxSpeedLevel"), 1.0);
+}
+
+TEST(WindowInput, TheGarageIsOutOfReachTheMomentItStartsToSlideOut) {
+  Window w;
+  w.session.Set("ModelMoney._money", 1e6);
+  w.router.PressTopmostClose(w.view);
+  w.Frames(1);
+  w.Tap(kGarageToggle);
+  w.Frames(30);
+  ASSERT_TRUE(roadtrip::GarageManager::instance->garageIsOpen());
+  w.Tap(kGarageToggle);
+  ASSERT_FALSE(roadtrip::GarageManager::instance->garageIsOpen());
+  ASSERT_TRUE(w.effects.IsGhost(&w.session.console().host().Resolve("Road/Garage/Panel"))) << "still sliding out";
+  w.Tap(kTopSpeedBuy);
+  EXPECT_EQ(GetDouble(w.session, "ModelUpgrades._maxSpeedLevel"), 0.0);
+}
+
+// Every object's active flag, by path: what a drawn frame must leave as the game left it.
+std::map<std::string, bool> ActiveFlags(SceneSession& s) {
+  std::map<std::string, bool> flags;
+  for (engine::GameObject* o : s.engine().scene()->Objects()) flags[o->Path()] = o->activeSelf();
+  return flags;
+}
+
+TEST(WindowInput, DrawingFramesChangesNothingInTheScene) {
+  Window w;  // its first frame saw the closed garage for the first time
+  w.router.PressTopmostClose(w.view);
+  w.Frames(1);
+  EXPECT_TRUE(Active(w.session, "Road/Garage/Panel")) << "the window's closed garage is still the game's";
+  // Each step runs one frame of the game, then draws a few frames that must leave the scene alone.
+  const std::function<void()> steps[] = {
+      [] {},
+      [&] { w.session.Toggle("GarageManager.garageButton", true); },
+      [&] { w.session.Toggle("GarageManager.garageButton", false); },
+  };
+  for (const auto& step : steps) {
+    step();
+    w.session.Frames(1);
+    const auto before = ActiveFlags(w.session);
+    for (int i = 0; i < 20; ++i) w.Draw(1.0f / 60.0f);
+    EXPECT_EQ(ActiveFlags(w.session), before);
+  }
 }
 
 TEST(WindowInput, AFingerThatLongPressedForAFullValueLiftsWithoutBuying) {

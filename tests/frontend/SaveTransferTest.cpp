@@ -7,8 +7,11 @@
 #include <sstream>
 
 #include "frontend/shell/SaveTransfer.h"
+#include "game/core/StorageService.h"
+#include "game/persistence/RestorePoints.h"
 #include "game/persistence/SaveText.h"
 #include "host/GameHost.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/SceneSession.h"
 
 namespace longhaul::testing {
@@ -89,6 +92,13 @@ TEST(SaveTransfer, APastedTextShowsWhatItHoldsAndADamagedOneSaysWhy) {
   EXPECT_EQ(found.shipDistance, "725 km");
   EXPECT_EQ(found.clickerLevel, "4");
 
+  EXPECT_EQ(found.atDefaults, std::vector<std::string>{"car upgrades"}) << "nothing bought yet";
+  // A text exported where the ship's file could not be read holds a new game's ship.
+  auto records = services::RestorePoints::LiveRecords();
+  records[4] = services::StorageService::Slots()[4].makeDefault();
+  const SaveTransfer::Preview fellBack = SaveTransfer::Inspect(services::SaveText::Encode(services::SaveText::FilesOf(records)));
+  EXPECT_EQ(SaveTransfer::PartsList(fellBack.atDefaults), "car upgrades and ship");
+
   std::string damaged = text;
   damaged[damaged.size() / 2] = damaged[damaged.size() / 2] == 'A' ? 'B' : 'A';
   for (const std::string& bad : {std::string("hello"), damaged, text.substr(0, text.size() / 2)}) {
@@ -98,6 +108,36 @@ TEST(SaveTransfer, APastedTextShowsWhatItHoldsAndADamagedOneSaysWhy) {
     } catch (const services::SaveTextError& e) {
       EXPECT_FALSE(std::string(e.what()).empty());
     }
+  }
+}
+
+TEST(SaveTransfer, ACopyWarnsOfTheRecordsThatFellBackAtTheLastLoad) {
+  EXPECT_EQ(SaveTransfer::FellBackWarning({}), "");
+  EXPECT_EQ(SaveTransfer::FellBackWarning({"ModelStuff"}),
+            "its ship could not be read at start, so the copy holds it as a new game has it");
+  EXPECT_EQ(SaveTransfer::FellBackWarning({"ModelMoney", "ModelOffline", "ModelStuff"}),
+            "its road trip, offline time and ship could not be read at start, so the copy holds them as a new game has them");
+}
+
+TEST(SaveTransfer, AHandedFileIsReadOnlyWhenItIsARegularFileOfAFewMegabytesAtMost) {
+  TempFolder folder;
+  const std::string save = folder.path() + "/save.txt";
+  std::ofstream(save) << "LH1:abc\n";
+  const SaveTransfer::HandedFile read = SaveTransfer::ReadHandedFile(save);
+  EXPECT_TRUE(read.read);
+  EXPECT_EQ(read.text, "LH1:abc\n");
+  const SaveTransfer::HandedFile gone = SaveTransfer::ReadHandedFile(folder.path() + "/gone.txt");
+  EXPECT_FALSE(gone.read);
+  EXPECT_EQ(gone.refusal, folder.path() + "/gone.txt is not there any more. Nothing was changed.");
+  // A pipe dropped on the window once froze it in its open for good.
+  int n = 0;
+  for (const HostileFile& hostile : HostileFiles()) {
+    const std::string path = folder.path() + "/dropped-" + std::to_string(++n);
+    hostile.make(path);
+    const SaveTransfer::HandedFile refused = SaveTransfer::ReadHandedFile(path);
+    EXPECT_FALSE(refused.read) << hostile.name;
+    EXPECT_EQ(refused.refusalTitle, "This file cannot be read") << hostile.name;
+    EXPECT_EQ(refused.refusal.rfind(path + ": ", 0), 0u) << refused.refusal;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "frontend/shell/Settings.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/SceneSession.h"
 
 namespace longhaul::testing {
@@ -44,6 +45,22 @@ TEST(WindowSettings, AMissingOrDamagedFileFallsBackToDefaultsWithOneLine) {
     EXPECT_EQ(s.windowWidth, c.width);
     EXPECT_EQ(s.notation, c.notation) << (c.content ? c.content : "(none)");
     EXPECT_EQ(s.askBeforePrestige, c.ask) << (c.content ? c.content : "(none)");
+  }
+}
+
+// None of these may stop the window from starting: each gives the defaults and one line.
+TEST(WindowSettings, ASettingsFileThatIsHugeAPipeOrADeviceGivesTheDefaultsAtOnce) {
+  for (const HostileFile& hostile : HostileFiles()) {
+    TempFolder folder;
+    const std::string path = folder.path() + "/settings.json";
+    hostile.make(path);
+    std::vector<std::string> log;
+    const frontend::Settings s = frontend::SettingsFile::Load(path, log);
+    EXPECT_EQ(s.autosaveSeconds, 30) << hostile.name;
+    EXPECT_EQ(s.windowWidth, 1280) << hostile.name;
+    ASSERT_EQ(log.size(), 1u) << hostile.name;
+    EXPECT_NE(log[0].find(path + " cannot be read ("), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("using the default settings"), std::string::npos) << log[0];
   }
 }
 

@@ -161,6 +161,46 @@ TEST(BreakingValues, EveryNumberThroughTheConsoleThenAMinuteOfPlayAndASave) {
   }
 }
 
+// Two infinities of opposite sign meet in a sum (a distance at -inf and a speed at +inf) or in a
+// product with a zero, and make the NaN that one alone cannot. Each mode's inputs two at a
+// time, with each pair of signs.
+TEST(BreakingValues, EveryPairOfInfinitiesOnEachModesInputsThenAMinuteOfPlay) {
+  const std::vector<std::vector<std::string>> modes = {
+      {"ModelMoney._speed", "ModelMoney._maxSpeed", "ModelMoney._acceleration", "ModelMoney._brakeaccel",
+       "ModelMoney._distance", "ModelMoney._moneyDistance", "ModelMoney._goalDistance", "ModelMoney._cashForDistance",
+       "ModelMoney._fuel", "ModelMoney._fuelTake", "ModelMoney._fuelVolume", "ModelMoney._money",
+       "ModelStuff._timeToGoal"},
+      {"ModelStuff._source", "ModelStuff._sourceUsed", "ModelStuff._gatherBonus", "ModelStuff._fuel",
+       "ModelStuff._fuelBonus", "ModelStuff._engineBonus", "ModelStuff._distance", "ModelStuff._goalDistance",
+       "ModelStuff._lifeTimeDistance", "ModelStuff._researchPoints", "ModelStuff._researcheBonus",
+       "ModelStuff._questCurrent", "ModelStuff._prestigeBonus", "ModelStuff._questMult", "ModelStuff._adMult"},
+      {"ModelMoney._money", "ModelMoney._lies", "ModelMoney._fear", "ModelPrestige._prestigeMult",
+       "ModelPrestige._moneyStolen", "ModelPrestige._liesLied", "ModelPrestige._fearProduced"},
+  };
+  const char* signs[] = {"Infinity", "-Infinity"};
+  Folders folders;
+  for (const auto& inputs : modes) {
+    for (std::size_t a = 0; a < inputs.size(); ++a) {
+      for (std::size_t b = a + 1; b < inputs.size(); ++b) {
+        for (const char* first : signs) {
+          for (const char* second : signs) {
+            const std::string what = inputs[a] + " = " + first + ", " + inputs[b] + " = " + second;
+            SceneSession s(In(folders.Next()));
+            s.Frames(1);
+            const auto before = Numeric(s);
+            ASSERT_EQ(s.Run({{"cmd", "set"}, {"path", inputs[a]}, {"value", first}})["ok"], true) << what;
+            ASSERT_EQ(s.Run({{"cmd", "set"}, {"path", inputs[b]}, {"value", second}})["ok"], true) << what;
+            s.Log();
+            PlayAMinute(s);
+            // Nothing is NaN afterwards, the two fields set included.
+            for (const std::string& problem : Problems(s, before, "\x01")) ADD_FAILURE() << what << ": " << problem;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(BreakingValues, EveryNumberOfARecordThroughASaveFileThenAMinuteOfPlayAndTheNextStart) {
   Folders folders;
   std::map<std::string, std::vector<Number>> byRecord;

@@ -112,9 +112,9 @@ TEST_F(DamagedFilesTest, EveryTruncationFallsBackWhileTheOtherFourLoad) {
       // Keeping the bytes aside takes a save; a sample of lengths shows it for each file.
       if (length == 0 || length == whole.size() / 2 || length + 1 == whole.size()) {
         ASSERT_TRUE(DataController::Save()) << what;
-        EXPECT_EQ(ReadBytes(fs::path(Path(Config::Slots()[s]).string() + ".unreadable")),
-                  Bytes(whole.begin(), whole.begin() + static_cast<long>(length)))
-            << what;
+        const fs::path kept = Path(Config::Slots()[s]).string() + ".unreadable";
+        EXPECT_EQ(ReadBytes(kept), Bytes(whole.begin(), whole.begin() + static_cast<long>(length))) << what;
+        fs::remove(kept);
       }
     }
     Restore();

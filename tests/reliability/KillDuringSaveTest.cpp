@@ -10,12 +10,20 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <thread>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "game/core/StorageService.h"
+#include "game/persistence/AtomicFile.h"
+#include "game/persistence/DataController.h"
 #include "tests/reliability/ChildProcess.h"
 #include "tests/reliability/Sanitizers.h"
+#include "tests/support/SaveFiles.h"
 #include "tests/support/SceneSession.h"
 
 namespace longhaul::testing {
@@ -154,6 +162,111 @@ TEST(KillDuringSave, EveryKillLeavesOneWholeSaveThatTheNextStartReads) {
   const Finished last = RunToEnd({LONGHAUL_CONSOLE_BINARY, "--data-dir", dir, "--clock", "2026-12-18 08:15:20Z"},
                                  R"({"cmd":"log"})" "\n");
   EXPECT_EQ(last.out.find("File Not found in directory"), std::string::npos) << last.out;
+}
+
+
+// The same, killed after each step of a save in turn rather than at random moments: a save
+// process of its own is stopped right after its n-th change to the disk, for every n.
+class KillPoints : public ::testing::Test {
+ protected:
+  KillPoints() : engine_(std::make_unique<engine::FakeClock>(engine::UtcTime{})) {
+    services::StorageService::ClearForNewSession();
+    engine_.application().persistentDataPath = folder_.path();
+    services::DataController::Load();
+  }
+  ~KillPoints() override {
+    services::AtomicFile::SetStepHook(nullptr);
+    services::StorageService::ClearForNewSession();
+  }
+
+  // Every record changes with n, so a mix of two saves would show.
+  static void SetState(double n) {
+    services::StorageService::Money()->SetMoney(n);
+    services::StorageService::Prestige()->SetPrestigeMult(n);
+    services::StorageService::Offline()->SetFuelDistance(n);
+    services::StorageService::Upgrades()->SetBrakeLevel(n);
+    services::StorageService::Stuff()->SetResearchPoints(n);
+  }
+  static std::vector<double> State() {
+    return {services::StorageService::Money()->Money(), services::StorageService::Prestige()->PrestigeMult(),
+            services::StorageService::Offline()->FuelDistance(), services::StorageService::Upgrades()->BrakeLevel(),
+            services::StorageService::Stuff()->ResearchPoints()};
+  }
+
+  static inline std::vector<std::string> steps;
+  static inline std::size_t killAfter = 0;
+
+  testing::TempFolder folder_;
+  engine::Engine engine_;
+};
+
+TEST_F(KillPoints, TheSaveWritesEverythingBeforeItFlushesAndRenamesOnlyAfterTheFolderIsFlushed) {
+  SetState(1);
+  ASSERT_TRUE(services::DataController::Save());
+  steps.clear();
+  services::AtomicFile::SetStepHook([](std::string_view step) { steps.emplace_back(step); });
+  ASSERT_TRUE(services::DataController::Save());
+  services::AtomicFile::SetStepHook(nullptr);
+
+  const auto first = [&](std::string_view prefix) {
+    return std::find_if(steps.begin(), steps.end(), [&](const std::string& s) { return s.starts_with(prefix); });
+  };
+  const auto count = [&](std::string_view prefix) {
+    return std::count_if(steps.begin(), steps.end(), [&](const std::string& s) { return s.starts_with(prefix); });
+  };
+  // Five temporaries and the journal written, flushed with the journal last, the folder, five
+  // renames, the folder again, and the journal removed without a flush after it.
+  ASSERT_EQ(steps.size(), 6 + 6 + 1 + 5 + 1 + 1u) << ::testing::PrintToString(steps);
+  EXPECT_EQ(count("write "), 6);
+  EXPECT_EQ(count("flush userData"), 6);
+  EXPECT_EQ(count("rename "), 5);
+  EXPECT_EQ(count("flush the folder"), 2);
+  EXPECT_LT(first("write userData.journal"), first("flush "));
+  EXPECT_EQ(steps[11], "flush userData.journal");
+  EXPECT_EQ(steps[12], "flush the folder");
+  EXPECT_EQ(first("rename "), steps.begin() + 13);
+  EXPECT_EQ(steps[18], "flush the folder");
+  EXPECT_EQ(steps.back(), "remove userData.journal");
+}
+
+TEST_F(KillPoints, AKillAfterAnyStepLeavesTheOldSaveOrTheNewOneAndTheNextStartReadsItCleanly) {
+  int newer = 0;
+  for (killAfter = 1;; ++killAfter) {
+    SetState(1);
+    ASSERT_TRUE(services::DataController::Save());
+    SetState(2);
+    std::cout.flush();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      services::AtomicFile::SetStepHook([](std::string_view) {
+        if (--killAfter == 0) ::kill(::getpid(), SIGKILL);
+      });
+      services::DataController::Save();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // Past the last step the save finishes: every kill point has been tried.
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_GT(killAfter, 19u);
+      break;
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << killAfter;
+
+    services::StorageService::ClearForNewSession();
+    engine_.log().TakeNew();
+    services::DataController::Load();
+    for (const std::string& line : engine_.log().TakeNew())
+      EXPECT_EQ(line.find("File Not found in directory"), std::string::npos) << killAfter << ": " << line;
+    const std::vector<double> state = State();
+    if (state == std::vector<double>(5, 2.0)) ++newer;
+    else EXPECT_EQ(state, std::vector<double>(5, 1.0)) << "after step " << killAfter;
+    EXPECT_EQ(testing::Names(folder_.path()), testing::kFiveFilesAndFolder) << killAfter;
+  }
+  // From the flushed journal on, the save being written is the one that survives.
+  EXPECT_GE(newer, 7);
 }
 
 }  // namespace

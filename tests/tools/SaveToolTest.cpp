@@ -259,6 +259,26 @@ TEST_F(SaveToolTest, FolderDefaultsToTheGameRuleAndEveryCommandHasHelp) {
   }
 }
 
+// Pasted, such a text once replaced a game and took its voyage to zero.
+TEST_F(SaveToolTest, AFolderWithAnUnreadableFileIsExportedAsTextOnlyWhenTheDefaultsAreAskedFor) {
+  SaveAGame();
+  std::ofstream(File("StuffSave"), std::ios::trunc) << "damaged";
+  const Result refused = Run({"export-text", dir()});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(refused.out.empty()) << refused.out;
+  EXPECT_NE(refused.err.find("not exported: " + File("StuffSave").string() + " ("), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("--with-defaults"), std::string::npos) << refused.err;
+
+  const Result forced = Run({"export-text", dir(), "--with-defaults"});
+  EXPECT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_EQ(forced.out.rfind("LH1:", 0), 0u);
+  EXPECT_NE(forced.err.find("the text holds the defaults in place of " + File("StuffSave").string()), std::string::npos)
+      << forced.err;
+  // A missing file is a new game's, as the game itself would start it.
+  fs::remove(File("StuffSave"));
+  EXPECT_EQ(Run({"export-text", dir()}).exitCode, 0);
+}
+
 TEST_F(SaveToolTest, ASaveTextCarriesTheFiveFilesByteForByteAndABadOneChangesNothing) {
   SaveAGame();
   const std::string state = "--state-dir=" + scratch_.path() + "/state";

@@ -141,11 +141,12 @@ TEST(ClickerScene, TheCanvasHoldsItsComponentsInOrderAndGivesEveryObjectALook) {
     const char* address;
     const char* visual;
   };
+  // The buttons have no key: they are drawn in their own colour block's colours.
   const Look looks[] = {
-      {"FinanceController.AddMoney", "tap-target"}, {"FinanceController.AddLies", "tap-target"},
-      {"FinanceController.buyButton", "button"},    {"BuyModule.ClickOnModuleButton", "button"},
-      {"BalanceManager.progressBar", "level-bar"},  {"BalanceManager.nextLevelButton", "button"},
-      {"PrestigeController.prestigeButton", "button"}, {"//BalanceCard", "card"},
+      {"FinanceController.AddMoney", "tap-target"},  {"FinanceController.AddLies", "tap-target"},
+      {"FinanceController.buyButton", ""},           {"BuyModule.ClickOnModuleButton", ""},
+      {"BalanceManager.progressBar", "level-bar"},   {"BalanceManager.nextLevelButton", ""},
+      {"PrestigeController.prestigeButton", ""},     {"//BalanceCard", "card"},
       {"//BuyCard", "card"},                         {"//PrestigeCard", "card"},
   };
   for (const Look& look : looks) {

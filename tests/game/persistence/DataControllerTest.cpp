@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "engine/Clock.h"
 #include "engine/Engine.h"
@@ -113,12 +114,49 @@ TEST_F(DataControllerTest, DamagedFileLoadsAsDefaultsAndItsBytesAreKeptOnceAtThe
   ASSERT_TRUE(DataController::Save());
   EXPECT_FALSE(fs::exists(File("StuffSave.unreadable")));
 
-  // A later damaged load of the same file replaces the kept copy.
+  // A later damage of the same file is kept beside the first copy, which stays as it was.
   WriteBytes(File("StuffSave"), Bytes{1, 2, 3});
   WriteBytes(File("StuffSave.unreadable"), stuff);
   DataController::Load();
   ASSERT_TRUE(DataController::Save());
-  EXPECT_EQ(ReadBytes(File("StuffSave.unreadable")), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ReadBytes(File("StuffSave.unreadable")), stuff);
+  EXPECT_EQ(ReadBytes(File("StuffSave.unreadable.2")), (Bytes{1, 2, 3}));
+}
+
+// A NaN never turns back into a number once loaded; an infinity the rules may store on purpose.
+TEST_F(DataControllerTest, ANaNInAFileLoadsAsThatFieldsDefaultWithOneLineWhileInfinitiesStay) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  DataController::Load();
+  StorageService::Money()->SetMoney(kInf);
+  StorageService::Money()->SetFuel(std::numeric_limits<float>::quiet_NaN());
+  StorageService::Money()->SetCashForDistance(kNaN);
+  StorageService::Money()->SetDistance(-kInf);
+  StorageService::Stuff()->SetSource(kNaN);
+  StorageService::Upgrades()->SetUpgradeLevels(std::make_shared<std::vector<double>>(std::vector<double>{1, kNaN, 3, 4, 5, 6}));
+  ASSERT_TRUE(DataController::Save());
+  const Bytes prestige = ReadBytes(File("PrestigeSave"));
+
+  StorageService::ClearForNewSession();
+  DataController::Load();
+  const auto money = StorageService::Money();
+  EXPECT_EQ(money->Money(), kInf);
+  EXPECT_EQ(money->Distance(), -kInf);
+  EXPECT_EQ(money->Fuel(), 10.0f);  // the defaults
+  EXPECT_EQ(money->CashForDistance(), 12.0);
+  EXPECT_EQ(StorageService::Stuff()->Source(), 0.0);
+  EXPECT_EQ(*StorageService::Upgrades()->UpgradeLevels(), (std::vector<double>{1, 0, 3, 4, 5, 6}));
+  EXPECT_EQ(Count(File("GAME_FILE_SAVE_MONEY").string() +
+                  ": ModelMoney held a damaged value (NaN) in _fuel, _cashForDistance; starting those fields from their defaults"),
+            1);
+  EXPECT_EQ(Count(File("UpgradesSave").string() +
+                  ": ModelUpgrades held a damaged value (NaN) in _upgradeLevels; starting those fields from their defaults"),
+            1);
+  EXPECT_EQ(Count("File Not found in directory"), 0);
+  EXPECT_EQ(Log().size(), 3u);
+  // A file without a NaN reads and saves back byte for byte.
+  ASSERT_TRUE(DataController::Save());
+  EXPECT_EQ(ReadBytes(File("PrestigeSave")), prestige);
 }
 
 TEST_F(DataControllerTest, FileOfAnotherRecordLoadsAsDefaults) {
@@ -194,7 +232,7 @@ TEST_F(DataControllerTest, DevicesPipesAndHugeFilesInASlotAreNeitherOpenedNorPul
   };
   EXPECT_TRUE(mentions("it is a pipe, not a regular file"));
   EXPECT_TRUE(mentions("it is a device, not a regular file"));
-  EXPECT_TRUE(mentions("more than a save file can hold"));
+  EXPECT_TRUE(mentions("bytes or more, more than the"));
   EXPECT_EQ(StorageService::Money()->MaxSpeed(), 20.0f);
 
   ASSERT_TRUE(DataController::Save());

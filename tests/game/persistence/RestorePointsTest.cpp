@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/Engine.h"
 #include "game/core/StorageService.h"
@@ -59,7 +63,7 @@ TEST(RestorePoints, OnlyTheNewestTenAreKept) {
   // Two in the same second stay apart.
   names.push_back(points.Write(now + std::chrono::minutes(11), "reset", RestorePoints::LiveRecords()));
   EXPECT_EQ(names[0], "20261218T000000Z-reset");
-  EXPECT_EQ(names.back(), "20261218T001100Z-reset-2");
+  EXPECT_EQ(names.back(), "20261218T001100Z-002-reset");
   const auto list = points.List();
   ASSERT_EQ(list.size(), RestorePoints::kKept);
   EXPECT_EQ(list.front().name, names.back());
@@ -67,6 +71,99 @@ TEST(RestorePoints, OnlyTheNewestTenAreKept) {
   EXPECT_EQ(list.front().time, "2026-12-18 00:11:00Z");
   EXPECT_EQ(list.front().reason, "reset");
   EXPECT_FALSE(fs::exists(fs::path(points.folder()) / names[0]));
+}
+
+std::vector<std::string> Names(const RestorePoints& points) {
+  std::vector<std::string> names;
+  for (const RestorePoints::Point& p : points.List()) names.push_back(p.name);
+  return names;
+}
+
+engine::UtcTime Day() {
+  return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::sys_days{std::chrono::year{2026} / 12 / 18});
+}
+
+// An import, a prestige and a leap in one second, again and again: the list is in the order
+// they were made, and the point just announced is never the one deleted.
+TEST(RestorePoints, ManyInOneSecondKeepTheOrderTheyWereMadeInAndTheNewestIsNeverPruned) {
+  TempFolder folder;
+  engine::Engine engine;
+  const RestorePoints points(folder.path());
+  const char* reasons[] = {"prestige", "import", "leap"};
+  std::vector<std::string> made;
+  for (int i = 0; i < 14; ++i) {
+    made.push_back(points.Write(Day(), reasons[i % 3], RestorePoints::LiveRecords()));
+    const auto names = Names(points);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), made.back()) << i;
+  }
+  EXPECT_EQ(made[1], "20261218T000000Z-002-import");
+  EXPECT_EQ(made[13], "20261218T000000Z-014-import");
+  EXPECT_EQ(Names(points), std::vector<std::string>(made.rbegin(), made.rbegin() + RestorePoints::kKept));
+  EXPECT_EQ(points.List().front().reason, "import");
+
+  // A clock set back: the new point is the oldest by its time and is still kept.
+  const std::string early = points.Write(Day() - std::chrono::hours(1), "reset", RestorePoints::LiveRecords());
+  const auto names = Names(points);
+  EXPECT_EQ(names.size(), RestorePoints::kKept);
+  EXPECT_EQ(names.back(), early);
+  EXPECT_EQ(std::count(names.begin(), names.end(), made[13]), 1);
+}
+
+// Points of older versions were numbered "-2", "-10" after their reason.
+TEST(RestorePoints, NamesOfOlderVersionsStillLoadAndSortByTheirNumber) {
+  TempFolder folder;
+  engine::Engine engine;
+  const RestorePoints points(folder.path());
+  const std::string first = points.Write(Day(), "import", RestorePoints::LiveRecords());
+  const fs::path dir = points.folder();
+  for (const char* old : {"20261218T000000Z-import-2", "20261218T000000Z-import-9", "20261218T000000Z-import-10"})
+    fs::copy(dir / first, dir / old);
+  EXPECT_EQ(Names(points), (std::vector<std::string>{"20261218T000000Z-import-10", "20261218T000000Z-import-9",
+                                                     "20261218T000000Z-import-2", first}));
+  EXPECT_EQ(points.Read("20261218T000000Z-import-10").size(), 5u);
+  EXPECT_EQ(points.List().front().reason, "import");
+  EXPECT_EQ(points.Write(Day(), "reset", RestorePoints::LiveRecords()), "20261218T000000Z-011-reset");
+  EXPECT_EQ(Names(points).front(), "20261218T000000Z-011-reset");
+}
+
+// A kill while a point is written or pruned leaves a hidden folder; the next start clears it,
+// and nothing else of the folder.
+TEST(RestorePoints, HalfWrittenAndHalfDeletedPointsAreClearedAndNothingElse) {
+  TempFolder folder;
+  engine::Engine engine;
+  const RestorePoints points(folder.path());
+  const std::string kept = points.Write(Day(), "reset", RestorePoints::LiveRecords());
+  const fs::path dir = points.folder();
+  for (const char* leftover : {".20261218T000001Z-leap.partial", ".20261217T000000Z-002-import.pruned"}) {
+    fs::create_directories(dir / leftover);
+    std::ofstream(dir / leftover / "userDataStuffSave") << "half";
+  }
+  fs::create_directories(dir / ".notes.partial");
+  fs::create_directories(dir / "mine");
+  EXPECT_EQ(points.ClearLeftovers(), 2u);
+  EXPECT_EQ(points.ClearLeftovers(), 0u);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".notes.partial", kept, "mine"}));
+}
+
+TEST(RestorePoints, AFileThatIsNoRegularFileNamesThePointAndTheFileInOneSentence) {
+  TempFolder folder;
+  engine::Engine engine;
+  const RestorePoints points(folder.path());
+  const std::string name = points.Write(Day(), "reset", RestorePoints::LiveRecords());
+  const fs::path file = fs::path(points.folder()) / name / "userDataOfflineSave";
+  fs::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  try {
+    points.Read(name);
+    ADD_FAILURE() << "a pipe was read";
+  } catch (const services::RestorePointError& e) {
+    EXPECT_EQ(std::string(e.what()), name + ": userDataOfflineSave: it is a pipe, not a regular file");
+  }
+  EXPECT_FALSE(points.List().front().readable);
 }
 
 }  // namespace

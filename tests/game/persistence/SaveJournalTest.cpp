@@ -195,6 +195,34 @@ TEST_F(SaveJournalTest, ATemporaryThatDoesNotHoldWhatTheJournalNamesStopsTheRoll
   EXPECT_EQ(Files(), old_);
 }
 
+TEST_F(SaveJournalTest, ATemporaryLostBeforeAnyRenameDropsTheJournalAndKeepsTheOldSave) {
+  // A power cut before the folder was flushed can take a temporary's name and keep the journal.
+  const auto entries = WriteTemporaries();
+  SaveJournal::Write(folder_.path(), entries);
+  fs::remove(fs::path(folder_.path()) / entries[2].temporary);
+  StorageService::ClearForNewSession();
+  TakeLog();
+  DataController::Load();
+  EXPECT_TRUE(Has(TakeLog(), "Dropped an interrupted save"));
+  ExpectState(1);
+  EXPECT_EQ(Files(), old_);
+  EXPECT_EQ(Names(folder_.path()), kFiveFilesAndFolder);
+}
+
+TEST_F(SaveJournalTest, AFolderLeftMidSaveByTheEarlierWayOfSavingStillLoads) {
+  // That way wrote the journal to a temporary of its own and renamed it into place.
+  const auto entries = WriteTemporaries();
+  SaveJournal::Write(folder_.path(), entries);
+  WriteBytes(fs::path(folder_.path()) / "userData.journal.tmp.4242.7", Bytes{1, 2, 3});
+  SaveJournal::Apply(folder_.path(), {entries.begin(), entries.begin() + 2}, ".unreadable");
+  StorageService::ClearForNewSession();
+  TakeLog();
+  DataController::Load();
+  EXPECT_TRUE(Has(TakeLog(), "Finished an interrupted save of 5 files"));
+  ExpectState(2);
+  EXPECT_EQ(Names(folder_.path()), kFiveFilesAndFolder);
+}
+
 TEST_F(SaveJournalTest, AnUnreadableFileIsKeptAsideAlsoWhenItsSaveIsFinishedAtStart) {
   const Bytes damaged{0, 1, 2, 3};
   WriteBytes(Path(Config::Slots()[4]), damaged);

@@ -36,6 +36,27 @@ TEST(SaveText, RoundTripsTheFiveFilesByteForByte) {
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(SaveCodec::Encode(*decoded.records[i]), files[i]) << i;
 }
 
+// What editors and mail do to a long line: a byte-order mark in front, the line wrapped at 76
+// columns with either line end, indented. The checksum still decides.
+TEST(SaveText, AByteOrderMarkAndLineBreaksInsideTheTextAreIgnored) {
+  engine::Engine engine;
+  const SaveText::Files files = SaveText::FilesOf(PlayedRecords());
+  const std::string text = SaveText::Encode(files);
+  const auto wrapped = [&](const std::string& lineEnd, const std::string& indent) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); i += 76) out += indent + text.substr(i, 76) + lineEnd;
+    return out;
+  };
+  for (const std::string& reformatted :
+       {"\xEF\xBB\xBF" + text, wrapped("\n", ""), wrapped("\r\n", "  "), "\xEF\xBB\xBF" + wrapped("\n", "\t")}) {
+    EXPECT_EQ(SaveText::Decode(reformatted).files, files) << reformatted.substr(0, 90);
+  }
+  std::string damaged = wrapped("\n", "");
+  damaged[200] = damaged[200] == 'A' ? 'B' : 'A';
+  EXPECT_THROW(SaveText::Decode(damaged), SaveTextError);
+  EXPECT_THROW(SaveText::Decode("\xEF\xBB\xBF\xEF\xBB\xBF" + text), SaveTextError) << "one mark, not two";
+}
+
 TEST(SaveText, RefusesWhatDoesNotDecodeAndSaysWhy) {
   engine::Engine engine;
   SaveText::Files files = SaveText::FilesOf(PlayedRecords());

@@ -187,8 +187,9 @@ TEST(Offline, ASpeedOrFuelRangeThatIsNoDistanceLeavesTheTankAsItWas) {
   EXPECT_EQ(GetFloat(after, "ModelMoney._speed"), 0.0f) << "the car stands until the gas is pressed";
   EXPECT_EQ(after.Text("OfflineManager.offlineText"), WindowText(0, 0));
   const auto log = after.Log();
+  // A NaN stored in the file is a damaged value: the load starts the field from its default.
   EXPECT_TRUE(std::any_of(log.begin(), log.end(),
-                          [](const std::string& l) { return l.find("counts as standing still") != std::string::npos; }));
+                          [](const std::string& l) { return l.find("ModelMoney held a damaged value (NaN) in _speed") != std::string::npos; }));
 
   struct Odd {
     const char* name;

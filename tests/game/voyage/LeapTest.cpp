@@ -123,5 +123,41 @@ TEST(Leap, ANewGameThatLeapsKeepsTheClickerMultiplierAtOne) {
   EXPECT_EQ(GetDouble(s, "ModelPrestige._prestigeMult"), 1);
 }
 
+// A batch under way is lost by a leap: the confirmation's frame must not pay it into the new
+// voyage. Source for one batch at once, the leap asked and confirmed so that the batch's fifth
+// second ends in the frame of the confirmation.
+TEST(Leap, ABatchThatEndsInTheFrameOfTheLeapIsLostAndNotPaidIntoTheNewVoyage) {
+  constexpr float kFrame = 0.1f;
+  const auto start = [&](SceneSession& s) {
+    s.Set("ModelStuff._source", 100);
+    s.Set("ModelStuff._distance", 54000001);
+    SetThrust(s, 0.5);
+    s.Frames(1, kFrame);  // the batch starts
+    s.Click("UIHandler.OpenRL");
+    s.Frames(1, kFrame);
+    s.Click("UIHandler.QJTab");
+    s.Frames(1, kFrame);
+    s.Click("PrestigeHandler.buttonPrestige");
+    s.Frames(47, kFrame);
+  };
+  // Without the leap, the batch pays in the very next frame.
+  SceneSession twin;
+  start(twin);
+  const double before = GetDouble(twin, "ModelStuff._fuel");
+  twin.Frames(1, kFrame);
+  ASSERT_NEAR(GetDouble(twin, "ModelStuff._fuel"), before + 1 - 0.005, 1e-9);
+
+  SceneSession s;
+  start(s);
+  ASSERT_TRUE(Active(s, "ConfirmDialog.confirmButton"));
+  s.Click("ConfirmDialog.confirmButton");
+  s.Frames(1, kFrame);  // the batch's last frame; the scene reloads at its end
+  EXPECT_EQ(GetDouble(s, "ModelStuff._fuel"), 10);
+  SetThrust(s, 0.5);
+  s.Frames(1, kFrame);
+  EXPECT_NEAR(GetDouble(s, "ModelStuff._fuel"), 9.995, 1e-9);
+  EXPECT_TRUE(Faults(s).empty());
+}
+
 }  // namespace
 }  // namespace longhaul::testing::voyage

@@ -2,11 +2,13 @@
 
 #include <string_view>
 
-// The looks the window knows, by the `visual` key a scene builder sets on an object
-// (engine/GameObject.h). An object without a key, or with one not listed here, is drawn from
-// its components: images as rounded boxes in their colour, buttons as pills, toggles and sliders
-// as controls, labels as rich text. So a new canvas looks right before it has any art of its own.
-namespace longhaul::frontend::visual {
+// What a scene builder and a front end agree on: the `visual` key of an object
+// (GameObject::visual) and the `effect` of a feedback player (FeedbackPlayer::effect). The
+// builders set only these, and the front end draws and plays every one of them; a test holds
+// both sides to this list. An object without a key is drawn from its components: images as
+// rounded boxes in their colour, buttons as pills, toggles and sliders as controls, labels as
+// rich text. So a new canvas looks right before it has any art of its own.
+namespace longhaul::engine::visual {
 
 // Roots: which tab draws a canvas, and the layer drawn above every tab.
 constexpr std::string_view kRoadCanvas = "canvas-road";
@@ -15,19 +17,19 @@ constexpr std::string_view kClickerCanvas = "canvas-clicker";
 constexpr std::string_view kOverlay = "overlay";
 
 // Surfaces.
-constexpr std::string_view kCard = "card";            // light card with a soft shadow
-constexpr std::string_view kDarkCard = "card-dark";   // dark card (readouts over space)
-constexpr std::string_view kPanel = "panel";          // a panel that slides in, light
+constexpr std::string_view kCard = "card";            // a card with a soft shadow, light or dark by its image
+constexpr std::string_view kPanel = "panel";          // a panel that slides or pops in
 constexpr std::string_view kDialog = "dialog";        // modal card: the scene behind is dimmed and cannot be touched
+constexpr std::string_view kDimmer = "fader";         // a dim over what is behind it, which takes the pointers
 constexpr std::string_view kNotice = "notice";        // a short message in a dark pill
 constexpr std::string_view kBar = "bar";              // an image whose fill is a progress bar with a track
+constexpr std::string_view kLevelBar = "level-bar";   // the same, for the clicker's level
+constexpr std::string_view kProgressBar = "progress-bar";  // the same, for an advert bonus's time
 
 // Controls and labels.
 constexpr std::string_view kButtonGo = "button-go";          // green
 constexpr std::string_view kButtonStop = "button-stop";      // red (reset, leave, dangerous)
 constexpr std::string_view kButtonMoney = "button-money";    // gold (adverts, pay-outs)
-constexpr std::string_view kButtonResearch = "button-research";  // blue
-constexpr std::string_view kButtonQuiet = "button-quiet";    // light, for secondary choices
 constexpr std::string_view kCloseButton = "close-button";    // what Esc presses in the topmost panel; quiet
                                                              // unless the object has an image colour
 constexpr std::string_view kSettingsButton = "settings-button";  // the gear in the tab bar
@@ -66,14 +68,41 @@ constexpr std::string_view kGasPedal = "pedal-gas";
 constexpr std::string_view kBrakePedal = "pedal-brake";
 
 // The space voyage.
-constexpr std::string_view kSpace = "space";               // star field backdrop
+constexpr std::string_view kSpaceBackdrop = "space-backdrop";  // the deep-space gradient and its stars
 constexpr std::string_view kShip = "ship";
 constexpr std::string_view kThruster = "thruster";         // flame length follows the object's scale x or an image's fill
 constexpr std::string_view kTrail = "trail";               // particles behind the ship
-constexpr std::string_view kPlanet = "planet";
+constexpr std::string_view kGlow = "glow";                 // a soft light in its image's colour (an advert bonus)
+constexpr std::string_view kAdIcon = "ad-icon";            // a play badge in the corner of an advert button
 
 // The clicker.
-constexpr std::string_view kClickerBack = "clicker-back";
+constexpr std::string_view kClickerBackground = "background";
 constexpr std::string_view kTapTarget = "tap-target";
 
-}  // namespace longhaul::frontend::visual
+}  // namespace longhaul::engine::visual
+
+// What a feedback player shows or sounds when the game plays it.
+namespace longhaul::engine::effect {
+
+constexpr std::string_view kSlideIn = "slide-in";        // its target slides in and can be touched
+constexpr std::string_view kSlideOut = "slide-out";      // its target slides out, out of reach at once
+constexpr std::string_view kPopIn = "pop-in";            // its target grows in
+constexpr std::string_view kPedalPress = "pedal-press";
+constexpr std::string_view kPedalRelease = "pedal-release";
+constexpr std::string_view kBodyTiltBack = "body-tilt-back";
+constexpr std::string_view kBodyTiltForward = "body-tilt-forward";
+constexpr std::string_view kBodySettle = "body-settle";
+constexpr std::string_view kEngineHum = "engine-hum";    // sounds while it plays
+constexpr std::string_view kThrusterFlicker = "thruster-flicker";  // the flames flicker all the time they burn
+constexpr std::string_view kFlash = "flash";             // white over its target for a moment
+constexpr std::string_view kShake = "shake";
+constexpr std::string_view kChime = "chime";             // a chime and a small punch
+constexpr std::string_view kCoin = "coin";               // a coin and a small punch
+constexpr std::string_view kPunch = "punch";             // a short punch of scale, also for any other name
+
+}  // namespace longhaul::engine::effect
+
+namespace longhaul {
+namespace visual = engine::visual;
+namespace effect = engine::effect;
+}  // namespace longhaul
