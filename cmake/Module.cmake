@@ -1,13 +1,17 @@
 # One library per source folder, built from the .cpp files that sit in it. A folder that has no
 # sources yet (a mode still to come) is an interface library, so dependants can already name it.
-# RECURSE also takes the .cpp files of its subfolders (scene/ keeps one folder per area).
+# RECURSE also takes the .cpp files of its subfolders (scene/ keeps one folder per area);
+# EXCLUDE leaves out the named files of the folder (parts a platform cannot build).
 function(longhaul_module target)
-  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -65,7 +65,13 @@ std::size_t Write(const Decimal& d, bool negative, char* out) {
     *p++ = '.';
     for (int i = 1; i < d.count; ++i) *p++ = d.digits[static_cast<std::size_t>(i)];
   }
-  p += std::snprintf(p, 8, "e%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
+  *p++ = 'e';
+  *p++ = d.exponent < 0 ? '-' : '+';
+  // At least two digits, as the library writes them; a double's exponent has at most three.
+  const int exponent = std::abs(d.exponent);
+  if (exponent >= 100) *p++ = static_cast<char>('0' + exponent / 100);
+  *p++ = static_cast<char>('0' + exponent / 10 % 10);
+  *p++ = static_cast<char>('0' + exponent % 10);
   return static_cast<std::size_t>(p - out);
 }
 

@@ -82,7 +82,11 @@ std::string SaveTransfer::WriteCopy(std::string_view text, const std::string& fo
   fs::path path;
   std::error_code ec;
   for (int n = 1;; ++n) {
-    path = fs::path(folder) / ("longhaul-save-" + std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".txt");
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about "-" + a temporary.
+    std::string name = "longhaul-save-";
+    name += stamp;
+    if (n > 1) name.append("-").append(std::to_string(n));
+    path = fs::path(folder) / (name + ".txt");
     if (!fs::exists(path, ec)) break;
     if (n >= 100) throw std::runtime_error("too many copies in " + folder + " this second");
   }
@@ -158,7 +162,11 @@ std::string SaveTransfer::FellBackWarning(const std::vector<std::string>& record
          (parts.size() == 1 ? "it" : "them") + " as a new game has " + (parts.size() == 1 ? "it" : "them");
 }
 
-std::string SaveTransfer::Money(double money) { return PlainText("$" + core::Notation::NotationMethod(money, "F0")); }
+std::string SaveTransfer::Money(double money) {
+  std::string text = "$";  // not "$" + a temporary, which GCC 12 at -O3 warns about falsely
+  text += core::Notation::NotationMethod(money, "F0");
+  return PlainText(text);
+}
 
 std::string SaveTransfer::RoadDistance(double metres) {
   return PlainText(core::Notation::NotationMethod(metres / 1000, "F1")) + " km";

@@ -23,7 +23,15 @@ GarageManager* GarageManager::instance = nullptr;
 
 namespace {
 
-std::string PriceText(double price) { return "$" + core::Notation::NotationMethod(price, "F2"); }
+// A prefix appended to, not a literal put in front of a temporary: GCC 12 at -O3 warns falsely
+// (-Wrestrict) about the insert that the latter becomes.
+std::string Prefixed(std::string_view prefix, const std::string& text) {
+  std::string out(prefix);
+  out += text;
+  return out;
+}
+
+std::string PriceText(double price) { return Prefixed("$", core::Notation::NotationMethod(price, "F2")); }
 std::string LevelText(double level) { return "lvl. " + core::FormatGeneral(level); }
 
 // The growth factors were tuned as single-precision constants; prices and double properties
