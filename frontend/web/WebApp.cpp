@@ -15,7 +15,7 @@
 #include "frontend/shell/AmountTooltip.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/view/Palette.h"
-#include "frontend/view/VisualKeys.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 #include "game/core/Notation.h"
 #include "game/core/StorageService.h"

@@ -49,7 +49,7 @@ const charFile = path.join(build, 'site-characters.txt');
 fs.writeFileSync(charFile, characters());
 for (const face of ['DejaVuSans', 'DejaVuSans-Bold']) {
   execFileSync('pyftsubset', [path.join(fontDir, face + '.ttf'), '--text-file=' + charFile, '--flavor=woff',
-    '--layout-features=kern,liga', '--output-file=' + path.join(site, 'fonts', face + '.woff')], { stdio: 'inherit' });
+    '--layout-features=kern,liga', '--drop-tables+=FFTM', '--output-file=' + path.join(site, 'fonts', face + '.woff')], { stdio: 'inherit' });
 }
 
 // PNG, written here: the module's icon tool gives raw pixels.
