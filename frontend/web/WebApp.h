@@ -100,6 +100,8 @@ class WebApp {
   bool catchingUp() const { return catchUpLeft_ > 0; }
   float catchUpProgress() const;
   host::GameHost* host() { return host_.get(); }
+  // The notice at the bottom while it shows ("Saved", "Could not save"), else empty.
+  std::string notice() const { return model_.noticeAge < model_.noticeSeconds ? model_.notice : std::string(); }
   bool SaveNow(const char* why);
   // The browser refused to keep a save (its quota, a storage error).
   void StorageFailed(const std::string& why);

@@ -32,6 +32,16 @@ function storedSave(page) {
   }));
 }
 
+// IndexedDB finishes a moment after the save: the stored copy newer than `seq`, once it is there.
+async function storedAfter(page, seq) {
+  for (let i = 0; i < 50; ++i) {
+    const stored = await storedSave(page);
+    if (stored && stored.seq > seq) return stored;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return null;
+}
+
 test('Ctrl+S reaches IndexedDB and a reload goes on from it', async () => {
   const browser = await launch();
   try {
@@ -44,7 +54,7 @@ test('Ctrl+S reaches IndexedDB and a reload goes on from it', async () => {
     await frames(page, 2);
     const saved = await page.evaluate(() => longhaul.distance());
     assert.ok(saved > 1);
-    const stored = await storedSave(page);
+    const stored = await storedAfter(page, 0);
     assert.ok(stored, 'a save in IndexedDB');
     assert.deepEqual(stored.names, ['userDataGAME_FILE_SAVE_MONEY', 'userDataOfflineSave', 'userDataPrestigeSave',
       'userDataStuffSave', 'userDataUpgradesSave']);
@@ -97,7 +107,7 @@ test('a hidden page catches up on the time away when it shows again', async () =
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (self.pretendHidden ? 'hidden' : 'visible') });
       document.dispatchEvent(new Event('visibilitychange'));
     });
-    const stored = await storedSave(page);
+    const stored = await storedAfter(page, 0);
     assert.ok(stored, 'hiding saved');
     // Ten minutes away, as the page counts it.
     await page.evaluate(() => {
@@ -109,6 +119,28 @@ test('a hidden page catches up on the time away when it shows again', async () =
     await page.waitForFunction(() => longhaul.catchUp() >= 1, { timeout: 60000 });
     const ran = (await page.evaluate(() => longhaul.gameTime())) - before;
     assert.ok(ran >= 600 && ran < 603, `${ran} s of game ran`);
+  } finally {
+    await close(browser);
+  }
+});
+
+test('a full local storage shows "Could not save" and IndexedDB still takes the save', async () => {
+  const browser = await launch();
+  try {
+    const page = await open(browser, server.url);
+    await key(page, 'Escape');
+    const before = (await storedSave(page))?.seq || 0;
+    await page.evaluate(() => {
+      Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+    });
+    await page.keyboard.down('Control');
+    await page.keyboard.press('s');
+    await page.keyboard.up('Control');
+    await frames(page, 2);
+    assert.equal(await page.evaluate(() => longhaul.notice()), 'Could not save');
+    assert.ok(await storedAfter(page, before), 'IndexedDB has the save');
+    assert.ok(await page.evaluate(() => longhaul.ready()), 'the game goes on');
+    await frames(page, 10);
   } finally {
     await close(browser);
   }

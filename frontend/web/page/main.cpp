@@ -141,6 +141,12 @@ EMSCRIPTEN_KEEPALIVE float lh_catch_up() { return g_app && g_app->catchingUp() ?
 
 EMSCRIPTEN_KEEPALIVE double lh_game_time() { return g_app ? g_app->GameTime() : 0; }
 
+EMSCRIPTEN_KEEPALIVE const char* lh_notice() {
+  static std::string notice;
+  notice = g_app ? g_app->notice() : std::string();
+  return notice.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int lh_held() {
   return g_app && g_app->host() ? static_cast<int>(g_app->host()->heldPointers().size()) : 0;
 }

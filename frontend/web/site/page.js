@@ -641,6 +641,7 @@
     frames: () => frames,
     gameTime: () => (started ? Module._lh_game_time() : 0),
     held: () => (started ? Module._lh_held() : 0),
+    notice: () => (started ? Module.UTF8ToString(Module._lh_notice()) : ''),
     boxOf: (nameOrPath) => {
       if (!started) return null;
       const size = Module.lengthBytesUTF8(nameOrPath) + 1, ptr = Module._malloc(size);
