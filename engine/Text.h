@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +51,10 @@ class LabelString {
   std::size_t size() const { return str().size(); }
   const char* c_str() const { return str().c_str(); }
   std::size_t find(std::string_view part, std::size_t from = 0) const { return str().find(part, from); }
+
+  // The amount the text is written from, while it is one (a readout); nothing for a text set as
+  // it is. A tooltip shows it in full.
+  std::optional<double> amount() const { return write_ != nullptr ? std::optional<double>(value_) : std::nullopt; }
 
   // before + value written by write + after, written when first read.
   void Show(Writer write, double value, int digits, int variant, std::string_view before, std::string_view after) {

@@ -64,6 +64,7 @@ constexpr std::string_view kCloud = "cloud";
 constexpr std::string_view kVan = "van";                   // the close vehicle's body, in its tint
 constexpr std::string_view kSedan = "sedan";               // the far vehicle's body, in its tint
 constexpr std::string_view kUfo = "ufo";
+constexpr std::string_view kFuelRoad = "fuel-road";       // the car's fuel readout: red, with a hint, when low
 constexpr std::string_view kGasPedal = "pedal-gas";
 constexpr std::string_view kBrakePedal = "pedal-brake";
 
@@ -74,6 +75,8 @@ constexpr std::string_view kThruster = "thruster";         // flame length follo
 constexpr std::string_view kTrail = "trail";               // particles behind the ship
 constexpr std::string_view kGlow = "glow";                 // a soft light in its image's colour (an advert bonus)
 constexpr std::string_view kAdIcon = "ad-icon";            // a play badge in the corner of an advert button
+constexpr std::string_view kFuelShip = "fuel-ship";        // the ship's fuel readout: red, with a hint, when empty
+constexpr std::string_view kLabCost = "lab-cost";          // a lab price: gold while its row's Buy button is on
 
 // The clicker.
 constexpr std::string_view kClickerBackground = "background";

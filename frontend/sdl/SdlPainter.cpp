@@ -10,9 +10,13 @@ namespace longhaul::frontend::sdl {
 namespace {
 
 constexpr float kCanvasWidth = 1920, kCanvasHeight = 1080;
-constexpr float kEdgeFeather = 1.0f;  // pixels of fade that smooth every edge
-// Shapes this large (in pixels) have their middle filled as a rectangle.
-constexpr float kHoleArea = 4096;
+// No picture is larger than a texture may be on any renderer worth having.
+constexpr int kMaxPicturePixels = 8192;
+// Pictures unseen for this many frames go; so do the oldest while they hold more than this.
+constexpr std::uint64_t kPictureFrames = 600;
+constexpr std::size_t kPictureBudget = std::size_t{256} << 20;
+// Round shapes smaller than this radius, in pixels, are a shared disc scaled to size.
+constexpr float kDotRadius = 12;
 
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
@@ -70,6 +74,8 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, GlyphCache& glyphs) : renderer_(r
 SdlPainter::~SdlPainter() {
   for (SDL_Texture* t : images_)
     if (t) SDL_DestroyTexture(t);
+  for (auto& [id, picture] : pictures_)
+    if (picture.texture) SDL_DestroyTexture(picture.texture);
 }
 
 void SdlPainter::BeginFrame(int outputWidth, int outputHeight) {
@@ -82,7 +88,7 @@ void SdlPainter::BeginFrame(int outputWidth, int outputHeight) {
   transforms_.assign(1, base_);
   opacity_.assign(1, 1.0f);
   clips_.assign(1, canvasPixels_);
-  tess_.Clear();
+  ++frame_;
   SDL_RenderSetClipRect(renderer_, nullptr);
   // The letterbox bars.
   SDL_SetRenderDrawColor(renderer_, 0x0E, 0x12, 0x20, 0xFF);
@@ -90,7 +96,7 @@ void SdlPainter::BeginFrame(int outputWidth, int outputHeight) {
   ApplyClip();
 }
 
-void SdlPainter::EndFrame() { Flush(); }
+void SdlPainter::EndFrame() { Evict(); }
 
 Point SdlPainter::ToCanvas(float px, float py) const {
   return {(px - base_.dx) / base_.s, (py - base_.dy) / base_.s};
@@ -107,156 +113,243 @@ int SdlPainter::PixelSize(float size) const {
   return static_cast<int>(std::lround(std::min(px, 480.0f)));
 }
 
-void SdlPainter::DrawBatch() {
-  const std::vector<SDL_Vertex>& v = tess_.vertices();
-  const std::vector<int>& idx = tess_.indices();
-  // Opaque triangles are written straight into the picture; only the rest (edges that fade,
-  // translucent fills) are blended, which costs the software renderer a scratch surface the
-  // size of each triangle's bounds. Runs keep the order in which they were painted.
-  auto opaque = [&](std::size_t t) {
-    return v[static_cast<std::size_t>(idx[t])].color.a == 255 && v[static_cast<std::size_t>(idx[t + 1])].color.a == 255 &&
-           v[static_cast<std::size_t>(idx[t + 2])].color.a == 255;
-  };
-  std::size_t from = 0;
-  while (from + 2 < idx.size()) {
-    const bool solid = opaque(from);
-    std::size_t to = from + 3;
-    while (to + 2 < idx.size() && opaque(to) == solid) to += 3;
-    SDL_SetRenderDrawBlendMode(renderer_, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data() + from, static_cast<int>(to - from));
-    from = to;
-  }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-}
-
-void SdlPainter::Flush() {
-  if (!tess_.indices().empty()) DrawBatch();
-  tess_.Clear();
-}
-
-void SdlPainter::FillPixelBox(SDL_FRect r, SDL_Color top, SDL_Color bottom, float gradientY, float gradientH) {
-  const float x0 = r.x, x1 = r.x + r.w, y0 = r.y, y1 = r.y + r.h;
-  if (!(x1 > x0) || !(y1 > y0) || !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
-    return;
-  Flush();
-  // Only the rows and columns the clip lets through are worth a rectangle.
-  const SDL_Rect& clip = clips_.back();
-  const int ix0 = static_cast<int>(std::floor(x0)), ix1 = static_cast<int>(std::ceil(x1));
-  const int iy0 = std::max(static_cast<int>(std::floor(y0)), clip.y);
-  const int iy1 = std::min(static_cast<int>(std::ceil(y1)), clip.y + clip.h);
-  if (iy1 <= iy0 || ix1 <= std::max(ix0, clip.x) || ix0 >= clip.x + clip.w) return;
-  // How much of each edge pixel the box covers: its antialiasing.
-  auto cover = [](float from, float to, int pixel) {
-    return std::clamp(std::min(to, static_cast<float>(pixel + 1)) - std::max(from, static_cast<float>(pixel)), 0.0f, 1.0f);
-  };
-  const float coverLeft = cover(x0, x1, ix0), coverRight = cover(x0, x1, ix1 - 1);
-  auto colorAt = [&](int row) {
-    const float t = gradientH > 0 ? std::clamp((static_cast<float>(row) + 0.5f - gradientY) / gradientH, 0.0f, 1.0f) : 0;
-    auto lerp = [t](Uint8 a, Uint8 b) { return static_cast<Uint8>(std::lround(a + (b - a) * t)); };
-    return SDL_Color{lerp(top.r, bottom.r), lerp(top.g, bottom.g), lerp(top.b, bottom.b), lerp(top.a, bottom.a)};
-  };
-  auto fill = [&](int x, int y, int w, int h, SDL_Color c, float coverage) {
-    const auto a = static_cast<Uint8>(std::lround(static_cast<float>(c.a) * coverage));
-    if (w <= 0 || h <= 0 || a == 0) return;
-    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, a);
-    const SDL_Rect rect{x, y, w, h};
-    SDL_RenderFillRect(renderer_, &rect);
-  };
-  // Rows of one colour and one coverage go together.
-  for (int row = iy0; row < iy1;) {
-    const SDL_Color c = colorAt(row);
-    const float rowCover = cover(y0, y1, row);
-    int end = row + 1;
-    while (end < iy1) {
-      const SDL_Color next = colorAt(end);
-      if (next.r != c.r || next.g != c.g || next.b != c.b || next.a != c.a || cover(y0, y1, end) != rowCover) break;
-      ++end;
-    }
-    if (ix1 - ix0 == 1) {
-      fill(ix0, row, 1, end - row, c, rowCover * (x1 - x0));
-    } else {
-      fill(ix0, row, 1, end - row, c, rowCover * coverLeft);
-      fill(ix0 + 1, row, ix1 - ix0 - 2, end - row, c, rowCover);
-      fill(ix1 - 1, row, 1, end - row, c, rowCover * coverRight);
-    }
-    row = end;
-  }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-}
-
-bool SdlPainter::FillAroundHole(SDL_Rect hole, SDL_Color top, SDL_Color bottom, float gradientY, float gradientH) {
-  // Too small to be worth four passes over the batch.
-  if (hole.w < 24 || hole.h < 24) return false;
-  const SDL_Rect clip = clips_.back();
-  const SDL_Rect around[4] = {
-      {clip.x, clip.y, clip.w, hole.y - clip.y},
-      {clip.x, hole.y + hole.h, clip.w, clip.y + clip.h - hole.y - hole.h},
-      {clip.x, hole.y, hole.x - clip.x, hole.h},
-      {hole.x + hole.w, hole.y, clip.x + clip.w - hole.x - hole.w, hole.h},
-  };
-  for (const SDL_Rect& part : around) {
-    SDL_Rect visible{};
-    if (part.w <= 0 || part.h <= 0 || !SDL_IntersectRect(&part, &clip, &visible)) continue;
-    SDL_RenderSetClipRect(renderer_, &visible);
-    DrawBatch();
-  }
-  ApplyClip();
-  tess_.Clear();
-  FillPixelBox({static_cast<float>(hole.x), static_cast<float>(hole.y), static_cast<float>(hole.w), static_cast<float>(hole.h)},
-               top, bottom, gradientY, gradientH);
-  return true;
-}
-
-// The whole pixels inside a box, clear of its edges and of where the triangles fade them.
-SDL_Rect SdlPainter::Inside(float x0, float y0, float x1, float y1) {
-  const int ix0 = static_cast<int>(std::ceil(x0 + 1.5f)), iy0 = static_cast<int>(std::ceil(y0 + 1.5f));
-  const int ix1 = static_cast<int>(std::floor(x1 - 1.5f)), iy1 = static_cast<int>(std::floor(y1 - 1.5f));
-  return SDL_Rect{ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
-}
-
 void SdlPainter::ApplyClip() {
   const SDL_Rect& r = clips_.back();
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
-void SdlPainter::FillRect(Box box, Rgba color) { FillRoundedRect(box, 0, color); }
+SdlPainter::Picture* SdlPainter::Ensure(const std::string& id, std::uint64_t state, int w, int h, Point origin,
+                                        float scale, const PictureArt& draw) {
+  if (w <= 0 || h <= 0 || w > kMaxPicturePixels || h > kMaxPicturePixels) return nullptr;
+  auto [it, fresh] = pictures_.try_emplace(id);
+  Picture& picture = it->second;
+  picture.lastFrame = frame_;
+  if (!fresh && picture.state == state && picture.texture) return &picture;
+  if (!picture.texture || picture.w != w || picture.h != h) {
+    if (picture.texture) {
+      SDL_DestroyTexture(picture.texture);
+      pictureBytes_ -= static_cast<std::size_t>(picture.w) * static_cast<std::size_t>(picture.h) * 4;
+    }
+    picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!picture.texture) {
+      pictures_.erase(it);
+      return nullptr;
+    }
+    ++picturesMade_;
+    picture.w = w;
+    picture.h = h;
+    pictureBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  }
+  picture.state = state;
+  ++picturesDrawn_;
+  CairoPainter cairo(w, h, origin, scale, *this, [this](ImageId image) -> const ImagePixels* {
+    if (image < 0 || static_cast<std::size_t>(image) >= imagePixels_.size()) return nullptr;
+    return &imagePixels_[static_cast<std::size_t>(image)];
+  });
+  // The art measures its text by this painter, at the scale the picture is drawn at.
+  transforms_.push_back({0, 0, scale});
+  draw(cairo);
+  transforms_.pop_back();
+  const std::vector<std::uint32_t> argb = cairo.TakeArgb();
+  SDL_UpdateTexture(picture.texture, nullptr, argb.data(), w * 4);
+  auto opaqueRow = [&](int y) {
+    const std::uint32_t* row = argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    return std::all_of(row, row + w, [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+  };
+  // The longest run of opaque rows.
+  picture.opaqueTop = picture.opaqueBottom = 0;
+  for (int y = 0; y < h;) {
+    if (!opaqueRow(y)) {
+      ++y;
+      continue;
+    }
+    int end = y + 1;
+    while (end < h && opaqueRow(end)) ++end;
+    if (end - y > picture.opaqueBottom - picture.opaqueTop) {
+      picture.opaqueTop = y;
+      picture.opaqueBottom = end;
+    }
+    y = end;
+  }
+  return &picture;
+}
+
+void SdlPainter::Present(const Picture& picture, SDL_FRect to, SDL_Color tint, float degrees, SDL_FPoint pivot) {
+  if (tint.a == 0 || !(to.w > 0) || !(to.h > 0)) return;
+  SDL_Texture* t = picture.texture;
+  SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(t, tint.a);
+  if (degrees != 0 && std::isfinite(degrees)) {
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    const SDL_FPoint centre{pivot.x - to.x, pivot.y - to.y};
+    SDL_RenderCopyExF(renderer_, t, nullptr, &to, -degrees, &centre, SDL_FLIP_NONE);
+    return;
+  }
+  // At its own size a picture lands on whole pixels, sharp; scaled, it goes where it is asked.
+  const bool unscaled = std::fabs(to.w - static_cast<float>(picture.w)) < 0.01f && std::fabs(to.h - static_cast<float>(picture.h)) < 0.01f;
+  if (!unscaled) {
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(renderer_, t, nullptr, &to);
+    return;
+  }
+  const int x = static_cast<int>(std::lround(to.x)), y = static_cast<int>(std::lround(to.y));
+  // Opaque rows are copied, which costs the software renderer a fraction of blending them.
+  const bool split = tint.a == 255 && picture.opaqueBottom > picture.opaqueTop;
+  const int bands[4] = {0, split ? picture.opaqueTop : picture.h, split ? picture.opaqueBottom : picture.h, picture.h};
+  for (int k = 0; k < 3; ++k) {
+    if (bands[k + 1] <= bands[k]) continue;
+    const SDL_Rect src{0, bands[k], picture.w, bands[k + 1] - bands[k]};
+    const SDL_Rect dst{x, y + bands[k], picture.w, bands[k + 1] - bands[k]};
+    SDL_SetTextureBlendMode(t, k == 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(renderer_, t, &src, &dst);
+  }
+}
+
+void SdlPainter::Evict() {
+  if (frame_ % 60 != 0 && pictureBytes_ <= kPictureBudget) return;
+  auto drop = [this](auto it) {
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    pictureBytes_ -= static_cast<std::size_t>(it->second.w) * static_cast<std::size_t>(it->second.h) * 4;
+    return pictures_.erase(it);
+  };
+  for (auto it = pictures_.begin(); it != pictures_.end();)
+    it = frame_ - it->second.lastFrame > kPictureFrames ? drop(it) : std::next(it);
+  while (pictureBytes_ > kPictureBudget && !pictures_.empty()) {
+    auto oldest = std::min_element(pictures_.begin(), pictures_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.lastFrame < b.second.lastFrame; });
+    if (oldest->second.lastFrame == frame_) break;  // everything is on screen: keep it
+    drop(oldest);
+  }
+}
+
+void SdlPainter::DrawPicture(const PictureKey& key, Box area, const PictureArt& art, const PicturePlacement& at) {
+  if (!(area.w > 0) || !(area.h > 0) || !std::isfinite(area.x) || !std::isfinite(area.y) || !art) return;
+  // A copy: drawing the picture pushes onto the transforms.
+  const Xf xf = transforms_.back();
+  // Drawn at the window's scale; a passing zoom (the punch of a button) scales the texture
+  // instead of drawing it again, and only a lasting one gets pictures of its own.
+  const float ratio = xf.s / base_.s;
+  const float steps = std::round(std::log2(ratio) * 4) / 4;
+  const float scale = base_.s * std::exp2(steps);
+  if (!(scale > 0) || !std::isfinite(scale)) return;
+  const int w = static_cast<int>(std::ceil(area.w * scale - 0.01f)), h = static_cast<int>(std::ceil(area.h * scale - 0.01f));
+  const std::string id = key.name + '#' + std::to_string(w) + 'x' + std::to_string(h);
+  const Picture* picture = Ensure(id, key.state, w, h, {area.x, area.y}, scale, art);
+  if (!picture) return;
+  const SDL_FPoint p = xf.Apply({area.x, area.y});
+  const float k = xf.s / scale;
+  const SDL_FPoint pivot = xf.Apply(at.pivot);
+  const float sx = at.stretchX > 0 && std::isfinite(at.stretchX) ? at.stretchX : 1;
+  const float sy = at.stretchY > 0 && std::isfinite(at.stretchY) ? at.stretchY : 1;
+  const SDL_FRect to{pivot.x + (p.x - pivot.x) * sx, pivot.y + (p.y - pivot.y) * sy, static_cast<float>(w) * k * sx,
+                     static_cast<float>(h) * k * sy};
+  Present(*picture, to, Sdl(at.tint), at.degrees, pivot);
+}
+
+void SdlPainter::DrawScrollingPicture(const PictureKey& key, Box band, float period, float scroll, const PictureArt& art) {
+  if (!(band.w > 0) || !(band.h > 0) || !(period > 1) || !std::isfinite(scroll) || !std::isfinite(band.x) ||
+      !std::isfinite(band.y) || !art)
+    return;
+  // A copy: drawing the picture pushes onto the transforms.
+  const Xf xf = transforms_.back();
+  // A whole number of pixels a period, so the copies meet without a seam.
+  const int w = static_cast<int>(std::lround(period * xf.s)), h = static_cast<int>(std::ceil(band.h * xf.s - 0.01f));
+  if (w <= 0) return;
+  const float scale = static_cast<float>(w) / period;
+  const std::string id = key.name + '#' + std::to_string(w) + 'x' + std::to_string(h);
+  const Picture* picture = Ensure(id, key.state, w, h, {band.x, band.y}, scale, art);
+  if (!picture) return;
+  const SDL_FPoint a = xf.Apply({band.x, band.y}), b = xf.Apply({band.right(), band.bottom()});
+  PushClip(band);
+  const SDL_Color tint = Sdl({255, 255, 255, 255});
+  const float shift = static_cast<float>(std::lround((scroll - std::floor(scroll)) * static_cast<float>(w)));
+  for (float x = std::round(a.x) - shift; x < b.x; x += static_cast<float>(w))
+    Present(*picture, {x, a.y, static_cast<float>(w), static_cast<float>(h)}, tint);
+  PopClip();
+}
+
+void SdlPainter::Shape(std::string id, SDL_FRect bounds, SDL_Color tint, const PictureArt& draw) {
+  if (tint.a == 0 || !std::isfinite(bounds.x) || !std::isfinite(bounds.y) || !(bounds.w > 0) || !(bounds.h > 0)) return;
+  // Whole pixels around the shape, which is drawn moved to start on a whole pixel: a shape that
+  // only moves keeps its picture, landing on the nearest pixel.
+  const float rx = std::round(bounds.x), ry = std::round(bounds.y);
+  const float x0 = rx - 1, y0 = ry - 1;
+  const int w = static_cast<int>(std::ceil(bounds.w)) + 3, h = static_cast<int>(std::ceil(bounds.h)) + 3;
+  id += '#' + std::to_string(w) + 'x' + std::to_string(h);
+  const Picture* picture = Ensure(id, 0, w, h, {x0 + bounds.x - rx, y0 + bounds.y - ry}, 1, draw);
+  if (!picture) return;
+  Present(*picture, {x0, y0, static_cast<float>(w), static_cast<float>(h)}, tint);
+}
+
+namespace {
+
+// A shape's outline in its name, at an eighth of a pixel.
+std::string Eighths(std::initializer_list<float> values) {
+  std::string out;
+  for (float v : values) {
+    out += std::to_string(std::lround(v * 8));
+    out += ',';
+  }
+  return out;
+}
+
+}  // namespace
+
+void SdlPainter::FillRect(Box box, Rgba color) {
+  if (!(box.w > 0) || !(box.h > 0)) return;
+  const Xf& xf = transforms_.back();
+  const SDL_FPoint a = xf.Apply({box.x, box.y}), b = xf.Apply({box.right(), box.bottom()});
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+  const SDL_Color c = Sdl(color);
+  if (c.a == 0) return;
+  const auto x0 = std::lround(a.x), y0 = std::lround(a.y), x1 = std::lround(b.x), y1 = std::lround(b.y);
+  if (x1 <= x0 || y1 <= y0) return;
+  const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+  SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRect(renderer_, &r);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
 
 void SdlPainter::FillRoundedRect(Box box, float radius, Rgba color) {
-  FillGradient(box, radius, color, color);
+  if (!(box.w > 0) || !(box.h > 0)) return;
+  const Xf& xf = transforms_.back();
+  const SDL_FPoint p = xf.Apply({box.x, box.y});
+  const SDL_FRect r{p.x, p.y, box.w * xf.s, box.h * xf.s};
+  const float rad = std::clamp(radius * xf.s, 0.0f, std::min(r.w, r.h) / 2);
+  if (!(rad >= 0.5f)) return FillRect(box, color);
+  Shape("rr" + Eighths({r.w, r.h, rad}), r, Sdl(color), [=](Painter& q) {
+    q.FillRoundedRect({r.x, r.y, r.w, r.h}, rad, Rgba{255, 255, 255, 255});
+  });
 }
 
 void SdlPainter::FillGradient(Box box, float radius, Rgba top, Rgba bottom) {
+  if (top == bottom) return FillRoundedRect(box, radius, top);
   if (!(box.w > 0) || !(box.h > 0)) return;
   const Xf& xf = transforms_.back();
   const SDL_FPoint p = xf.Apply({box.x, box.y});
   const SDL_FRect r{p.x, p.y, box.w * xf.s, box.h * xf.s};
-  const SDL_Color a = Sdl(top), b = Sdl(bottom);
-  if (a.a == 0 && b.a == 0) return;
-  // The software renderer fills rectangles many times faster than triangles: the middle of a
-  // large box is one, and its triangles draw only the edges and corners around it.
   const float rad = std::clamp(radius * xf.s, 0.0f, std::min(r.w, r.h) / 2);
-  const bool large = r.w * r.h >= kHoleArea;
-  if (large) Flush();
-  Tessellator::RoundedRect(outline_, r, rad);
-  tess_.FillPolygon(outline_, [&](SDL_FPoint q) {
-    const float t = std::clamp((q.y - r.y) / r.h, 0.0f, 1.0f);
-    auto lerp = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
-    return SDL_Color{lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
-  }, kEdgeFeather);
-  if (large) FillAroundHole(Inside(r.x, r.y + rad, r.x + r.w, r.y + r.h - rad), a, b, r.y, r.h);
+  auto hex = [](Rgba c) {
+    return std::to_string(static_cast<unsigned>(c.r) << 24 | static_cast<unsigned>(c.g) << 16 | static_cast<unsigned>(c.b) << 8 | c.a);
+  };
+  // The colours are the picture's own; only the opacity tints it.
+  Shape("gr" + hex(top) + '-' + hex(bottom) + Eighths({r.w, r.h, rad}), r,
+        Sdl({255, 255, 255, 255}), [=](Painter& q) { q.FillGradient({r.x, r.y, r.w, r.h}, rad, top, bottom); });
 }
 
 void SdlPainter::FillShadow(Box box, float radius, float blur, Rgba color) {
-  if (!(box.w > 0) || !(box.h > 0)) return;
+  if (!(box.w > 0) || !(box.h > 0) || !(blur >= 0)) return;
   const Xf& xf = transforms_.back();
   const SDL_FPoint p = xf.Apply({box.x, box.y});
+  const float b = std::max(1.0f, blur * xf.s), rad = radius * xf.s;
   const SDL_FRect r{p.x, p.y, box.w * xf.s, box.h * xf.s};
-  const bool large = r.w * r.h >= kHoleArea;
-  if (large) Flush();
-  const Tessellator::SoftInside in = tess_.SoftRoundedRect(r, radius * xf.s, std::max(1.0f, blur * xf.s), Sdl(color));
-  const SDL_FRect& i = in.box;
-  if (large) FillAroundHole(Inside(i.x, i.y + in.radius, i.x + i.w, i.y + i.h - in.radius), in.color, in.color, 0, 0);
+  const SDL_FRect outer{r.x - b / 2, r.y - b / 2, r.w + b, r.h + b};
+  Shape("sh" + Eighths({r.w, r.h, rad, b}), outer, Sdl(color), [=](Painter& q) {
+    q.FillShadow({r.x, r.y, r.w, r.h}, rad, b, Rgba{255, 255, 255, 255});
+  });
 }
 
 void SdlPainter::FillEllipse(Point centre, float rx, float ry, Rgba color) {
@@ -264,29 +357,53 @@ void SdlPainter::FillEllipse(Point centre, float rx, float ry, Rgba color) {
   const Xf& xf = transforms_.back();
   const SDL_FPoint c = xf.Apply(centre);
   const float prx = rx * xf.s, pry = ry * xf.s;
-  const bool large = prx * pry * 4 >= kHoleArea;
-  if (large) Flush();
-  Tessellator::Ellipse(outline_, c, prx, pry);
-  const SDL_Color fill = Sdl(color);
-  tess_.FillPolygon(outline_, [fill](SDL_FPoint) { return fill; }, kEdgeFeather);
-  // The box inscribed in the ellipse, inside the polygon that stands for it.
-  const float hx = prx * std::numbers::sqrt2_v<float> / 2 - 1, hy = pry * std::numbers::sqrt2_v<float> / 2 - 1;
-  if (large) FillAroundHole(Inside(c.x - hx, c.y - hy, c.x + hx, c.y + hy), fill, fill, 0, 0);
+  const SDL_FRect r{c.x - prx, c.y - pry, 2 * prx, 2 * pry};
+  const SDL_Color tint = Sdl(color);
+  if (prx < kDotRadius && pry < kDotRadius) {
+    // Sparks, stars and smoke change size every frame: one disc, scaled.
+    const Picture* disc = Ensure("dot", 0, 64, 64, {0, 0}, 1, [](Painter& q) {
+      q.FillEllipse({32, 32}, 31, 31, Rgba{255, 255, 255, 255});
+    });
+    if (!disc) return;
+    SDL_SetTextureScaleMode(disc->texture, SDL_ScaleModeLinear);
+    const float k = 32.0f / 31.0f;
+    Present(*disc, {c.x - prx * k, c.y - pry * k, 2 * prx * k, 2 * pry * k}, tint);
+    return;
+  }
+  Shape("el" + Eighths({prx, pry}), r, tint, [=](Painter& q) {
+    q.FillEllipse({c.x, c.y}, prx, pry, Rgba{255, 255, 255, 255});
+  });
 }
 
 void SdlPainter::FillPolygon(std::span<const Point> points, Rgba color) {
+  if (points.size() < 3) return;
   const Xf& xf = transforms_.back();
-  outline_.clear();
-  for (Point q : points) outline_.push_back(xf.Apply(q));
-  const SDL_Color c = Sdl(color);
-  tess_.FillPolygon(outline_, [c](SDL_FPoint) { return c; }, kEdgeFeather);
+  std::vector<Point> px;
+  px.reserve(points.size());
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (Point q : points) {
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;
+    const SDL_FPoint a = xf.Apply(q);
+    px.push_back({a.x, a.y});
+    x0 = std::min(x0, a.x), y0 = std::min(y0, a.y), x1 = std::max(x1, a.x), y1 = std::max(y1, a.y);
+  }
+  std::string id = "pg";
+  for (Point q : px) id += Eighths({q.x - x0, q.y - y0});
+  Shape(std::move(id), {x0, y0, x1 - x0, y1 - y0}, Sdl(color), [&px](Painter& q) {
+    q.FillPolygon(px, Rgba{255, 255, 255, 255});
+  });
 }
 
 void SdlPainter::StrokeArc(Point centre, float radius, float thickness, float fromRadians, float toRadians,
                            Rgba color) {
+  if (!(radius > 0) || !(thickness > 0) || !std::isfinite(fromRadians) || !std::isfinite(toRadians)) return;
   const Xf& xf = transforms_.back();
-  tess_.StrokeArc(xf.Apply(centre), radius * xf.s, thickness * xf.s, fromRadians, toRadians, Sdl(color),
-                  kEdgeFeather);
+  const SDL_FPoint c = xf.Apply(centre);
+  const float r = radius * xf.s, t = thickness * xf.s, reach = r + t / 2;
+  Shape("ar" + Eighths({r, t, fromRadians * 64, toRadians * 64}),
+        {c.x - reach, c.y - reach, 2 * reach, 2 * reach}, Sdl(color), [=](Painter& q) {
+          q.StrokeArc({c.x, c.y}, r, t, fromRadians, toRadians, Rgba{255, 255, 255, 255});
+        });
 }
 
 ImageId SdlPainter::CreateImage(int width, int height, std::span<const std::uint32_t> rgba) {
@@ -298,6 +415,7 @@ ImageId SdlPainter::CreateImage(int width, int height, std::span<const std::uint
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_UpdateTexture(t, nullptr, rgba.data(), width * 4);
   images_.push_back(t);
+  imagePixels_.push_back({width, height, {rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(width) * height}});
   return static_cast<ImageId>(images_.size()) - 1;
 }
 
@@ -305,18 +423,23 @@ void SdlPainter::DrawImage(ImageId image, Box box, ImageWindow window, Rgba tint
   if (image < 0 || static_cast<std::size_t>(image) >= images_.size()) return;
   if (!(box.w > 0) || !(box.h > 0) || !(window.width > 0) || !(window.height > 0)) return;
   if (!std::isfinite(window.u) || !std::isfinite(window.v)) return;
-  Flush();
   // Keep the offsets small so float texture coordinates stay exact on a long drive.
   window.u -= std::floor(window.u);
   window.v -= std::floor(window.v);
   const Xf& xf = transforms_.back();
   const SDL_Color c = Sdl(tint);
+  SDL_Texture* texture = images_[static_cast<std::size_t>(image)];
+  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(texture, c.a);
+  const auto [iw, ih] = std::pair{static_cast<float>(imagePixels_[static_cast<std::size_t>(image)].width),
+                                  static_cast<float>(imagePixels_[static_cast<std::size_t>(image)].height)};
   auto cuts = [](float from, float span) {
     std::vector<float> out{from};
     for (float k = std::floor(from) + 1; k < from + span && out.size() < 64; k += 1) out.push_back(k);
     out.push_back(from + span);
     return out;
   };
+  // The image repeats: one copy of the part of it each tile of the window shows.
   const std::vector<float> us = cuts(window.u, window.width), vs = cuts(window.v, window.height);
   for (std::size_t i = 0; i + 1 < us.size(); ++i)
     for (std::size_t j = 0; j + 1 < vs.size(); ++j) {
@@ -326,13 +449,10 @@ void SdlPainter::DrawImage(ImageId image, Box box, ImageWindow window, Rgba tint
       const float y0 = box.y + (vs[j] - window.v) / window.height * box.h;
       const float y1 = box.y + (vs[j + 1] - window.v) / window.height * box.h;
       const SDL_FPoint a = xf.Apply({x0, y0}), b = xf.Apply({x1, y1});
-      const float tu0 = us[i] - k, tu1 = us[i + 1] - k, tv0 = vs[j] - l, tv1 = vs[j + 1] - l;
-      const SDL_Vertex v[4] = {{{a.x, a.y}, c, {tu0, tv0}},
-                               {{b.x, a.y}, c, {tu1, tv0}},
-                               {{b.x, b.y}, c, {tu1, tv1}},
-                               {{a.x, b.y}, c, {tu0, tv1}}};
-      const int idx[6] = {0, 1, 2, 0, 2, 3};
-      SDL_RenderGeometry(renderer_, images_[static_cast<std::size_t>(image)], v, 4, idx, 6);
+      const SDL_Rect src{static_cast<int>(std::lround((us[i] - k) * iw)), static_cast<int>(std::lround((vs[j] - l) * ih)),
+                         static_cast<int>(std::lround((us[i + 1] - us[i]) * iw)), static_cast<int>(std::lround((vs[j + 1] - vs[j]) * ih))};
+      const SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
+      if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer_, texture, &src, &dst);
     }
 }
 
@@ -361,7 +481,6 @@ float SdlPainter::TextWidth(std::string_view utf8, const TextStyle& style) {
 void SdlPainter::DrawText(Point baselineLeft, std::string_view utf8, const TextStyle& style) {
   const int px = PixelSize(style.size);
   if (px <= 0 || !glyphs_.usable()) return;
-  Flush();
   const std::u32string text = DecodeUtf8(utf8);
   const SDL_Color c = Sdl(style.color);
   if (c.a == 0) return;
@@ -413,7 +532,6 @@ void SdlPainter::DrawText(Point baselineLeft, std::string_view utf8, const TextS
 }
 
 void SdlPainter::PushClip(Box box) {
-  Flush();
   const Xf& xf = transforms_.back();
   const SDL_FPoint a = xf.Apply({box.x, box.y}), b = xf.Apply({box.right(), box.bottom()});
   SDL_Rect r{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
@@ -426,7 +544,6 @@ void SdlPainter::PushClip(Box box) {
 
 void SdlPainter::PopClip() {
   if (clips_.size() <= 1) return;
-  Flush();
   clips_.pop_back();
   ApplyClip();
 }

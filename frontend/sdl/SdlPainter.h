@@ -2,18 +2,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <SDL.h>
 
 #include "frontend/sdl/GlyphCache.h"
-#include "frontend/sdl/Tessellator.h"
+#include "frontend/sdl/CairoPainter.h"
 #include "frontend/view/Painter.h"
 
 namespace longhaul::frontend::sdl {
 
-// The painter of the desktop window: shapes become triangles for SDL_RenderGeometry, text comes
-// from the glyph cache, and the logical canvas is scaled into the window with letterboxing.
+// The painter of the desktop window: art is rasterised once by Cairo into pictures kept as SDL
+// textures, and a frame is those textures copied into place; text comes from the glyph cache,
+// and the logical canvas is scaled into the window with letterboxing. A shape drawn outside a
+// picture becomes a small picture of its own, kept by its size and outline (white, so any
+// colour and opacity tint it), and a tiny round one is a shared disc scaled to size.
 class SdlPainter final : public Painter {
  public:
   SdlPainter(SDL_Renderer* renderer, GlyphCache& glyphs);
@@ -27,7 +32,10 @@ class SdlPainter final : public Painter {
   Point ToCanvas(float px, float py) const;
   SDL_Rect canvasPixels() const { return canvasPixels_; }
   // Every texture this painter and its glyph cache have made since start.
-  std::uint64_t texturesMade() const { return imagesMade_ + glyphs_.texturesMade(); }
+  std::uint64_t texturesMade() const { return imagesMade_ + picturesMade_ + glyphs_.texturesMade(); }
+  // Pictures rasterised since start: made, or redrawn for a new state.
+  std::uint64_t picturesDrawn() const { return picturesDrawn_; }
+  std::size_t picturesKept() const { return pictures_.size(); }
   float scale() const { return base_.s; }
 
   void FillRect(Box box, Rgba color) override;
@@ -40,6 +48,9 @@ class SdlPainter final : public Painter {
                  Rgba color) override;
   ImageId CreateImage(int width, int height, std::span<const std::uint32_t> rgba) override;
   void DrawImage(ImageId image, Box box, ImageWindow window, Rgba tint) override;
+  void DrawPicture(const PictureKey& key, Box area, const PictureArt& art, const PicturePlacement& at = {}) override;
+  void DrawScrollingPicture(const PictureKey& key, Box band, float period, float scroll,
+                            const PictureArt& art) override;
   FontMetrics Metrics(const TextStyle& style) override;
   float TextWidth(std::string_view utf8, const TextStyle& style) override;
   void DrawText(Point baselineLeft, std::string_view utf8, const TextStyle& style) override;
@@ -55,34 +66,43 @@ class SdlPainter final : public Painter {
     float dx = 0, dy = 0, s = 1;
     SDL_FPoint Apply(Point p) const { return {p.x * s + dx, p.y * s + dy}; }
   };
+  struct Picture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    std::uint64_t state = 0;
+    std::uint64_t lastFrame = 0;
+    // The rows that are opaque all across: copied without blending.
+    int opaqueTop = 0, opaqueBottom = 0;
+  };
   SDL_Color Sdl(Rgba c) const;
   int PixelSize(float size) const;
-  // Draws what is batched, and forgets it.
-  void Flush();
-  // Draws the batch, keeping it (to draw it again under another clip).
-  void DrawBatch();
-  // The batch, which holds one shape, drawn everywhere but the hole, which is filled with
-  // rectangles instead (the shape's colour there: a vertical gradient over gradientY .. + H).
-  // The hole lies where the shape is whole. False, and the batch kept, when it is too small.
-  bool FillAroundHole(SDL_Rect hole, SDL_Color top, SDL_Color bottom, float gradientY, float gradientH);
-  static SDL_Rect Inside(float x0, float y0, float x1, float y1);
-  // An axis-aligned box in pixels, from rectangles only: each row takes the colour of a vertical
-  // gradient (over gradientY .. + gradientH) at its centre, and the edge rows and columns are as
-  // opaque as the box covers them.
-  void FillPixelBox(SDL_FRect r, SDL_Color top, SDL_Color bottom, float gradientY, float gradientH);
   void ApplyClip();
+  // The picture under `id`, rasterised by `draw` (given a painter over the picture's pixels, of
+  // `scale` pixels a unit with `origin` at the top left) if it is new or its state changed.
+  Picture* Ensure(const std::string& id, std::uint64_t state, int w, int h, Point origin, float scale,
+                  const PictureArt& draw);
+  // Copies a picture to a box in pixels, tinted, turned about a pixel pivot when asked.
+  void Present(const Picture& picture, SDL_FRect to, SDL_Color tint, float degrees = 0, SDL_FPoint pivot = {});
+  // A shape outside any picture, already in pixels: its white picture, tinted into place. The
+  // outline is what `draw` paints in pixel units within `bounds`.
+  void Shape(std::string id, SDL_FRect bounds, SDL_Color tint, const PictureArt& draw);
+  // Pictures not shown for a while go, and the oldest go while they hold too much memory.
+  void Evict();
 
   SDL_Renderer* renderer_;
   GlyphCache& glyphs_;
-  Tessellator tess_;
-  std::vector<SDL_FPoint> outline_;
   Xf base_;
   std::vector<Xf> transforms_;
   std::vector<float> opacity_{1.0f};
   std::vector<SDL_Rect> clips_;
   SDL_Rect canvasPixels_{0, 0, 0, 0};
   std::vector<SDL_Texture*> images_;
+  std::vector<ImagePixels> imagePixels_;
   std::uint64_t imagesMade_ = 0;
+  std::unordered_map<std::string, Picture> pictures_;
+  std::size_t pictureBytes_ = 0;
+  std::uint64_t frame_ = 0;
+  std::uint64_t picturesMade_ = 0, picturesDrawn_ = 0;
 };
 
 }  // namespace longhaul::frontend::sdl

@@ -17,6 +17,7 @@
 #include "frontend/sdl/FontLocator.h"
 #include "frontend/shell/AmountTooltip.h"
 #include "frontend/shell/AppIcon.h"
+#include "frontend/shell/FuelWarning.h"
 #include "frontend/shell/PngImage.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/view/Palette.h"
@@ -85,10 +86,11 @@ std::string ReasonCaption(std::string reason) {
   return reason;
 }
 
-// The CPU time this thread has used: what a frame costs, whatever else the machine is doing.
+// The CPU time the whole process has used, on every thread (a renderer's own threads too): what
+// a frame costs, whatever else the machine is doing.
 double CpuSeconds() {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -193,7 +195,7 @@ bool WindowApp::Start() {
       host.fakeClock = headless;
       if (!headless)
         host.makeAdService = [this](engine::Engine& engine) {
-          auto service = std::make_unique<HouseAdService>(engine);
+          auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
           houseAds_ = service.get();
           return service;
         };
@@ -849,6 +851,12 @@ void WindowApp::Draw() {
   ArtContext ctx{*painter_, images_, effects_, router_->interaction(), clock_,
                  tab_ == Tab::Space ? palette::kSpaceTop : palette::kSkyHorizon};
   engine::Scene* scene = host_->finished() ? nullptr : host_->scene();
+  FuelWarning::Read(ctx);
+  std::map<const engine::GameObject*, std::string> adWaits;
+  if (scene && houseAds_) {
+    adWaits = houseAds_->WaitCaptions(*scene);
+    ctx.captions = &adWaits;
+  }
   if (scene) {
     view_.DrawCanvas(ctx, *scene, tab_);
     Chrome::TabBar(ctx, view_, *scene, model_);
@@ -875,9 +883,10 @@ void WindowApp::DrawTooltip(ArtContext& ctx) {
   if (!hit || hit->blocker || !hit->object) return;
   const auto* text = hit->object->GetComponent<engine::Text>();
   if (!text) return;
-  if (text->text != tooltipText_) {
+  if (text->text != tooltipText_ || text->text.amount() != tooltipAmount_) {
     tooltipText_ = text->text;
-    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_);
+    tooltipAmount_ = text->text.amount();
+    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_, tooltipAmount_);
   }
   if (tooltipLines_.empty()) return;
   Chrome::Tooltip(ctx, *at, tooltipLines_);
@@ -926,7 +935,7 @@ void WindowApp::RunStats() {
   struct Row {
     const char* name;
     Tab tab;
-    double update = 0, draw = 0, empty = 0;
+    double update = 0, draw = 0, empty = 0, picture = 0;
     std::uint64_t textures = 0;
   };
   Row rows[] = {{"road", Tab::Road}, {"space", Tab::Space}, {"clicker", Tab::Clicker}};
@@ -942,10 +951,24 @@ void WindowApp::RunStats() {
     draw += CpuSeconds() - t1;
     update += t1 - t0;
   };
+  // The honest floor of a composed frame: one full-window picture, blended, and presented.
+  auto onePicture = [this] {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    painter_->BeginFrame(w, h);
+    painter_->DrawPicture({"full-window"}, {0, 0, kCanvasWidth, kCanvasHeight}, [](Painter& p) {
+      p.FillGradient({0, 0, kCanvasWidth, kCanvasHeight}, 0, Rgba{0x6F, 0xB6, 0xF2, 0xF0}, Rgba{0x0B, 0x10, 0x26, 0xF0});
+    });
+    painter_->EndFrame();
+    SDL_RenderPresent(renderer_);
+  };
   for (Row& row : rows) {
     SelectTab(row.tab);
     double ignored = 0;
-    for (int i = 0; i < warmUp && !quit_; ++i) frame(ignored, ignored);
+    for (int i = 0; i < warmUp && !quit_; ++i) {
+      frame(ignored, ignored);
+      onePicture();
+    }
     const std::uint64_t before = painter_->texturesMade();
     for (long long i = 0; i < frames && !quit_ && !g_stopRequested.load(); ++i) {
       frame(row.update, row.draw);
@@ -955,6 +978,9 @@ void WindowApp::RunStats() {
       SDL_RenderClear(renderer_);
       SDL_RenderPresent(renderer_);
       row.empty += CpuSeconds() - t0;
+      const double t1 = CpuSeconds();
+      onePicture();
+      row.picture += CpuSeconds() - t1;
     }
     row.textures = painter_->texturesMade() - before;
   }
@@ -968,14 +994,16 @@ void WindowApp::RunStats() {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   const double n = static_cast<double>(frames);
-  std::printf("# longhaul --stats: %dx%d, %s renderer, %lld frames a tab after %d of warm-up; mean CPU time a frame in ms\n",
+  std::printf("# longhaul --stats: %dx%d, %s renderer, %lld frames a tab after %d of warm-up; mean CPU time a frame in ms, on all the process's threads\n",
               w, h, info.name ? info.name : "?", frames, warmUp);
-  std::printf("%-8s %10s %10s %10s %10s %8s %18s\n", "tab", "update_ms", "draw_ms", "frame_ms", "empty_ms", "ratio",
-              "textures_per_frame");
+  std::printf("%-8s %10s %10s %10s %10s %8s %18s %10s %13s\n", "tab", "update_ms", "draw_ms", "frame_ms", "empty_ms",
+              "ratio", "textures_per_frame", "picture_ms", "picture_ratio");
   for (const Row& row : rows) {
     const double update = row.update / n * 1e3, draw = row.draw / n * 1e3, empty = row.empty / n * 1e3;
-    std::printf("%-8s %10.3f %10.3f %10.3f %10.3f %8.2f %18.3f\n", row.name, update, draw, update + draw, empty,
-                empty > 0 ? (update + draw) / empty : 0.0, static_cast<double>(row.textures) / n);
+    const double picture = row.picture / n * 1e3;
+    std::printf("%-8s %10.3f %10.3f %10.3f %10.3f %8.2f %18.3f %10.3f %13.2f\n", row.name, update, draw, update + draw,
+                empty, empty > 0 ? (update + draw) / empty : 0.0, static_cast<double>(row.textures) / n, picture,
+                picture > 0 ? (update + draw) / picture : 0.0);
   }
   std::fflush(stdout);
 }

@@ -135,6 +135,7 @@ class WindowApp {
   std::string pastedText_;
   TooltipTimer tooltip_;
   std::string tooltipText_;
+  std::optional<double> tooltipAmount_;
   std::vector<std::string> tooltipLines_;
 
   Tab tab_ = Tab::Road;

@@ -1,9 +1,12 @@
 #include "frontend/shell/AmountTooltip.h"
 
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <regex>
 #include <utility>
 
+#include "engine/Charconv.h"
 #include "frontend/view/RichText.h"
 #include "game/core/Notation.h"
 
@@ -67,6 +70,41 @@ std::string AmountTooltip::Expand(std::string_view mantissa, int exponent) {
     grouped += whole[i];
   }
   return sign + grouped + (fraction.empty() ? "" : "." + fraction);
+}
+
+std::string AmountTooltip::Exact(double value) {
+  if (!std::isfinite(value)) return {};
+  std::array<char, 64> buffer{};
+  const auto [end, error] = engine::ToCharsScientific(buffer.data(), buffer.data() + buffer.size(), value);
+  if (error != std::errc()) return {};
+  const std::string_view written(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+  const auto e = written.find('e');
+  if (e == std::string_view::npos) return {};
+  std::string_view mantissa = written.substr(0, e);
+  const int exponent = std::stoi(std::string(written.substr(e + 1)));
+  if (exponent >= 0) return Expand(mantissa, exponent);
+  // Below one: the point moves left, past zeros.
+  std::string sign;
+  if (!mantissa.empty() && mantissa.front() == '-') {
+    sign = "-";
+    mantissa.remove_prefix(1);
+  }
+  std::string digits;
+  for (char c : mantissa)
+    if (c != '.') digits += c;
+  return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+}
+
+std::vector<std::string> AmountTooltip::LinesFor(std::string_view labelText, std::optional<double> amount) {
+  std::vector<std::string> lines = LinesFor(labelText);
+  // Exact only where the label's one amount is the one abbreviated; several amounts in one
+  // text keep their worked-out values.
+  if (lines.size() < 2 || !amount) return lines;
+  const std::string exact = Exact(*amount);
+  if (exact.empty() || lines[1].rfind("about ", 0) != 0) return lines;
+  lines.resize(1);
+  AddWrapped(lines, "= " + exact);
+  return lines;
 }
 
 std::vector<std::string> AmountTooltip::LinesFor(std::string_view labelText) {

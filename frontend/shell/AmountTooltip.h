@@ -1,15 +1,16 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace longhaul::frontend {
 
-// What the tooltip over an abbreviated amount says. A label does not know which stored value it
-// shows, so the full value is worked out from the text itself: the two-decimal mantissa times
-// its suffix's power of a thousand, or times its written exponent. That is as exact as the text
-// is, hence "about".
+// What the tooltip over an abbreviated amount says. A label that knows the amount it was written
+// from shows it in full and exactly; for one that does not, the full value is worked out from
+// the text itself: the two-decimal mantissa times its suffix's power of a thousand, or times its
+// written exponent. That is as exact as the text is, hence "about".
 class AmountTooltip {
  public:
   AmountTooltip() = delete;
@@ -18,6 +19,12 @@ class AmountTooltip {
   // K</size>", or an exponent, "1.50e3"). Otherwise the label as a player reads it, then one
   // line per amount: "about 1,500".
   static std::vector<std::string> LinesFor(std::string_view labelText);
+  // The same, with the amount the label was written from: "= 1,180.25", exactly, when the text
+  // holds one abbreviated amount.
+  static std::vector<std::string> LinesFor(std::string_view labelText, std::optional<double> amount);
+  // Every digit of the value, grouped by thousands: the shortest decimal that reads back as it,
+  // written out without an exponent. 1180.25 -> "1,180.25", 1.5e21 -> "1,500,000,000,000,000,000,000".
+  static std::string Exact(double value);
   // "1.50", 3 -> "1,500"; the digits of the mantissa, shifted and grouped by thousands.
   static std::string Expand(std::string_view mantissa, int exponent);
 };

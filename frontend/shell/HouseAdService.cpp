@@ -5,6 +5,14 @@
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "game/ads/GarageAdOffer.h"
+#include "game/ads/RewardedAdsButton.h"
+#include "game/roadtrip/GarageManager.h"
+#include "scene/Content.h"
+#include "scene/SceneZero.h"
 
 namespace longhaul::frontend {
 
@@ -21,8 +29,57 @@ void HouseAdService::Initialize(const engine::Component& owner, const std::strin
   });
 }
 
+std::string HouseAdService::PlacementOf(const engine::Component& owner) { return owner.gameObject().Path(); }
+
+double HouseAdService::Wait(const std::string& placement) const {
+  auto it = nextFill_.find(placement);
+  return it == nextFill_.end() ? 0 : std::max(0.0, it->second - now_);
+}
+
+double HouseAdService::SecondsUntilNext(const engine::Component& owner) const { return Wait(PlacementOf(owner)); }
+
+double HouseAdService::IntervalFrom(const std::string& contentPath) {
+  try {
+    const scene::Content content = scene::Content::Load(contentPath.empty() ? scene::DefaultContentPath() : contentPath);
+    return content.root()["ads"]["houseAdvertIntervalSeconds"].PositiveNumber();
+  } catch (const scene::ContentError&) {
+    return kDefaultIntervalSeconds;
+  }
+}
+
+std::string HouseAdService::WaitCaption(double seconds) {
+  const long long whole = static_cast<long long>(std::ceil(std::max(0.0, seconds)));
+  const std::string ss = std::to_string(whole % 60);
+  return "Next in " + std::to_string(whole / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss;
+}
+
+std::map<const engine::GameObject*, std::string> HouseAdService::WaitCaptions(const engine::Scene& scene) const {
+  std::map<const engine::GameObject*, std::string> captions;
+  for (engine::GameObject* object : scene.Objects()) {
+    if (auto* offer = object->GetComponent<ads::GarageAdOffer>()) {
+      const double wait = SecondsUntilNext(*offer);
+      if (wait <= 0) continue;
+      if (offer->watchButton) captions[&offer->watchButton->gameObject()] = WaitCaption(wait);
+      if (const engine::GameObject* panel = offer->garage ? offer->garage->gameObject().FindChild("Panel") : nullptr)
+        if (const engine::GameObject* open = panel->FindChild("AdButton")) captions[open] = WaitCaption(wait);
+    }
+    if (auto* menu = object->GetComponent<ads::RewardedAdsButton>(); menu && menu->_showAdButton) {
+      if (const double wait = SecondsUntilNext(*menu); wait > 0)
+        captions[&menu->_showAdButton->gameObject()] = WaitCaption(wait);
+    }
+  }
+  return captions;
+}
+
 void HouseAdService::Load(const engine::Component& owner, const std::string& adUnitId,
                           engine::AdLoadCallbacks callbacks) {
+  std::string placement = PlacementOf(owner);
+  if (Wait(placement) > 0) {
+    // Held, not refused: the game asks once and waits for the answer.
+    std::erase_if(pending_, [&](const PendingLoad& p) { return p.placement == placement && p.adUnitId == adUnitId; });
+    pending_.push_back({&owner, owner.aliveToken(), std::move(placement), adUnitId, std::move(callbacks)});
+    return;
+  }
   Answer(&owner, owner.aliveToken(), kAnswerMilliseconds, [cb = std::move(callbacks), adUnitId] {
     if (cb.loaded) cb.loaded(adUnitId);
   });
@@ -36,17 +93,34 @@ void HouseAdService::Show(const engine::Component& owner, const std::string& adU
     });
     return;
   }
+  if (Wait(PlacementOf(owner)) > 0) {
+    Answer(&owner, owner.aliveToken(), 0, [cb = std::move(callbacks), adUnitId] {
+      if (cb.failed) cb.failed(adUnitId, engine::AdShowError::NotReady, "No advert is ready yet");
+    });
+    return;
+  }
   ++creative_;
-  showing_ = Showing{&owner, owner.aliveToken(), adUnitId, callbacks, kCountdownSeconds, false};
+  showing_ = Showing{&owner, owner.aliveToken(), adUnitId, callbacks, PlacementOf(owner), kCountdownSeconds, false};
   Answer(&owner, owner.aliveToken(), 0, [started = callbacks.started, adUnitId] {
     if (started) started(adUnitId);
   });
 }
 
 void HouseAdService::Tick(float seconds) {
-  if (!showing_) return;
   if (!(seconds > 0) || !std::isfinite(seconds)) return;
-  showing_->left = std::max(0.0f, showing_->left - seconds);
+  now_ += seconds;
+  if (showing_) showing_->left = std::max(0.0f, showing_->left - seconds);
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (Wait(it->placement) > 0) {
+      ++it;
+      continue;
+    }
+    PendingLoad load = std::move(*it);
+    it = pending_.erase(it);
+    Answer(load.owner, load.alive, 0, [cb = std::move(load.callbacks), unit = load.adUnitId] {
+      if (cb.loaded) cb.loaded(unit);
+    });
+  }
 }
 
 void HouseAdService::Close() {
@@ -54,6 +128,7 @@ void HouseAdService::Close() {
   Showing s = std::move(*showing_);
   showing_.reset();
   const auto state = s.left <= 0 ? engine::AdCompletionState::Completed : engine::AdCompletionState::Skipped;
+  if (state == engine::AdCompletionState::Completed) nextFill_[s.placement] = now_ + interval_;
   Answer(s.owner, s.alive, 0, [completed = s.callbacks.completed, unit = s.adUnitId, state] {
     if (completed) completed(unit, state);
   });

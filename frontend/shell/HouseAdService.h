@@ -1,14 +1,18 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/AdService.h"
 
 namespace longhaul::engine {
 class Engine;
-}
+class GameObject;
+class Scene;
+}  // namespace longhaul::engine
 
 namespace longhaul::frontend {
 
@@ -17,20 +21,38 @@ namespace longhaul::frontend {
 // completes the view, closing before it skips it. It never touches the network. Every answer
 // reaches the game on the main loop through the engine's delays, and is dropped when the
 // component that asked has gone.
+//
+// Like a network's frequency cap, a placement (the object that asks) fills at most once per
+// interval: after a completed view its next load is answered only when the interval is over,
+// so a five-second advert cannot outpay the road.
 class HouseAdService final : public engine::AdService {
  public:
   static constexpr double kAnswerMilliseconds = 250;
   static constexpr float kCountdownSeconds = 5;
 
-  explicit HouseAdService(engine::Engine& engine) : engine_(&engine) {}
+  static constexpr double kDefaultIntervalSeconds = 300;
+
+  explicit HouseAdService(engine::Engine& engine, double intervalSeconds = kDefaultIntervalSeconds)
+      : engine_(&engine), interval_(intervalSeconds) {}
 
   void Initialize(const engine::Component& owner, const std::string& gameId, bool testMode,
                   engine::AdInitializationCallbacks callbacks) override;
   void Load(const engine::Component& owner, const std::string& adUnitId, engine::AdLoadCallbacks callbacks) override;
   void Show(const engine::Component& owner, const std::string& adUnitId, engine::AdShowCallbacks callbacks) override;
 
-  // The countdown runs on the window's real time.
+  // The interval the content file sets (ads.houseAdvertIntervalSeconds); the default when the
+  // file cannot say, as the scene has refused such a file by then.
+  static double IntervalFrom(const std::string& contentPath);
+
+  // The countdown and the interval run on the window's real time.
   void Tick(float seconds);
+  // How long until the placement of owner fills again; zero when it may show now.
+  double SecondsUntilNext(const engine::Component& owner) const;
+  // "Next in 4:32": what a waiting placement's buttons say instead of their caption.
+  static std::string WaitCaption(double seconds);
+  // The buttons of the scene's placements that wait now, each with its wait caption: the ad
+  // menu's watch button, the garage popup's and the garage's button that opens the popup.
+  std::map<const engine::GameObject*, std::string> WaitCaptions(const engine::Scene& scene) const;
   bool showing() const { return showing_.has_value(); }
   float secondsLeft() const { return showing_ ? showing_->left : 0; }
   // Which picture the advert shows; changes with each advert.
@@ -46,15 +68,29 @@ class HouseAdService final : public engine::AdService {
     std::weak_ptr<void> alive;
     std::string adUnitId;
     engine::AdShowCallbacks callbacks;
+    std::string placement;
     float left = kCountdownSeconds;
     bool clicked = false;
   };
+  struct PendingLoad {
+    const engine::Component* owner;
+    std::weak_ptr<void> alive;
+    std::string placement, adUnitId;
+    engine::AdLoadCallbacks callbacks;
+  };
+  static std::string PlacementOf(const engine::Component& owner);
+  double Wait(const std::string& placement) const;
   // Runs call on the main loop for owner, unless owner has gone by now.
   void Answer(const engine::Component* owner, const std::weak_ptr<void>& alive, double ms, std::function<void()> call);
 
   engine::Engine* engine_;
   std::optional<Showing> showing_;
   int creative_ = 0;
+  double interval_;
+  double now_ = 0;
+  // When each placement may fill again, in the seconds of now_.
+  std::map<std::string, double> nextFill_;
+  std::vector<PendingLoad> pending_;
 };
 
 }  // namespace longhaul::frontend

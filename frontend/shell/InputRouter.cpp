@@ -63,6 +63,7 @@ void InputRouter::PointerDown(long long pointer, Point at, const SceneView& view
   if (held.control) {
     held.controlPath = held.control->Path();
     held.controlBox = view.DrawnBox(held.control).value_or(hit->box);
+    held.partBox = hit->box;
   }
   const std::string path = object->Path();
   Guard([&] { held.hostPointer = host_.PointerDown(path); });
@@ -99,7 +100,9 @@ void InputRouter::PointerUp(long long pointer, Point at, const SceneView&) {
     return;
   }
   if (held.hostPointer >= 0) Guard([&] { host_.PointerUp("", held.hostPointer); });
-  if (!held.control || held.slider || !held.controlBox.Contains(at)) return;
+  // A lift on the part the finger went down on counts too: a vehicle's wheel lies outside the
+  // body whose button it works.
+  if (!held.control || held.slider || !(held.controlBox.Contains(at) || held.partBox.Contains(at))) return;
   Guard([&] {
     engine::GameObject& control = host_.Resolve(held.controlPath);
     if (auto* toggle = control.GetComponent<engine::Toggle>()) {

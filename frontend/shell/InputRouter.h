@@ -59,6 +59,7 @@ class InputRouter {
     std::string controlPath;
     std::function<void()> action;
     Box controlBox;
+    Box partBox;  // what the pointer went down on, inside or beside the control
     bool slider = false;
   };
   engine::GameObject* Find(std::string_view visualKey) const;

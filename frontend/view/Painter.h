@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 // The drawing surface every front end implements: the window draws through SDL, a browser build
@@ -51,6 +53,28 @@ struct FontMetrics {
   float lineHeight = 0;  // baseline to baseline
 };
 
+class Painter;
+
+// What a picture shows, for the painter's cache: pictures of one name and size are one picture,
+// and a new state redraws it in place (a turned sky, a pressed pedal, another tint).
+struct PictureKey {
+  std::string name;
+  std::uint64_t state = 0;
+};
+
+// How a picture is shown: stretched about a pivot (a flame as it flickers), turned about it
+// (degrees counter-clockwise, as the scene turns its objects) and tinted (the tint multiplies
+// its colour and opacity).
+struct PicturePlacement {
+  float degrees = 0;
+  Point pivot;
+  Rgba tint;
+  float stretchX = 1, stretchY = 1;
+};
+
+// Draws a picture's content, in canvas units, exactly where it would draw it on screen.
+using PictureArt = std::function<void(Painter&)>;
+
 class Painter {
  public:
   virtual ~Painter() = default;
@@ -71,6 +95,17 @@ class Painter {
   // A picture the front end made itself (RGBA, 8 bits a channel, row by row from the top).
   virtual ImageId CreateImage(int width, int height, std::span<const std::uint32_t> rgba) = 0;
   virtual void DrawImage(ImageId image, Box box, ImageWindow window, Rgba tint) = 0;
+
+  // A cached picture of what `art` draws inside `area`: drawn once into an offscreen image at
+  // the window's resolution (when first needed, when the key's state or the window's size
+  // changes) and shown afterwards as that image, at `area` under the current transform. The
+  // art may be called at any moment or not at all, so it draws from its captures alone. Text
+  // stays out of pictures: it keeps its glyph cache and is drawn over them.
+  virtual void DrawPicture(const PictureKey& key, Box area, const PictureArt& art, const PicturePlacement& at = {}) = 0;
+  // A picture one `period` wide and as tall as `band` (the art draws it in band.x .. band.x +
+  // period), repeated across the band and moved left by `scroll` periods: scenery that scrolls.
+  virtual void DrawScrollingPicture(const PictureKey& key, Box band, float period, float scroll,
+                                    const PictureArt& art) = 0;
 
   virtual FontMetrics Metrics(const TextStyle& style) = 0;
   virtual float TextWidth(std::string_view utf8, const TextStyle& style) = 0;

@@ -32,8 +32,6 @@ float Hash(int n, int salt) {
   return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
 }
 
-float Frac(float v) { return v - std::floor(v); }
-
 Rgba Tint(const engine::GameObject& object, Rgba fallback) {
   if (auto* image = object.GetComponent<engine::Image>()) return FromEngine(image->color);
   return fallback;
@@ -44,12 +42,17 @@ engine::UvRect Uv(const engine::GameObject& object) {
   return {};
 }
 
-// Draws a pattern `period` units wide repeatedly across the box, shifted as the texture
-// rectangle's x has scrolled: the art moves left as the car drives right.
-void Scroll(Box box, float u, float period, const std::function<void(float)>& draw) {
+// Scenery one `period` wide, drawn as a picture that scrolls: the art moves left as the car
+// drives right. Inside the picture the period is drawn beside itself too, so what reaches over
+// its edge comes back in at the other side, as it would from the next copy.
+void Scrolling(Painter& p, std::string_view name, Box band, float period, float u, Box art,
+               const std::function<void(Painter&, float)>& draw,
+               const std::function<void(Painter&, float)>& under = {}) {
   if (!(period > 1) || !std::isfinite(u)) return;
-  float x = box.x - Frac(u) * period;
-  for (int guard = 0; x < box.right() && guard < 8; ++guard, x += period) draw(x);
+  p.DrawScrollingPicture({std::string(name), 0}, band, period, u, [&](Painter& q) {
+    if (under) under(q, art.x);
+    for (float k : {-1.0f, 0.0f, 1.0f}) draw(q, art.x + k * period);
+  });
 }
 
 // A filled profile: y(x) along the top, the box bottom below.
@@ -94,8 +97,8 @@ struct Frame {
   }
 };
 
-void MountainsLayer(Painter& p, Box box, float u, float period) {
-  Scroll(box, u, period, [&](float x0) {
+void MountainsLayer(Painter& p, Box box, float x0, float period) {
+  {
     Profile(p, x0, period, box.bottom(), [&](float t) {
       return box.y + box.h * (0.62f - 0.14f * std::fabs(std::sin(t * kTau * 3)) - 0.06f * std::sin(t * kTau * 7 + 1));
     }, Rgba{0xC9, 0xDE, 0xF3, 0xFF});
@@ -103,11 +106,11 @@ void MountainsLayer(Painter& p, Box box, float u, float period) {
       const float ridge = 1 - std::fabs(std::sin(t * kTau * 2.0f + 0.6f));
       return box.y + box.h * (0.80f - 0.18f * ridge - 0.04f * std::sin(t * kTau * 11));
     }, Rgba{0xAE, 0xCB, 0xEA, 0xFF}, 16);
-  });
+  }
 }
 
-void HillsLayer(Painter& p, Box box, float u, float period) {
-  Scroll(box, u, period, [&](float x0) {
+void HillsLayer(Painter& p, Box box, float x0, float period) {
+  {
     Profile(p, x0, period, box.bottom(), [&](float t) {
       return box.y + box.h * (0.42f + 0.13f * std::sin(t * kTau * 2) + 0.08f * std::sin(t * kTau * 5 + 1.3f));
     }, kHillFar);
@@ -115,14 +118,14 @@ void HillsLayer(Painter& p, Box box, float u, float period) {
     Profile(p, x0, period, box.bottom(), [&](float t) {
       return box.y + box.h * (0.66f + 0.09f * std::sin(t * kTau * 3 + 2) + 0.05f * std::sin(t * kTau * 7));
     }, Rgba{0x93, 0xCB, 0x8E, 0xFF});
-  });
+  }
 }
 
-void TownLayer(Painter& p, Box box, float u, float period) {
+void TownLayer(Painter& p, Box box, float x0, float period) {
   static constexpr std::array<Rgba, 6> walls = {{{0xF6, 0xD6, 0xAD, 0xFF}, {0xF4, 0xB6, 0xA6, 0xFF},
                                                   {0xB8, 0xD4, 0xEE, 0xFF}, {0xD9, 0xCF, 0xF2, 0xFF},
                                                   {0xFB, 0xE7, 0xA1, 0xFF}, {0xC9, 0xE4, 0xC5, 0xFF}}};
-  Scroll(box, u, period, [&](float x0) {
+  {
     float x = 40;
     for (int i = 0; x < period - 120 && i < 40; ++i) {
       const bool gap = Hash(i, 7) < 0.12f;
@@ -156,14 +159,14 @@ void TownLayer(Painter& p, Box box, float u, float period) {
     p.FillRect({tx - 30, ty + 40, 6, box.bottom() - ty - 40}, Rgba{0x9A, 0x8C, 0x80, 0xFF});
     p.FillRect({tx + 24, ty + 40, 6, box.bottom() - ty - 40}, Rgba{0x9A, 0x8C, 0x80, 0xFF});
     p.FillRoundedRect({tx - 44, ty, 88, 52}, 16, Rgba{0xE8, 0x9B, 0x7E, 0xFF});
-  });
+  }
 }
 
-void TreesLayer(Painter& p, Box box, float u, float period) {
+void TreesLayer(Painter& p, Box box, float x0, float period) {
   auto hill = [&](float t) {
     return box.y + box.h * (0.42f + 0.08f * std::sin(t * kTau * 3 + 0.5f) + 0.05f * std::sin(t * kTau * 8));
   };
-  Scroll(box, u, period, [&](float x0) {
+  {
     Profile(p, x0, period, box.bottom(), hill, kHillMid);
     for (int i = 0; i < 26; ++i) {
       if (Hash(i, 11) < 0.25f) continue;
@@ -184,16 +187,21 @@ void TreesLayer(Painter& p, Box box, float u, float period) {
         p.FillEllipse({x - r * 0.3f, ground - r * 1.75f}, r * 0.55f, r * 0.5f, Rgba{0x63, 0xB0, 0x52, 0xFF});
       }
     }
-  });
+  }
 }
 
-void VergeLayer(Painter& p, Box box, float u, float period) {
-  // The far road at the top of the verge, where the far vehicles drive.
+// The far road at the top of the verge, where the far vehicles drive, and the grass: under
+// everything the verge's copies draw.
+void VergeGround(Painter& p, Box box, float x0, float period) {
   const float roadTop = box.y - 16, roadBottom = box.y + 38;
-  p.FillRect({box.x, roadTop - 5, box.w, 5}, Rgba{0xC8, 0xCC, 0xD2, 0xFF});
-  p.FillRect({box.x, roadTop, box.w, roadBottom - roadTop}, Rgba{0x83, 0x8A, 0x94, 0xFF});
-  p.FillRect({box.x, roadBottom, box.w, box.bottom() - roadBottom}, Rgba{0x5C, 0xAD, 0x4E, 0xFF});
-  Scroll(box, u, period, [&](float x0) {
+  p.FillRect({x0, roadTop - 5, period, 5}, Rgba{0xC8, 0xCC, 0xD2, 0xFF});
+  p.FillRect({x0, roadTop, period, roadBottom - roadTop}, Rgba{0x83, 0x8A, 0x94, 0xFF});
+  p.FillRect({x0, roadBottom, period, box.bottom() - roadBottom}, Rgba{0x5C, 0xAD, 0x4E, 0xFF});
+}
+
+void VergeLayer(Painter& p, Box box, float x0, float period) {
+  const float roadTop = box.y - 16, roadBottom = box.y + 38;
+  {
     for (int i = 0; i < 12; ++i)
       p.FillRect({x0 + static_cast<float>(i) * period / 12, (roadTop + roadBottom) / 2 - 2, 50, 4}, Rgba{0xE9, 0xEC, 0xEF, 0xC0});
     // A fence and bushes along the grass.
@@ -210,8 +218,11 @@ void VergeLayer(Painter& p, Box box, float u, float period) {
       p.FillEllipse({x, y}, r * 1.5f, r, Rgba{0x3F, 0x8C, 0x3A, 0xFF});
       p.FillEllipse({x - r * 0.4f, y - r * 0.35f}, r * 0.7f, r * 0.5f, Rgba{0x52, 0xA0, 0x45, 0xFF});
     }
-  });
+  }
 }
+
+void CarBody(Painter& p, Box box, Rgba paint);
+void VanBody(Painter& p, Box box, Rgba paint);
 
 }  // namespace
 
@@ -221,37 +232,53 @@ void RoadArt::Background(ArtContext& ctx, Box canvas) {
 }
 
 void RoadArt::Sky(ArtContext& ctx, const engine::GameObject& object, Box box) {
-  Painter& p = ctx.painter;
   const Point c{box.cx(), box.cy()};
-  // Rays turn with the backdrop's rotation.
-  const float turn = object.localEulerAngles.z * kPi / 180;
-  const int rays = 14;
-  const float reach = 2200;
-  for (int i = 0; i < rays; ++i) {
-    const float a = turn + kTau * static_cast<float>(i) / rays;
-    const float b = a + kTau / rays * 0.45f;
-    const std::array<Point, 3> wedge = {c, Point{c.x + std::cos(a) * reach, c.y - std::sin(a) * reach},
-                                        Point{c.x + std::cos(b) * reach, c.y - std::sin(b) * reach}};
-    p.FillPolygon(wedge, Rgba{0xFF, 0xFF, 0xFF, 0x16});
-  }
-  for (int k = 5; k >= 1; --k) {
-    const float r = 110.0f + 45.0f * static_cast<float>(k);
-    p.FillEllipse(c, r, r, Rgba{0xFF, 0xF6, 0xD0, static_cast<std::uint8_t>(0x10 + 4 * (5 - k))});
-  }
-  p.FillEllipse(c, 104, 104, Rgba{0xFF, 0xE8, 0x8A, 0xFF});
-  p.FillEllipse({c.x - 10, c.y - 10}, 84, 84, Rgba{0xFF, 0xF2, 0xB8, 0xFF});
+  // Rays turn with the backdrop's rotation. They repeat every fourteenth of a turn and turn
+  // slowly, so the picture (the sky behind them and the sun too: one opaque picture) is drawn
+  // again only when they have turned by a tenth of a degree.
+  constexpr int kRays = 14;
+  constexpr float kStep = 0.1f;
+  const float period = 360.0f / kRays;
+  const float degrees = std::fmod(std::fmod(object.localEulerAngles.z, period) + period, period);
+  const auto step = static_cast<std::uint64_t>(std::lround(degrees / kStep)) % static_cast<std::uint64_t>(std::lround(period / kStep));
+  const float turn = static_cast<float>(step) * kStep * kPi / 180;
+  const Box sky{0, 0, kCanvasWidth, 760};
+  ctx.painter.DrawPicture({"sky", step}, sky, [=](Painter& p) {
+    p.FillGradient(sky, 0, kSkyTop, kSkyHorizon);
+    const float reach = 2200;
+    for (int i = 0; i < kRays; ++i) {
+      const float a = turn + kTau * static_cast<float>(i) / kRays;
+      const float b = a + kTau / kRays * 0.45f;
+      const std::array<Point, 3> wedge = {c, Point{c.x + std::cos(a) * reach, c.y - std::sin(a) * reach},
+                                          Point{c.x + std::cos(b) * reach, c.y - std::sin(b) * reach}};
+      p.FillPolygon(wedge, Rgba{0xFF, 0xFF, 0xFF, 0x16});
+    }
+    for (int k = 5; k >= 1; --k) {
+      const float r = 110.0f + 45.0f * static_cast<float>(k);
+      p.FillEllipse(c, r, r, Rgba{0xFF, 0xF6, 0xD0, static_cast<std::uint8_t>(0x10 + 4 * (5 - k))});
+    }
+    p.FillEllipse(c, 104, 104, Rgba{0xFF, 0xE8, 0x8A, 0xFF});
+    p.FillEllipse({c.x - 10, c.y - 10}, 84, 84, Rgba{0xFF, 0xF2, 0xB8, 0xFF});
+  });
 }
 
 void RoadArt::Layer(ArtContext& ctx, const engine::GameObject& object, Box box) {
   const engine::UvRect uv = Uv(object);
   const float period = uv.width > 0 ? box.w / uv.width : box.w;
-  Painter& p = ctx.painter;
   const std::string& v = object.visual;
-  if (v == visual::kMountains) MountainsLayer(p, box, uv.x, period);
-  else if (v == visual::kHillsFar) HillsLayer(p, box, uv.x, period);
-  else if (v == visual::kTown) TownLayer(p, box, uv.x, period);
-  else if (v == visual::kTrees) TreesLayer(p, box, uv.x, period);
-  else if (v == visual::kVerge) VergeLayer(p, box, uv.x, period);
+  void (*draw)(Painter&, Box, float, float) = nullptr;
+  if (v == visual::kMountains) draw = MountainsLayer;
+  else if (v == visual::kHillsFar) draw = HillsLayer;
+  else if (v == visual::kTown) draw = TownLayer;
+  else if (v == visual::kTrees) draw = TreesLayer;
+  else if (v == visual::kVerge) draw = VergeLayer;
+  if (!draw) return;
+  // Roofs, crowns and the far road reach above the layer's box.
+  const float above = 64;
+  std::function<void(Painter&, float)> under;
+  if (draw == VergeLayer) under = [&](Painter& q, float x0) { VergeGround(q, box, x0, period); };
+  Scrolling(ctx.painter, v, {box.x, box.y - above, box.w, box.h + above}, period, uv.x, box,
+            [&](Painter& q, float x0) { draw(q, box, x0, period); }, under);
 }
 
 void RoadArt::Road(ArtContext& ctx, const engine::GameObject& object, Box box) {
@@ -259,7 +286,22 @@ void RoadArt::Road(ArtContext& ctx, const engine::GameObject& object, Box box) {
   const engine::UvRect uv = Uv(object);
   const float period = uv.width > 0 ? box.w / uv.width : box.w;
   const float kerb = 16;
-  p.FillRect({box.x, box.y, box.w, box.h}, kRoad);
+  // The asphalt, kerbs in red and white blocks and the ground below: one opaque picture.
+  const Box band{box.x, box.y, box.w, kCanvasHeight - box.y};
+  Scrolling(p, "road", band, period, uv.x, box, [box, period, kerb](Painter& q, float x0) {
+    q.FillRect({x0, box.y, period, box.h}, kRoad);
+    for (float y : {box.y, box.bottom() - kerb}) {
+      q.FillRect({x0, y, period, kerb}, kKerb);
+      for (int i = 0; i < 24; i += 2)
+        q.FillRect({x0 + static_cast<float>(i) * period / 24, y, period / 24, kerb}, Rgba{0xE5, 0x48, 0x4D, 0xFF});
+    }
+    q.FillRect({x0, box.bottom(), period, kCanvasHeight - box.bottom()}, Rgba{0x6B, 0xB5, 0x57, 0xFF});
+    for (int i = 0; i < 14; ++i) {
+      const float x = x0 + (static_cast<float>(i) + Hash(i, 31)) * period / 14;
+      const float y = box.bottom() + 30 + 100 * Hash(i, 32);
+      q.FillEllipse({x, y}, 14 + 10 * Hash(i, 33), 6, Rgba{0x4E, 0x9A, 0x43, 0xFF});
+    }
+  });
   // Asphalt grain, generated once and scrolled with the road.
   const ImageId grain = ctx.images.Get(p, "asphalt", [] {
     Pixels px{256, 64, {}};
@@ -276,32 +318,14 @@ void RoadArt::Road(ArtContext& ctx, const engine::GameObject& object, Box box) {
   p.DrawImage(grain, {box.x, box.y + kerb, box.w, box.h - 2 * kerb}, {uv.x * 4, 0, 4, 1}, Rgba{255, 255, 255, 255});
   // A darker band where the tyres run.
   p.FillRect({box.x, box.y + kerb, box.w, 10}, Rgba{0x00, 0x00, 0x00, 0x22});
-  // Kerbs in red and white blocks.
-  for (float y : {box.y, box.bottom() - kerb}) {
-    p.FillRect({box.x, y, box.w, kerb}, kKerb);
-    Scroll(box, uv.x, period, [&](float x0) {
-      for (int i = 0; i < 24; i += 2)
-        p.FillRect({x0 + static_cast<float>(i) * period / 24, y, period / 24, kerb}, Rgba{0xE5, 0x48, 0x4D, 0xFF});
-    });
-  }
-  // The ground below the road.
-  p.FillRect({box.x, box.bottom(), box.w, kCanvasHeight - box.bottom()}, Rgba{0x6B, 0xB5, 0x57, 0xFF});
-  Scroll({box.x, box.bottom(), box.w, 0}, uv.x, period, [&](float x0) {
-    for (int i = 0; i < 14; ++i) {
-      const float x = x0 + (static_cast<float>(i) + Hash(i, 31)) * period / 14;
-      const float y = box.bottom() + 30 + 100 * Hash(i, 32);
-      p.FillEllipse({x, y}, 14 + 10 * Hash(i, 33), 6, Rgba{0x4E, 0x9A, 0x43, 0xFF});
-    }
-  });
 }
 
 void RoadArt::LaneMarks(ArtContext& ctx, const engine::GameObject& object, Box box) {
   const engine::UvRect uv = Uv(object);
   const float period = uv.width > 0 ? box.w / uv.width : box.w;
-  Scroll(box, uv.x, period, [&](float x0) {
+  Scrolling(ctx.painter, "lane-marks", box, period, uv.x, box, [box, period](Painter& q, float x0) {
     for (int i = 0; i < 6; ++i)
-      ctx.painter.FillRoundedRect({x0 + static_cast<float>(i) * period / 6, box.y + 2, period / 6 * 0.55f, box.h - 4}, 4,
-                                  kLaneMark);
+      q.FillRoundedRect({x0 + static_cast<float>(i) * period / 6, box.y + 2, period / 6 * 0.55f, box.h - 4}, 4, kLaneMark);
   });
 }
 
@@ -309,9 +333,19 @@ void RoadArt::Car(ArtContext& ctx, const engine::GameObject& object, Box box) {
   Painter& p = ctx.painter;
   const Rgba paint = Tint(object, Rgba{0xE5, 0x48, 0x4D, 0xFF});
   const float tilt = ctx.effects.Of(&object).angle;
-  const Frame f{box, {box.x + box.w * 0.45f, box.y + box.h * 0.95f}, tilt};
   // Shadow on the road, which does not tilt.
   p.FillEllipse({box.cx(), box.y + box.h * 1.25f}, box.w * 0.52f, box.h * 0.1f, Rgba{0, 0, 0, 0x40});
+  // The body in its paint, drawn upright once and turned as the car tilts.
+  const Box area{box.x - box.w * 0.03f, box.y - box.h * 0.05f, box.w * 1.06f, box.h * 1.1f};
+  p.DrawPicture({"car-" + ColorKey(paint)}, area, [box, paint](Painter& q) { CarBody(q, box, paint); },
+                {tilt, {box.x + box.w * 0.45f, box.y + box.h * 0.95f}, Rgba{255, 255, 255, 255}});
+}
+
+namespace {
+
+void CarBody(Painter& p, Box box, Rgba paint) {
+  const float tilt = 0;
+  const Frame f{box, {box.x + box.w * 0.45f, box.y + box.h * 0.95f}, tilt};
   const Rgba dark = Darken(paint, 0.28f), light = Lighten(paint, 0.25f);
   // Cabin, then the body over its lower edge.
   p.FillPolygon(f.Poly({{0.17f, 0.50f}, {0.27f, 0.10f}, {0.31f, 0.05f}, {0.64f, 0.05f}, {0.69f, 0.10f}, {0.82f, 0.48f}}), dark);
@@ -342,14 +376,17 @@ void RoadArt::Car(ArtContext& ctx, const engine::GameObject& object, Box box) {
   p.FillPolygon(f.RoundBox(-0.01f, 0.78f, 0.10f, 0.88f, 6), Rgba{0x4A, 0x4F, 0x58, 0xFF});
 }
 
+}  // namespace
+
 void RoadArt::Wheel(ArtContext& ctx, const engine::GameObject& object, Box box) {
-  Painter& p = ctx.painter;
   const Point c{box.cx(), box.cy()};
   const float r = std::min(box.w, box.h) / 2;
+  // Drawn upright once, turned with the wheel.
+  ctx.painter.DrawPicture({"wheel"}, {c.x - r, c.y - r, 2 * r, 2 * r}, [c, r](Painter& p) {
+  const float turn = 0;
   p.FillEllipse(c, r, r, Rgba{0x22, 0x25, 0x2B, 0xFF});
   p.FillEllipse(c, r * 0.64f, r * 0.64f, Rgba{0xC9, 0xCE, 0xD6, 0xFF});
   p.FillEllipse(c, r * 0.52f, r * 0.52f, Rgba{0xA6, 0xAD, 0xB8, 0xFF});
-  const float turn = object.localEulerAngles.z * kPi / 180;
   for (int i = 0; i < 5; ++i) {
     const float a = turn + kTau * static_cast<float>(i) / 5;
     const float w = 0.22f;
@@ -364,6 +401,7 @@ void RoadArt::Wheel(ArtContext& ctx, const engine::GameObject& object, Box box) 
   // A nub on the tyre shows the turn even when the spokes blur.
   p.FillEllipse({c.x + std::cos(turn) * r * 0.82f, c.y - std::sin(turn) * r * 0.82f}, r * 0.07f, r * 0.07f,
                 Rgba{0x3A, 0x3E, 0x46, 0xFF});
+  }, {object.localEulerAngles.z, c, Rgba{255, 255, 255, 255}});
 }
 
 void RoadArt::BrakeLight(ArtContext& ctx, const engine::GameObject&, Box box) {
@@ -383,22 +421,34 @@ void RoadArt::Cloud(ArtContext& ctx, const engine::GameObject& object, Box box) 
   const bool hovered = ctx.input.hovered == &object;
   const float w = box.w, h = box.h;
   const float bob = std::sin(static_cast<float>(ctx.time) * 1.3f + box.x * 0.01f) * 3;
-  auto puffs = [&](float dy, Rgba c) {
-    p.FillRoundedRect({box.x + w * 0.06f, box.y + h * 0.50f + dy + bob, w * 0.88f, h * 0.46f}, h * 0.23f, c);
-    p.FillEllipse({box.x + w * 0.30f, box.y + h * 0.55f + dy + bob}, w * 0.19f, h * 0.36f, c);
-    p.FillEllipse({box.x + w * 0.52f, box.y + h * 0.42f + dy + bob}, w * 0.23f, h * 0.42f, c);
-    p.FillEllipse({box.x + w * 0.73f, box.y + h * 0.58f + dy + bob}, w * 0.16f, h * 0.3f, c);
-  };
-  puffs(h * 0.08f, shade);
-  puffs(0, hovered ? Lighten(white, 0.5f) : white);
+  const Rgba top = hovered ? Lighten(white, 0.5f) : white;
+  p.DrawPicture({"cloud-" + ColorKey(top) + ColorKey(shade)}, {box.x, box.y + bob, w, h * 1.1f}, [=](Painter& q) {
+    auto puffs = [&](float dy, Rgba c) {
+      q.FillRoundedRect({box.x + w * 0.06f, box.y + h * 0.50f + dy + bob, w * 0.88f, h * 0.46f}, h * 0.23f, c);
+      q.FillEllipse({box.x + w * 0.30f, box.y + h * 0.55f + dy + bob}, w * 0.19f, h * 0.36f, c);
+      q.FillEllipse({box.x + w * 0.52f, box.y + h * 0.42f + dy + bob}, w * 0.23f, h * 0.42f, c);
+      q.FillEllipse({box.x + w * 0.73f, box.y + h * 0.58f + dy + bob}, w * 0.16f, h * 0.3f, c);
+    };
+    puffs(h * 0.08f, shade);
+    puffs(0, top);
+  });
 }
 
 void RoadArt::Van(ArtContext& ctx, const engine::GameObject& object, Box box) {
   Painter& p = ctx.painter;
   const Rgba paint = Tint(object, Rgba{0x4C, 0x8D, 0xFF, 0xFF});
-  const Frame f{box, {box.cx(), box.bottom()}, ctx.effects.Of(&object).angle};
-  const Rgba dark = Darken(paint, 0.25f);
   p.FillEllipse({box.cx(), box.bottom() + box.h * 0.2f}, box.w * 0.5f, box.h * 0.08f, Rgba{0, 0, 0, 0x38});
+  // Upright in its tint, turned as it sways.
+  const Box area{box.x - box.w * 0.02f, box.y - 2, box.w * 1.04f, box.h + 4};
+  p.DrawPicture({"van-" + ColorKey(paint)}, area, [box, paint](Painter& q) { VanBody(q, box, paint); },
+                {ctx.effects.Of(&object).angle, {box.cx(), box.bottom()}, Rgba{255, 255, 255, 255}});
+}
+
+namespace {
+
+void VanBody(Painter& p, Box box, Rgba paint) {
+  const Frame f{box, {box.cx(), box.bottom()}, 0};
+  const Rgba dark = Darken(paint, 0.25f);
   p.FillPolygon(f.RoundBox(0.0f, 0.02f, 1.0f, 1.0f, box.h * 0.16f), dark);
   p.FillPolygon(f.RoundBox(0.005f, 0.0f, 0.995f, 0.95f, box.h * 0.16f), paint);
   // Windscreen at the front (right), side windows, a stripe, lamps.
@@ -414,9 +464,11 @@ void RoadArt::Van(ArtContext& ctx, const engine::GameObject& object, Box box) {
   p.FillPolygon(f.RoundBox(-0.01f, 0.86f, 1.01f, 0.97f, 6), Rgba{0x4A, 0x4F, 0x58, 0xFF});
 }
 
+}  // namespace
+
 void RoadArt::Sedan(ArtContext& ctx, const engine::GameObject& object, Box box) {
-  Painter& p = ctx.painter;
   const Rgba paint = Tint(object, Rgba{0x3D, 0xBE, 0x6B, 0xFF});
+  ctx.painter.DrawPicture({"sedan-" + ColorKey(paint)}, {box.x - 2, box.y - 2, box.w + 4, box.h + 4}, [box, paint](Painter& p) {
   const Frame f{box, {box.cx(), box.bottom()}, 0};
   const Rgba dark = Darken(paint, 0.25f);
   p.FillPolygon(f.Poly({{0.22f, 0.50f}, {0.33f, 0.02f}, {0.68f, 0.02f}, {0.80f, 0.50f}}), paint);
@@ -426,6 +478,7 @@ void RoadArt::Sedan(ArtContext& ctx, const engine::GameObject& object, Box box) 
   p.FillPolygon(f.RoundBox(0.0f, 0.45f, 1.0f, 1.0f, box.h * 0.2f), dark);
   p.FillPolygon(f.RoundBox(0.005f, 0.44f, 0.995f, 0.94f, box.h * 0.2f), paint);
   p.FillPolygon(f.RoundBox(0.93f, 0.55f, 0.995f, 0.68f, 4), Rgba{0xFF, 0xF4, 0xC2, 0xFF});
+  });
 }
 
 void RoadArt::Ufo(ArtContext& ctx, const engine::GameObject& object, Box box) {
@@ -433,9 +486,11 @@ void RoadArt::Ufo(ArtContext& ctx, const engine::GameObject& object, Box box) {
   const Rgba hull = Tint(object, Rgba{0x96, 0xE6, 0xAA, 0xFF});
   const float hover = std::sin(static_cast<float>(ctx.time) * 2.4f) * 6;
   const Point c{box.cx(), box.cy() + hover};
-  p.FillEllipse({c.x, c.y - box.h * 0.18f}, box.w * 0.22f, box.h * 0.42f, Rgba{0xCF, 0xF1, 0xFF, 0xE0});
-  p.FillEllipse({c.x, c.y + box.h * 0.08f}, box.w * 0.5f, box.h * 0.26f, Darken(hull, 0.2f));
-  p.FillEllipse({c.x, c.y + box.h * 0.02f}, box.w * 0.48f, box.h * 0.2f, hull);
+  p.DrawPicture({"ufo-" + ColorKey(hull)}, {box.x - 2, c.y - box.h * 0.62f, box.w + 4, box.h * 0.98f}, [c, box, hull](Painter& q) {
+    q.FillEllipse({c.x, c.y - box.h * 0.18f}, box.w * 0.22f, box.h * 0.42f, Rgba{0xCF, 0xF1, 0xFF, 0xE0});
+    q.FillEllipse({c.x, c.y + box.h * 0.08f}, box.w * 0.5f, box.h * 0.26f, Darken(hull, 0.2f));
+    q.FillEllipse({c.x, c.y + box.h * 0.02f}, box.w * 0.48f, box.h * 0.2f, hull);
+  });
   for (int i = 0; i < 5; ++i) {
     const float on = std::fmod(static_cast<float>(ctx.time) * 3 + static_cast<float>(i) * 0.2f, 1.0f) < 0.5f ? 1.0f : 0.4f;
     p.FillEllipse({c.x + box.w * (-0.32f + 0.16f * static_cast<float>(i)), c.y + box.h * 0.1f}, 7, 7,
@@ -446,29 +501,36 @@ void RoadArt::Ufo(ArtContext& ctx, const engine::GameObject& object, Box box) {
 void RoadArt::Pedal(ArtContext& ctx, const engine::GameObject& object, Box box) {
   Painter& p = ctx.painter;
   const bool gas = object.visual == visual::kGasPedal;
-  const Rgba base = gas ? kGo : kStop;
-  const bool pressed = ctx.input.pressed.contains(&object);
-  const bool hovered = ctx.input.hovered == &object;
+  // With an empty tank the gas does nothing, so it neither looks pressed nor lit.
+  const bool dead = gas && ctx.roadFuel == FuelLevel::Empty;
+  const Rgba base = dead ? Mix(kGo, kDisabled, 0.75f) : gas ? kGo : kStop;
+  const bool pressed = !dead && ctx.input.pressed.contains(&object);
+  const bool hovered = !dead && ctx.input.hovered == &object;
   const float lip = 14;
   const float sink = pressed ? 10 : 0;
   const float radius = 40;
-  p.FillShadow({box.x + 6, box.y + 16, box.w - 12, box.h - 6}, radius, 30, Rgba{0x10, 0x18, 0x30, 0x50});
-  p.FillRoundedRect({box.x, box.y + lip, box.w, box.h - lip}, radius, Darken(base, 0.3f));
   const Box face{box.x, box.y + sink, box.w, box.h - lip};
-  const Rgba top = pressed ? Darken(base, 0.05f) : Lighten(base, hovered ? 0.3f : 0.2f);
-  p.FillGradient(face, radius, top, pressed ? Darken(base, 0.15f) : base);
-  // The pad: a rounded plate with ribs.
-  const Box pad{face.x + face.w * 0.24f, face.y + face.h * 0.14f, face.w * 0.52f, face.h * 0.5f};
-  p.FillRoundedRect(pad, 16, Rgba{0xFF, 0xFF, 0xFF, 0x38});
-  for (int i = 0; i < 4; ++i)
-    p.FillRoundedRect({pad.x + 14, pad.y + 14 + static_cast<float>(i) * (pad.h - 28) / 3.4f, pad.w - 28, 9}, 4,
-                      Rgba{0xFF, 0xFF, 0xFF, 0xA0});
+  const Box key{gas ? face.right() - 58 : face.x + 14, face.y + 14, 44, 40};
+  // The pedal in each of its states is a picture; its captions are drawn over it.
+  const std::uint64_t state = (pressed ? 1 : 0) | (hovered ? 2 : 0);
+  p.DrawPicture({std::string(gas ? "pedal-gas" : "pedal-brake"), state}, {box.x - 12, box.y - 12, box.w + 24, box.h + 40},
+                [=](Painter& q) {
+    q.FillShadow({box.x + 6, box.y + 16, box.w - 12, box.h - 6}, radius, 30, Rgba{0x10, 0x18, 0x30, 0x50});
+    q.FillRoundedRect({box.x, box.y + lip, box.w, box.h - lip}, radius, Darken(base, 0.3f));
+    const Rgba top = pressed ? Darken(base, 0.05f) : Lighten(base, hovered ? 0.3f : 0.2f);
+    q.FillGradient(face, radius, top, pressed ? Darken(base, 0.15f) : base);
+    // The pad: a rounded plate with ribs.
+    const Box pad{face.x + face.w * 0.24f, face.y + face.h * 0.14f, face.w * 0.52f, face.h * 0.5f};
+    q.FillRoundedRect(pad, 16, Rgba{0xFF, 0xFF, 0xFF, 0x38});
+    for (int i = 0; i < 4; ++i)
+      q.FillRoundedRect({pad.x + 14, pad.y + 14 + static_cast<float>(i) * (pad.h - 28) / 3.4f, pad.w - 28, 9}, 4,
+                        Rgba{0xFF, 0xFF, 0xFF, 0xA0});
+    // The key that works it, for players at a keyboard.
+    q.FillRoundedRect(key, 9, Rgba{0x00, 0x00, 0x00, 0x30});
+  });
   ArtContext inner = ctx;
   WidgetArt::Caption(inner, gas ? "GAS" : "BRAKE", {face.x, face.y + face.h * 0.68f, face.w, face.h * 0.24f}, 38,
                      Rgba{0xFF, 0xFF, 0xFF, 0xFF});
-  // The key that works it, for players at a keyboard.
-  const Box key{gas ? face.right() - 58 : face.x + 14, face.y + 14, 44, 40};
-  p.FillRoundedRect(key, 9, Rgba{0x00, 0x00, 0x00, 0x30});
   WidgetArt::Caption(inner, gas ? "\u2192" : "\u2190", key, 28, Rgba{0xFF, 0xFF, 0xFF, 0xE0});
 }
 

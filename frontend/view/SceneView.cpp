@@ -34,6 +34,9 @@ bool IsModal(const std::string& v) { return v == visual::kDialog || v == visual:
 // An object that dims what is behind it: it takes the pointers, as a modal's dim does.
 bool IsDimmer(const std::string& v) { return v == visual::kDimmer; }
 
+// What opens over the scene: drawn above everything else of its canvas while open.
+bool IsLayer(const std::string& v) { return IsSurface(v) || IsDimmer(v); }
+
 const Box kWholeCanvas{0, 0, kCanvasWidth, kCanvasHeight};
 
 void DrawDimmer(ArtContext& ctx, const engine::GameObject& object, Box b) {
@@ -66,6 +69,25 @@ void DrawClickerBackground(ArtContext& ctx, const engine::GameObject& object, Bo
   ctx.painter.FillGradient(b, 0, Lighten(c, 0.3f), c);
 }
 
+// A price the points cannot pay is not drawn in the money's gold.
+void DrawLabCost(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  auto* text = object.GetComponent<engine::Text>();
+  if (!text) return;
+  const engine::GameObject* buy = object.parent() ? object.parent()->FindChild("Buy") : nullptr;
+  const auto* button = buy ? buy->GetComponent<engine::Button>() : nullptr;
+  if (!button || button->interactable) return WidgetArt::Label(ctx, *text, b);
+  engine::Text grey;
+  grey.text = text->text;
+  grey.fontSize = text->fontSize;
+  grey.alignment = text->alignment;
+  grey.color = engine::Color{kDisabled.r / 255.0f, kDisabled.g / 255.0f, kDisabled.b / 255.0f, 1};
+  WidgetArt::Label(ctx, grey, b);
+}
+
+void DrawFuelReadout(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  if (auto* text = object.GetComponent<engine::Text>()) WidgetArt::FuelReadout(ctx, object, *text, b);
+}
+
 void DrawIcon(ArtContext& ctx, const engine::GameObject& object, Box b) {
   const std::string& v = object.visual;
   const bool gear = v == visual::kSettingsButton;
@@ -87,7 +109,16 @@ struct Look {
 
 const Look kLooks[] = {
     {visual::kRoadCanvas, [](ArtContext& c, const engine::GameObject&, Box b) { RoadArt::Background(c, b); }, true},
-    {visual::kSpaceCanvas, [](ArtContext& c, const engine::GameObject&, Box b) { SpaceArt::Background(c, b); }, true},
+    {visual::kSpaceCanvas, [](ArtContext& c, const engine::GameObject& canvas, Box b) {
+       // A backdrop of its own covers the canvas with the same sky: drawn once, not twice.
+       const bool covered = std::ranges::any_of(canvas.children(), [](const auto& child) {
+         const std::optional<Box> box = CanvasBox(*child);
+         return child->visual == "space-backdrop" && child->activeSelf() && child->localScale.x == 1 &&
+                child->localScale.y == 1 && box && box->x <= 0 && box->y <= 0 && box->right() >= kCanvasWidth &&
+                box->bottom() >= kCanvasHeight;
+       });
+       if (!covered) SpaceArt::Background(c, b);
+     }, true},
     {visual::kClickerCanvas, [](ArtContext& c, const engine::GameObject&, Box b) { ClickerArt::Background(c, b); },
      true},
     {visual::kOverlay},
@@ -142,6 +173,9 @@ const Look kLooks[] = {
     {visual::kAdIcon, DrawAdIcon},
     {visual::kClickerBackground, DrawClickerBackground},
     {visual::kTapTarget, ClickerArt::TapTarget},
+    {visual::kLabCost, DrawLabCost},
+    {visual::kFuelRoad, DrawFuelReadout},
+    {visual::kFuelShip, DrawFuelReadout},
 };
 
 const Look* LookOf(std::string_view key) {
@@ -253,11 +287,35 @@ void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab)
     return;
   }
   DrawTree(ctx, *canvas, false);
+  DrawLayers(ctx);
 }
 
 void SceneView::DrawOverlay(ArtContext& ctx, const engine::Scene& scene) {
   for (const auto& child : const_cast<engine::Scene&>(scene).root().children())
     if (child->visual == visual::kOverlay) DrawTree(ctx, *child, false);
+  DrawLayers(ctx);
+}
+
+void SceneView::BeginFrame() {
+  hits_.clear();
+  layers_.clear();
+  // A layer not drawn last frame has closed; opening it again puts it on top.
+  ++frame_;
+  std::erase_if(open_, [this](const auto& entry) { return entry.second.seen + 1 < frame_; });
+}
+
+void SceneView::DrawLayers(ArtContext& ctx) {
+  std::vector<Layer> layers = std::move(layers_);
+  layers_.clear();
+  std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.opened < b.opened; });
+  const Rgba surface = ctx.surface;
+  inLayer_ = true;
+  for (const Layer& layer : layers) {
+    ctx.surface = layer.surface;
+    DrawTree(ctx, *layer.object, layer.ghost);
+  }
+  inLayer_ = false;
+  ctx.surface = surface;
 }
 
 Box SceneView::Transformed(Box b) const {
@@ -271,6 +329,13 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     ghost = true;
   }
   if (object.visual == visual::kMoney) return;  // drawn in the tab bar on every tab
+  // Deferred only where it is drawn untransformed, so it lands where it would have.
+  if (!inLayer_ && IsLayer(object.visual) && xf_.size() == 1 && stretch_.size() == 1) {
+    const auto it = open_.try_emplace(&object, Seen{frame_, frame_}).first;
+    it->second.seen = frame_;
+    layers_.push_back({&object, ghost, it->second.opened, ctx.surface});
+    return;
+  }
   Painter& p = ctx.painter;
   const engine::Vector3 scale = object.localScale;
   const bool scaled = (scale.x != 1 || scale.y != 1) && std::isfinite(scale.x) && std::isfinite(scale.y);

@@ -48,7 +48,7 @@ class SceneView {
 
   // Particles and other motion of the view's own, once a frame, drawn or not.
   void Advance(const engine::Scene& scene, float dt);
-  void BeginFrame() { hits_.clear(); }
+  void BeginFrame();
   // The root whose visual is the tab's canvas key; nothing when the scene has no such canvas.
   static const engine::GameObject* CanvasOf(const engine::Scene& scene, Tab tab);
   void DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab);
@@ -83,6 +83,22 @@ class SceneView {
     std::uint32_t seed = 0x9E3779B9u;
   };
   void Emit(const engine::GameObject& object, const engine::ParticleSystem& system, Emitter& e, float dt);
+  // Open panels and dims are drawn after the rest of their canvas, in the order they opened,
+  // so what a panel covers is under it for the eye and for the pointer alike.
+  struct Layer {
+    const engine::GameObject* object;
+    bool ghost;
+    std::uint64_t opened;
+    Rgba surface;
+  };
+  void DrawLayers(ArtContext& ctx);
+  std::vector<Layer> layers_;
+  bool inLayer_ = false;
+  struct Seen {
+    std::uint64_t opened = 0, seen = 0;  // frames
+  };
+  std::map<const engine::GameObject*, Seen> open_;
+  std::uint64_t frame_ = 1;
   void DrawSelf(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box);
   // An object without art of its own: its surface, then its control or image, then its label.
   void DrawComponents(ArtContext& ctx, const engine::GameObject& object, Box box);

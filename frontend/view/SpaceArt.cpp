@@ -54,16 +54,20 @@ ImageId Stars(ArtContext& ctx) {
 
 void SpaceArt::Background(ArtContext& ctx, Box canvas) {
   Painter& p = ctx.painter;
-  p.FillGradient(canvas, 0, kSpaceTop, kSpaceBottom);
-  // A faint nebula.
-  p.FillShadow({canvas.x + canvas.w * 0.58f, canvas.y + canvas.h * 0.22f, canvas.w * 0.3f, canvas.h * 0.25f}, 200, 260,
-               Rgba{0x6A, 0x4C, 0xD8, 0x22});
-  p.FillShadow({canvas.x + canvas.w * 0.52f, canvas.y + canvas.h * 0.36f, canvas.w * 0.2f, canvas.h * 0.16f}, 160, 220,
-               Rgba{0x4C, 0x8D, 0xFF, 0x1C});
   const ImageId stars = Stars(ctx);
-  const float drift = static_cast<float>(ctx.time) * 0.004f;
-  p.DrawImage(stars, canvas, {drift, 0, canvas.w / 512, canvas.h / 512}, Rgba{255, 255, 255, 150});
-  p.DrawImage(stars, canvas, {drift * 3 + 0.37f, 0.21f, canvas.w / 700, canvas.h / 700}, Rgba{255, 255, 255, 255});
+  // The deep sky, a faint nebula and two layers of stars drifting apart: one opaque picture,
+  // drawn again four times a second as the stars drift by about a pixel.
+  const double steps = std::floor(ctx.time * 4);
+  const float drift = static_cast<float>(steps / 4) * 0.004f;
+  p.DrawPicture({"space-sky", static_cast<std::uint64_t>(std::max(0.0, steps))}, canvas, [canvas, stars, drift](Painter& q) {
+    q.FillGradient(canvas, 0, kSpaceTop, kSpaceBottom);
+    q.FillShadow({canvas.x + canvas.w * 0.58f, canvas.y + canvas.h * 0.22f, canvas.w * 0.3f, canvas.h * 0.25f}, 200, 260,
+                 Rgba{0x6A, 0x4C, 0xD8, 0x22});
+    q.FillShadow({canvas.x + canvas.w * 0.52f, canvas.y + canvas.h * 0.36f, canvas.w * 0.2f, canvas.h * 0.16f}, 160, 220,
+                 Rgba{0x4C, 0x8D, 0xFF, 0x1C});
+    q.DrawImage(stars, canvas, {drift, 0, canvas.w / 512, canvas.h / 512}, Rgba{255, 255, 255, 150});
+    q.DrawImage(stars, canvas, {drift * 3 + 0.37f, 0.21f, canvas.w / 700, canvas.h / 700}, Rgba{255, 255, 255, 255});
+  });
   // A few stars that twinkle.
   for (int i = 0; i < 24; ++i) {
     const float tw = 0.5f + 0.5f * std::sin(static_cast<float>(ctx.time) * (1.5f + Hash(i, 9) * 2) + static_cast<float>(i));
@@ -107,7 +111,10 @@ void SpaceArt::Ship(ArtContext& ctx, const engine::GameObject& object, Box box) 
     const Rgba c = FromEngine(image->color);
     if (c.a > 0 && !(c == Rgba{255, 255, 255, 255})) hull = Mix(hull, c, 0.35f);
   }
-  ShipBody(ctx, {box.x, box.y + bob, box.w, box.h}, hull);
+  const Box b{box.x, box.y + bob, box.w, box.h};
+  const float mx = b.w * 0.08f, my = b.h * 0.08f;
+  DrawAsPicture(ctx, {"ship-" + ColorKey(hull)}, {b.x - mx, b.y - my, b.w + 2 * mx, b.h + 2 * my},
+                [b, hull](ArtContext& art) { ShipBody(art, b, hull); });
 }
 
 namespace {
@@ -190,8 +197,9 @@ void SpaceArt::ShipBody(ArtContext& ctx, Box b, Rgba hull) {
 }
 
 void SpaceArt::Thruster(ArtContext& ctx, const engine::GameObject& object, Box box) {
-  Painter& p = ctx.painter;
+  Painter& screen = ctx.painter;
   const float t = static_cast<float>(ctx.time);
+  // The flame is a picture at its full length, stretched as it flickers.
   const float flicker = 0.86f + 0.14f * std::sin(t * 31 + box.x * 0.37f) * std::sin(t * 17 + box.y);
   Rgba core = kFlameCore;
   if (auto* image = object.GetComponent<engine::Image>()) core = FromEngine(image->color);
@@ -199,8 +207,11 @@ void SpaceArt::Thruster(ArtContext& ctx, const engine::GameObject& object, Box b
   const Rgba tip = Luminance(core) > 0.6f ? Lighten(core, 0.5f) : Mix(core, kFlameTip, 0.7f);
   if (box.h >= box.w) {
     // A flame hanging from the nozzle line at the top of its box; the box's length is the thrust.
-    const float len = box.h * flicker, w = box.w;
+    const float len = box.h, w = box.w;
     const Point root{box.cx(), box.y};
+    const float reach = std::max(len, len * 0.9f + w * 0.45f) + 4;
+    const Box area{box.x - w * 0.7f, box.y - w * 0.6f, w * 2.4f, reach + w * 0.6f};
+    screen.DrawPicture({"flame-down-" + ColorKey(core) + ColorKey(tip)}, area, [=](Painter& p) {
     p.FillShadow({box.x - w * 0.2f, box.y, w * 1.4f, len * 0.9f}, w * 0.6f, w * 0.9f, Fade(core, 0.35f));
     std::vector<Point> flame;
     for (int k = 0; k <= 10; ++k) {
@@ -214,14 +225,18 @@ void SpaceArt::Thruster(ArtContext& ctx, const engine::GameObject& object, Box b
     const std::array<Point, 4> inner = {Point{root.x - w * 0.26f, root.y}, Point{root.x + w * 0.26f, root.y},
                                         Point{root.x + w * 0.06f, root.y + len * 0.62f}, Point{root.x - w * 0.06f, root.y + len * 0.62f}};
     p.FillPolygon(inner, tip);
+    }, {0, root, Rgba{255, 255, 255, 255}, 1, flicker});
     return;
   }
   // Lying down: the flame points back (left) from the nozzle at the box's right end.
   const float thrust = ThrustOf(object);
-  const float len = box.w * (0.4f + 2.6f * thrust) * flicker;
+  const float full = std::round(box.w * (0.4f + 2.6f * thrust) / 4) * 4, len = full;
   const float h = box.h;
   const Point mouth{box.x, box.cy()};
   if (thrust > 0.01f) {
+    const Box area{mouth.x - len * 1.1f - 4, mouth.y - h * 0.6f, len * 1.1f + 12, h * 1.2f};
+    screen.DrawPicture({"flame-back-" + ColorKey(core) + ColorKey(tip) + '-' + std::to_string(std::lround(full))}, area,
+                       [=](Painter& p) {
     p.FillPolygon(std::array<Point, 4>{Point{mouth.x + 4, mouth.y - h * 0.55f}, Point{mouth.x - len * 1.1f, mouth.y - h * 0.12f},
                                        Point{mouth.x - len * 1.1f, mouth.y + h * 0.12f}, Point{mouth.x + 4, mouth.y + h * 0.55f}},
                   Fade(core, 0.3f));
@@ -231,34 +246,39 @@ void SpaceArt::Thruster(ArtContext& ctx, const engine::GameObject& object, Box b
     p.FillPolygon(std::array<Point, 3>{Point{mouth.x + 2, mouth.y - h * 0.22f}, Point{mouth.x - len * 0.6f, mouth.y},
                                        Point{mouth.x + 2, mouth.y + h * 0.22f}},
                   tip);
+    }, {0, mouth, Rgba{255, 255, 255, 255}, flicker, 1});
   }
-  p.FillPolygon(std::array<Point, 4>{Point{box.x, box.y}, Point{box.right(), box.y + h * 0.18f},
+  screen.FillPolygon(std::array<Point, 4>{Point{box.x, box.y}, Point{box.right(), box.y + h * 0.18f},
                                      Point{box.right(), box.bottom() - h * 0.18f}, Point{box.x, box.bottom()}},
                 Rgba{0x6B, 0x73, 0x80, 0xFF});
 }
 
 void SpaceArt::Planet(ArtContext& ctx, const engine::GameObject& object, Box box) {
-  Painter& p = ctx.painter;
+  Painter& screen = ctx.painter;
   Rgba c{0x6C, 0x5C, 0xE7, 0xFF};
   if (auto* image = object.GetComponent<engine::Image>()) c = FromEngine(image->color);
   const float r = std::min(box.w, box.h) / 2;
   const Point m{box.cx(), box.cy()};
-  p.FillEllipse(m, r * 1.15f, r * 1.15f, Fade(c, 0.15f));
-  p.FillEllipse(m, r, r, c);
-  p.FillEllipse({m.x - r * 0.25f, m.y - r * 0.25f}, r * 0.6f, r * 0.55f, Lighten(c, 0.15f));
-  p.StrokeArc(m, r * 1.45f, r * 0.12f, 0.15f, kPi - 0.15f, Fade(Lighten(c, 0.4f), 0.7f));
+  const float reach = r * 1.55f;
+  screen.DrawPicture({"planet-" + ColorKey(c)}, {m.x - reach, m.y - reach, 2 * reach, 2 * reach}, [=](Painter& p) {
+    p.FillEllipse(m, r * 1.15f, r * 1.15f, Fade(c, 0.15f));
+    p.FillEllipse(m, r, r, c);
+    p.FillEllipse({m.x - r * 0.25f, m.y - r * 0.25f}, r * 0.6f, r * 0.55f, Lighten(c, 0.15f));
+    p.StrokeArc(m, r * 1.45f, r * 0.12f, 0.15f, kPi - 0.15f, Fade(Lighten(c, 0.4f), 0.7f));
+  });
 }
 
 void ClickerArt::Background(ArtContext& ctx, Box canvas) {
-  Painter& p = ctx.painter;
-  p.FillGradient(canvas, 0, Rgba{0xFF, 0xF8, 0xEC, 0xFF}, kClickerBack);
-  // Soft confetti dots.
-  for (int i = 0; i < 40; ++i) {
-    const Point c{Hash(i, 41) * canvas.w, kTabBarHeight + Hash(i, 42) * (canvas.h - kTabBarHeight)};
-    const float r = 6 + 10 * Hash(i, 43);
-    static constexpr Rgba kDots[] = {{0xF5, 0xB7, 0x00, 0x26}, {0xFF, 0x6B, 0x6B, 0x22}, {0x4C, 0x8D, 0xFF, 0x1E}};
-    p.FillEllipse(c, r, r, kDots[i % 3]);
-  }
+  // A warm backdrop with soft confetti dots: one opaque picture.
+  ctx.painter.DrawPicture({"clicker-back"}, canvas, [canvas](Painter& p) {
+    p.FillGradient(canvas, 0, Rgba{0xFF, 0xF8, 0xEC, 0xFF}, kClickerBack);
+    for (int i = 0; i < 40; ++i) {
+      const Point c{Hash(i, 41) * canvas.w, kTabBarHeight + Hash(i, 42) * (canvas.h - kTabBarHeight)};
+      const float r = 6 + 10 * Hash(i, 43);
+      static constexpr Rgba kDots[] = {{0xF5, 0xB7, 0x00, 0x26}, {0xFF, 0x6B, 0x6B, 0x22}, {0x4C, 0x8D, 0xFF, 0x1E}};
+      p.FillEllipse(c, r, r, kDots[i % 3]);
+    }
+  });
 }
 
 void ClickerArt::TapTarget(ArtContext& ctx, const engine::GameObject& object, Box box) {
@@ -270,12 +290,24 @@ void ClickerArt::TapTarget(ArtContext& ctx, const engine::GameObject& object, Bo
   const float breathe = 1 + 0.015f * std::sin(static_cast<float>(ctx.time) * 2.2f);
   const float rr = r * (pressed ? 0.94f : breathe);
   const float ring = std::fmod(static_cast<float>(ctx.time) * 0.6f, 1.0f);
-  p.FillEllipse(c, r * (1 + ring * 0.25f), r * (1 + ring * 0.25f), Fade(kTapTarget, 0.25f * (1 - ring)));
-  p.FillEllipse({c.x, c.y + r * 0.08f}, rr, rr, Rgba{0x10, 0x18, 0x30, 0x30});
-  p.FillEllipse({c.x, c.y + (pressed ? r * 0.03f : r * 0.06f)}, rr, rr, Darken(kTapTarget, 0.25f));
-  p.FillEllipse(c, rr, rr, hovered ? Lighten(kTapTarget, 0.08f) : kTapTarget);
-  p.FillEllipse({c.x, c.y - rr * 0.06f}, rr * 0.86f, rr * 0.84f, Lighten(kTapTarget, 0.12f));
-  p.FillEllipse({c.x - rr * 0.3f, c.y - rr * 0.42f}, rr * 0.34f, rr * 0.18f, Rgba{0xFF, 0xFF, 0xFF, 0x60});
+  // The spreading ring and the breathing button are pictures of their resting size, scaled.
+  const float grow = 1 + ring * 0.25f;
+  p.PushTransform(c.x * (1 - grow), c.y * (1 - grow), grow);
+  p.DrawPicture({"tap-ring"}, {c.x - r - 2, c.y - r - 2, 2 * r + 4, 2 * r + 4}, [c, r](Painter& q) {
+    q.FillEllipse(c, r, r, kTapTarget);
+  }, {0, {}, Rgba{255, 255, 255, static_cast<std::uint8_t>(std::lround(255 * 0.25f * (1 - ring)))}});
+  p.PopTransform();
+  const float k = rr / r;
+  p.PushTransform(c.x * (1 - k), c.y * (1 - k), k);
+  p.DrawPicture({"tap-target", static_cast<std::uint64_t>((pressed ? 1 : 0) | (hovered ? 2 : 0))},
+                {c.x - r - 2, c.y - r - 2, 2 * r + 4, 2 * r * 1.1f + 4}, [=](Painter& q) {
+    q.FillEllipse({c.x, c.y + r * 0.08f}, r, r, Rgba{0x10, 0x18, 0x30, 0x30});
+    q.FillEllipse({c.x, c.y + (pressed ? r * 0.03f : r * 0.06f)}, r, r, Darken(kTapTarget, 0.25f));
+    q.FillEllipse(c, r, r, hovered ? Lighten(kTapTarget, 0.08f) : kTapTarget);
+    q.FillEllipse({c.x, c.y - r * 0.06f}, r * 0.86f, r * 0.84f, Lighten(kTapTarget, 0.12f));
+    q.FillEllipse({c.x - r * 0.3f, c.y - r * 0.42f}, r * 0.34f, r * 0.18f, Rgba{0xFF, 0xFF, 0xFF, 0x60});
+  });
+  p.PopTransform();
   const engine::Text* caption = object.GetComponent<engine::Text>();
   ArtContext inner = ctx;
   inner.surface = kTapTarget;

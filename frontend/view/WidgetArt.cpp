@@ -188,19 +188,47 @@ void WidgetArt::Button(ArtContext& ctx, const engine::GameObject& object, const 
   if (!disabled) p.FillShadow({box.x + 4, box.y + 8, box.w - 8, box.h - 4}, radius, 14, Rgba{0x10, 0x18, 0x30, 0x30});
   p.FillRoundedRect({box.x, box.y + lip, box.w, box.h - lip}, radius, Darken(fill, 0.22f));
   p.FillGradient(face, radius, Lighten(fill, 0.12f), fill);
-  if (caption && !caption->text.empty()) {
+  const std::string* said = nullptr;
+  if (ctx.captions)
+    if (auto it = ctx.captions->find(&object); it != ctx.captions->end()) said = &it->second;
+  if (caption && (!caption->text.empty() || said)) {
     const Rgba ink = TextOn(fill);
     ArtContext inner = ctx;
     inner.surface = fill;
     Box textBox = Inset(face, std::min(18.0f, face.w * 0.08f), 2);
     engine::Text copy;
-    copy.text = caption->text;
+    copy.text = said ? *said : caption->text;
     copy.fontSize = caption->fontSize;
     copy.alignment = caption->alignment;
     copy.color = IsDefaultWhite(caption->color) ? engine::Color{ink.r / 255.0f, ink.g / 255.0f, ink.b / 255.0f, 1}
                                                 : caption->color;
     Label(inner, copy, textBox, true);
   }
+}
+
+void WidgetArt::FuelReadout(ArtContext& ctx, const engine::GameObject& object, const engine::Text& text, Box box) {
+  const bool road = object.visual == visual::kFuelRoad;
+  const FuelLevel level = road ? ctx.roadFuel : ctx.shipFuel;
+  if (level == FuelLevel::Ok) return Label(ctx, text, box);
+  engine::Text warned;
+  warned.text = text.text;
+  warned.fontSize = text.fontSize;
+  warned.alignment = text.alignment;
+  warned.color = engine::Color{kStop.r / 255.0f, kStop.g / 255.0f, kStop.b / 255.0f, 1};
+  Label(ctx, warned, box, true);
+
+  // Under the card the readout sits on: its own parent, or the card beside it.
+  const engine::GameObject* parent = object.parent();
+  if (!parent) return;
+  std::optional<Box> card = CanvasBox(*parent);
+  if (const engine::GameObject* sibling = parent->FindChild("Card"); !card && sibling) card = CanvasBox(*sibling);
+  if (!card) return;
+  const char* hint = !road ? "Tank empty: the fuel converter\nturns source into fuel"
+                     : level == FuelLevel::Empty ? "Tank empty: fill up at the garage's gas pump"
+                                                 : "Fuel low: the garage's gas pump fills the tank";
+  const Box pill{card->x, card->bottom() + 14, card->w, road ? 52.0f : 88.0f};
+  ctx.painter.FillRoundedRect(pill, 18, kStop);
+  Caption(ctx, hint, Inset(pill, 16, 4), 30, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
 }
 
 void WidgetArt::Toggle(ArtContext& ctx, const engine::GameObject& object, const engine::Toggle& toggle,

@@ -35,6 +35,9 @@ class WidgetArt {
   static void Slider(ArtContext& ctx, const engine::GameObject& object, const engine::Slider& slider, Box box);
   static void Label(ArtContext& ctx, const engine::Text& text, Box box, bool bold = false);
   static void Notice(ArtContext& ctx, const engine::Text* text, Box box);
+  // A tank's readout: in the warning colour when low or empty, with a hint under its card that
+  // says where the tank is refilled.
+  static void FuelReadout(ArtContext& ctx, const engine::GameObject& object, const engine::Text& text, Box box);
   static void Icon(ArtContext& ctx, std::string_view key, Box box, Rgba color);
   // Text in one style centred in a box (the window's own captions).
   static void Caption(ArtContext& ctx, std::string_view text, Box box, float size, Rgba color, bool bold = true,

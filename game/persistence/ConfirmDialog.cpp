@@ -13,8 +13,10 @@ ConfirmDialog* ConfirmDialog::instance = nullptr;
 bool ConfirmDialog::askBeforePrestige = true;
 
 const char* const ConfirmDialog::kResetMessage =
-    "Start a new game?\nEverything is lost: money, car and garage, clicker levels and prestige, "
-    "ship, research and lifetime distance.\nNothing is kept.";
+    "Start a new game?\nEverything in this game is lost: money, car and garage, clicker levels and "
+    "prestige, ship, research and lifetime distance.\nA restore point of it is kept first: Settings, "
+    "Restore points brings it back.";
+const char* const ConfirmDialog::kLeapTitle = "Leap?";
 const char* const ConfirmDialog::kPrestigeMessage =
     "Prestige?\nLost: money, car and garage upgrades, clicker level, ship voyage, research and "
     "missions.\nKept: the ship's lifetime distance, which sets the new research bonus.";
@@ -73,6 +75,8 @@ void ConfirmDialog::AskPrestige(const std::string& whatIsKept, std::string_view 
     return;
   }
   std::string message = kPrestigeMessage;
+  // The question names what the player pressed; what is lost and kept is the same.
+  if (reason == "leap") message.replace(0, message.find('\n'), kLeapTitle);
   if (!whatIsKept.empty()) message += "\n" + whatIsKept;
   Ask(std::move(message), std::move(operation));
   prestigeQuestion_ = true;

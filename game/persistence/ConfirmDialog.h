@@ -49,6 +49,8 @@ class ConfirmDialog final : public engine::Component {
 
   static const char* const kResetMessage;
   static const char* const kPrestigeMessage;
+  // The first line of the leap's question, in place of the prestige's.
+  static const char* const kLeapTitle;
 
  private:
   void ShowDontAskAgain(bool shown);

@@ -23,15 +23,8 @@ GarageManager* GarageManager::instance = nullptr;
 
 namespace {
 
-// A prefix appended to, not a literal put in front of a temporary: GCC 12 at -O3 warns falsely
-// (-Wrestrict) about the insert that the latter becomes.
-std::string Prefixed(std::string_view prefix, const std::string& text) {
-  std::string out(prefix);
-  out += text;
-  return out;
-}
-
-std::string PriceText(double price) { return Prefixed("$", core::Notation::NotationMethod(price, "F2")); }
+// A price label that knows its price, for the tooltip over an abbreviated one.
+void ShowPrice(engine::Text& label, double price) { core::ShowNotation(label, price, "F2", "$"); }
 std::string LevelText(double level) { return "lvl. " + core::FormatGeneral(level); }
 
 // The growth factors were tuned as single-precision constants; prices and double properties
@@ -69,12 +62,12 @@ void GarageManager::CheckAvailable() {
 void GarageManager::SetTexts() {
   auto m = services::StorageService::Money();
   auto u = services::StorageService::Upgrades();
-  LONGHAUL_WIRED(upgradeMoneyText).text = PriceText(m->UpgradeMoneyDistance());
-  LONGHAUL_WIRED(upgradeMSText).text = PriceText(m->UpgradeMaxSpeed());
-  LONGHAUL_WIRED(upgradeAccText).text = PriceText(m->UpgradeAccel());
-  LONGHAUL_WIRED(upgradeBrakesText).text = PriceText(m->UpgradeBrake());
-  LONGHAUL_WIRED(upgradeFVText).text = PriceText(m->UpgradeFuelV());
-  LONGHAUL_WIRED(upgradeFEText).text = PriceText(m->UpgradeFuelE());
+  ShowPrice(LONGHAUL_WIRED(upgradeMoneyText), m->UpgradeMoneyDistance());
+  ShowPrice(LONGHAUL_WIRED(upgradeMSText), m->UpgradeMaxSpeed());
+  ShowPrice(LONGHAUL_WIRED(upgradeAccText), m->UpgradeAccel());
+  ShowPrice(LONGHAUL_WIRED(upgradeBrakesText), m->UpgradeBrake());
+  ShowPrice(LONGHAUL_WIRED(upgradeFVText), m->UpgradeFuelV());
+  ShowPrice(LONGHAUL_WIRED(upgradeFEText), m->UpgradeFuelE());
   LONGHAUL_WIRED(uMoneyLvl).text = LevelText(u->DistanceMoneyLevel());
   LONGHAUL_WIRED(uSpeedLvl).text = LevelText(u->MaxSpeedLevel());
   LONGHAUL_WIRED(uAccLvl).text = LevelText(u->AccelerationLevel());

@@ -72,6 +72,7 @@ void OfflineManager::AddPassiveIncome() {
     ~Settled() { flag = true; }
   } settled{updateCheck};
 
+  ranDry_ = false;
   const int t = SecondsAway();
   engine().log().Write(core::FormatGeneral(static_cast<std::int64_t>(t)));
   engine().log().Write(services::StorageService::Offline()->DateTime().value_or(""));
@@ -97,11 +98,14 @@ void OfflineManager::AddPassiveIncome() {
   } else {
     // The tank ran dry on the way: the car stands where the fuel ran out.
     money->SetFuel(0);
+    ranDry_ = true;
     if (CarManager::instance) CarManager::instance->speed = 0;
     money->SetSpeed(0);
     driven = fuelDistance;
   }
   money->SetDistance(money->Distance() + driven);
+  // A car that has never moved: a new game, or one just reset.
+  newGame_ = money->Distance() == 0;
   offlineDistanceToShow = driven;
   const double k = CalculateIncome(driven);
   offlineMoney = k * money->CashForDistance();
@@ -160,6 +164,7 @@ void OfflineManager::ShowOfflineIncome() {
                       core::FormatFixed(offlineDistanceToShow, 0) +
                       "</size>m\nand earned\n<size=100>$</size><size=100>" +
                       core::FormatFixed(offlineMoney, 0) + "</size>";
+  if (offlineHintText) offlineHintText->text = newGame_ ? kNewGameHint : ranDry_ ? kRanDryHint : "";
 }
 
 void OfflineManager::HideOfflineMenu() {

@@ -32,6 +32,11 @@ class OfflineManager final : public engine::Component {
   double offlineDistanceToShow = 0;
   engine::Text* offlineText = nullptr;
   engine::GameObject* offlineMenu = nullptr;
+  // Optional: a line under the greeting for a brand-new game (what to do first) and for an
+  // absence in which the tank ran dry (where to refill).
+  engine::Text* offlineHintText = nullptr;
+  static constexpr const char* kNewGameHint = "Hold GAS (or the Right key) to drive: every kilometre pays.";
+  static constexpr const char* kRanDryHint = "The tank ran dry on the way: fill up at the garage's gas pump.";
 
  private:
   int SecondsAway();
@@ -40,6 +45,8 @@ class OfflineManager final : public engine::Component {
 
   double _offlineDistance = 0;
   double _offlineDistancePlus = 0;
+  bool newGame_ = false;
+  bool ranDry_ = false;
 };
 
 }  // namespace longhaul::roadtrip

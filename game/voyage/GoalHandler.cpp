@@ -4,6 +4,7 @@
 
 #include "engine/Image.h"
 #include "engine/Text.h"
+#include "game/core/LabelText.h"
 #include "game/core/Notation.h"
 #include "game/core/StorageService.h"
 
@@ -44,7 +45,7 @@ void GoalHandler::UpdateUI() {
   const Goals& row = Row(StorageService::Stuff()->BigGoal());
   LONGHAUL_WIRED(missionName).text = row.name;
   LONGHAUL_WIRED(missionDesc).text = row.description;
-  LONGHAUL_WIRED(distanceText).text = core::Notation::NotationMethod(row.distance, "F0");
+  core::ShowNotation(LONGHAUL_WIRED(distanceText), row.distance, "F0");
 }
 
 void GoalHandler::CheckBigGoalIndex() {

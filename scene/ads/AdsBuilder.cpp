@@ -32,13 +32,16 @@ struct AdSettings {
   bool testMode = false;
   std::string androidAdUnitId;
   std::string iOSAdUnitId;
+  // How often the desktop's house advert fills a placement; the window's service reads it.
+  double houseAdvertIntervalSeconds = 300;
 };
 
 AdSettings ReadSettings(const ContentNode& ads) {
   const ContentNode gameIds = ads["gameIds"];
   const ContentNode units = ads["rewardedAdUnitIds"];
   return {gameIds["initializer"].NonEmptyString(), gameIds["adMenu"].NonEmptyString(), ads["testMode"].Bool(),
-          units["android"].NonEmptyString(), units["iOS"].NonEmptyString()};
+          units["android"].NonEmptyString(), units["iOS"].NonEmptyString(),
+          ads["houseAdvertIntervalSeconds"].PositiveNumber()};
 }
 
 constexpr Color kIconActive{0.961f, 0.718f, 0.0f, 1};      // the money accent: a bonus runs

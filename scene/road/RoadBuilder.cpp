@@ -333,13 +333,17 @@ void BuildReadouts(SceneContext& ctx, GameObject& hud, const ContentNode& road) 
   engine::Text& money = Readout(scene, hud, "MoneyText", {1640, 1032, 0}, 150, 30, "$0", 52, TextAlignment::Left);
   money.gameObject().visual = visual::kMoney;
   LONGHAUL_WIRE(scene, balance, moneyText, money);
-  LONGHAUL_WIRE(scene, balance, fuelText, Readout(scene, hud, "FuelText", {585, 806, 0}, 75, 22, "10.0 L", 30, TextAlignment::Right));
+  engine::Text& fuel = Readout(scene, hud, "FuelText", {585, 806, 0}, 75, 22, "10.0 L", 30, TextAlignment::Right);
+  fuel.gameObject().visual = visual::kFuelRoad;  // warns when the tank runs low
+  LONGHAUL_WIRE(scene, balance, fuelText, fuel);
   Icon(scene, hud, "TimeIcon", {72, 698, 0}, visual::kIconClock);
   LONGHAUL_WIRE(scene, balance, timeText,
                 Readout(scene, hud, "TimeText", {210, 698, 0}, 110, 20, roadtrip::CarBalanceManager::kNoTimeText, 28,
                         TextAlignment::Left));
-  engine::Text& progress = Readout(scene, hud, "GoalProgressText", {540, 698, 0}, 120, 18, "0.00", 26, TextAlignment::Right);
+  engine::Text& progress = Readout(scene, hud, "GoalProgressText", {470, 698, 0}, 80, 18, "0.00", 26, TextAlignment::Right);
   progress.color = kInkGrey;
+  // The metres driven on this leg of the route, so the number says what it counts.
+  Readout(scene, hud, "GoalProgressUnit", {614, 698, 0}, 56, 18, "m driven", 26, TextAlignment::Left).color = kInkGrey;
   LONGHAUL_WIRE(scene, balance, distanceGoalText, progress);
 
   GameObject& routeObject = scene.CreateObject("Route", &ctx.roadCanvas);
@@ -366,7 +370,8 @@ void BuildOfflineWindow(SceneContext& ctx, roadtrip::OfflineManager& offline) {
   window.visual = visual::kDialog;
   window.AddComponent<engine::Image>().color = kPanelDark;
   LONGHAUL_WIRE(scene, offline, offlineMenu, window);
-  LONGHAUL_WIRE(scene, offline, offlineText, Label(scene, window, "OfflineText", {0, 50, 0}, Box(400, 200), "", 40));
+  LONGHAUL_WIRE(scene, offline, offlineText, Label(scene, window, "OfflineText", {0, 70, 0}, Box(400, 180), "", 40));
+  LONGHAUL_WIRE(scene, offline, offlineHintText, Label(scene, window, "OfflineHint", {0, -142, 0}, Box(400, 36), "", 30));
   engine::Button& close = ButtonWithCaption(scene, window, "CloseButton", {0, -220, 0}, Box(140, 44), "OK");
   close.gameObject().visual = visual::kCloseButton;
   close.gameObject().AddComponent<engine::Image>().color = Color{0.239f, 0.745f, 0.42f, 1};

@@ -62,7 +62,8 @@ engine::Template CloudTemplate(std::string name, Size size, Color color) {
 }
 
 // A vehicle stands on its lane: its root is at the wheels' contact line. The body comes first
-// among the children, so it is the image the spawner tints and the button it pays through.
+// among the children, so it is the image the spawner tints and the button it pays through; the
+// wheels hang under the body, so a tap on a wheel works the body's button too.
 template <class Mover>
 void BuildVehicle(GameObject& root, Mover& mover, Named<Mover, GameObject*> movedPart, Size size,
                   float wheelRadius, std::string_view look) {
@@ -75,12 +76,12 @@ void BuildVehicle(GameObject& root, Mover& mover, Named<Mover, GameObject*> move
   body.AddComponent<engine::Image>();
   body.AddComponent<engine::Button>();
   const Rect wheelRect{-wheelRadius, wheelRadius, -wheelRadius, wheelRadius};
-  GameObject& front = scene.CreateObject("WheelF", &root);
+  GameObject& front = scene.CreateObject("WheelF", &body);
   front.localPosition = {-halfWidth * 0.6f, wheelRadius, 0};
   front.rect = wheelRect;
   front.visual = visual::kWheel;
   front.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
-  GameObject& rear = scene.CreateObject("WheelR", &root);
+  GameObject& rear = scene.CreateObject("WheelR", &body);
   rear.localPosition = {halfWidth * 0.6f, wheelRadius, 0};
   rear.rect = wheelRect;
   rear.visual = visual::kWheel;

@@ -182,7 +182,9 @@ void BuildReadouts(Scene& scene, GameObject& canvas, UIHandler& handler) {
   LONGHAUL_WIRE(scene, handler, sourceText, Readout(scene, card, "SourceText", {110, 340, 0}, 120, 56, "0"));
   LONGHAUL_WIRE(scene, handler, sourcePerSecText, Readout(scene, card, "SourcePerSec", {110, 292, 0}, 120, 30));
   LONGHAUL_WIRE(scene, handler, sourceProgressBar, Bar(scene, card, "SourceBar", {0, 255, 0}, 220, kMoney, 0));
-  LONGHAUL_WIRE(scene, handler, fuelText, Readout(scene, card, "FuelText", {110, 190, 0}, 120, 56));
+  engine::Text& fuel = Readout(scene, card, "FuelText", {110, 190, 0}, 120, 56);
+  fuel.gameObject().visual = visual::kFuelShip;  // warns when the tank is empty
+  LONGHAUL_WIRE(scene, handler, fuelText, fuel);
   LONGHAUL_WIRE(scene, handler, fuelPerSecText, Readout(scene, card, "FuelPerSec", {110, 142, 0}, 120, 30));
   LONGHAUL_WIRE(scene, handler, fuelPerTimeText, Readout(scene, card, "FuelPerBatch", {-130, 142, 0}, 100, 30));
   LONGHAUL_WIRE(scene, handler, fuelProgressBar, Bar(scene, card, "FuelBar", {0, 105, 0}, 220, kFuel, 0));
@@ -268,6 +270,7 @@ void BuildLabTab(Scene& scene, GameObject& group, LabHandler& lab, UIHandler& ha
     BindClickNamed(scene, buy, lab, row.buy);
     engine::Text& cost = Readout(scene, line, "Cost", {250, 0, 0}, 100, 32);
     cost.color = kMoney;
+    cost.gameObject().visual = visual::kLabCost;  // gold only while the points pay it
     WireNamed(scene, lab, row.cost, cost);
     lines.push_back(&line);
     y -= 95;
@@ -276,8 +279,17 @@ void BuildLabTab(Scene& scene, GameObject& group, LabHandler& lab, UIHandler& ha
   LONGHAUL_WIRE(scene, handler, LabSpeedText, Readout(scene, *lines[0], "TopSpeed", {-60, 14, 0}, 170, 28));
   LONGHAUL_WIRE(scene, lab, engineFuelBurnText, Readout(scene, *lines[0], "FuelBurn", {-60, -18, 0}, 170, 26));
   LONGHAUL_WIRE(scene, handler, LabGatherText, Readout(scene, *lines[1], "GatherRate", {-60, 0, 0}, 170, 28));
-  LONGHAUL_WIRE(scene, handler, LabFuelText, Readout(scene, *lines[2], "FuelPerBatch", {-60, 14, 0}, 170, 28));
-  LONGHAUL_WIRE(scene, lab, fuelSourceNeedText, Readout(scene, *lines[2], "SourcePerBatch", {-60, -18, 0}, 170, 26));
+  // The converter's two numbers say what they count.
+  engine::Text& perBatch = Readout(scene, *lines[2], "FuelPerBatch", {-110, 14, 0}, 70, 28);
+  perBatch.alignment = engine::TextAlignment::Right;
+  LONGHAUL_WIRE(scene, handler, LabFuelText, perBatch);
+  engine::Text& sourceNeed = Readout(scene, *lines[2], "SourcePerBatch", {-110, -18, 0}, 70, 26);
+  sourceNeed.alignment = engine::TextAlignment::Right;
+  LONGHAUL_WIRE(scene, lab, fuelSourceNeedText, sourceNeed);
+  Readout(scene, *lines[2], "FuelPerBatchCaption", {52, 14, 0}, 85, 24, "fuel a batch").alignment =
+      engine::TextAlignment::Left;
+  Readout(scene, *lines[2], "SourcePerBatchCaption", {52, -18, 0}, 85, 24, "source it takes").alignment =
+      engine::TextAlignment::Left;
   LONGHAUL_WIRE(scene, handler, LabRpText, Readout(scene, *lines[3], "ResearchRate", {-60, 0, 0}, 170, 28));
 }
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/Text.h"
 #include "frontend/shell/AmountTooltip.h"
 #include "frontend/shell/TooltipTimer.h"
+#include "frontend/view/RichText.h"
+#include "game/core/LabelText.h"
 #include "game/core/Notation.h"
 
 namespace longhaul::testing {
@@ -52,6 +56,32 @@ TEST(AmountTooltip, ExpandShiftsTheDigitsWithoutRoundingThem) {
   EXPECT_EQ(AmountTooltip::Expand("-2.25", 3), "-2,250");
   EXPECT_EQ(AmountTooltip::Expand("1.23456", 2), "123.456");
   EXPECT_EQ(AmountTooltip::Expand("0.50", 0), "0.50");
+}
+
+TEST(AmountTooltip, ALabelThatKnowsItsAmountShowsItExactlyUntilItsTextIsWrittenWithoutOne) {
+  engine::Text label;
+  core::ShowNotation(label, 1180.25, "F0", "$");
+  ASSERT_EQ(frontend::PlainText(label.text), "$1.18 K");
+  EXPECT_EQ(AmountTooltip::LinesFor(label.text, label.text.amount()), (Lines{"$1.18 K", "= 1,180.25"}))
+      << "the amount, not the rounded text's 1,180";
+  core::ShowNotation(label, 12, "F0", "$");
+  EXPECT_EQ(AmountTooltip::LinesFor(label.text, label.text.amount()), Lines{}) << "nothing abbreviated, no tooltip";
+  core::ShowNotation(label, 2.5e6, "F0");
+  label.text = "1.50<size=80%> K</size>";  // written by hand afterwards
+  EXPECT_FALSE(label.text.amount());
+  EXPECT_EQ(AmountTooltip::LinesFor(label.text, label.text.amount()), (Lines{"1.50 K", "about 1,500"}));
+}
+
+TEST(AmountTooltip, ExactWritesEveryDigitOfTheValueGrouped) {
+  struct Case {
+    double value;
+    const char* exact;
+  };
+  for (const Case c : {Case{1180.25, "1,180.25"}, Case{1.5e21, "1,500,000,000,000,000,000,000"},
+                       Case{-1234567.5, "-1,234,567.5"}, Case{0.05, "0.05"}, Case{0, "0"},
+                       Case{123456789012.0, "123,456,789,012"}})
+    EXPECT_EQ(AmountTooltip::Exact(c.value), c.exact) << c.value;
+  EXPECT_EQ(AmountTooltip::Exact(std::nan("")), "");
 }
 
 TEST(TooltipTimer, TheMouseRestsAMomentAFingerHoldsHalfASecondAndWanderingStartsAgain) {

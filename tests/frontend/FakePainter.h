@@ -27,6 +27,17 @@ class FakePainter final : public frontend::Painter {
   void StrokeArc(frontend::Point, float, float, float, float, frontend::Rgba) override {}
   frontend::ImageId CreateImage(int, int, std::span<const std::uint32_t>) override { return images++; }
   void DrawImage(frontend::ImageId, frontend::Box, frontend::ImageWindow, frontend::Rgba) override {}
+  // Pictures are drawn through on the spot, so what they hold is seen as if drawn directly.
+  void DrawPicture(const frontend::PictureKey&, frontend::Box, const frontend::PictureArt& art,
+                   const frontend::PicturePlacement&) override {
+    ++pictures;
+    art(*this);
+  }
+  void DrawScrollingPicture(const frontend::PictureKey&, frontend::Box, float, float,
+                            const frontend::PictureArt& art) override {
+    ++pictures;
+    art(*this);
+  }
   frontend::FontMetrics Metrics(const frontend::TextStyle& s) override { return {s.size * 0.8f, s.size * 0.2f, s.size * 1.2f}; }
   float TextWidth(std::string_view text, const frontend::TextStyle& s) override {
     return static_cast<float>(text.size()) * s.size * 0.5f;
@@ -42,6 +53,7 @@ class FakePainter final : public frontend::Painter {
   void PopOpacity() override {}
 
   int images = 0;
+  int pictures = 0;
 };
 
 }  // namespace longhaul::testing

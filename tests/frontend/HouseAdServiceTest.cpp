@@ -16,6 +16,7 @@ class Asker final : public engine::Component {
 };
 
 struct AdScene {
+  static constexpr double kInterval = 300;
   engine::Engine engine;
   frontend::HouseAdService* ads = nullptr;
   Asker* asker = nullptr;
@@ -24,7 +25,7 @@ struct AdScene {
   int started = 0, clicked = 0;
 
   AdScene() {
-    auto service = std::make_unique<frontend::HouseAdService>(engine);
+    auto service = std::make_unique<frontend::HouseAdService>(engine, kInterval);
     ads = service.get();
     engine.SetAdService(std::move(service));
     engine.RegisterScene(0, [this](engine::Scene& scene) {
@@ -39,6 +40,19 @@ struct AdScene {
     cb.completed = [this](const std::string&, engine::AdCompletionState s) { completed = s; };
     cb.failed = [this](const std::string&, engine::AdShowError e, const std::string&) { failed = e; };
     ads->Show(*asker, "unit", cb);
+  }
+  int loaded = 0;
+  void Load() {
+    engine::AdLoadCallbacks cb;
+    cb.loaded = [this](const std::string&) { ++loaded; };
+    ads->Load(*asker, "unit", cb);
+  }
+  void Watch(float seconds) {
+    Show();
+    Frames(1);
+    ads->Tick(seconds);
+    ads->Close();
+    Frames(1);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Frame(0.1f);
@@ -84,6 +98,51 @@ TEST(HouseAdvert, OneAtATimeAClickCountsOnceAndAGoneAskerHearsNothing) {
   s.ads->Close();
   s.Frames(2);
   EXPECT_FALSE(s.completed);
+}
+
+TEST(HouseAdvert, APlacementFillsOncePerIntervalAndOnlyAfterACompletedView) {
+  AdScene s;
+  s.Watch(2);  // skipped: no pay-out, so no wait either
+  s.Load();
+  s.Frames(5);
+  EXPECT_EQ(s.loaded, 1);
+  EXPECT_EQ(s.ads->SecondsUntilNext(*s.asker), 0);
+
+  s.completed.reset();
+  s.Watch(5);
+  ASSERT_EQ(s.completed, engine::AdCompletionState::Completed);
+  EXPECT_NEAR(s.ads->SecondsUntilNext(*s.asker), AdScene::kInterval, 1e-6);
+  s.Load();
+  s.Frames(5);
+  EXPECT_EQ(s.loaded, 1) << "the next load waits for the interval";
+
+  s.failed.reset();
+  s.completed.reset();
+  s.Show();
+  s.Frames(1);
+  EXPECT_EQ(s.failed, engine::AdShowError::NotReady) << "nothing shows before the interval is over";
+  EXPECT_FALSE(s.ads->showing());
+
+  s.ads->Tick(AdScene::kInterval - 1);
+  s.Frames(1);
+  EXPECT_EQ(s.loaded, 1);
+  EXPECT_NEAR(s.ads->SecondsUntilNext(*s.asker), 1, 1e-6);
+  s.ads->Tick(1);
+  s.Frames(1);
+  EXPECT_EQ(s.loaded, 2) << "the held load is answered once the interval is over";
+  EXPECT_EQ(s.ads->SecondsUntilNext(*s.asker), 0);
+  s.Watch(5);
+  EXPECT_EQ(s.completed, engine::AdCompletionState::Completed);
+}
+
+TEST(HouseAdvert, TheWaitCaptionCountsDownInMinutesAndSeconds) {
+  struct Case {
+    double seconds;
+    const char* caption;
+  };
+  for (const Case c : {Case{300, "Next in 5:00"}, Case{299.2, "Next in 5:00"}, Case{61, "Next in 1:01"},
+                       Case{9, "Next in 0:09"}, Case{0.1, "Next in 0:01"}})
+    EXPECT_EQ(frontend::HouseAdService::WaitCaption(c.seconds), c.caption) << c.seconds;
 }
 
 }  // namespace

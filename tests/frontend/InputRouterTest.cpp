@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Slider.h"
 #include "engine/Toggle.h"
 #include "frontend/shell/InputRouter.h"
 #include "frontend/view/Chrome.h"
@@ -136,6 +140,141 @@ TEST(WindowInput, TheClosedGarageCannotBeTouchedAndTheGasPedalClosesIt) {
   EXPECT_EQ(w.session.Control("GarageManager.garageButton")["isOn"], false);
   w.Tap(kTopSpeedBuy);
   EXPECT_EQ(GetDouble(w.session, "ModelUpgrades._maxSpeedLevel"), 1.0);
+}
+
+// What the view drew for an object and everything under it.
+frontend::Box DrawnWhole(const frontend::SceneView& view, const engine::GameObject& object) {
+  std::optional<frontend::Box> all = view.DrawnBox(&object);
+  for (const auto& child : object.children()) {
+    const frontend::Box b = DrawnWhole(view, *child);
+    if (b.w <= 0) continue;
+    if (!all) all = b;
+    const float x = std::min(all->x, b.x), y = std::min(all->y, b.y);
+    all = frontend::Box{x, y, std::max(all->right(), b.right()) - x, std::max(all->bottom(), b.bottom()) - y};
+  }
+  return all.value_or(frontend::Box{});
+}
+
+bool Overlap(frontend::Box a, frontend::Box b) {
+  return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+TEST(WindowInput, PassingVehiclesEnterWhollyInViewClearOfTheControlsAndTakeATapAnywhereOnThem) {
+  Window w;
+  w.router.PressTopmostClose(w.view);
+  w.Frames(1);
+  w.session.Set("ModelMoney._maxSpeed", 30);
+  w.session.Set("ModelMoney._fuelVolume", 5000);
+  w.session.Set("ModelMoney._fuel", 4000);
+  w.router.PointerDown(1, kGas, w.view);
+  for (const char* lane : {"Road/FarCar", "Road/CloseCar"}) {
+    const engine::GameObject* container = w.session.engine().scene()->FindByPath(lane);
+    ASSERT_TRUE(container);
+    for (int i = 0; i < 2400 && container->children().empty(); ++i) w.Frames(1, 0.05f);
+    ASSERT_FALSE(container->children().empty()) << lane;
+    w.Frames(1, 0.0f);
+    const engine::GameObject& vehicle = *container->children().front();
+    const frontend::Box whole = DrawnWhole(w.view, vehicle);
+    SCOPED_TRACE(vehicle.Path());
+    EXPECT_GE(whole.x, 0);
+    EXPECT_LE(whole.right(), frontend::kCanvasWidth);
+    EXPECT_GE(whole.y, frontend::kTabBarHeight);
+    EXPECT_LE(whole.bottom(), frontend::kCanvasHeight);
+    for (const char* control : {"//GasPedal", "//BrakePedal", "//GarageToggle", "Road/Hud/Card"}) {
+      const std::optional<frontend::Box> box = w.view.DrawnBox(&w.session.console().host().Resolve(control));
+      ASSERT_TRUE(box) << control;
+      EXPECT_FALSE(Overlap(whole, *box)) << control << " covers the vehicle as it enters";
+    }
+    // The lowest middle point of the drawing is a wheel's, not the body's box.
+    const double before = GetDouble(w.session, "ModelMoney._fuel");
+    const Point wheel{whole.cx() - whole.w * 0.3f, whole.bottom() - 4};
+    w.router.PointerDown(0, wheel, w.view);
+    w.router.PointerUp(0, wheel, w.view);
+    w.Frames(1, 0.0f);
+    EXPECT_GT(GetDouble(w.session, "ModelMoney._fuel"), before) << "a tap on a wheel pays like one on the body";
+  }
+  w.router.PointerUp(1, kGas, w.view);
+}
+
+bool Within(const engine::GameObject* object, const engine::GameObject& root) {
+  for (; object != nullptr; object = object->parent())
+    if (object == &root) return true;
+  return false;
+}
+
+const engine::GameObject* ControlAt(const frontend::SceneView& view, Point at) {
+  const frontend::HitTarget* hit = view.HitAt(at);
+  if (!hit || hit->blocker || !hit->object) return nullptr;
+  for (const engine::GameObject* o = hit->object; o != nullptr; o = o->parent())
+    if (o->GetComponent<engine::Button>() || o->GetComponent<engine::Toggle>() || o->GetComponent<engine::Slider>())
+      return o;
+  return nullptr;
+}
+
+TEST(WindowInput, WhatAnOpenPanelCoversCannotBeTouched) {
+  struct Case {
+    const char* name;
+    frontend::Tab tab;
+    std::vector<const char*> open;  // clicks (or a toggle switched on) that open it, after the offline window is closed
+    const char* panel;              // its object
+    bool modal;                     // dims the whole canvas; else it covers its own box
+  };
+  const Case cases[] = {
+      {"offline window", frontend::Tab::Road, {}, "OfflineManager.offlineMenu", true},
+      {"garage", frontend::Tab::Road, {"GarageManager.garageButton"}, "Road/Garage/Panel", false},
+      {"advert popup", frontend::Tab::Road, {"GarageManager.garageButton", "GarageManager.ShowAdPopup"},
+       "GarageManager.ad_popup", true},
+      {"research lab", frontend::Tab::Space, {"UIHandler.OpenRL"}, "UIHandler.RLMenu", true},
+      {"ad menu", frontend::Tab::Space, {"AdHandler.ShowAdMenu"}, "AdHandler.adMenu", true},
+      {"ad menu over the lab", frontend::Tab::Space, {"UIHandler.OpenRL", "AdHandler.ShowAdMenu"},
+       "AdHandler.adMenu", true},
+      {"settings", frontend::Tab::Clicker, {"SettingsPanel.Open"}, "SettingsPanel.panel", true},
+      {"confirm dialog", frontend::Tab::Clicker, {"SettingsPanel.Open", "SettingsPanel.AskReset"}, "//ConfirmDialog",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    w.tab = c.tab;
+    if (!c.open.empty()) {
+      w.router.PressTopmostClose(w.view);
+      w.Frames(1);
+    }
+    for (const char* click : c.open) {
+      if (std::string_view(click).ends_with("Button")) w.session.Toggle(click, true);
+      else w.session.Click(click);
+      w.Frames(40);  // slid in
+    }
+    const engine::GameObject& panel = w.session.console().host().Resolve(c.panel);
+    ASSERT_TRUE(panel.activeInHierarchy());
+    const std::optional<frontend::Box> panelBox = w.view.DrawnBox(&panel);
+    ASSERT_TRUE(c.modal || panelBox);
+    int covered = 0;
+    for (const frontend::HitTarget& hit : w.view.hits()) {
+      if (!hit.object || Within(hit.object, panel)) continue;
+      const engine::GameObject* control = ControlAt(w.view, {hit.box.cx(), hit.box.cy()});
+      const Point centre{hit.box.cx(), hit.box.cy()};
+      if (!c.modal && !panelBox->Contains(centre)) continue;
+      if (hit.box.y + hit.box.h <= frontend::kTabBarHeight) continue;  // the tab bar is above every canvas
+      ++covered;
+      EXPECT_TRUE(control == nullptr || Within(control, panel)) << control->Path() << " can be touched";
+    }
+    EXPECT_GT(covered, 0) << "the panel covers something";
+  }
+}
+
+TEST(WindowInput, TheAdvertButtonUnderTheOpenLabCannotBeTapped) {
+  Window w;
+  w.tab = frontend::Tab::Space;
+  w.router.PressTopmostClose(w.view);
+  w.Frames(1);
+  w.session.Click("UIHandler.OpenRL");
+  w.Frames(40);
+  const std::optional<frontend::Box> x2 = w.view.DrawnBox(&w.session.console().host().Resolve("AdHandler.openAdMenuButton"));
+  ASSERT_TRUE(x2);
+  w.Tap({x2->cx(), x2->cy()});
+  w.Frames(5);
+  EXPECT_FALSE(Active(w.session, "AdHandler.adMenu")) << "the ad menu does not open on top of the lab";
 }
 
 TEST(WindowInput, TheGarageIsOutOfReachTheMomentItStartsToSlideOut) {

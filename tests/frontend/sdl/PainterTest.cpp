@@ -91,7 +91,63 @@ TEST(Painter, TheCanvasIsLetterboxedIntoAnyOutputAndPointersMapBack) {
   EXPECT_NE(s.At(400, 270) & 0xFFFFFF, 0x0000FFu);
 }
 
-TEST(Painter, LargeTranslucentShapesAreEvenInsideWhereRectanglesMeetTheirTriangles) {
+TEST(Painter, APictureIsDrawnOnceAndAgainOnlyWhenItsKeyChanges) {
+  const frontend::sdl::FontFiles fonts = frontend::sdl::LocateFonts();
+  Surface s;
+  GlyphCache glyphs(s.renderer, fonts.regular, fonts.bold);
+  SdlPainter painter(s.renderer, glyphs);
+  int drawn = 0;
+  auto frame = [&](std::uint64_t state, frontend::Rgba colour) {
+    painter.BeginFrame(960, 540);
+    painter.DrawPicture({"box", state}, {400, 300, 400, 200}, [&drawn, colour](frontend::Painter& p) {
+      ++drawn;
+      p.FillRoundedRect({400, 300, 400, 200}, 30, colour);
+    });
+    painter.EndFrame();
+    SDL_RenderFlush(s.renderer);
+  };
+  for (int i = 0; i < 20; ++i) frame(0, {255, 0, 0, 255});
+  EXPECT_EQ(drawn, 1);
+  const auto textures = painter.texturesMade();
+  EXPECT_EQ(s.At(300, 200) & 0xFFFFFF, 0x0000FFu) << "the picture is where its area says";
+  // A new state draws it again, into the texture it has.
+  for (int i = 0; i < 20; ++i) frame(1, {0, 0, 255, 255});
+  EXPECT_EQ(drawn, 2);
+  EXPECT_EQ(painter.texturesMade(), textures);
+  EXPECT_EQ(s.At(300, 200) & 0xFFFFFF, 0xFF0000u);
+  // Another window size is another picture.
+  painter.BeginFrame(480, 270);
+  painter.DrawPicture({"box", 1}, {400, 300, 400, 200}, [&drawn](frontend::Painter&) { ++drawn; });
+  painter.EndFrame();
+  EXPECT_EQ(drawn, 3);
+}
+
+TEST(Painter, AScrollingPictureRepeatsAcrossItsBandShiftedByItsScroll) {
+  const frontend::sdl::FontFiles fonts = frontend::sdl::LocateFonts();
+  Surface s;
+  GlyphCache glyphs(s.renderer, fonts.regular, fonts.bold);
+  SdlPainter painter(s.renderer, glyphs);
+  // A period of 400 units: red in its first quarter, green elsewhere.
+  const frontend::Box band{0, 200, 1920, 100};
+  for (const float scroll : {0.0f, 0.25f, 3.5f}) {
+    painter.BeginFrame(960, 540);
+    painter.DrawScrollingPicture({"stripes"}, band, 400, scroll, [band](frontend::Painter& p) {
+      p.FillRect({band.x, band.y, 100, band.h}, {255, 0, 0, 255});
+      p.FillRect({band.x + 100, band.y, 300, band.h}, {0, 255, 0, 255});
+    });
+    painter.EndFrame();
+    SDL_RenderFlush(s.renderer);
+    for (float x = 10; x < 1900; x += 37) {
+      const float u = std::fmod(x / 400 + scroll, 1.0f) * 400;  // where in the period this point shows
+      if (std::fabs(u - 100) < 6 || u < 6 || u > 394) continue;   // a pixel at the edges may go either way
+      const Uint32 p = s.At(static_cast<int>(x / 2), 125) & 0xFFFFFF;
+      EXPECT_EQ(p, u < 100 ? 0x0000FFu : 0x00FF00u) << "scroll " << scroll << " at " << x;
+    }
+    EXPECT_NE(s.At(480, 90) & 0xFFFFFF, 0x00FF00u) << "nothing outside the band";
+  }
+}
+
+TEST(Painter, LargeTranslucentShapesAreEvenInside) {
   const frontend::sdl::FontFiles fonts = frontend::sdl::LocateFonts();
   Surface s;
   GlyphCache glyphs(s.renderer, fonts.regular, fonts.bold);
@@ -135,7 +191,7 @@ TEST(Painter, LargeTranslucentShapesAreEvenInsideWhereRectanglesMeetTheirTriangl
           }
       }
     ASSERT_TRUE(first) << shape.what;
-    EXPECT_EQ(uneven, 0) << shape.what << ": a seam where the rectangle meets the triangles";
+    EXPECT_EQ(uneven, 0) << shape.what << ": a seam inside the shape";
   }
 }
 

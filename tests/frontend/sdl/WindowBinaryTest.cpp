@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -89,6 +90,44 @@ TEST(WindowScreenshot, EachTabDrawsItsModeAndNotABlankPicture) {
     }
     // The run ends with the normal close: the five files are written.
     for (const char* file : kSaveFiles) EXPECT_TRUE(fs::exists(folder.path() + "/data-" + c.tab + "/" + file)) << file;
+  }
+}
+
+// Each tab, driving, against the picture the window drew before its art became cached pictures
+// (kept in tests/frontend/sdl/data). Anti-aliasing by another rasteriser moves edges by a part
+// of a pixel and scenery lands on whole pixels, so the tolerance is: the mean difference of a
+// pixel's most different channel at most 4 of 255, and at most 3% of pixels off by more than 48.
+TEST(WindowScreenshot, EachTabLooksAsItDidBeforeItsArtBecamePictures) {
+  TempFolder folder;
+  const std::string script = folder.path() + "/script.jsonl";
+  std::ofstream(script) << R"({"frame":1,"cmd":"click","path":"OfflineManager.HideOfflineMenu"})" "\n"
+                        << R"({"frame":2,"cmd":"pointer_down","path":"//GasPedal"})" "\n";
+  const fs::path fixtures = fs::path(__FILE__).parent_path() / "data";
+  for (const std::string tab : {"road", "space", "clicker"}) {
+    const std::string png = folder.path() + "/" + tab + ".png";
+    const auto [rc, out] = Sh(Env(folder) + Window() + " --data-dir " + Quote(folder.path() + "/data-" + tab) +
+                              " --seed 1 --windowed 1280x720 --frames 240 --tab " + tab + " --script " + Quote(script) +
+                              " --screenshot " + Quote(png));
+    ASSERT_EQ(rc, 0) << out;
+    std::string error;
+    const auto now = frontend::PngImage::Read(png, error);
+    ASSERT_TRUE(now) << error;
+    const auto before = frontend::PngImage::Read((fixtures / (tab + "-before-pictures.png")).string(), error);
+    ASSERT_TRUE(before) << error;
+    ASSERT_EQ(now->width, before->width);
+    ASSERT_EQ(now->height, before->height);
+    double sum = 0;
+    std::size_t off = 0;
+    const std::size_t pixels = static_cast<std::size_t>(now->width) * static_cast<std::size_t>(now->height);
+    for (std::size_t i = 0; i < pixels; ++i) {
+      int worst = 0;
+      for (std::size_t k = 0; k < 3; ++k)
+        worst = std::max(worst, std::abs(now->pixels[i * 4 + k] - before->pixels[i * 4 + k]));
+      sum += worst;
+      off += worst > 48 ? 1 : 0;
+    }
+    EXPECT_LE(sum / static_cast<double>(pixels), 4.0) << tab;
+    EXPECT_LE(static_cast<double>(off) / static_cast<double>(pixels), 0.03) << tab;
   }
 }
 

@@ -112,6 +112,12 @@ TEST(Offline, Absences) {
     EXPECT_EQ(s.Get("ModelMoney._currentGoal"), c.goalAfter) << c.name;
     EXPECT_EQ(GetDouble(s, "ModelMoney._goalDistance"), c.goalDistanceAfter) << c.name;
     EXPECT_EQ(s.Text("OfflineManager.offlineText"), WindowText(c.driven, c.money)) << c.name;
+    // Under the greeting: what to do first in a car that has never moved, where to refill after
+    // a dry tank.
+    const std::string hint = c.stopped ? roadtrip::OfflineManager::kRanDryHint
+                             : c.driven == 0 ? roadtrip::OfflineManager::kNewGameHint
+                                             : "";
+    EXPECT_EQ(s.Text("OfflineManager.offlineHintText"), hint) << c.name;
     if (c.stopped) {
       EXPECT_EQ(GetFloat(s, "ModelMoney._speed"), 0.0f) << c.name;
       EXPECT_EQ(GetFloat(s, "ModelMoney._fuel"), 0.0f) << c.name;

@@ -87,6 +87,7 @@ TEST(Leap, APlayersLeapThroughTheLabAndTheDialog) {
   ASSERT_TRUE(Active(s, "ConfirmDialog.confirmButton"));
   const std::string message = s.Text("ConfirmDialog.messageText");
   EXPECT_NE(message.find("\nResearch bonus after the leap: 195%"), std::string::npos) << message;
+  EXPECT_EQ(message.substr(0, message.find('\n')), "Leap?") << "the question names the leap, not the prestige";
   s.Click("ConfirmDialog.confirmButton");
   s.Frames(1, 0);  // the scene reloads at the end of this frame
   s.Frames(1, 0);
