@@ -18,7 +18,9 @@ bool Finite(Box b) { return std::isfinite(b.x) && std::isfinite(b.y) && std::isf
 CanvasPainter::CanvasPainter(Measure measure, MakeImage makeImage)
     : measure_(std::move(measure)), makeImage_(std::move(makeImage)) {}
 
-void CanvasPainter::BeginFrame() {
+void CanvasPainter::BeginFrame(float pixelScale) {
+  pixelScale_ = pixelScale > 0 && std::isfinite(pixelScale) ? pixelScale : 1;
+  ++frame_;
   commands_.clear();
   text_.clear();
   transforms_.assign(1, Xf{});
@@ -26,6 +28,128 @@ void CanvasPainter::BeginFrame() {
   clips_.clear();
   // Each frame's replay starts without a clip.
   pageClipped_ = false;
+  Evict();
+}
+
+namespace {
+
+constexpr int kMaxPicturePixels = 4096;
+// Pictures not shown for this many frames are let go.
+constexpr std::uint64_t kPictureFrames = 600;
+
+}  // namespace
+
+const CanvasPainter::Picture* CanvasPainter::Ensure(const std::string& id, std::uint64_t state, int w, int h,
+                                                    Point origin, float scale, const PictureArt& art) {
+  if (inPicture_ || w <= 0 || h <= 0 || w > kMaxPicturePixels || h > kMaxPicturePixels) return nullptr;
+  auto [it, fresh] = pictures_.try_emplace(id);
+  Picture& picture = it->second;
+  picture.lastFrame = frame_;
+  if (!fresh && picture.state == state) return &picture;
+  if (fresh) picture.id = nextPicture_++;
+  picture.state = state;
+  picture.w = w;
+  picture.h = h;
+  ++picturesDrawn_;
+  // The art draws in canvas units where it would on screen; the page maps them into the picture.
+  Put(kPictureBegin);
+  Put(static_cast<float>(picture.id));
+  Put(static_cast<float>(w));
+  Put(static_cast<float>(h));
+  Put(scale);
+  Put(origin.x);
+  Put(origin.y);
+  const std::vector<Xf> transforms = std::move(transforms_);
+  const std::vector<float> opacity = std::move(opacity_);
+  const std::vector<Box> clips = std::move(clips_);
+  const bool pageClipped = pageClipped_;
+  const Box pageClip = pageClip_;
+  transforms_.assign(1, Xf{});
+  opacity_.assign(1, 1.0f);
+  clips_.clear();
+  pageClipped_ = false;
+  inPicture_ = true;
+  art(*this);
+  inPicture_ = false;
+  transforms_ = transforms;
+  opacity_ = opacity;
+  clips_ = clips;
+  pageClipped_ = pageClipped;
+  pageClip_ = pageClip;
+  Put(kPictureEnd);
+  return &picture;
+}
+
+void CanvasPainter::Show(const Picture& picture, Box to, Rgba tint, float degrees, Point pivot) {
+  if (!(to.w > 0) || !(to.h > 0) || !Finite(to)) return;
+  if (!Begin(kPicture, tint)) return;
+  Put(static_cast<float>(picture.id));
+  PutBox(to);
+  PutColor(tint);
+  Put(std::isfinite(degrees) ? degrees : 0);
+  Put(pivot.x);
+  Put(pivot.y);
+}
+
+void CanvasPainter::Evict() {
+  if (frame_ % 60 != 0) return;
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (frame_ - it->second.lastFrame > kPictureFrames) {
+      Put(kPictureDrop);
+      Put(static_cast<float>(it->second.id));
+      it = pictures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void CanvasPainter::DrawPicture(const PictureKey& key, Box area, const PictureArt& art, const PicturePlacement& at) {
+  if (!(area.w > 0) || !(area.h > 0) || !Finite(area) || !art) return;
+  // Inside a picture, the art draws straight into it.
+  if (inPicture_) return art(*this);
+  const Xf xf = transforms_.back();
+  // Drawn at the page's scale; a passing zoom (the punch of a button) scales the picture
+  // instead of drawing it again, and only a lasting one gets pictures of its own.
+  const float steps = std::round(std::log2(xf.s) * 4) / 4;
+  const float scale = pixelScale_ * std::exp2(steps);
+  if (!(scale > 0) || !std::isfinite(scale)) return;
+  const int w = static_cast<int>(std::ceil(area.w * scale - 0.01f)), h = static_cast<int>(std::ceil(area.h * scale - 0.01f));
+  const std::string id = key.name + '#' + std::to_string(w) + 'x' + std::to_string(h);
+  const Picture* picture = Ensure(id, key.state, w, h, {area.x, area.y}, scale, art);
+  if (!picture) return art(*this);
+  const Point p = xf.Apply({area.x, area.y});
+  const float k = xf.s / scale;  // canvas units a picture pixel
+  const Point pivot = xf.Apply(at.pivot);
+  const float sx = at.stretchX > 0 && std::isfinite(at.stretchX) ? at.stretchX : 1;
+  const float sy = at.stretchY > 0 && std::isfinite(at.stretchY) ? at.stretchY : 1;
+  Show(*picture,
+       {pivot.x + (p.x - pivot.x) * sx, pivot.y + (p.y - pivot.y) * sy, static_cast<float>(w) * k * sx,
+        static_cast<float>(h) * k * sy},
+       at.tint, at.degrees, pivot);
+}
+
+void CanvasPainter::DrawScrollingPicture(const PictureKey& key, Box band, float period, float scroll,
+                                         const PictureArt& art) {
+  if (!(band.w > 0) || !(band.h > 0) || !(period > 1) || !std::isfinite(scroll) || !Finite(band) || !art) return;
+  if (inPicture_) return;
+  const Xf xf = transforms_.back();
+  const float px = pixelScale_ * xf.s;  // page pixels a unit of the art
+  // A whole number of pixels a period, so the copies meet without a seam.
+  const int w = static_cast<int>(std::lround(period * px)), h = static_cast<int>(std::ceil(band.h * px - 0.01f));
+  if (w <= 0) return;
+  const float scale = static_cast<float>(w) / period;
+  const std::string id = key.name + '#' + std::to_string(w) + 'x' + std::to_string(h);
+  const Picture* picture = Ensure(id, key.state, w, h, {band.x, band.y}, scale, art);
+  if (!picture) return;
+  const Point a = xf.Apply({band.x, band.y}), b = xf.Apply({band.right(), band.bottom()});
+  const float pixel = 1 / pixelScale_;  // canvas units a page pixel
+  const float width = static_cast<float>(w) * pixel, height = static_cast<float>(h) * pixel;
+  const float shift = static_cast<float>(std::lround((scroll - std::floor(scroll)) * static_cast<float>(w))) * pixel;
+  PushClip(band);
+  for (float x = std::round(a.x / pixel) * pixel - shift; x < b.x; x += width)
+    Show(*picture, {x, a.y, width, height}, Rgba{}, 0, {});
+  PopClip();
 }
 
 bool CanvasPainter::Begin(int op, Rgba color) {

@@ -30,6 +30,10 @@ class CanvasPainter final : public Painter {
     kImage,
     kText,
     kClip,
+    kPictureBegin,  // what follows up to kPictureEnd draws into a picture
+    kPictureEnd,
+    kPicture,       // shows a picture
+    kPictureDrop,   // a picture no longer shown: the page lets it go
   };
 
   // Widths of a run of text in canvas units, from the page's own fonts (measured once a string).
@@ -39,7 +43,11 @@ class CanvasPainter final : public Painter {
 
   CanvasPainter(Measure measure, MakeImage makeImage);
 
-  void BeginFrame();
+  // `pixelScale`: the page's pixels a canvas unit (letterbox and devicePixelRatio), at which
+  // pictures are drawn so they stay sharp.
+  void BeginFrame(float pixelScale = 1);
+  // Pictures drawn (made or redrawn) since the start, for the figures.
+  std::uint64_t picturesDrawn() const { return picturesDrawn_; }
   // The frame's numbers and the text they point into (offset and length in bytes).
   const std::vector<float>& commands() const { return commands_; }
   const std::string& text() const { return text_; }
@@ -54,6 +62,8 @@ class CanvasPainter final : public Painter {
                  Rgba color) override;
   ImageId CreateImage(int width, int height, std::span<const std::uint32_t> rgba) override;
   void DrawImage(ImageId image, Box box, ImageWindow window, Rgba tint) override;
+  void DrawPicture(const PictureKey& key, Box area, const PictureArt& art, const PicturePlacement& at = {}) override;
+  void DrawScrollingPicture(const PictureKey& key, Box band, float period, float scroll, const PictureArt& art) override;
   FontMetrics Metrics(const TextStyle& style) override;
   float TextWidth(std::string_view utf8, const TextStyle& style) override;
   void DrawText(Point baselineLeft, std::string_view utf8, const TextStyle& style) override;
@@ -77,6 +87,18 @@ class CanvasPainter final : public Painter {
   void Put(float value) { commands_.push_back(value); }
   void PutColor(Rgba color);
   void PutBox(Box box);
+  struct Picture {
+    int id = 0;
+    std::uint64_t state = 0;
+    int w = 0, h = 0;
+    std::uint64_t lastFrame = 0;
+  };
+  // The picture of this id and size, drawn now if it is new or its state changed; null when it
+  // cannot be made (too large, or asked for while a picture is being drawn).
+  const Picture* Ensure(const std::string& id, std::uint64_t state, int w, int h, Point origin, float scale,
+                        const PictureArt& art);
+  void Show(const Picture& picture, Box to, Rgba tint, float degrees, Point pivot);
+  void Evict();
 
   Measure measure_;
   MakeImage makeImage_;
@@ -89,6 +111,11 @@ class CanvasPainter final : public Painter {
   bool pageClipped_ = false;
   Box pageClip_;
   std::unordered_map<std::string, float> widths_;
+  float pixelScale_ = 1;
+  std::unordered_map<std::string, Picture> pictures_;
+  int nextPicture_ = 1;
+  std::uint64_t frame_ = 0, picturesDrawn_ = 0;
+  bool inPicture_ = false;
 };
 
 }  // namespace longhaul::frontend::web

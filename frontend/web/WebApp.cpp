@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "engine/Engine.h"
 #include "engine/Text.h"
 #include "frontend/shell/AmountTooltip.h"
+#include "frontend/shell/FuelWarning.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/view/Palette.h"
 #include "engine/VisualKeys.h"
@@ -114,7 +116,7 @@ bool WebApp::Start() {
     host.contentPath = options_.contentPath;
     host.fakeClock = false;
     host.makeAdService = [this](engine::Engine& engine) {
-      auto service = std::make_unique<HouseAdService>(engine);
+      auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
       houseAds_ = service.get();
       return service;
     };
@@ -179,8 +181,9 @@ bool WebApp::Start() {
   return true;
 }
 
-void WebApp::Frame(float dt, double catchUpBudgetMs) {
+void WebApp::Frame(float dt, double catchUpBudgetMs, float pixelScale) {
   if (!host_) return;
+  pixelScale_ = pixelScale;
   if (catchUpLeft_ > 0) {
     // The hidden time, a step at a time, for as long as this frame may take.
     const double until = NowMs() + std::max(1.0, catchUpBudgetMs);
@@ -270,7 +273,7 @@ void WebApp::Draw() {
   model_.adSecondsLeft = houseAds_ ? houseAds_->secondsLeft() : 0;
   model_.adCreative = houseAds_ ? houseAds_->creative() : 0;
 
-  painter_->BeginFrame();
+  painter_->BeginFrame(pixelScale_);
   view_.BeginFrame();
   router_->Hover(mouse_, view_);
   const bool hand = router_->interaction().overControl;
@@ -281,6 +284,12 @@ void WebApp::Draw() {
   ArtContext ctx{*painter_, images_, effects_, router_->interaction(), clock_,
                  tab_ == Tab::Space ? palette::kSpaceTop : palette::kSkyHorizon};
   engine::Scene* scene = host_->finished() ? nullptr : host_->scene();
+  FuelWarning::Read(ctx);
+  std::map<const engine::GameObject*, std::string> adWaits;
+  if (scene && houseAds_) {
+    adWaits = houseAds_->WaitCaptions(*scene);
+    ctx.captions = &adWaits;
+  }
   if (scene) {
     view_.DrawCanvas(ctx, *scene, tab_);
     Chrome::TabBar(ctx, view_, *scene, model_);
@@ -321,9 +330,10 @@ void WebApp::DrawTooltip(ArtContext& ctx) {
   if (!hit || hit->blocker || !hit->object) return;
   const auto* text = hit->object->GetComponent<engine::Text>();
   if (!text) return;
-  if (text->text != tooltipText_) {
+  if (text->text != tooltipText_ || text->text.amount() != tooltipAmount_) {
     tooltipText_ = text->text;
-    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_);
+    tooltipAmount_ = text->text.amount();
+    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_, tooltipAmount_);
   }
   if (tooltipLines_.empty()) return;
   Chrome::Tooltip(ctx, *at, tooltipLines_);

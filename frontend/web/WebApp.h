@@ -73,9 +73,9 @@ class WebApp {
 
   // False when the game cannot start; the page shows the reason, which went to the log.
   bool Start();
-  // One animation frame: dt in seconds since the last one, and how much time the page may
-  // spend on missed time this frame.
-  void Frame(float dt, double catchUpBudgetMs);
+  // One animation frame: dt in seconds since the last one, how much time the page may spend on
+  // missed time this frame, and the page's pixels a canvas unit.
+  void Frame(float dt, double catchUpBudgetMs, float pixelScale = 1);
 
   void Pointer(PointerPhase phase, long long id, bool finger, Point at);
   void MouseLeft();
@@ -143,6 +143,8 @@ class WebApp {
   std::string pastedText_;
   TooltipTimer tooltip_;
   std::string tooltipText_;
+  std::optional<double> tooltipAmount_;
+  float pixelScale_ = 1;
   std::vector<std::string> tooltipLines_;
   std::optional<Point> mouse_;
   bool mouseDown_ = false;

@@ -48,7 +48,7 @@ try {
     let frame = 0, empty = 0;
     for (let i = 0; i < n; ++i) {
       let t = performance.now();
-      Module._lh_frame(1 / 60, 0);
+      Module._lh_frame(1 / 60, 0, Math.min(canvas.width / 1920, canvas.height / 1080));
       flush();
       frame += performance.now() - t;
       t = performance.now();

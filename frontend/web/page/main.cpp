@@ -83,8 +83,8 @@ EMSCRIPTEN_KEEPALIVE int lh_start() {
   return 1;
 }
 
-EMSCRIPTEN_KEEPALIVE void lh_frame(float dt, double catchUpBudgetMs) {
-  if (g_app) g_app->Frame(dt, catchUpBudgetMs);
+EMSCRIPTEN_KEEPALIVE void lh_frame(float dt, double catchUpBudgetMs, float pixelScale) {
+  if (g_app) g_app->Frame(dt, catchUpBudgetMs, pixelScale);
 }
 
 // phase: 0 down, 1 move, 2 up, 3 cancel; x and y in canvas units.

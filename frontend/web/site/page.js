@@ -253,6 +253,10 @@
   }
 
   const patterns = new Map();
+  // Pictures the module drew once and shows each frame, by its id; `g` is where drawing goes
+  // now (the page's canvas, or a picture being drawn), `outer` where it goes back to.
+  const pictures = new Map();
+  let g = ctx, outer = null;
   function pattern(source) {
     let p = patterns.get(source);
     if (!p) { p = ctx.createPattern(source, 'repeat'); patterns.set(source, p); }
@@ -261,51 +265,52 @@
 
   function roundedPath(x, y, w, h, r) {
     r = Math.max(0, Math.min(r, w / 2, h / 2));
-    ctx.beginPath();
-    ctx.moveTo(x + r, y);
-    ctx.arcTo(x + w, y, x + w, y + h, r);
-    ctx.arcTo(x + w, y + h, x, y + h, r);
-    ctx.arcTo(x, y + h, x, y, r);
-    ctx.arcTo(x, y, x + w, y, r);
-    ctx.closePath();
+    g.beginPath();
+    g.moveTo(x + r, y);
+    g.arcTo(x + w, y, x + w, y + h, r);
+    g.arcTo(x + w, y + h, x, y + h, r);
+    g.arcTo(x, y + h, x, y, r);
+    g.arcTo(x, y, x + w, y, r);
+    g.closePath();
   }
 
   function baseTransform() { ctx.setTransform(view.k, 0, 0, view.k, view.ox, view.oy); }
 
   // Replays one frame. The numbers after each opcode are as the module's canvas painter puts them.
   function replay(c, text) {
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = 1;
-    ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    g = ctx;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    g.fillStyle = '#000';
+    g.fillRect(0, 0, canvas.width, canvas.height);
     baseTransform();
-    ctx.save();
-    ctx.beginPath(); ctx.rect(0, 0, CANVAS_W, CANVAS_H); ctx.clip();  // the letterbox
-    ctx.save();
+    g.save();
+    g.beginPath(); g.rect(0, 0, CANVAS_W, CANVAS_H); g.clip();  // the letterbox
+    g.save();
     const n = c.length;
     let i = 0;
     while (i < n) {
       const op = c[i++];
       switch (op) {
         case 1: {  // rect: x y w h rgb a
-          ctx.fillStyle = colour(c[i + 4], c[i + 5]);
-          ctx.fillRect(c[i], c[i + 1], c[i + 2], c[i + 3]);
+          g.fillStyle = colour(c[i + 4], c[i + 5]);
+          g.fillRect(c[i], c[i + 1], c[i + 2], c[i + 3]);
           i += 6; break;
         }
         case 2: {  // rounded rect: x y w h radius rgb a
-          ctx.fillStyle = colour(c[i + 5], c[i + 6]);
+          g.fillStyle = colour(c[i + 5], c[i + 6]);
           roundedPath(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 4]);
-          ctx.fill();
+          g.fill();
           i += 7; break;
         }
         case 3: {  // gradient: x y w h radius rgbTop aTop rgbBottom aBottom
           const y = c[i + 1], h = c[i + 3];
-          const g = ctx.createLinearGradient(0, y, 0, y + h);
+          const g = g.createLinearGradient(0, y, 0, y + h);
           g.addColorStop(0, colour(c[i + 5], c[i + 6]));
           g.addColorStop(1, colour(c[i + 7], c[i + 8]));
-          ctx.fillStyle = g;
-          if (c[i + 4] > 0) { roundedPath(c[i], y, c[i + 2], h, c[i + 4]); ctx.fill(); }
-          else ctx.fillRect(c[i], y, c[i + 2], h);
+          g.fillStyle = g;
+          if (c[i + 4] > 0) { roundedPath(c[i], y, c[i + 2], h, c[i + 4]); g.fill(); }
+          else g.fillRect(c[i], y, c[i + 2], h);
           i += 9; break;
         }
         case 4: {  // soft shadow: x y w h radius blur rgb a
@@ -313,43 +318,43 @@
           const x = c[i], y = c[i + 1], w = c[i + 2], h = c[i + 3], r = c[i + 4], blur = c[i + 5];
           const inset = Math.min(blur / 2, Math.min(w, h) / 2 - 0.5), out = blur / 2;
           const layers = 6, a = 1 - Math.pow(1 - c[i + 7] / 255, 1 / layers);
-          ctx.fillStyle = colour(c[i + 6], 255);
-          ctx.globalAlpha = a;
+          g.fillStyle = colour(c[i + 6], 255);
+          g.globalAlpha = a;
           for (let k = 0; k < layers; ++k) {
             const e = out - (out + inset) * (k + 0.5) / layers;
             roundedPath(x - e, y - e, w + 2 * e, h + 2 * e, Math.max(0, r + e));
-            ctx.fill();
+            g.fill();
           }
-          ctx.globalAlpha = 1;
+          g.globalAlpha = 1;
           i += 8; break;
         }
         case 5: {  // ellipse: cx cy rx ry rgb a
-          ctx.fillStyle = colour(c[i + 4], c[i + 5]);
-          ctx.beginPath();
-          ctx.ellipse(c[i], c[i + 1], c[i + 2], c[i + 3], 0, 0, 2 * Math.PI);
-          ctx.fill();
+          g.fillStyle = colour(c[i + 4], c[i + 5]);
+          g.beginPath();
+          g.ellipse(c[i], c[i + 1], c[i + 2], c[i + 3], 0, 0, 2 * Math.PI);
+          g.fill();
           i += 6; break;
         }
         case 6: {  // polygon: count rgb a, then x y for each point
           const count = c[i];
-          ctx.fillStyle = colour(c[i + 1], c[i + 2]);
+          g.fillStyle = colour(c[i + 1], c[i + 2]);
           i += 3;
-          ctx.beginPath();
-          ctx.moveTo(c[i], c[i + 1]);
-          for (let k = 1; k < count; ++k) ctx.lineTo(c[i + 2 * k], c[i + 2 * k + 1]);
-          ctx.closePath();
-          ctx.fill();
+          g.beginPath();
+          g.moveTo(c[i], c[i + 1]);
+          for (let k = 1; k < count; ++k) g.lineTo(c[i + 2 * k], c[i + 2 * k + 1]);
+          g.closePath();
+          g.fill();
           i += 2 * count; break;
         }
         case 7: {  // arc: cx cy radius thickness from to rgb a (radians counter-clockwise, y up)
           const from = c[i + 4], to = c[i + 5];
-          ctx.strokeStyle = colour(c[i + 6], c[i + 7]);
-          ctx.lineWidth = c[i + 3];
-          ctx.lineCap = 'butt';
-          ctx.beginPath();
-          if (Math.abs(to - from) >= 2 * Math.PI) ctx.arc(c[i], c[i + 1], c[i + 2], 0, 2 * Math.PI);
-          else ctx.arc(c[i], c[i + 1], c[i + 2], -from, -to, to > from);
-          ctx.stroke();
+          g.strokeStyle = colour(c[i + 6], c[i + 7]);
+          g.lineWidth = c[i + 3];
+          g.lineCap = 'butt';
+          g.beginPath();
+          if (Math.abs(to - from) >= 2 * Math.PI) g.arc(c[i], c[i + 1], c[i + 2], 0, 2 * Math.PI);
+          else g.arc(c[i], c[i + 1], c[i + 2], -from, -to, to > from);
+          g.stroke();
           i += 8; break;
         }
         case 8: {  // image: id x y w h u v width height rgb a
@@ -359,32 +364,78 @@
             const sx = w / (c[i + 7] * img.width), sy = h / (c[i + 8] * img.height);
             const p = pattern(tinted(img, c[i + 9]));
             p.setTransform(new DOMMatrix([sx, 0, 0, sy, x - c[i + 5] * img.width * sx, y - c[i + 6] * img.height * sy]));
-            ctx.globalAlpha = c[i + 10] / 255;
-            ctx.fillStyle = p;
-            ctx.fillRect(x, y, w, h);
-            ctx.globalAlpha = 1;
+            g.globalAlpha = c[i + 10] / 255;
+            g.fillStyle = p;
+            g.fillRect(x, y, w, h);
+            g.globalAlpha = 1;
           }
           i += 11; break;
         }
         case 9: {  // text: x y size bold rgb a offset length
-          ctx.font = fontOf(c[i + 2], c[i + 3] !== 0);
-          ctx.fillStyle = colour(c[i + 4], c[i + 5]);
-          ctx.fillText(decoder.decode(text.subarray(c[i + 6], c[i + 6] + c[i + 7])), c[i], c[i + 1]);
+          g.font = fontOf(c[i + 2], c[i + 3] !== 0);
+          g.fillStyle = colour(c[i + 4], c[i + 5]);
+          g.fillText(decoder.decode(text.subarray(c[i + 6], c[i + 6] + c[i + 7])), c[i], c[i + 1]);
           i += 8; break;
         }
         case 10: {  // clip: x y w h, a negative width for none
-          ctx.restore();
-          ctx.save();
-          if (c[i + 2] >= 0) { ctx.beginPath(); ctx.rect(c[i], c[i + 1], c[i + 2], c[i + 3]); ctx.clip(); }
+          g.restore();
+          g.save();
+          if (c[i + 2] >= 0) { g.beginPath(); g.rect(c[i], c[i + 1], c[i + 2], c[i + 3]); g.clip(); }
           i += 4; break;
+        }
+        case 11: {  // picture begin: id width height scale originX originY
+          let pic = pictures.get(c[i]);
+          if (!pic) { pic = { canvas: document.createElement('canvas'), width: 0, height: 0, tinted: new Map() }; pictures.set(c[i], pic); }
+          if (pic.canvas.width !== c[i + 1] || pic.canvas.height !== c[i + 2]) { pic.canvas.width = c[i + 1]; pic.canvas.height = c[i + 2]; }
+          pic.width = c[i + 1]; pic.height = c[i + 2];
+          pic.tinted.clear();
+          patterns.delete(pic.canvas);
+          outer = g;
+          g = pic.canvas.getContext('2d');
+          g.setTransform(1, 0, 0, 1, 0, 0);
+          g.clearRect(0, 0, pic.width, pic.height);
+          const k = c[i + 3];
+          g.setTransform(k, 0, 0, k, -c[i + 4] * k, -c[i + 5] * k);
+          g.save();
+          g.save();
+          i += 6; break;
+        }
+        case 12: {  // picture end
+          g.restore();
+          g.restore();
+          g = outer || ctx;
+          break;
+        }
+        case 13: {  // picture: id x y w h rgb a degrees pivotX pivotY
+          const pic = pictures.get(c[i]);
+          if (pic) {
+            const source = tinted(pic, c[i + 5]);
+            g.globalAlpha = c[i + 6] / 255;
+            const degrees = c[i + 7];
+            if (degrees) {
+              g.save();
+              g.translate(c[i + 8], c[i + 9]);
+              g.rotate(-degrees * Math.PI / 180);
+              g.drawImage(source, c[i + 1] - c[i + 8], c[i + 2] - c[i + 9], c[i + 3], c[i + 4]);
+              g.restore();
+            } else {
+              g.drawImage(source, c[i + 1], c[i + 2], c[i + 3], c[i + 4]);
+            }
+            g.globalAlpha = 1;
+          }
+          i += 10; break;
+        }
+        case 14: {  // picture dropped: id
+          pictures.delete(c[i]);
+          i += 1; break;
         }
         default:
           console.error('Unknown drawing command ' + op + ' at ' + (i - 1));
           i = n;
       }
     }
-    ctx.restore();
-    ctx.restore();
+    g.restore();
+    g.restore();
   }
 
   function fit() {
@@ -600,7 +651,7 @@
     const dt = lastFrame ? (now - lastFrame) / 1000 : 1 / 60;
     lastFrame = now;
     // Missed time gets most of a frame, so the page keeps drawing its progress.
-    Module._lh_frame(dt, 12);
+    Module._lh_frame(dt, 12, view.k);
     ++frames;
     pumpSound();
   }
