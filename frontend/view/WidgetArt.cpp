@@ -197,7 +197,7 @@ void WidgetArt::Button(ArtContext& ctx, const engine::GameObject& object, const 
     inner.surface = fill;
     Box textBox = Inset(face, std::min(18.0f, face.w * 0.08f), 2);
     engine::Text copy;
-    copy.text = said ? *said : caption->text;
+    copy.text = said ? *said : caption->text.str();
     copy.fontSize = caption->fontSize;
     copy.alignment = caption->alignment;
     copy.color = IsDefaultWhite(caption->color) ? engine::Color{ink.r / 255.0f, ink.g / 255.0f, ink.b / 255.0f, 1}
