@@ -111,7 +111,9 @@ const Look kLooks[] = {
     {visual::kRoadCanvas, [](ArtContext& c, const engine::GameObject&, Box b) { RoadArt::Background(c, b); }, true},
     {visual::kSpaceCanvas, [](ArtContext& c, const engine::GameObject& canvas, Box b) {
        // A backdrop of its own covers the canvas with the same sky: drawn once, not twice.
-       const bool covered = std::ranges::any_of(canvas.children(), [](const auto& child) {
+       // std::any_of, not the ranges form: the browser build's library has no ranges algorithms.
+       const auto& children = canvas.children();
+       const bool covered = std::any_of(children.begin(), children.end(), [](const auto& child) {
          const std::optional<Box> box = CanvasBox(*child);
          return child->visual == "space-backdrop" && child->activeSelf() && child->localScale.x == 1 &&
                 child->localScale.y == 1 && box && box->x <= 0 && box->y <= 0 && box->right() >= kCanvasWidth &&

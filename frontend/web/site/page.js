@@ -305,10 +305,10 @@
         }
         case 3: {  // gradient: x y w h radius rgbTop aTop rgbBottom aBottom
           const y = c[i + 1], h = c[i + 3];
-          const g = g.createLinearGradient(0, y, 0, y + h);
-          g.addColorStop(0, colour(c[i + 5], c[i + 6]));
-          g.addColorStop(1, colour(c[i + 7], c[i + 8]));
-          g.fillStyle = g;
+          const gradient = g.createLinearGradient(0, y, 0, y + h);
+          gradient.addColorStop(0, colour(c[i + 5], c[i + 6]));
+          gradient.addColorStop(1, colour(c[i + 7], c[i + 8]));
+          g.fillStyle = gradient;
           if (c[i + 4] > 0) { roundedPath(c[i], y, c[i + 2], h, c[i + 4]); g.fill(); }
           else g.fillRect(c[i], y, c[i + 2], h);
           i += 9; break;
@@ -419,7 +419,16 @@
               g.drawImage(source, c[i + 1] - c[i + 8], c[i + 2] - c[i + 9], c[i + 3], c[i + 4]);
               g.restore();
             } else {
-              g.drawImage(source, c[i + 1], c[i + 2], c[i + 3], c[i + 4]);
+              // At its own size a picture lands on whole pixels: a plain copy, sharp and cheapest.
+              const m = g.getTransform();
+              const px = m.a * c[i + 1] + m.e, py = m.d * c[i + 2] + m.f;
+              if (m.b === 0 && m.c === 0 && Math.abs(m.a * c[i + 3] - pic.width) < 0.05 && Math.abs(m.d * c[i + 4] - pic.height) < 0.05) {
+                g.setTransform(1, 0, 0, 1, 0, 0);
+                g.drawImage(source, Math.round(px), Math.round(py));
+                g.setTransform(m);
+              } else {
+                g.drawImage(source, c[i + 1], c[i + 2], c[i + 3], c[i + 4]);
+              }
             }
             g.globalAlpha = 1;
           }

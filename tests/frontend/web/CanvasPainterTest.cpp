@@ -113,5 +113,49 @@ TEST(CanvasPainterTest, ImagesKeepSmallOffsetsOnALongDrive) {
   EXPECT_EQ(c[11], 128);
 }
 
+TEST(CanvasPainterTest, APictureIsDrawnOnceAndShownAfterUntilItsStateChanges) {
+  Recorder r;
+  CanvasPainter& p = r.painter;
+  int drawn = 0;
+  auto art = [&drawn](Painter& q) {
+    ++drawn;
+    q.FillRect({10, 20, 100, 50}, Rgba{});
+  };
+  auto ops = [&p] {
+    std::vector<int> out;
+    const std::vector<float>& c = p.commands();
+    for (std::size_t i = 0; i < c.size();) {
+      const int op = static_cast<int>(c[i]);
+      out.push_back(op);
+      const std::size_t sizes[] = {0, 6, 7, 9, 8, 6, 0, 8, 11, 8, 4, 6, 0, 10, 1};
+      i += 1 + sizes[op];
+    }
+    return out;
+  };
+  for (int frame = 0; frame < 3; ++frame) {
+    p.BeginFrame(2);
+    p.PushTransform(100, 0, 1);
+    p.PushOpacity(0.5f);
+    p.DrawPicture({"box", frame < 2 ? 0u : 1u}, {10, 20, 100, 50}, art);
+    p.FillRect({0, 0, 1, 1}, Rgba{});
+    if (frame == 0) {
+      EXPECT_EQ(ops(), (std::vector<int>{CanvasPainter::kPictureBegin, CanvasPainter::kRect, CanvasPainter::kPictureEnd,
+                                         CanvasPainter::kPicture, CanvasPainter::kRect}));
+      const std::vector<float>& c = p.commands();
+      EXPECT_EQ((std::vector<float>(c.begin() + 2, c.begin() + 7)), (std::vector<float>{200, 100, 2, 10, 20}))
+          << "twice the canvas units, from the area's corner";
+      EXPECT_EQ(c[8], 10) << "the art draws where it would on screen, without the transform";
+      EXPECT_EQ(c[13], 255) << "nor the opacity";
+      EXPECT_EQ((std::vector<float>(c.begin() + 17, c.begin() + 21)), (std::vector<float>{110, 20, 100, 50}));
+      EXPECT_EQ(c[22], 128) << "the picture is shown at the opacity";
+      EXPECT_EQ(c.back(), 128) << "what follows has the transform and opacity back";
+    }
+    if (frame == 1) {
+      EXPECT_EQ(ops(), (std::vector<int>{CanvasPainter::kPicture, CanvasPainter::kRect}));
+    }
+  }
+  EXPECT_EQ(drawn, 2) << "once, and again for the new state";
+}
+
 }  // namespace
 }  // namespace longhaul::frontend::web
