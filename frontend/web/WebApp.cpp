@@ -427,8 +427,12 @@ void WebApp::Visibility(bool visible, double hiddenSeconds) {
     }
     hidden_ = false;
     const double missed = std::clamp(hiddenSeconds, 0.0, kMaxCatchUpSeconds);
-    // A stretch of whole tenths is that many steps, whatever the rounding of the division.
-    catchUpTotal_ = catchUpLeft_ = static_cast<long long>(std::floor(missed * kCatchUpStepsPerSecond + 1e-6));
+    // A stretch of whole tenths is that many steps, whatever the rounding of the division. A
+    // page hidden again before it caught up adds the new stretch to what is left.
+    const long long steps = static_cast<long long>(std::floor(missed * kCatchUpStepsPerSecond + 1e-6));
+    const long long most = static_cast<long long>(kMaxCatchUpSeconds * kCatchUpStepsPerSecond);
+    catchUpLeft_ = std::min(most, catchUpLeft_ + steps);
+    catchUpTotal_ = catchUpLeft_;
     if (hiddenSeconds > kMaxCatchUpSeconds)
       Log("The page was hidden for " + std::to_string(static_cast<long long>(hiddenSeconds)) +
           " s; the first " + std::to_string(static_cast<long long>(kMaxCatchUpSeconds)) + " s are run again");

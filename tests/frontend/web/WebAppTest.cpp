@@ -118,6 +118,17 @@ TEST(WebAppTest, AHiddenStretchIsRunInTenthsOfASecondSpreadOverFrames) {
   while (p.app.catchingUp()) p.app.Frame(1.0f / 60, 1000);
   EXPECT_NEAR(p.EngineTime() - hiddenAt, 90, 0.05) << "the same time as ten frames a second would have run";
 
+  // Hidden again halfway: what was left and the new stretch are both run.
+  p.app.Visibility(false, 0);
+  p.app.Visibility(true, 20);
+  p.app.Frame(1.0f / 60, 0.01);
+  p.app.Visibility(false, 0);
+  const double again = p.EngineTime();
+  p.app.Visibility(true, 30);
+  while (p.app.catchingUp()) p.app.Frame(1.0f / 60, 1000);
+  EXPECT_GT(p.EngineTime() - again, 30.05);
+  EXPECT_LT(p.EngineTime() - again, 50);
+
   // Beyond the longest stretch, the first part is run and the rest is not.
   p.app.Visibility(false, 0);
   p.app.Visibility(true, WebApp::kMaxCatchUpSeconds * 3);
