@@ -665,6 +665,14 @@
     pumpSound();
   }
 
+  function failed(e) {
+    console.error(e);
+    const cover = document.getElementById('failed');
+    cover.textContent = 'Long Haul could not start: ' + (e && e.message || e);
+    show('loading', false);
+    show('failed', true);
+  }
+
   async function start() {
     try {
       fit();
@@ -679,16 +687,14 @@
       if (document.visibilityState === 'hidden') hide();
       requestAnimationFrame(frame);
     } catch (e) {
-      console.error(e);
-      const failed = document.getElementById('failed');
-      failed.textContent = 'Long Haul could not start: ' + (e && e.message || e);
-      show('loading', false);
-      show('failed', true);
+      failed(e);
     }
   }
 
   self.Module = {
     onRuntimeInitialized: start,
+    // The module could not load or stopped (no WebAssembly, a broken download).
+    onAbort: (what) => failed(new Error(String(what))),
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
   };
