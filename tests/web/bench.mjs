@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { close, frames, key, launch, open, siteDir, startServer, stopServer, toPage } from './helpers.mjs';
+import { GAS, close, frames, key, launch, open, press, siteDir, startServer, stopServer } from './helpers.mjs';
 
 const count = Number(process.argv[2] || 300);
 
@@ -32,9 +32,7 @@ const browser = await launch({ width: 1280, height: 720 });
 try {
   const page = await open(browser, server.url);
   await key(page, 'Escape');
-  const gas = await toPage(page, 1760, 950);
-  await page.mouse.move(gas.x, gas.y);
-  await page.mouse.down();
+  await press(page, GAS);
   await frames(page, 30);
   const result = await page.evaluate((n) => {
     const canvas = document.getElementById('game');

@@ -79,6 +79,22 @@ export async function toPage(page, x, y) {
   }, x, y);
 }
 
+// Canvas units of the gas and brake pedals.
+export const GAS = { x: 1760, y: 950 }, BRAKE = { x: 160, y: 950 };
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The mouse pressed on a canvas point; it is let go after `ms`, or stays down without it.
+export async function press(page, point, ms) {
+  const at = await toPage(page, point.x, point.y);
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  if (ms === undefined) return;
+  await sleep(ms);
+  await page.mouse.up();
+  await frames(page, 2);
+}
+
 export async function tap(page, x, y) {
   const at = await toPage(page, x, y);
   await page.mouse.click(at.x, at.y);

@@ -5,15 +5,12 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { close, frames, key, launch, meanColour, open, siteDir, startServer, stopServer, toPage } from './helpers.mjs';
+import { BRAKE, GAS, close, frames, key, launch, meanColour, open, press, siteDir, sleep, startServer, stopServer, toPage } from './helpers.mjs';
 
 const shots = process.env.LONGHAUL_SCREENSHOTS || path.resolve(siteDir, '..', 'screenshots');
 let server;
 before(async () => { server = await startServer(); });
 after(async () => { await stopServer(server); });
-
-// Canvas units of the gas and brake pedals.
-const GAS = { x: 1760, y: 950 }, BRAKE = { x: 160, y: 950 };
 
 async function started(browser) {
   const page = await open(browser, server.url);
@@ -54,10 +51,8 @@ test('two seconds of a held pointer on the gas drive the car', async () => {
   try {
     const page = await started(browser);
     const start = await page.evaluate(() => longhaul.distance());
-    const at = await toPage(page, GAS.x, GAS.y);
-    await page.mouse.move(at.x, at.y);
-    await page.mouse.down();
-    await new Promise((r) => setTimeout(r, 2000));
+    await press(page, GAS);
+    await sleep(2000);
     assert.equal(await page.evaluate(() => longhaul.held()), 1);
     await page.mouse.up();
     await frames(page, 2);
@@ -85,7 +80,7 @@ test('two fingers hold gas and brake as two pointers; lifting one leaves the oth
     await frames(page, 5);
     assert.equal(await page.evaluate(() => longhaul.held()), 1);
     const before = await page.evaluate(() => longhaul.distance());
-    await new Promise((r) => setTimeout(r, 2000));
+    await sleep(2000);
     const after = await page.evaluate(() => longhaul.distance());
     assert.ok(after > before + 1, `the gas is still held: ${before} then ${after}`);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [g] });
@@ -100,9 +95,7 @@ test('losing the focus lets go of every held pointer', async () => {
   const browser = await launch();
   try {
     const page = await started(browser);
-    const at = await toPage(page, GAS.x, GAS.y);
-    await page.mouse.move(at.x, at.y);
-    await page.mouse.down();
+    await press(page, GAS);
     await frames(page, 3);
     assert.equal(await page.evaluate(() => longhaul.held()), 1);
     await page.evaluate(() => window.dispatchEvent(new Event('blur')));

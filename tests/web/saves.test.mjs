@@ -3,22 +3,11 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { close, frames, key, launch, open, startServer, stopServer, toPage, waitReady } from './helpers.mjs';
+import { GAS, close, frames, key, launch, open, press, sleep, startServer, stopServer, waitReady } from './helpers.mjs';
 
 let server;
 before(async () => { server = await startServer(); });
 after(async () => { await stopServer(server); });
-
-const GAS = { x: 1760, y: 950 };
-
-async function drive(page, ms) {
-  const at = await toPage(page, GAS.x, GAS.y);
-  await page.mouse.move(at.x, at.y);
-  await page.mouse.down();
-  await new Promise((r) => setTimeout(r, ms));
-  await page.mouse.up();
-  await frames(page, 2);
-}
 
 function storedSave(page) {
   return page.evaluate(() => new Promise((resolve) => {
@@ -37,7 +26,7 @@ async function storedAfter(page, seq) {
   for (let i = 0; i < 50; ++i) {
     const stored = await storedSave(page);
     if (stored && stored.seq > seq) return stored;
-    await new Promise((r) => setTimeout(r, 100));
+    await sleep(100);
   }
   return null;
 }
@@ -47,7 +36,7 @@ test('Ctrl+S reaches IndexedDB and a reload goes on from it', async () => {
   try {
     const page = await open(browser, server.url);
     await key(page, 'Escape');
-    await drive(page, 1500);
+    await press(page, GAS, 1500);
     await page.keyboard.down('Control');
     await page.keyboard.press('s');
     await page.keyboard.up('Control');
@@ -74,10 +63,8 @@ test('a tab closed mid-drive keeps what was driven, and a new profile starts a n
   try {
     const page = await open(browser, server.url);
     await key(page, 'Escape');
-    const at = await toPage(page, GAS.x, GAS.y);
-    await page.mouse.move(at.x, at.y);
-    await page.mouse.down();
-    await new Promise((r) => setTimeout(r, 1500));
+    await press(page, GAS);
+    await sleep(1500);
     const driven = await page.evaluate(() => longhaul.distance());
     assert.ok(driven > 1);
     await page.close({ runBeforeUnload: true });

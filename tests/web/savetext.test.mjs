@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { close, frames, key, launch, open, siteDir, startServer, stopServer, toPage } from './helpers.mjs';
+import { GAS, close, frames, key, launch, open, press as hold, siteDir, startServer, stopServer, toPage } from './helpers.mjs';
 
 const shots = process.env.LONGHAUL_SCREENSHOTS || path.resolve(siteDir, '..', 'screenshots');
 let server;
@@ -29,11 +29,7 @@ test('copy, reset and paste bring the game back; a damaged text is refused', asy
       ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     const page = await open(browser, server.url);
     await key(page, 'Escape');
-    const gas = await toPage(page, 1760, 950);
-    await page.mouse.move(gas.x, gas.y);
-    await page.mouse.down();
-    await new Promise((r) => setTimeout(r, 1500));
-    await page.mouse.up();
+    await hold(page, GAS, 1500);
     await frames(page, 30);
     const driven = await page.evaluate(() => longhaul.distance());
     assert.ok(driven > 1);
