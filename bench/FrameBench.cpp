@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "game/core/NumberFormat.h"
 #include "game/core/StorageService.h"
 
 namespace {
@@ -76,10 +77,30 @@ void BM_SceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrame);
 
-// The floor of a frame: the texts its labels show, each formatted bare with snprintf from the
-// numbers it shows, without the engine, the records or the rules around them. The format is
+// The same frame with every label read afterwards, as a front end that draws them reads them:
+// the labels' texts are written then, once per change.
+void BM_SceneFrameReadingLabels(benchmark::State& state) {
+  bench::BenchScene scene;
+  Play(scene);
+  std::vector<const engine::Text*> labels;
+  for (const char* address : kFrameLabels)
+    if (const auto* text = scene.Find<engine::Text>(address)) labels.push_back(text);
+  auto money = services::StorageService::Money();
+  auto ship = services::StorageService::Stuff();
+  for (auto _ : state) {
+    scene.host.Frame(kFrame);
+    money->SetFuel(10);
+    if (ship->Fuel() < 100) ship->SetFuel(1000);
+    for (const engine::Text* label : labels) benchmark::DoNotOptimize(label->text.str().data());
+  }
+  state.counters["labels"] = static_cast<double>(labels.size());
+}
+BENCHMARK(BM_SceneFrameReadingLabels);
+
+// The old floor of a frame: the texts its labels show, each formatted bare with snprintf from
+// the numbers it shows, without the engine, the records or the rules around them. The format is
 // read off the label's own text: each number becomes a conversion with its digits, the rest
-// is kept as it is.
+// is kept as it is. snprintf is slower than the game's own writer, so this floor is low.
 struct FloorLabel {
   std::string format;
   double values[4] = {0, 0, 0, 0};
@@ -144,5 +165,88 @@ void BM_SceneFrameFloorSnprintf(benchmark::State& state) {
   state.counters["labels"] = static_cast<double>(labels.size());
 }
 BENCHMARK(BM_SceneFrameFloorSnprintf);
+
+// The honest floor: the same texts written with the game's own fixed-point writer into strings
+// kept from frame to frame, read off each label as pieces: the words kept as they are and each
+// number as its value, its decimals and, for a zero-padded one, its width. Checked to write
+// exactly the labels' texts before it is timed.
+struct WriterPiece {
+  std::string words;  // before the number
+  bool number = false;
+  double value = 0;
+  int decimals = 0;
+  std::size_t width = 0;
+};
+struct WriterLabel {
+  std::vector<WriterPiece> pieces;
+  std::string text;
+};
+
+WriterLabel WriterOf(const std::string& text) {
+  WriterLabel label;
+  WriterPiece piece;
+  bool inTag = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '<') inTag = true;
+    if (c == '>') inTag = false;
+    if (inTag || !std::isdigit(static_cast<unsigned char>(c))) {
+      piece.words += c;
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end + 1 < text.size() && text[end] == '.' && std::isdigit(static_cast<unsigned char>(text[end + 1]))) {
+      const std::size_t point = end++;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+      piece.decimals = static_cast<int>(end - point - 1);
+    }
+    const std::string digits = text.substr(i, end - i);
+    piece.number = true;
+    piece.value = std::strtod(digits.c_str(), nullptr);
+    piece.width = digits.size() > 1 && digits[0] == '0' && digits[1] != '.' ? digits.size() : 0;
+    label.pieces.push_back(std::move(piece));
+    piece = WriterPiece{};
+    i = end;
+  }
+  label.pieces.push_back(std::move(piece));
+  return label;
+}
+
+void Write(WriterLabel& label) {
+  label.text.clear();
+  for (const WriterPiece& piece : label.pieces) {
+    label.text += piece.words;
+    if (!piece.number) continue;
+    const std::size_t at = label.text.size();
+    core::AppendFixed(label.text, piece.value, piece.decimals);
+    if (label.text.size() - at < piece.width) label.text.insert(at, piece.width - (label.text.size() - at), '0');
+  }
+}
+
+void BM_SceneFrameFloorWriter(benchmark::State& state) {
+  bench::BenchScene scene;
+  Play(scene);
+  std::vector<WriterLabel> labels;
+  for (const char* address : kFrameLabels) {
+    const auto* text = scene.Find<engine::Text>(address);
+    if (!text) continue;
+    labels.push_back(WriterOf(text->text));
+    Write(labels.back());
+    if (labels.back().text != text->text.str()) {
+      state.SkipWithError((std::string("the floor does not write the text of ") + address).c_str());
+      return;
+    }
+  }
+  for (auto _ : state) {
+    for (WriterLabel& label : labels) {
+      Write(label);
+      benchmark::DoNotOptimize(label.text.data());
+    }
+  }
+  state.counters["labels"] = static_cast<double>(labels.size());
+}
+BENCHMARK(BM_SceneFrameFloorWriter);
 
 }  // namespace

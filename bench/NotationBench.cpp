@@ -1,10 +1,13 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cctype>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/core/Notation.h"
 
@@ -13,11 +16,11 @@ namespace {
 using longhaul::core::Notation;
 
 // One amount of each kind the player sees: plain below 1000, one for every suffix, and the
-// exponent form. The floor gets the mantissa and the tail already worked out, so it pays only
-// for printing and joining.
+// exponent form. The old floor gets the mantissa and the tail already worked out and prints the
+// mantissa with the library's double printing, which is slower than the game's own path.
 struct Amount {
   double x;
-  const char* code;
+  std::string_view code;  // as a literal at a call site: its length is known
   double mantissa;
   int decimals;
   std::string_view suffix;  // empty: plain; otherwise the suffix or the exponent
@@ -78,5 +81,65 @@ void BM_NotationFloorToChars(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(kAmounts.size());
 }
 BENCHMARK(BM_NotationFloorToChars);
+
+// The honest floor: the same 16 texts built from integers, the number read off the game's own
+// text as its digits without the point and how many decimals it has, and the rest of the text
+// kept as it is. It pays for integer printing and joining and nothing else, and it is checked to
+// write exactly the game's texts before it is timed.
+struct IntegerText {
+  std::uint64_t digits = 0;
+  int decimals = 0;
+  std::string tail;
+};
+
+IntegerText ReadOff(const std::string& text) {
+  IntegerText out;
+  std::size_t i = 0;
+  for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'); ++i)
+    if (text[i] != '.') out.digits = out.digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  const std::size_t point = text.find('.');
+  out.decimals = point < i ? static_cast<int>(i - point - 1) : 0;
+  out.tail = text.substr(i);
+  return out;
+}
+
+void AppendInteger(std::string& out, const IntegerText& t) {
+  std::array<char, 24> digits{};
+  char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), t.digits).ptr;
+  std::size_t count = static_cast<std::size_t>(end - digits.data());
+  const auto decimals = static_cast<std::size_t>(t.decimals);
+  if (decimals > 0 && count <= decimals) {
+    out.append("0.").append(decimals - count, '0').append(digits.data(), count);
+  } else if (decimals > 0) {
+    out.append(digits.data(), count - decimals).append(".").append(end - decimals, decimals);
+  } else {
+    out.append(digits.data(), count);
+  }
+  out.append(t.tail);
+}
+
+void BM_NotationFloorIntegers(benchmark::State& state) {
+  std::vector<IntegerText> texts;
+  for (const Amount& a : kAmounts) {
+    const std::string game = Notation::NotationMethod(a.x, a.code);
+    texts.push_back(ReadOff(game));
+    std::string floor;
+    AppendInteger(floor, texts.back());
+    if (floor != game) {
+      state.SkipWithError(("the floor writes " + floor + " where the game writes " + game).c_str());
+      return;
+    }
+  }
+  for (auto _ : state) {
+    for (const IntegerText& t : texts) {
+      std::string text;
+      text.reserve(32);
+      AppendInteger(text, t);
+      benchmark::DoNotOptimize(text);
+    }
+  }
+  state.counters["items"] = static_cast<double>(texts.size());
+}
+BENCHMARK(BM_NotationFloorIntegers);
 
 }  // namespace

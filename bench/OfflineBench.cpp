@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "bench/BenchScene.h"
 #include "game/core/StorageService.h"
@@ -36,5 +37,19 @@ void BM_OfflinePassSevenDays10000Legs(benchmark::State& state) {
   if (money->CurrentGoal() < 10000) state.SkipWithError("the pass did not reach the table's end");
 }
 BENCHMARK(BM_OfflinePassSevenDays10000Legs);
+
+// Its floor: the same distance walked through a bare table of the same 10,000 legs, a subtraction
+// and a comparison per leg, without the records, the route or the start around them.
+void BM_OfflineFloorWalkLegs(benchmark::State& state) {
+  std::vector<double> legs(10000, 100);
+  for (auto _ : state) {
+    double left = 30.0 * 7 * 24 * 3600;
+    std::size_t leg = 0;
+    while (leg < legs.size() && left >= legs[leg]) left -= legs[leg++];
+    benchmark::DoNotOptimize(left);
+    benchmark::DoNotOptimize(leg);
+  }
+}
+BENCHMARK(BM_OfflineFloorWalkLegs);
 
 }  // namespace

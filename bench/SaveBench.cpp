@@ -66,6 +66,20 @@ void BM_DecodeFiveRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeFiveRecords);
 
+// The floor of both: the five files' bytes copied into new buffers, the least that making them
+// or taking them in can cost.
+void BM_CopyFiveFilesBytes(benchmark::State& state) {
+  Session session;
+  std::vector<std::vector<std::uint8_t>> files;
+  for (const auto& record : session.Records()) files.push_back(services::SaveCodec::Encode(*record));
+  for (auto _ : state)
+    for (const auto& file : files) {
+      std::vector<std::uint8_t> bytes(file);
+      benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(BM_CopyFiveFilesBytes);
+
 // Everything a pause costs on the disk and everything a start reads back, against the least a
 // save that survives a power cut can do: each file's bytes written to a new file, flushed to the
 // disk and renamed over the old one, and the folder flushed once so the renames last. The disk

@@ -11,6 +11,12 @@ function(longhaul_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # clang spells this one -Winconsistent-missing-override and enables it by default.
     target_compile_options(${target} PRIVATE -Wsuggest-override)
+    # GCC 12 at -O3 flags a literal put before a std::string temporary ("$" + text) as an
+    # overlapping copy inside the library's own insert, a known false positive of that release.
+    # Any such line trips it, so it is off for that compiler rather than dodged line by line.
+    if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
   endif()
   if(LONGHAUL_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)

@@ -7,7 +7,7 @@ namespace longhaul::engine {
 
 void Button::Press() {
   if (!interactable || !gameObject().activeInHierarchy()) return;
-  engine().Guard("click on " + gameObject().Path(), [this] { onClick.Invoke(); });
+  engine().GuardLazily([this] { return "click on " + gameObject().Path(); }, [this] { onClick.Invoke(); });
 }
 
 }  // namespace longhaul::engine

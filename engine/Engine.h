@@ -102,6 +102,18 @@ class Engine {
       LogException(where, "unknown error");
     }
   }
+  // The same, with the text of where made only when the call fails: a button pressed many times
+  // a second must not build its path each time.
+  template <class Where, class Call>
+  void GuardLazily(Where&& where, Call&& call) {
+    try {
+      std::forward<Call>(call)();
+    } catch (const std::exception& e) {
+      LogException(std::forward<Where>(where)(), e.what());
+    } catch (...) {
+      LogException(std::forward<Where>(where)(), "unknown error");
+    }
+  }
   template <class Call>
   void Guard(Component& component, std::string_view hook, Call&& call) {
     try {

@@ -23,7 +23,8 @@ void Slider::SetValue(float value) {
   const float clamped = Clamp(value);
   if (clamped == value_) return;
   value_ = clamped;
-  engine().Guard("value change of " + gameObject().Path(), [this] { onValueChanged.Invoke(value_); });
+  engine().GuardLazily([this] { return "value change of " + gameObject().Path(); },
+                       [this] { onValueChanged.Invoke(value_); });
 }
 
 }  // namespace longhaul::engine

@@ -8,7 +8,8 @@ namespace longhaul::engine {
 void Toggle::SetIsOn(bool value) {
   if (isOn_ == value) return;
   isOn_ = value;
-  engine().Guard("value change of " + gameObject().Path(), [this] { onValueChanged.Invoke(isOn_); });
+  engine().GuardLazily([this] { return "value change of " + gameObject().Path(); },
+                       [this] { onValueChanged.Invoke(isOn_); });
 }
 
 }  // namespace longhaul::engine

@@ -4,17 +4,20 @@
 
 #include "engine/AdService.h"
 #include "engine/Addressing.h"
+#include "engine/Button.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "game/core/Notation.h"
+#include "engine/Slider.h"
+#include "engine/Toggle.h"
+#include "game/core/PlayerSettings.h"
 #include "game/core/StorageService.h"
-#include "game/persistence/ConfirmDialog.h"
 #include "game/core/TimestampText.h"
 #include "game/core/Utils.h"
 #include "game/persistence/GameDataLoader.h"
 #include "game/persistence/RestorePoints.h"
 #include "game/persistence/SaveText.h"
+#include "host/CommandTable.h"
 #include "scene/Content.h"
 #include "scene/SceneZero.h"
 
@@ -33,13 +36,15 @@ engine::UtcTime StartTime(const std::optional<std::string>& text) {
 
 }  // namespace
 
-GameHost::GameHost(HostOptions options) : stateDir_(options.stateDir) {
+GameHost::GameHost(HostOptions options) : stateDir_(options.stateDir), commands_(std::make_unique<CommandTable>(*this)) {
   // The store is static; a host that follows another in the same process starts afresh.
   services::StorageService::ClearForNewSession();
-  // The player's choices live in the front's settings, which it applies after this; a host that
-  // follows another in the same process starts from the defaults.
-  core::Notation::SetStyle(core::NotationStyle::Letters);
-  services::ConfirmDialog::askBeforePrestige = true;
+  // The rules read the player's settings from this host's store; a front applies its settings
+  // file to it before the first frame.
+  core::PlayerSettingsStore::Publish(&settings_);
+  if (options.autosaveSeconds)
+    settings_.Change([&](core::PlayerSettings& s) { s.autosaveSeconds = *options.autosaveSeconds; });
+  autosave_ = options.autosave || options.autosaveSeconds.has_value();
   std::unique_ptr<engine::Clock> clock;
   if (options.fakeClock) {
     auto fake = std::make_unique<engine::FakeClock>(StartTime(options.clockStart));
@@ -92,6 +97,23 @@ void GameHost::Frame(float dt) {
   engine_->Frame(dt);
   // A reload at the end of the frame may have failed and left no scene behind.
   RequireScene();
+  Autosave(dt);
+}
+
+void GameHost::Autosave(float dt) {
+  // In the background the pause has saved already, and nothing changes until the game is back.
+  if (!autosave_ || paused_) return;
+  autosaveClock_ += dt;
+  if (autosaveClock_ < static_cast<float>(settings_.get().autosaveSeconds)) return;
+  autosaveClock_ = 0;
+  bool saved = false;
+  try {
+    saved = SaveNow();
+  } catch (const std::exception& e) {
+    engine_->log().Write(std::string("The save failed: ") + e.what());
+  }
+  engine_->log().Write(std::string(saved ? "Saved the game" : "Could not save the game") + " (autosave)");
+  if (onAutosave_) onAutosave_(saved);
 }
 
 engine::GameObject& GameHost::Resolve(std::string_view address) const {
@@ -126,6 +148,29 @@ void GameHost::Toggle(const std::string& address, bool value) {
 void GameHost::Slider(const std::string& address, float value) {
   Resolve(address);
   Queue(address, [this, value](engine::GameObject& o) { engine_->SetSlider(o, value); });
+}
+
+template <class Control, class Act>
+void GameHost::QueueFor(Control& control, Act act) {
+  RequireScene();
+  if (engine_->QueuedInputs() >= kMaxQueuedInputs)
+    throw HostError("too many inputs wait for the next frame (" + std::to_string(kMaxQueuedInputs) +
+                    "); run a frame first");
+  engine_->QueueInput([&control, alive = control.aliveToken(), act] {
+    if (!alive.expired()) act(control.gameObject());
+  });
+}
+
+void GameHost::Click(engine::Button& button) {
+  QueueFor(button, [this](engine::GameObject& o) { engine_->Click(o); });
+}
+
+void GameHost::Toggle(engine::Toggle& toggle, bool value) {
+  QueueFor(toggle, [this, value](engine::GameObject& o) { engine_->SetToggle(o, value); });
+}
+
+void GameHost::Slider(engine::Slider& slider, float value) {
+  QueueFor(slider, [this, value](engine::GameObject& o) { engine_->SetSlider(o, value); });
 }
 
 int GameHost::PointerDown(const std::string& address, std::optional<int> pointer) {
@@ -168,6 +213,7 @@ int GameHost::PointerUp(const std::string& address, std::optional<int> pointer) 
 
 void GameHost::Pause(bool paused) {
   RequireScene();
+  paused_ = paused;
   engine_->SendApplicationPause(paused);
 }
 

@@ -12,13 +12,17 @@
 
 namespace longhaul::engine {
 class AdService;
+class Button;
 class Engine;
 class FakeClock;
 class GameObject;
 class Scene;
 class ScriptedAdService;
+class Slider;
+class Toggle;
 }  // namespace longhaul::engine
 
+#include "game/core/PlayerSettings.h"
 #include "game/persistence/RestorePoints.h"
 
 namespace longhaul::model {
@@ -26,6 +30,8 @@ class Record;
 }  // namespace longhaul::model
 
 namespace longhaul::host {
+
+class CommandTable;
 
 // Something a front asked of the game that cannot be done; the message says why.
 struct HostError : std::runtime_error {
@@ -41,6 +47,11 @@ struct HostOptions {
   std::string contentPath;                // empty: scene::DefaultContentPath()
   // Makes the ad service; empty: the scripted service, which the console and tests steer.
   std::function<std::unique_ptr<engine::AdService>(engine::Engine&)> makeAdService;
+  // Saves every autosaveSeconds of the player's settings while the game is not paused. The
+  // window wants it; the console and the simulator only when asked, with an interval of their
+  // own (autosaveSeconds, which turns it on).
+  bool autosave = false;
+  std::optional<int> autosaveSeconds;
 };
 
 // Starts, drives and stops the game the same way for every front: the console, the window, the
@@ -63,6 +74,13 @@ class GameHost {
   ~GameHost();
 
   engine::Engine& engine() { return *engine_; }
+  // The console's commands and every front's own, answered as JSON.
+  CommandTable& commands() { return *commands_; }
+  // The player's settings: every change goes through here, and its change event tells the
+  // fronts that follow them.
+  core::PlayerSettingsStore& settings() { return settings_; }
+  // Told after each autosave whether it saved (the window shows a notice).
+  void OnAutosave(std::function<void(bool saved)> listener) { onAutosave_ = std::move(listener); }
   // Null when the scene failed to load.
   engine::Scene* scene();
   bool finished() const { return finished_; }
@@ -84,6 +102,11 @@ class GameHost {
   void Click(const std::string& address);
   void Toggle(const std::string& address, bool value);
   void Slider(const std::string& address, float value);
+  // The same for a control already found, as a scripted player that looks its targets up once
+  // per scene gives them; the input is dropped if the control is gone by its delivery.
+  void Click(engine::Button& button);
+  void Toggle(engine::Toggle& toggle, bool value);
+  void Slider(engine::Slider& slider, float value);
   // Several pointers at once: without an id, a pointer of its own is taken for the object, and
   // the up on that object releases it. The up goes to the object where the pointer went down.
   // Returns the pointer id used.
@@ -123,9 +146,19 @@ class GameHost {
   engine::Scene& RequireScene() const;
   void ReplaceRecords(const std::vector<std::shared_ptr<model::Record>>& records, std::string_view reason);
   void Queue(const std::string& address, std::function<void(engine::GameObject&)> act);
+  void Autosave(float dt);
+  template <class Control, class Act>
+  void QueueFor(Control& control, Act act);
 
   std::string stateDir_;
+  // Declared before the engine: the scene's teardown may still read the settings.
+  core::PlayerSettingsStore settings_;
+  std::function<void(bool)> onAutosave_;
+  bool autosave_ = false;
+  bool paused_ = false;
+  float autosaveClock_ = 0;
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<CommandTable> commands_;
   engine::FakeClock* fakeClock_ = nullptr;
   engine::ScriptedAdService* scriptedAds_ = nullptr;
   std::map<int, std::string> held_;

@@ -7,35 +7,25 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "engine/DataFolder.h"
 #include "engine/Engine.h"
-#include "engine/Text.h"
-#include "engine/Toggle.h"
 #include "frontend/sdl/FontLocator.h"
-#include "frontend/shell/AmountTooltip.h"
 #include "frontend/shell/AppIcon.h"
-#include "frontend/shell/FuelWarning.h"
+#include "frontend/shell/FrameStats.h"
+#include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/PngImage.h"
 #include "frontend/shell/SaveTransfer.h"
-#include "frontend/view/Palette.h"
-#include "engine/VisualKeys.h"
-#include "frontend/view/WidgetArt.h"
-#include "game/core/Notation.h"
-#include "game/persistence/ConfirmDialog.h"
-#include "game/persistence/DataController.h"
-#include "game/persistence/SaveText.h"
+#include "frontend/shell/Settings.h"
 #include "host/GameHost.h"
-#include "tools/console/ConsoleSession.h"
 
 namespace longhaul::frontend::sdl {
 
 namespace {
 
 namespace fs = std::filesystem;
-using json = nlohmann::ordered_json;
 
 std::atomic<bool> g_stopRequested{false};
 
@@ -46,45 +36,6 @@ constexpr double kLightPeriod = 0.1;             // 10 frames a second while unf
 constexpr double kFullPeriod = 1.0 / 60.0;
 constexpr float kHeadlessDt = 1.0f / 60.0f;
 constexpr std::uintmax_t kLogRotateBytes = 4u << 20;
-
-// The pointer id of a scripted tap: apart from the mouse (0) and the fingers (1 and up).
-constexpr long long kScriptPointer = -2;
-
-std::string StyleCaption(core::NotationStyle style) {
-  switch (style) {
-    case core::NotationStyle::Letters: return "Letters";
-    case core::NotationStyle::Scientific: return "Scientific";
-    case core::NotationStyle::Engineering: return "Engineering";
-  }
-  return "Letters";
-}
-
-// "2026-12-18 08:15:20Z" in the player's own time, to the minute.
-std::string LocalTime(const std::string& utc) {
-  std::tm t{};
-  if (std::sscanf(utc.c_str(), "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec) != 6)
-    return utc;
-  t.tm_year -= 1900;
-  t.tm_mon -= 1;
-  const std::time_t when = timegm(&t);
-  std::tm local{};
-  if (when == static_cast<std::time_t>(-1) || !localtime_r(&when, &local)) return utc;
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-  return text;
-}
-
-// "the text is damaged: ..." as a sentence of its own, with what it means for the game.
-std::string NothingChanged(std::string reason) {
-  if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
-  if (!reason.empty() && reason.back() != '.') reason += '.';
-  return reason + " Nothing was changed.";
-}
-
-std::string ReasonCaption(std::string reason) {
-  if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
-  return reason;
-}
 
 // The CPU time the whole process has used, on every thread (a renderer's own threads too): what
 // a frame costs, whatever else the machine is doing.
@@ -106,12 +57,12 @@ void WindowApp::InstallSignalHandlers() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-WindowApp::WindowApp(LaunchOptions options) : options_(std::move(options)), tab_(options_.tab) {}
+WindowApp::WindowApp(LaunchOptions options) : options_(std::move(options)) {}
 
 WindowApp::~WindowApp() {
   for (SDL_Cursor* c : cursors_)
     if (c) SDL_FreeCursor(c);
-  router_.reset();
+  shell_.reset();
   audio_.reset();
   painter_.reset();
   glyphs_.reset();
@@ -149,7 +100,8 @@ bool WindowApp::Start() {
 
   settingsPath_ = SettingsFile::DefaultPath();
   std::vector<std::string> settingsLog;
-  settings_ = SettingsFile::Load(settingsPath_, settingsLog);
+  Settings settings = SettingsFile::Load(settingsPath_, settingsLog);
+  settings.fullscreen = options_.fullscreen;
   // Before the log file is open: stderr is where a player starting from a terminal looks.
   for (const std::string& line : settingsLog) Log(line);
 
@@ -178,30 +130,21 @@ bool WindowApp::Start() {
 
   const bool headless = options_.frames.has_value();
   try {
-    if (options_.script) {
-      tools::ConsoleOptions console;
-      console.dataDir = dataDir_;
-      console.stateDir = stateDir_;
-      console.seed = options_.seed;
-      console.contentPath = options_.contentPath;
-      console_ = std::make_unique<tools::ConsoleSession>(console);
-      host_ = &console_->host();
-    } else {
-      host::HostOptions host;
-      host.dataDir = dataDir_;
-      host.stateDir = stateDir_;
-      host.seed = options_.seed;
-      host.contentPath = options_.contentPath;
-      host.fakeClock = headless;
-      if (!headless)
-        host.makeAdService = [this](engine::Engine& engine) {
-          auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
-          houseAds_ = service.get();
-          return service;
-        };
-      ownHost_ = std::make_unique<host::GameHost>(std::move(host));
-      host_ = ownHost_.get();
-    }
+    host::HostOptions host;
+    host.dataDir = dataDir_;
+    host.stateDir = stateDir_;
+    host.seed = options_.seed;
+    host.contentPath = options_.contentPath;
+    host.fakeClock = headless;
+    host.autosave = !headless;
+    if (!headless)
+      host.makeAdService = [this](engine::Engine& engine) {
+        auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
+        houseAds_ = service.get();
+        return service;
+      };
+    ownHost_ = std::make_unique<host::GameHost>(std::move(host));
+    host_ = ownHost_.get();
   } catch (const std::exception& e) {
     std::cerr << "longhaul: cannot start: " << e.what() << "\n";
     if (logFile_) logFile_ << "longhaul: cannot start: " << e.what() << "\n";
@@ -209,8 +152,12 @@ bool WindowApp::Start() {
   }
   // The player's choices, over the defaults a new host starts from, before the scene's start
   // round writes its labels.
-  core::Notation::SetStyle(settings_.notation);
-  services::ConfirmDialog::askBeforePrestige = settings_.askBeforePrestige;
+  host_->settings().Replace(settings);
+  // From here on the settings file follows every change, whoever made it.
+  host_->settings().Subscribe([this](const Settings& now) {
+    if (audio_) audio_->SetMuted(now.muted);
+    SaveSettings();
+  });
   // The log so far, then every line as it comes: to stderr and to the log file.
   engine::Log& log = host_->engine().log();
   auto sink = [this](const std::string& line) {
@@ -226,36 +173,20 @@ bool WindowApp::Start() {
     if (logFile_) logFile_ << line << "\n";
   earlyLog_.clear();
 
+  Shell::Options shellOptions;
+  shellOptions.dataDir = dataDir_;
+  shellOptions.stateDir = stateDir_;
+  shellOptions.tab = options_.tab;
+  shell_ = std::make_unique<Shell>(*host_, static_cast<Platform&>(*this), std::move(shellOptions), houseAds_);
   if (options_.script) {
-    std::ifstream in(*options_.script);
-    if (!in) {
-      std::cerr << "longhaul: cannot read the script " << *options_.script << "\n";
+    std::string error;
+    if (!shell_->LoadScript(*options_.script, error)) {
+      std::cerr << "longhaul: " << error << "\n";
       return false;
-    }
-    std::string line;
-    long long frame = 0;
-    int number = 0;
-    while (std::getline(in, line)) {
-      ++number;
-      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-      json command = json::parse(line, nullptr, false);
-      if (command.is_discarded() || !command.is_object()) {
-        std::cerr << "longhaul: " << *options_.script << " line " << number << " is not a JSON object\n";
-        return false;
-      }
-      if (auto it = command.find("frame"); it != command.end()) {
-        if (!it->is_number_integer() || it->get<long long>() < 0) {
-          std::cerr << "longhaul: " << *options_.script << " line " << number << ": \"frame\" must be a whole number from 0 up\n";
-          return false;
-        }
-        frame = std::max(frame, it->get<long long>());
-        command.erase("frame");
-      }
-      script_.emplace_back(frame, std::move(command));
     }
   }
 
-  int width = settings_.windowWidth, height = settings_.windowHeight;
+  int width = settings.windowWidth, height = settings.windowHeight;
   if (options_.windowed) std::tie(width, height) = *options_.windowed;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -264,7 +195,6 @@ bool WindowApp::Start() {
     std::cerr << "longhaul: cannot open a window: " << SDL_GetError() << "\n";
     return false;
   }
-  fullscreen_ = options_.fullscreen;
   SDL_SetWindowMinimumSize(window_, 480, 270);
   const RgbaImage icon = MakeAppIcon(128);
   if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.pixels.data()), icon.width,
@@ -293,252 +223,60 @@ bool WindowApp::Start() {
   std::string audioError;
   audio_ = std::make_unique<SdlAudio>(audioError);
   if (!audio_->open()) Log("No sound: " + audioError);
-  audio_->SetMuted(settings_.muted);
+  audio_->SetMuted(settings.muted);
 
-  router_ = std::make_unique<InputRouter>(*host_, effects_, [this](const std::string& line) { Log(line); });
-  view_.settingsRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) {
-    Chrome::SettingsRows(ctx, view_, box, model_);
-  };
-  view_.debugRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) { Chrome::DebugReadout(ctx, box, model_); };
-  model_.selectTab = [this](Tab tab) { SelectTab(tab); };
-  model_.toggleMute = [this] {
-    settings_.muted = !settings_.muted;
-    audio_->SetMuted(settings_.muted);
-    SaveSettings();
-  };
-  model_.toggleFullscreen = [this] { SetFullscreen(!fullscreen_); };
-  model_.nextAutosave = [this] {
-    settings_.autosaveSeconds = settings_.NextAutosaveChoice();
-    SaveSettings();
-  };
-  model_.closeAd = [this] {
-    if (houseAds_) houseAds_->Close();
-  };
-  model_.clickAd = [this] {
-    if (houseAds_) houseAds_->Click();
-  };
-  model_.nextNotation = [this] {
-    settings_.notation = settings_.NextNotation();
-    core::Notation::SetStyle(settings_.notation);
-    SaveSettings();
-  };
-  model_.toggleAskBeforePrestige = [this] {
-    settings_.askBeforePrestige = !settings_.askBeforePrestige;
-    services::ConfirmDialog::askBeforePrestige = settings_.askBeforePrestige;
-    SaveSettings();
-  };
-  model_.copySave = [this] { CopySave(); };
-  model_.pasteSave = [this] { PasteSave(); };
-  if (!stateDir_.empty()) model_.openRestorePoints = [this] { OpenRestorePoints(); };
-  model_.hasRestorePoints = !stateDir_.empty();
-  model_.dataFolder = dataDir_;
   return true;
-}
-
-void WindowApp::FollowGameSettings() {
-  const core::NotationStyle style = core::Notation::Style();
-  const bool ask = services::ConfirmDialog::askBeforePrestige;
-  if (style == settings_.notation && ask == settings_.askBeforePrestige) return;
-  settings_.notation = style;
-  settings_.askBeforePrestige = ask;
-  SaveSettings();
-}
-
-void WindowApp::BeforeReplacingScene() {
-  router_->ReleaseAll();
-  cards_ = {};
-}
-
-void WindowApp::Refuse(std::string title, std::string reason) {
-  cards_ = {};
-  cards_.card = SaveCardsModel::Card::Refused;
-  cards_.title = std::move(title);
-  cards_.message = std::move(reason);
-  cards_.cancel = [this] { cards_ = {}; };
-}
-
-void WindowApp::CopySave() {
-  std::string text;
-  try {
-    text = host_->ExportSaveText();
-  } catch (const std::exception& e) {
-    Log(std::string("The save could not be copied: ") + e.what());
-    Notice("Could not copy the save", true);
-    return;
-  }
-  const bool onClipboard = SDL_SetClipboardText(text.c_str()) == 0;
-  if (!onClipboard) Log(std::string("The clipboard refused the save: ") + SDL_GetError());
-  // A copy of a save whose file was damaged carries defaults, and would pass them on if pasted.
-  const std::string fellBack = SaveTransfer::FellBackWarning(services::DataController::FellBackAtLastLoad());
-  try {
-    const std::string path = SaveTransfer::WriteCopy(text, SaveTransfer::DocumentsFolder(), std::time(nullptr));
-    Log("Copied the save " + std::string(onClipboard ? "to the clipboard and " : "") + "to " + path);
-    if (!fellBack.empty()) {
-      Log("The copied save warns: " + fellBack);
-      Notice("Save copied, but " + fellBack, true);
-    } else {
-      Notice(std::string(onClipboard ? "Save copied, and written to " : "Save written to ") + path, false);
-    }
-  } catch (const std::exception& e) {
-    Log(std::string("The save text was not written to a file: ") + e.what());
-    Notice(onClipboard ? "Save copied (no file: " + std::string(e.what()) + ")" : "Could not copy the save", !onClipboard);
-  }
-  model_.noticeSeconds = 4.5f;
-}
-
-void WindowApp::PasteSave() {
-  std::string text;
-  if (SDL_HasClipboardText()) {
-    if (char* clip = SDL_GetClipboardText()) {
-      text = clip;
-      SDL_free(clip);
-    }
-  }
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-    Refuse("Nothing to paste",
-           "The clipboard holds no text. Copy a save first (one line that starts with LH1:), or drop its .txt file on the window.");
-    return;
-  }
-  AskToReplaceWith(std::move(text));
-}
-
-void WindowApp::DropFile(const std::string& path) {
-  SaveTransfer::HandedFile file = SaveTransfer::ReadHandedFile(path);
-  if (!file.read) {
-    Log("A dropped file was not read: " + file.refusal);
-    Refuse(std::move(file.refusalTitle), std::move(file.refusal));
-    return;
-  }
-  Log("A file was dropped on the window: " + path);
-  AskToReplaceWith(std::move(file.text));
-}
-
-void WindowApp::AskToReplaceWith(std::string text) {
-  SaveTransfer::Preview found;
-  try {
-    found = SaveTransfer::Inspect(text);
-  } catch (const services::SaveTextError& e) {
-    Log(std::string("The text is not a save: ") + e.what());
-    Refuse("This is not a save the game can read", NothingChanged(e.what()));
-    return;
-  }
-  pastedText_ = std::move(text);
-  cards_ = {};
-  cards_.card = SaveCardsModel::Card::Question;
-  cards_.title = "Replace your game with this save?";
-  cards_.facts = {{"Money", found.money},
-                  {"Road distance", found.roadDistance},
-                  {"Ship distance", found.shipDistance},
-                  {"Clicker level", found.clickerLevel}};
-  if (!found.atDefaults.empty()) cards_.facts.push_back({"As a new game", SaveTransfer::PartsList(found.atDefaults)});
-  cards_.message = stateDir_.empty() ? "Your game as it is now will be lost."
-                                     : "Your game as it is now is kept as a restore point first.";
-  cards_.confirmCaption = "Replace game";
-  cards_.confirm = [this] { ApplyPaste(); };
-  cards_.cancel = [this] {
-    cards_ = {};
-    pastedText_.clear();
-  };
-}
-
-void WindowApp::ApplyPaste() {
-  const std::string text = std::move(pastedText_);
-  pastedText_.clear();
-  BeforeReplacingScene();
-  try {
-    host_->ImportSaveText(text);
-    Log("Replaced the game with a pasted save");
-    Notice("Save pasted", false);
-  } catch (const services::SaveTextError& e) {
-    Refuse("This is not a save the game can read", NothingChanged(e.what()));
-  } catch (const std::exception& e) {
-    Log(std::string("The pasted save was not loaded: ") + e.what());
-    Notice("Could not load the pasted save", true);
-  }
-}
-
-void WindowApp::OpenRestorePoints() {
-  cards_ = {};
-  cards_.card = SaveCardsModel::Card::RestoreList;
-  cards_.cancel = [this] { cards_ = {}; };
-  try {
-    for (const auto& point : host_->RestorePoints()) {
-      SaveCardsModel::Point row;
-      row.time = LocalTime(point.time);
-      row.reason = ReasonCaption(point.reason);
-      row.money = SaveTransfer::Money(point.money);
-      row.distance = SaveTransfer::RoadDistance(point.distance);
-      row.readable = point.readable;
-      row.choose = [this, name = point.name, row] { AskRestore(name, row); };
-      cards_.points.push_back(std::move(row));
-    }
-  } catch (const std::exception& e) {
-    cards_.points.clear();
-    cards_.listError = e.what();
-  }
-}
-
-void WindowApp::AskRestore(const std::string& name, const SaveCardsModel::Point& shown) {
-  // The list that drew this row is replaced here, with the lambda that called: copy first.
-  const std::string pointName = name;
-  const SaveCardsModel::Point row = shown;
-  cards_ = {};
-  cards_.card = SaveCardsModel::Card::Question;
-  cards_.title = "Bring back this restore point?";
-  cards_.facts = {{"Kept at", row.time}, {"Before", row.reason}, {"Money", row.money}, {"Road distance", row.distance}};
-  cards_.message = "Your game as it is now is kept as a restore point first.";
-  cards_.confirmCaption = "Restore";
-  cards_.confirm = [this, pointName, when = row.time] { ApplyRestore(pointName, when); };
-  cards_.cancel = [this] { OpenRestorePoints(); };
-}
-
-void WindowApp::ApplyRestore(const std::string& name, const std::string& when) {
-  const std::string pointName = name, time = when;
-  BeforeReplacingScene();
-  try {
-    host_->Restore(pointName);
-    Log("Restored the game from the restore point " + pointName);
-    Notice("Restored the game from " + time, false);
-  } catch (const std::exception& e) {
-    Log("The restore point " + pointName + " was not restored: " + e.what());
-    Refuse("This restore point cannot be restored", NothingChanged(e.what()));
-  }
-}
-
-void WindowApp::SelectTab(Tab tab) {
-  if (tab == tab_) return;
-  tab_ = tab;
-  // Pointers held on the old canvas are lifted: the player can no longer see what they hold.
-  router_->ReleaseAll();
-  Log(std::string("Tab: ") + (tab == Tab::Road ? "road" : tab == Tab::Space ? "space" : "clicker"));
 }
 
 void WindowApp::SaveSettings() {
   std::string error;
-  if (!SettingsFile::Save(settingsPath_, settings_, error)) Log("Settings were not saved: " + error);
+  if (!SettingsFile::Save(settingsPath_, host_->settings().get(), error)) Log("Settings were not saved: " + error);
 }
 
-void WindowApp::SetFullscreen(bool on) {
-  if (!window_) return;
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+bool WindowApp::SetFullscreen(bool on) {
+  return window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
-void WindowApp::Notice(std::string text, bool error) {
-  model_.notice = std::move(text);
-  model_.noticeIsError = error;
-  model_.noticeAge = 0;
+Painter& WindowApp::BeginFrame() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  painter_->BeginFrame(w, h);
+  return *painter_;
 }
 
-void WindowApp::SaveNow(const char* why) {
-  bool saved = false;
-  try {
-    saved = host_->SaveNow();
-  } catch (const std::exception& e) {
-    Log(std::string("The save failed: ") + e.what());
-  }
-  Log(std::string(saved ? "Saved the game" : "Could not save the game") + " (" + why + ")");
-  Notice(saved ? "Saved" : "Could not save", !saved);
+void WindowApp::EndFrame() { painter_->EndFrame(); }
+
+std::optional<std::string> WindowApp::ClipboardText() {
+  if (!SDL_HasClipboardText()) return std::nullopt;
+  char* clip = SDL_GetClipboardText();
+  if (!clip) return std::nullopt;
+  std::string text = clip;
+  SDL_free(clip);
+  return text;
 }
+
+bool WindowApp::SetClipboardText(const std::string& text, std::string& error) {
+  if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+  error = SDL_GetError();
+  return false;
+}
+
+std::string WindowApp::HandOverSaveText(std::string_view text) {
+  return SaveTransfer::WriteCopy(text, SaveTransfer::DocumentsFolder(), std::time(nullptr));
+}
+
+Platform::GivenFile WindowApp::ReadGivenFile(const std::string& path) {
+  SaveTransfer::HandedFile file = SaveTransfer::ReadHandedFile(path);
+  return {file.read, std::move(file.text), std::move(file.refusalTitle), std::move(file.refusal)};
+}
+
+void WindowApp::SetHandCursor(bool hand) {
+  if (!cursors_[0]) cursors_[0] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  if (!cursors_[1]) cursors_[1] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  if (SDL_Cursor* c = cursors_[hand ? 1 : 0]) SDL_SetCursor(c);
+}
+
+double WindowApp::WallSeconds() { return Now(); }
 
 Point WindowApp::ToCanvas(float windowX, float windowY) const {
   int ww = 1, wh = 1, ow = 1, oh = 1;
@@ -550,46 +288,26 @@ Point WindowApp::ToCanvas(float windowX, float windowY) const {
 }
 
 void WindowApp::HandleKey(const SDL_KeyboardEvent& key, bool down) {
-  const SDL_Keycode k = key.keysym.sym;
-  if (k == SDLK_RIGHT || k == SDLK_UP) {
-    if (!key.repeat) router_->HoldKey(visual::kGasPedal, down, view_);
-    return;
+  std::optional<ShellKey> k;
+  switch (key.keysym.sym) {
+    case SDLK_RIGHT: k = ShellKey::Right; break;
+    case SDLK_UP: k = ShellKey::Up; break;
+    case SDLK_LEFT: k = ShellKey::Left; break;
+    case SDLK_DOWN: k = ShellKey::Down; break;
+    case SDLK_1: k = ShellKey::Digit1; break;
+    case SDLK_2: k = ShellKey::Digit2; break;
+    case SDLK_3: k = ShellKey::Digit3; break;
+    case SDLK_g: k = ShellKey::G; break;
+    case SDLK_ESCAPE: k = ShellKey::Escape; break;
+    case SDLK_m: k = ShellKey::M; break;
+    case SDLK_q: k = ShellKey::Q; break;
+    case SDLK_s: k = ShellKey::S; break;
+    case SDLK_F3: k = ShellKey::F3; break;
+    case SDLK_F11: k = ShellKey::F11; break;
+    case SDLK_F12: k = ShellKey::F12; break;
+    default: return;
   }
-  if (k == SDLK_LEFT || k == SDLK_DOWN) {
-    if (!key.repeat) router_->HoldKey(visual::kBrakePedal, down, view_);
-    return;
-  }
-  if (!down || key.repeat) return;
-  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
-  switch (k) {
-    case SDLK_1: SelectTab(Tab::Road); break;
-    case SDLK_2: SelectTab(Tab::Space); break;
-    case SDLK_3: SelectTab(Tab::Clicker); break;
-    case SDLK_g:
-      SelectTab(Tab::Road);
-      router_->Press(visual::kGarageToggle);
-      break;
-    case SDLK_ESCAPE:
-      if (houseAds_ && houseAds_->showing()) houseAds_->Close();
-      else if (cards_.card != SaveCardsModel::Card::None && cards_.cancel) {
-        // A copy: cancelling replaces the cards, and with them the function that is running.
-        const std::function<void()> cancel = cards_.cancel;
-        cancel();
-      }
-      else router_->PressTopmostClose(view_);
-      break;
-    case SDLK_m: model_.toggleMute(); break;
-    case SDLK_q:
-      if (ctrl) quit_ = true;
-      break;
-    case SDLK_F11: SetFullscreen(!fullscreen_); break;
-    case SDLK_F3: router_->Press(visual::kDebugSwitch); break;
-    case SDLK_F12: screenshotWanted_ = true; break;
-    case SDLK_s:
-      if (ctrl) SaveNow("Ctrl+S");
-      break;
-    default: break;
-  }
+  shell_->Key(*k, down, key.repeat != 0, (key.keysym.mod & KMOD_CTRL) != 0);
 }
 
 void WindowApp::HandleEvent(const SDL_Event& e) {
@@ -602,14 +320,12 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
             if (!focused_) break;
             focused_ = false;
-            // A key held as the focus goes never reports its release.
-            router_->ReleaseAll();
-            host_->Focus(false);
+            shell_->Focus(false);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (focused_) break;
             focused_ = true;
-            host_->Focus(true);
+            shell_->Focus(true);
             break;
           case SDL_WINDOWEVENT_EXPOSED: exposed_ = true; break;
           case SDL_WINDOWEVENT_MINIMIZED:
@@ -618,49 +334,38 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
             // to the background.
             if (minimized_ || (e.window.event == SDL_WINDOWEVENT_HIDDEN && !exposed_)) break;
             minimized_ = true;
-            router_->ReleaseAll();
-            host_->Pause(true);
+            shell_->Background(true);
             break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_MAXIMIZED:
             if (!minimized_) break;
             minimized_ = false;
-            host_->Pause(false);
+            shell_->Background(false);
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
-              settings_.windowWidth = e.window.data1;
-              settings_.windowHeight = e.window.data2;
+            if (!host_->settings().get().fullscreen && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+              const int w = e.window.data1, h = e.window.data2;
+              host_->settings().Change([w, h](Settings& s) {
+                s.windowWidth = w;
+                s.windowHeight = h;
+              });
             }
             break;
-          case SDL_WINDOWEVENT_LEAVE:
-            mouse_.reset();
-            tooltip_.MouseAt(mouse_);
-            break;
+          case SDL_WINDOWEVENT_LEAVE: shell_->MouseLeft(); break;
           default: break;
         }
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        mouse_ = ToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        tooltip_.MouseAt(mouse_);
-        if (mouseDown_) router_->PointerMove(0, *mouse_, view_);
+        shell_->MouseMoved(ToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         break;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
+      case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        const Point at = ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        mouse_ = at;
-        if (e.type == SDL_MOUSEBUTTONDOWN) {
-          mouseDown_ = true;
-          router_->PointerDown(0, at, view_);
-        } else {
-          mouseDown_ = false;
-          router_->PointerUp(0, at, view_);
-        }
+        shell_->MouseButton(e.type == SDL_MOUSEBUTTONDOWN,
+                            ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
-      }
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
@@ -670,23 +375,14 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
         // Fingers are pointers of their own, apart from the mouse (pointer 0).
         const long long id = 1 + (static_cast<long long>(e.tfinger.touchId & 0xFFFF) << 32) +
                              (static_cast<long long>(e.tfinger.fingerId) & 0xFFFFFFFF);
-        if (e.type == SDL_FINGERDOWN) {
-          tooltip_.FingerDown(id, at);
-          router_->PointerDown(id, at, view_);
-        } else if (e.type == SDL_FINGERUP) {
-          tooltip_.FingerUp(id);
-          router_->PointerUp(id, at, view_);
-        } else {
-          tooltip_.FingerMove(id, at);
-          router_->PointerMove(id, at, view_);
-        }
+        shell_->Finger(id, at, e.type == SDL_FINGERDOWN ? 1 : e.type == SDL_FINGERUP ? -1 : 0);
         break;
       }
       case SDL_DROPFILE:
         if (e.drop.file) {
           const std::string path = e.drop.file;
           SDL_free(e.drop.file);
-          if (host_->scene() && !host_->finished()) DropFile(path);
+          shell_->FileGiven(path);
         }
         break;
       case SDL_KEYDOWN: HandleKey(e.key, true); break;
@@ -698,200 +394,11 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
   }
 }
 
-void WindowApp::RunScript(long long frame) {
-  while (scriptAt_ < script_.size() && script_[scriptAt_].first <= frame) {
-    const json& command = script_[scriptAt_].second;
-    if (!RunWindowCommand(command)) {
-      const json answer = console_->Execute(command);
-      if (!answer.value("ok", false)) Log("Script command " + command.dump() + " was refused: " + answer.dump());
-    }
-    ++scriptAt_;
-  }
-}
-
-bool WindowApp::RunWindowCommand(const json& command) {
-  const std::string cmd = command.value("cmd", "");
-  auto refuse = [&](const std::string& why) { Log("Script command " + command.dump() + " was refused: " + why); };
-  if (cmd == "clipboard") {
-    // {"cmd":"clipboard","text":"..."}: what a player copied elsewhere.
-    const auto it = command.find("text");
-    if (it == command.end() || !it->is_string()) refuse("\"text\" must be a string");
-    else if (SDL_SetClipboardText(it->get<std::string>().c_str()) != 0) refuse(SDL_GetError());
-    return true;
-  }
-  if (cmd == "drop") {
-    // {"cmd":"drop","file":"save.txt"}: a file dropped on the window, as the desktop sends it.
-    const auto it = command.find("file");
-    if (it == command.end() || !it->is_string()) {
-      refuse("\"file\" must be a path");
-      return true;
-    }
-    SDL_Event drop{};
-    drop.type = SDL_DROPFILE;
-    drop.drop.file = SDL_strdup(it->get<std::string>().c_str());
-    drop.drop.windowID = SDL_GetWindowID(window_);
-    HandleEvent(drop);
-    return true;
-  }
-  if (cmd == "key") {
-    // {"cmd":"key","name":"Escape"}: a key pressed and released, by its SDL name.
-    const auto it = command.find("name");
-    const SDL_Keycode key = it != command.end() && it->is_string() ? SDL_GetKeyFromName(it->get<std::string>().c_str()) : SDLK_UNKNOWN;
-    if (key == SDLK_UNKNOWN) {
-      refuse("\"name\" must name a key, such as \"Escape\"");
-      return true;
-    }
-    if (host_->scene()) Draw();
-    SDL_KeyboardEvent press{};
-    press.keysym.sym = key;
-    HandleKey(press, true);
-    HandleKey(press, false);
-    return true;
-  }
-  if (cmd != "tap" && cmd != "hover") return false;
-  // What is drawn now decides what the pointer lands on, as it would for a person.
-  if (host_->scene()) Draw();
-  std::optional<Point> at;
-  if (auto name = command.find("name"); name != command.end() && name->is_string()) {
-    // {"cmd":"tap","name":"Paste save"}: a control of the window's own, by its caption.
-    if (const HitTarget* hit = view_.Named(name->get<std::string>())) at = Point{hit->box.cx(), hit->box.cy()};
-    else refuse("nothing of that name is drawn");
-  } else if (auto path = command.find("path"); path != command.end() && path->is_string()) {
-    // {"cmd":"hover","path":"CarBalanceManager.moneyText"}: where that object is drawn.
-    try {
-      const engine::GameObject& object = host_->Resolve(path->get<std::string>());
-      if (auto box = view_.DrawnBox(&object)) at = Point{box->cx(), box->cy()};
-      else refuse("that object is not drawn");
-    } catch (const std::exception& e) {
-      refuse(e.what());
-    }
-  } else if (command.contains("x") && command.contains("y") && command["x"].is_number() && command["y"].is_number()) {
-    at = Point{command["x"].get<float>(), command["y"].get<float>()};
-  } else {
-    refuse("it needs a \"name\", a \"path\" or \"x\" and \"y\"");
-  }
-  if (!at) return true;
-  if (cmd == "hover") {
-    mouse_ = at;
-    tooltip_.MouseAt(mouse_);
-  } else {
-    router_->PointerDown(kScriptPointer, *at, view_);
-    router_->PointerUp(kScriptPointer, *at, view_);
-  }
-  return true;
-}
-
 void WindowApp::Update(float dt) {
-  const double start = Now();
-  if (console_) RunScript(frameIndex_);
-  tooltip_.Advance(dt);
-  if (host_->finished()) {
-    quit_ = true;
-    return;
-  }
-  if (!host_->scene()) return;  // the scene failed to load: the window says so, once is enough
-  try {
-    host_->Frame(dt);
-  } catch (const std::exception& e) {
-    Log(std::string("The frame did not run: ") + e.what());
-  }
-  ++frameIndex_;
-  clock_ += static_cast<double>(dt);
-  if (engine::Scene* scene = host_->scene(); scene && !host_->finished()) {
-    effects_.Update(*scene, dt);
-    view_.Advance(*scene, dt);
-  }
-  for (Cue cue : effects_.TakeCues()) audio_->Play(cue);
-  audio_->SetHum(effects_.engineHumOn(), effects_.roadSpeed() / 1.5f);
-  if (houseAds_) houseAds_->Tick(dt);
-  FollowGameSettings();
-  model_.noticeAge += dt;
-  if (!options_.frames && !minimized_) {
-    autosaveClock_ += dt;
-    if (autosaveClock_ >= static_cast<float>(settings_.autosaveSeconds)) {
-      autosaveClock_ = 0;
-      SaveNow("autosave");
-    }
-  }
-  const float ms = static_cast<float>((Now() - start) * 1000.0);
-  updateMs_ += (ms - updateMs_) * 0.1f;
-}
-
-void WindowApp::RefreshModel() {
-  model_.tab = tab_;
-  model_.muted = settings_.muted;
-  model_.fullscreen = fullscreen_;
-  model_.autosaveSeconds = settings_.autosaveSeconds;
-  model_.notation = StyleCaption(settings_.notation);
-  model_.askBeforePrestige = settings_.askBeforePrestige;
-  model_.updateMs = updateMs_;
-  model_.drawMs = drawMs_;
-  model_.fps = fps_;
-  model_.adShowing = houseAds_ && houseAds_->showing();
-  model_.adSecondsLeft = houseAds_ ? houseAds_->secondsLeft() : 0;
-  model_.adCreative = houseAds_ ? houseAds_->creative() : 0;
-}
-
-void WindowApp::Draw() {
-  const double start = Now();
-  RefreshModel();
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  painter_->BeginFrame(w, h);
-  view_.BeginFrame();
-  router_->Hover(mouse_, view_);
-  // A hand over what can be pressed, the arrow elsewhere.
-  const bool hand = router_->interaction().overControl;
-  if (hand != handCursor_) {
-    handCursor_ = hand;
-    if (!cursors_[0]) cursors_[0] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    if (!cursors_[1]) cursors_[1] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-    if (SDL_Cursor* c = cursors_[hand ? 1 : 0]) SDL_SetCursor(c);
-  }
-  ArtContext ctx{*painter_, images_, effects_, router_->interaction(), clock_,
-                 tab_ == Tab::Space ? palette::kSpaceTop : palette::kSkyHorizon};
-  engine::Scene* scene = host_->finished() ? nullptr : host_->scene();
-  FuelWarning::Read(ctx);
-  std::map<const engine::GameObject*, std::string> adWaits;
-  if (scene && houseAds_) {
-    adWaits = houseAds_->WaitCaptions(*scene);
-    ctx.captions = &adWaits;
-  }
-  if (scene) {
-    view_.DrawCanvas(ctx, *scene, tab_);
-    Chrome::TabBar(ctx, view_, *scene, model_);
-    ctx.surface = palette::kSkyHorizon;
-    view_.DrawOverlay(ctx, *scene);
-    SaveCards::Draw(ctx, view_, cards_);
-    Chrome::HouseAd(ctx, view_, model_);
-  } else {
-    painter_->FillRect({0, 0, kCanvasWidth, kCanvasHeight}, palette::kSpaceTop);
-    WidgetArt::Caption(ctx, "The game could not load its scene.\nThe log in the save folder says why.",
-                       {160, 400, 1600, 280}, 56, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
-  }
-  Chrome::Notice(ctx, model_);
-  if (scene) DrawTooltip(ctx);
-  painter_->EndFrame();
-  const float ms = static_cast<float>((Now() - start) * 1000.0);
-  drawMs_ += (ms - drawMs_) * 0.1f;
-}
-
-void WindowApp::DrawTooltip(ArtContext& ctx) {
-  const std::optional<Point> at = tooltip_.At();
-  if (!at) return;
-  const HitTarget* hit = view_.HitAt(*at);
-  if (!hit || hit->blocker || !hit->object) return;
-  const auto* text = hit->object->GetComponent<engine::Text>();
-  if (!text) return;
-  if (text->text != tooltipText_ || text->text.amount() != tooltipAmount_) {
-    tooltipText_ = text->text;
-    tooltipAmount_ = text->text.amount();
-    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_, tooltipAmount_);
-  }
-  if (tooltipLines_.empty()) return;
-  Chrome::Tooltip(ctx, *at, tooltipLines_);
-  // The finger that asked for the full value was reading, not tapping.
-  if (const auto finger = tooltip_.LongPressFinger()) router_->CancelTap(*finger);
+  shell_->Update(dt);
+  if (shell_->quitRequested()) quit_ = true;
+  for (Cue cue : shell_->TakeCues()) audio_->Play(cue);
+  audio_->SetHum(shell_->engineHumOn(), shell_->roadSpeed() / 1.5f);
 }
 
 bool WindowApp::WriteScreenshot(const std::string& path) {
@@ -921,24 +428,14 @@ void WindowApp::TakeScreenshot() {
   const std::string path = (folder / name).string();
   if (WriteScreenshot(path)) {
     Log("Screenshot saved to " + path);
-    Notice("Screenshot saved", false);
+    shell_->Notice("Screenshot saved", false);
   } else {
-    Notice("Could not save the screenshot", true);
+    shell_->Notice("Could not save the screenshot", true);
   }
 }
 
 void WindowApp::RunStats() {
-  // Enough frames for the glyphs of every readout to be on the atlas and the pictures made;
-  // a short run warms up as long as it measures.
-  const long long frames = std::max(1LL, *options_.frames);
-  const int warmUp = static_cast<int>(std::min(30LL, frames));
-  struct Row {
-    const char* name;
-    Tab tab;
-    double update = 0, draw = 0, empty = 0, picture = 0;
-    std::uint64_t textures = 0;
-  };
-  Row rows[] = {{"road", Tab::Road}, {"space", Tab::Space}, {"clicker", Tab::Clicker}};
+  FrameStats stats(*options_.frames);
   auto frame = [this](double& update, double& draw) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
@@ -946,7 +443,7 @@ void WindowApp::RunStats() {
     Update(kHeadlessDt);
     const double t1 = CpuSeconds();
     if (quit_) return;
-    Draw();
+    shell_->Draw();
     SDL_RenderPresent(renderer_);
     draw += CpuSeconds() - t1;
     update += t1 - t0;
@@ -962,15 +459,15 @@ void WindowApp::RunStats() {
     painter_->EndFrame();
     SDL_RenderPresent(renderer_);
   };
-  for (Row& row : rows) {
-    SelectTab(row.tab);
+  for (FrameStats::Row& row : stats.rows()) {
+    shell_->SelectTab(row.tab);
     double ignored = 0;
-    for (int i = 0; i < warmUp && !quit_; ++i) {
+    for (int i = 0; i < stats.warmUp() && !quit_; ++i) {
       frame(ignored, ignored);
       onePicture();
     }
     const std::uint64_t before = painter_->texturesMade();
-    for (long long i = 0; i < frames && !quit_ && !g_stopRequested.load(); ++i) {
+    for (long long i = 0; i < stats.frames() && !quit_ && !g_stopRequested.load(); ++i) {
       frame(row.update, row.draw);
       // The floor, in the same run and at the same size: the frame cleared and presented.
       const double t0 = CpuSeconds();
@@ -993,18 +490,7 @@ void WindowApp::RunStats() {
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
-  const double n = static_cast<double>(frames);
-  std::printf("# longhaul --stats: %dx%d, %s renderer, %lld frames a tab after %d of warm-up; mean CPU time a frame in ms, on all the process's threads\n",
-              w, h, info.name ? info.name : "?", frames, warmUp);
-  std::printf("%-8s %10s %10s %10s %10s %8s %18s %10s %13s\n", "tab", "update_ms", "draw_ms", "frame_ms", "empty_ms",
-              "ratio", "textures_per_frame", "picture_ms", "picture_ratio");
-  for (const Row& row : rows) {
-    const double update = row.update / n * 1e3, draw = row.draw / n * 1e3, empty = row.empty / n * 1e3;
-    const double picture = row.picture / n * 1e3;
-    std::printf("%-8s %10.3f %10.3f %10.3f %10.3f %8.2f %18.3f %10.3f %13.2f\n", row.name, update, draw, update + draw,
-                empty, empty > 0 ? (update + draw) / empty : 0.0, static_cast<double>(row.textures) / n, picture,
-                picture > 0 ? (update + draw) / picture : 0.0);
-  }
+  std::fputs(stats.Report(w, h, info.name ? info.name : "?").c_str(), stdout);
   std::fflush(stdout);
 }
 
@@ -1021,7 +507,7 @@ void WindowApp::Loop() {
       Update(kHeadlessDt);
     }
     if (!quit_) {
-      Draw();
+      shell_->Draw();
       if (options_.screenshot && !WriteScreenshot(*options_.screenshot)) exitCode_ = 1;
       SDL_RenderPresent(renderer_);
     }
@@ -1054,17 +540,14 @@ void WindowApp::Loop() {
     Update(dt);
     if (quit_) break;
     if (!minimized_) {
-      Draw();
-      if (screenshotWanted_) {
-        screenshotWanted_ = false;
-        TakeScreenshot();
-      }
+      shell_->Draw();
+      if (shell_->TakeScreenshotRequest()) TakeScreenshot();
       SDL_RenderPresent(renderer_);
     }
     ++fpsFrames;
     now = Now();
     if (now - fpsStart >= 0.5) {
-      fps_ = static_cast<float>(fpsFrames / (now - fpsStart));
+      shell_->SetFps(static_cast<float>(fpsFrames / (now - fpsStart)));
       fpsFrames = 0;
       fpsStart = now;
     }
@@ -1072,15 +555,7 @@ void WindowApp::Loop() {
 }
 
 void WindowApp::Finish() {
-  if (router_) router_->ReleaseAll();
-  // The quit hook, then the teardown: the disable hooks save.
-  if (host_) {
-    try {
-      host_->Quit();
-    } catch (const std::exception& e) {
-      Log(std::string("Closing the game failed: ") + e.what());
-    }
-  }
+  if (shell_) shell_->Finish();
   if (!options_.frames) SaveSettings();
 }
 

@@ -12,21 +12,6 @@ namespace longhaul::frontend {
 
 namespace fs = std::filesystem;
 
-int Settings::NextAutosaveChoice() const {
-  for (int choice : kAutosaveChoices)
-    if (choice > autosaveSeconds) return choice;
-  return kAutosaveChoices[0];
-}
-
-core::NotationStyle Settings::NextNotation() const {
-  switch (notation) {
-    case core::NotationStyle::Letters: return core::NotationStyle::Scientific;
-    case core::NotationStyle::Scientific: return core::NotationStyle::Engineering;
-    case core::NotationStyle::Engineering: return core::NotationStyle::Letters;
-  }
-  return core::NotationStyle::Letters;
-}
-
 std::string SettingsFile::DefaultPath() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
     return (fs::path(xdg) / "longhaul" / "settings.json").string();

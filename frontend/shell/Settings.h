@@ -4,31 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Notation.h"
+#include "game/core/PlayerSettings.h"
 
 namespace longhaul::frontend {
 
-// What the window remembers between runs. It lives in the player's configuration folder,
-// never in the save folder, whose layout the save files fix.
-struct Settings {
-  int windowWidth = 1280;
-  int windowHeight = 720;
-  bool muted = false;
-  int autosaveSeconds = 30;
-  // How large amounts read, and whether the prestige and the leap ask first; both are the
-  // game's own switches, set from here at start.
-  core::NotationStyle notation = core::NotationStyle::Letters;
-  bool askBeforePrestige = true;
-
-  // The choices the settings panel steps through.
-  static constexpr int kAutosaveChoices[] = {15, 30, 60, 120, 300};
-  static constexpr int kMinAutosaveSeconds = 1;
-  static constexpr int kMaxAutosaveSeconds = 3600;
-
-  int NextAutosaveChoice() const;
-  // Letters, Scientific, Engineering, and round again.
-  core::NotationStyle NextNotation() const;
-};
+// The player's settings as the settings file keeps them. It lives in the player's
+// configuration folder, never in the save folder, whose layout the save files fix; whether the
+// window was fullscreen is not kept (--fullscreen asks for it).
+using Settings = core::PlayerSettings;
 
 class SettingsFile {
  public:

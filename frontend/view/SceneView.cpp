@@ -111,7 +111,7 @@ const Look kLooks[] = {
     {visual::kRoadCanvas, [](ArtContext& c, const engine::GameObject&, Box b) { RoadArt::Background(c, b); }, true},
     {visual::kSpaceCanvas, [](ArtContext& c, const engine::GameObject& canvas, Box b) {
        // A backdrop of its own covers the canvas with the same sky: drawn once, not twice.
-       // std::any_of, not the ranges form: the browser build's library has no ranges algorithms.
+       // std::any_of, not std::ranges: the browser build's library has no ranges algorithms.
        const auto& children = canvas.children();
        const bool covered = std::any_of(children.begin(), children.end(), [](const auto& child) {
          const std::optional<Box> box = CanvasBox(*child);

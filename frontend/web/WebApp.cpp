@@ -22,7 +22,6 @@
 #include "game/core/Notation.h"
 #include "game/core/StorageService.h"
 #include "game/core/Utils.h"
-#include "game/persistence/ConfirmDialog.h"
 #include "game/persistence/SaveText.h"
 #include "host/GameHost.h"
 
@@ -104,7 +103,7 @@ void WebApp::Log(const std::string& line) {
 
 bool WebApp::Start() {
   std::vector<std::string> settingsLog;
-  settings_ = SettingsFile::Load(options_.settingsPath, settingsLog);
+  const Settings settings = SettingsFile::Load(options_.settingsPath, settingsLog);
   for (const std::string& line : settingsLog) page_.Log(line);
   std::error_code ec;
   fs::create_directories(options_.dataDir, ec);
@@ -115,6 +114,7 @@ bool WebApp::Start() {
     host.stateDir = options_.stateDir;
     host.contentPath = options_.contentPath;
     host.fakeClock = false;
+    host.autosave = true;
     host.makeAdService = [this](engine::Engine& engine) {
       auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
       houseAds_ = service.get();
@@ -125,8 +125,17 @@ bool WebApp::Start() {
     page_.Log(std::string("longhaul: cannot start: ") + e.what());
     return false;
   }
-  core::Notation::SetStyle(settings_.notation);
-  services::ConfirmDialog::askBeforePrestige = settings_.askBeforePrestige;
+  // The player's choices, over the defaults a new host starts from; the file and the sound
+  // follow every change from here on, whoever makes it.
+  host_->settings().Replace(settings);
+  host_->settings().Subscribe([this](const Settings& now) {
+    synth_.SetMuted(now.muted);
+    SaveSettings();
+  });
+  host_->OnAutosave([this](bool saved) {
+    Notice(saved ? "Saved" : "Could not save", !saved);
+    CheckStorage();
+  });
   engine::Log& log = host_->engine().log();
   for (const std::string& line : log.lines()) page_.Log(line);
   log.AddSink([this](const std::string& line) { page_.Log(line); });
@@ -134,39 +143,25 @@ bool WebApp::Start() {
   painter_ = std::make_unique<CanvasPainter>(
       [this](std::string_view text, bool bold, float size) { return page_.MeasureText(text, bold, size); },
       [this](int w, int h, std::span<const std::uint32_t> rgba) { return page_.MakeImage(w, h, rgba); });
-  synth_.SetMuted(settings_.muted);
+  synth_.SetMuted(settings.muted);
   router_ = std::make_unique<InputRouter>(*host_, effects_, [this](const std::string& line) { Log(line); });
   view_.settingsRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) {
     Chrome::SettingsRows(ctx, view_, box, model_);
   };
   view_.debugRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) { Chrome::DebugReadout(ctx, box, model_); };
   model_.selectTab = [this](Tab tab) { SelectTab(tab); };
-  model_.toggleMute = [this] {
-    settings_.muted = !settings_.muted;
-    synth_.SetMuted(settings_.muted);
-    SaveSettings();
-  };
+  core::PlayerSettingsStore& store = host_->settings();
+  model_.toggleMute = [&store] { store.Change([](Settings& s) { s.muted = !s.muted; }); };
   model_.toggleFullscreen = [this] { page_.SetFullscreen(!fullscreen_); };
-  model_.nextAutosave = [this] {
-    settings_.autosaveSeconds = settings_.NextAutosaveChoice();
-    SaveSettings();
-  };
+  model_.nextAutosave = [&store] { store.Change([](Settings& s) { s.autosaveSeconds = s.NextAutosaveChoice(); }); };
   model_.closeAd = [this] {
     if (houseAds_) houseAds_->Close();
   };
   model_.clickAd = [this] {
     if (houseAds_) houseAds_->Click();
   };
-  model_.nextNotation = [this] {
-    settings_.notation = settings_.NextNotation();
-    core::Notation::SetStyle(settings_.notation);
-    SaveSettings();
-  };
-  model_.toggleAskBeforePrestige = [this] {
-    settings_.askBeforePrestige = !settings_.askBeforePrestige;
-    services::ConfirmDialog::askBeforePrestige = settings_.askBeforePrestige;
-    SaveSettings();
-  };
+  model_.nextNotation = [&store] { store.Change([](Settings& s) { s.notation = s.NextNotation(); }); };
+  model_.toggleAskBeforePrestige = [&store] { store.Change([](Settings& s) { s.askBeforePrestige = !s.askBeforePrestige; }); };
   model_.copySave = [this] { CopySave(); };
   model_.pasteSave = [this] { page_.AskForPaste(); };
   model_.downloadSave = [this] { DownloadSave(); };
@@ -245,15 +240,7 @@ void WebApp::Update(float dt, bool catchingUp) {
     synth_.SetHum(effects_.engineHumOn(), effects_.roadSpeed() / 1.5f);
   }
   if (houseAds_) houseAds_->Tick(dt);
-  FollowGameSettings();
   model_.noticeAge += dt;
-  if (!hidden_ && !catchingUp) {
-    autosaveClock_ += dt;
-    if (autosaveClock_ >= static_cast<float>(settings_.autosaveSeconds)) {
-      autosaveClock_ = 0;
-      SaveNow("autosave");
-    }
-  }
   const float ms = static_cast<float>(NowMs() - start);
   if (!catchingUp) updateMs_ += (ms - updateMs_) * 0.1f;
 }
@@ -261,11 +248,12 @@ void WebApp::Update(float dt, bool catchingUp) {
 void WebApp::Draw() {
   const double start = NowMs();
   model_.tab = tab_;
-  model_.muted = settings_.muted;
+  const Settings& settings = host_->settings().get();
+  model_.muted = settings.muted;
   model_.fullscreen = fullscreen_;
-  model_.autosaveSeconds = settings_.autosaveSeconds;
-  model_.notation = StyleCaption(settings_.notation);
-  model_.askBeforePrestige = settings_.askBeforePrestige;
+  model_.autosaveSeconds = settings.autosaveSeconds;
+  model_.notation = StyleCaption(settings.notation);
+  model_.askBeforePrestige = settings.askBeforePrestige;
   model_.updateMs = updateMs_;
   model_.drawMs = drawMs_;
   model_.fps = fps_;
@@ -554,17 +542,8 @@ void WebApp::SaveSettings() {
   std::error_code ec;
   fs::create_directories(fs::path(options_.settingsPath).parent_path(), ec);
   std::string error;
-  if (!SettingsFile::Save(options_.settingsPath, settings_, error)) Log("Settings were not saved: " + error);
+  if (!SettingsFile::Save(options_.settingsPath, host_->settings().get(), error)) Log("Settings were not saved: " + error);
   else page_.StoreSettings();
-}
-
-void WebApp::FollowGameSettings() {
-  const core::NotationStyle style = core::Notation::Style();
-  const bool ask = services::ConfirmDialog::askBeforePrestige;
-  if (style == settings_.notation && ask == settings_.askBeforePrestige) return;
-  settings_.notation = style;
-  settings_.askBeforePrestige = ask;
-  SaveSettings();
 }
 
 void WebApp::BeforeReplacingScene() {

@@ -123,12 +123,10 @@ class WebApp {
   void Refuse(std::string title, std::string reason);
   void BeforeReplacingScene();
   void DrawTooltip(ArtContext& ctx);
-  void FollowGameSettings();
   void Log(const std::string& line);
 
   Page& page_;
   WebOptions options_;
-  Settings settings_;
   std::unique_ptr<host::GameHost> host_;
   HouseAdService* houseAds_ = nullptr;
   std::unique_ptr<CanvasPainter> painter_;
@@ -155,7 +153,6 @@ class WebApp {
   bool focused_ = true;
   bool fullscreen_ = false;
   double clock_ = 0;
-  float autosaveClock_ = 0;
   float lightClock_ = 0;
   // Steps still to run for the time the page was hidden, and how many there were.
   long long catchUpLeft_ = 0, catchUpTotal_ = 0;

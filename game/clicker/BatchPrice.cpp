@@ -6,20 +6,31 @@
 
 namespace longhaul::clicker {
 
+namespace {
+
+// The price with the level's factor pow(kLevelRatio, level) already worked out, in the same order
+// of operations, so it is the same double.
+double BatchPriceAt(double baseCost, double levelFactor, std::int64_t levels) {
+  return baseCost * levelFactor * (std::pow(kLevelRatio, static_cast<double>(levels)) - 1) / kLevelRatioStep;
+}
+
+}  // namespace
+
 double BatchPrice(double baseCost, std::int32_t level, std::int64_t levels) {
-  return baseCost * std::pow(kLevelRatio, static_cast<double>(level)) *
-         (std::pow(kLevelRatio, static_cast<double>(levels)) - 1) / kLevelRatioStep;
+  return BatchPriceAt(baseCost, std::pow(kLevelRatio, static_cast<double>(level)), levels);
 }
 
 std::int32_t MaxAffordable(double money, std::int32_t level, double baseCost) {
   constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
   // Neither a price curve that does not climb nor a balance that is no number buys a count.
   if (!(baseCost > 0) || !std::isfinite(money)) return 0;
-  const double x = money * kLevelRatioStep / (std::pow(kLevelRatio, static_cast<double>(level)) * baseCost) + 1;
+  // The level's factor once, not once more for every count tried.
+  const double levelFactor = std::pow(kLevelRatio, static_cast<double>(level));
+  const double x = money * kLevelRatioStep / (levelFactor * baseCost) + 1;
   const double guess = std::floor(std::log(x) / std::log(kLevelRatio));
   std::int64_t n = std::isfinite(guess) && guess > 0 ? static_cast<std::int64_t>(std::min(guess, static_cast<double>(kMost))) : 0;
 
-  const auto fits = [&](std::int64_t k) { return k == 0 || BatchPrice(baseCost, level, k) <= money; };
+  const auto fits = [&](std::int64_t k) { return k == 0 || BatchPriceAt(baseCost, levelFactor, k) <= money; };
   // fits(low) holds and fits(high) does not; the guess is almost always right or one off, so the
   // bracket is found in a step or two and halving it costs nothing.
   std::int64_t low = 0, high = 0;

@@ -1,6 +1,7 @@
 #include "game/core/Notation.h"
 
 #include "game/core/NumberFormat.h"
+#include "game/core/PlayerSettings.h"
 
 #include <array>
 #include <charconv>
@@ -47,14 +48,23 @@ const GroupTable& Groups()
     return table;
 }
 
-// Suffix by group (index 1 is 10^3); the groups from 10^33 up take the exponent form.
-constexpr std::array<std::string_view, 11> kSuffixes{"",   "K",  "M",  "B",  "T", "Q",
-                                                     "AA", "BB", "CC", "DD", "EE"};
-NotationStyle& CurrentStyle()
-{
-    static NotationStyle style = NotationStyle::Letters;
-    return style;
-}
+// Suffix by group (index 1 is 10^3) in its size tag, each appended in one go; the groups from
+// 10^33 up take the exponent form.
+constexpr std::array<std::string_view, 11> kSuffixTags{
+    "",
+    "<size=80%> K</size>",
+    "<size=80%> M</size>",
+    "<size=80%> B</size>",
+    "<size=80%> T</size>",
+    "<size=80%> Q</size>",
+    "<size=80%> AA</size>",
+    "<size=80%> BB</size>",
+    "<size=80%> CC</size>",
+    "<size=80%> DD</size>",
+    "<size=80%> EE</size>",
+};
+// The player's choice, read where it is kept, so nothing here can fall behind it.
+NotationStyle CurrentStyle() { return PlayerSettingsStore::Current().get().notation; }
 
 // The mantissa of x for an exponent that is a multiple of step (1: scientific, 3: engineering),
 // carried into the next exponent when rounding to two decimals reaches 10^step.
@@ -70,8 +80,6 @@ std::string WithExponent(double x, int step)
 }
 
 } // namespace
-
-void Notation::SetStyle(NotationStyle style) { CurrentStyle() = style; }
 
 NotationStyle Notation::Style() { return CurrentStyle(); }
 
@@ -164,11 +172,11 @@ void Notation::AppendNotation(std::string& out, double x, int decimals, Notation
     const double scale = groups.scale[g];
     const double mantissa = x / scale;
 
-    AppendFixed(out, mantissa, 2);
-    if (x < kExponentFormFrom && g < kSuffixes.size()) {
-        out.append("<size=80%> ").append(kSuffixes[g]).append("</size>");
+    if (x < kExponentFormFrom && g < kSuffixTags.size()) {
+        AppendFixed(out, mantissa, 2, kSuffixTags[g]);
         return;
     }
+    AppendFixed(out, mantissa, 2);
     std::array<char, 8> exponent{};
     const auto end = std::to_chars(exponent.data(), exponent.data() + exponent.size(),
                                     static_cast<int>(3 * g)).ptr;

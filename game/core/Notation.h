@@ -27,7 +27,7 @@ public:
     // most 1000 use) and the style given rather than the player's current one.
     static void AppendNotation(std::string& out, double x, int decimals, NotationStyle style);
 
-    static void SetStyle(NotationStyle style);
+    // The player's settings hold the style (core::PlayerSettingsStore).
     static NotationStyle Style();
     // "letters", "scientific", "engineering"
     static std::string_view NameOf(NotationStyle style);

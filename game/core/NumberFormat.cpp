@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -131,7 +132,8 @@ int FractionBits(double magnitude)
 // n / 2^s exactly, so value × 10^decimals splits into a whole part and a remainder in 64-bit
 // integers, and the remainder decides the rounding (half or more rounds up) with no rounding of
 // its own. False when the value is outside that range; the caller then takes the general path.
-bool AppendFixedInIntegers(std::string& out, double value, double magnitude, int decimals)
+// tail follows the digits in the same append.
+bool AppendFixedInIntegers(std::string& out, double value, double magnitude, int decimals, std::string_view tail)
 {
     static constexpr std::array<std::uint64_t, 4> kPowers{1, 10, 100, 1000};
     if (decimals > 3 || !(magnitude < 0x1p53))
@@ -159,19 +161,37 @@ bool AppendFixedInIntegers(std::string& out, double value, double magnitude, int
     }
     // Shifts of 64 and more leave less than half a unit: zero.
 
-    std::array<char, 24> digits;
-    char* const end = digits.data() + digits.size();
-    char* first = end;
-    for (int place = 0; units != 0 || place <= decimals; ++place) {
-        if (place == decimals && decimals > 0)
-            *--first = '.';
+    // A minus only if something non-zero is left to carry it.
+    if (std::signbit(value) && units != 0)
+        out.push_back('-');
+    constexpr std::size_t kDigits = 24, kTail = 32;
+    std::array<char, kDigits + kTail> digits;
+    if (tail.size() > kTail)
+        return false;
+    char* const end = digits.data() + kDigits + tail.size();
+    std::memcpy(digits.data() + kDigits, tail.data(), tail.size());
+    char* first = digits.data() + kDigits;
+    for (int place = 0; place < decimals; ++place) {
         *--first = static_cast<char>('0' + units % 10);
         units /= 10;
-        if (units == 0 && place >= decimals)
-            break;
     }
-    if (std::signbit(value) && std::find_if(first, end, [](char c) { return c >= '1' && c <= '9'; }) != end)
-        out.push_back('-');
+    if (decimals > 0)
+        *--first = '.';
+    // The whole part from the last digit back, two at a time.
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    while (units >= 100) {
+        first -= 2;
+        std::memcpy(first, kPairs + 2 * (units % 100), 2);
+        units /= 100;
+    }
+    if (units >= 10) {
+        first -= 2;
+        std::memcpy(first, kPairs + 2 * units, 2);
+    } else {
+        *--first = static_cast<char>('0' + units);
+    }
     out.append(first, end);
     return true;
 }
@@ -180,11 +200,17 @@ bool AppendFixedInIntegers(std::string& out, double value, double magnitude, int
 
 void AppendFixed(std::string& out, double value, int decimals)
 {
+    AppendFixed(out, value, decimals, {});
+}
+
+void AppendFixed(std::string& out, double value, int decimals, std::string_view tail)
+{
     if (decimals < 0 || decimals > kMaxDecimals)
         throw std::invalid_argument("FormatFixed: " + std::to_string(decimals) +
                                     " decimals requested, expected 0 to 15");
     if (!std::isfinite(value)) {
         out += NonFinite(value);
+        out += tail;
         return;
     }
 
@@ -193,7 +219,7 @@ void AppendFixed(std::string& out, double value, int decimals)
     // fraction digit than decimals are kept (its expansion then ends in that 5), so only those
     // amounts are printed one digit longer, exactly, and rounded up here.
     const double magnitude = std::fabs(value);
-    if (AppendFixedInIntegers(out, value, magnitude, decimals))
+    if (AppendFixedInIntegers(out, value, magnitude, decimals, tail))
         return;
     const bool tie = FractionBits(magnitude) == decimals + 1;
     std::array<char, kFixedBufferSize> buffer;
@@ -230,6 +256,7 @@ void AppendFixed(std::string& out, double value, int decimals)
         (magnitude >= 1 || std::find_if(first, last, [](char c) { return c >= '1' && c <= '9'; }) != last))
         out.push_back('-');
     out.append(first, last);
+    out += tail;
 }
 
 std::string FormatFixed(double value, int decimals)

@@ -13,6 +13,8 @@ namespace longhaul::core {
 std::string FormatFixed(double value, int decimals);
 // The same text appended to out, for callers that build a longer text around it.
 void AppendFixed(std::string& out, double value, int decimals);
+// The same followed by tail, appended in one go where it can be.
+void AppendFixed(std::string& out, double value, int decimals, std::string_view tail);
 
 // The same for a format code "F0" to "F15"; any other code throws std::invalid_argument.
 std::string FormatCode(double value, std::string_view code);

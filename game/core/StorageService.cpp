@@ -23,25 +23,25 @@ LiveRecords& slots() {
 }
 
 template <class R, class F>
-std::shared_ptr<R> GetOrInit(std::shared_ptr<R>& slot, F factory) {
+const std::shared_ptr<R>& GetOrInit(std::shared_ptr<R>& slot, F factory) {
   if (!slot) slot = factory();
   return slot;
 }
 }  // namespace
 
-std::shared_ptr<model::ModelMoney> StorageService::Money() {
+const std::shared_ptr<model::ModelMoney>& StorageService::Money() {
   return GetOrInit(slots().money, ModelInitializer::InitMoney);
 }
-std::shared_ptr<model::ModelPrestige> StorageService::Prestige() {
+const std::shared_ptr<model::ModelPrestige>& StorageService::Prestige() {
   return GetOrInit(slots().prestige, ModelInitializer::InitPrestige);
 }
-std::shared_ptr<model::ModelOffline> StorageService::Offline() {
+const std::shared_ptr<model::ModelOffline>& StorageService::Offline() {
   return GetOrInit(slots().offline, ModelInitializer::InitOffline);
 }
-std::shared_ptr<model::ModelUpgrades> StorageService::Upgrades() {
+const std::shared_ptr<model::ModelUpgrades>& StorageService::Upgrades() {
   return GetOrInit(slots().upgrades, ModelInitializer::InitUpgrades);
 }
-std::shared_ptr<model::ModelStuff> StorageService::Stuff() {
+const std::shared_ptr<model::ModelStuff>& StorageService::Stuff() {
   return GetOrInit(slots().stuff, ModelInitializer::InitStuff);
 }
 

@@ -10,16 +10,17 @@ namespace longhaul::services {
 
 // The one place the five state records live while the game runs. Components fetch a record
 // each time they need one, so a record replaced here takes effect everywhere at once. An empty
-// slot is filled with a new game's record on first access.
+// slot is filled with a new game's record on first access. The getters hand out the slot itself:
+// a caller that keeps a record across a replacement copies the pointer (auto m = Money()).
 class StorageService {
  public:
   StorageService() = delete;
 
-  static std::shared_ptr<model::ModelMoney> Money();
-  static std::shared_ptr<model::ModelPrestige> Prestige();
-  static std::shared_ptr<model::ModelOffline> Offline();
-  static std::shared_ptr<model::ModelUpgrades> Upgrades();
-  static std::shared_ptr<model::ModelStuff> Stuff();
+  static const std::shared_ptr<model::ModelMoney>& Money();
+  static const std::shared_ptr<model::ModelPrestige>& Prestige();
+  static const std::shared_ptr<model::ModelOffline>& Offline();
+  static const std::shared_ptr<model::ModelUpgrades>& Upgrades();
+  static const std::shared_ptr<model::ModelStuff>& Stuff();
 
   // Stores the record unchanged (an empty one empties the slot) and marks the store inited.
   static void SetMoney(std::shared_ptr<model::ModelMoney> record);

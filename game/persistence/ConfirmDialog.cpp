@@ -5,12 +5,12 @@
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "game/core/PlayerSettings.h"
 #include "game/persistence/GameDataLoader.h"
 
 namespace longhaul::services {
 
 ConfirmDialog* ConfirmDialog::instance = nullptr;
-bool ConfirmDialog::askBeforePrestige = true;
 
 const char* const ConfirmDialog::kResetMessage =
     "Start a new game?\nEverything in this game is lost: money, car and garage, clicker levels and "
@@ -45,7 +45,8 @@ void ConfirmDialog::Confirm() {
   // Taken first: the operation may reload the scene and with it destroy this dialog.
   std::function<void()> operation = std::move(onConfirm_);
   onConfirm_ = nullptr;
-  if (prestigeQuestion_ && dontAskAgainToggle != nullptr && dontAskAgainToggle->isOn()) askBeforePrestige = false;
+  if (prestigeQuestion_ && dontAskAgainToggle != nullptr && dontAskAgainToggle->isOn())
+    core::PlayerSettingsStore::Current().Change([](core::PlayerSettings& s) { s.askBeforePrestige = false; });
   prestigeQuestion_ = false;
   gameObject().SetActive(false);
   if (operation) operation();
@@ -70,7 +71,7 @@ void ConfirmDialog::AskPrestige(const std::string& whatIsKept, std::string_view 
     if (GameDataLoader::instance == nullptr) throw std::logic_error("no GameDataLoader in the scene");
     GameDataLoader::instance->Prestige(reason);
   };
-  if (!askBeforePrestige) {
+  if (!core::PlayerSettingsStore::Current().get().askBeforePrestige) {
     operation();
     return;
   }

@@ -25,12 +25,10 @@ class ConfirmDialog final : public engine::Component {
   engine::Text* messageText = nullptr;
   engine::Button* confirmButton = nullptr;
   engine::Button* cancelButton = nullptr;
-  // "Don't ask again", shown with the prestige and leap questions only; optional.
+  // "Don't ask again", shown with the prestige and leap questions only; optional. Ticked and
+  // confirmed, it turns the player's askBeforePrestige off, after which the prestige and the
+  // leap run without the question. The reset always asks.
   engine::Toggle* dontAskAgainToggle = nullptr;
-
-  // A player's setting: false once "Don't ask again" was ticked and confirmed, after which the
-  // prestige and the leap run without the question. The reset always asks.
-  static bool askBeforePrestige;
 
   ~ConfirmDialog() override;
   void Awake() override;

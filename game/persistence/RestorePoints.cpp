@@ -48,9 +48,6 @@ bool IsPointName(const std::string& name) {
                      [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; });
 }
 
-// Where a point made in one second falls among the others of that second: the first is
-// "<time>-<reason>", the ones after it "<time>-002-<reason>", "<time>-003-<reason>"... Older
-// versions wrote "<time>-<reason>-2", which reads the same.
 bool AllDigits(const std::string& s, std::size_t from, std::size_t to) {
   if (from >= to || to - from > 6) return false;
   for (std::size_t i = from; i < to; ++i)
@@ -58,6 +55,9 @@ bool AllDigits(const std::string& s, std::size_t from, std::size_t to) {
   return true;
 }
 
+// Where a point made in one second falls among the others of that second: the first is
+// "<time>-<reason>", the ones after it "<time>-002-<reason>", "<time>-003-<reason>"... Older
+// versions wrote "<time>-<reason>-2", which reads the same.
 int SequenceOf(const std::string& name) {
   const auto afterTime = name.find('-', 17);
   if (afterTime != std::string::npos && AllDigits(name, 17, afterTime)) return std::stoi(name.substr(17, afterTime - 17));

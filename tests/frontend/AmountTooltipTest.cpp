@@ -10,6 +10,7 @@
 #include "frontend/view/RichText.h"
 #include "game/core/LabelText.h"
 #include "game/core/Notation.h"
+#include "game/core/PlayerSettings.h"
 
 namespace longhaul::testing {
 namespace {
@@ -19,9 +20,10 @@ using Lines = std::vector<std::string>;
 
 // The texts come from the game's own notation, so the tooltip follows whatever it writes.
 std::string Shown(double amount, core::NotationStyle style, const char* prefix = "") {
-  core::Notation::SetStyle(style);
+  core::PlayerSettingsStore& settings = core::PlayerSettingsStore::Current();
+  settings.Change([style](core::PlayerSettings& s) { s.notation = style; });
   std::string text = prefix + core::Notation::NotationMethod(amount, "F0");
-  core::Notation::SetStyle(core::NotationStyle::Letters);
+  settings.Change([](core::PlayerSettings& s) { s.notation = core::NotationStyle::Letters; });
   return text;
 }
 

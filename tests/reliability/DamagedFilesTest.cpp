@@ -20,6 +20,7 @@
 #include "game/persistence/Config.h"
 #include "game/persistence/DataController.h"
 #include "game/persistence/SaveCodec.h"
+#include "game/persistence/SaveFolder.h"
 #include "tests/reliability/ChildProcess.h"
 #include "tests/support/SceneSession.h"
 #include "tests/support/SaveFiles.h"
@@ -101,6 +102,34 @@ class DamagedFilesTest : public ::testing::Test {
   engine::Engine engine_;
   std::vector<Bytes> good_, defaults_;
 };
+
+// A NaN written into any one floating-point field of any file: that field alone starts from its
+// default, with one line naming the record and the field; every other value loads bit for bit.
+TEST_F(DamagedFilesTest, ANaNInAnyFloatingPointFieldLoadsAsThatFieldsDefaultAndNothingElseChanges) {
+  const services::SaveFolder files(folder_.path());
+  for (std::size_t s = 0; s < Config::Slots().size(); ++s) {
+    const Config::SaveSlot& slot = Config::Slots()[s];
+    for (const model::FieldInfo& field : slot.schema->fields) {
+      if (field.type != model::FieldType::Float && field.type != model::FieldType::Double) continue;
+      const std::string what = std::string(slot.recordName) + "." + std::string(field.name);
+      files.Set(what, "NaN");
+      StorageService::ClearForNewSession();
+      DataController::Load();
+      const auto log = engine_.log().TakeNew();
+      ASSERT_EQ(log.size(), 1u) << what;
+      EXPECT_NE(log[0].find(std::string(slot.recordName) + " held a damaged value (NaN) in " + std::string(field.name) + ";"),
+                std::string::npos)
+          << log[0];
+      auto expected = services::SaveCodec::Decode(good_[s], *slot.schema).record;
+      field.set(*expected, field.get(*slot.makeDefault()));
+      for (std::size_t i = 0; i < Config::Slots().size(); ++i)
+        EXPECT_EQ(services::SaveCodec::Encode(*Config::Slots()[i].get()),
+                  i == s ? services::SaveCodec::Encode(*expected) : good_[i])
+            << what;
+      Restore();
+    }
+  }
+}
 
 TEST_F(DamagedFilesTest, EveryTruncationFallsBackWhileTheOtherFourLoad) {
   for (std::size_t s = 0; s < Config::Slots().size(); ++s) {

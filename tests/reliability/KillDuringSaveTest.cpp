@@ -164,6 +164,59 @@ TEST(KillDuringSave, EveryKillLeavesOneWholeSaveThatTheNextStartReads) {
   EXPECT_EQ(last.out.find("File Not found in directory"), std::string::npos) << last.out;
 }
 
+// Hidden folders of the restore points: one being written, or one being deleted.
+std::vector<std::string> Leftovers(const std::string& backups) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(backups, ec))
+    if (e.path().filename().string().front() == '.') names.push_back(e.path().filename().string());
+  return names;
+}
+
+// Imports one after the other, each of which keeps a point and prunes the oldest, all in one
+// second of the clock, killed at random moments: the list never shows a point that is not
+// whole, and the next start clears what the kill left half done.
+TEST(KillDuringSave, EveryKillWhileRestorePointsAreKeptLeavesOnlyWholePointsAndTheNextStartClearsTheRest) {
+  TempFolder folder;
+  const std::string dir = folder.path() + "/data", state = folder.path() + "/state", backups = state + "/backups";
+  const std::vector<std::string> console = {LONGHAUL_CONSOLE_BINARY, "--data-dir", dir, "--state-dir", state,
+                                            "--clock", "2026-12-18 08:15:20Z"};
+  const Finished exported = RunToEnd(console, R"({"cmd":"export_text"})" "\n");
+  const json text = json::parse(exported.out.substr(0, exported.out.find('\n')));
+  ASSERT_EQ(text["ok"], true) << exported.out << exported.err;
+  const std::string import = json{{"cmd", "import_text"}, {"text", text["value"]}}.dump() + "\n";
+
+  std::mt19937 random(20261225);
+  const int rounds = std::max(1, static_cast<int>(Rounds("LONGHAUL_KILL_ROUNDS", 200)) / 5);
+  constexpr int kImports = 6;
+  int leftBehind = 0;
+  for (int round = 0; round < rounds; ++round) {
+    ChildProcess game(console);
+    // The start is over once the first answer comes, and the imports follow only then.
+    ASSERT_TRUE(game.Write(R"({"cmd":"log"})" "\n"));
+    ASSERT_TRUE(game.ReadLine()) << "round " << round << ": " << game.ReadAllErrors();
+    EXPECT_TRUE(Leftovers(backups).empty()) << "round " << round << ": the start left " << Leftovers(backups).front();
+    std::string script;
+    for (int i = 0; i < kImports; ++i) script += import;
+    ASSERT_TRUE(game.Write(script));
+
+    const int answered = std::uniform_int_distribution<int>(0, kImports - 1)(random);
+    for (int i = 0; i < answered; ++i) ASSERT_TRUE(game.ReadLine()) << "round " << round;
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(random)));
+    game.Kill(SIGKILL);
+    game.Wait();
+    if (!Leftovers(backups).empty()) ++leftBehind;
+
+    const Finished listed = RunToEnd({LONGHAUL_SAVE_TOOL, "--state-dir", state, "backups"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out.find("unreadable"), std::string::npos) << "round " << round << ":\n" << listed.out;
+    EXPECT_LE(std::count(listed.out.begin(), listed.out.end(), '\n'), 10) << listed.out;
+  }
+  std::cout << rounds << " kills while restore points were kept, " << leftBehind
+            << " left a point half written or half deleted for the next start\n";
+  RunToEnd(console, R"({"cmd":"log"})" "\n");
+  EXPECT_TRUE(Leftovers(backups).empty());
+}
 
 // The same, killed after each step of a save in turn rather than at random moments: a save
 // process of its own is stopped right after its n-th change to the disk, for every n.

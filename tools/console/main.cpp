@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
   app.add_option("--seed", seed, "seed for the random numbers, so a run repeats");
   app.add_option("--clock", clock, "start the fake UTC clock at this time, \"YYYY-MM-DD HH:MM:SSZ\" (default: now)");
   app.add_option("--content", content, "the scene content file")->check(CLI::ExistingFile);
+  std::optional<int> autosave;
+  app.add_option("--autosave", autosave, "save every SECONDS of game time, as the window does (default: off)")
+      ->check(CLI::Range(1, 3600));
   CLI11_PARSE(app, argc, argv);
 
   std::unique_ptr<longhaul::tools::ConsoleSession> session;
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
     options.seed = seed;
     options.clock = clock;
     options.contentPath = content;
+    options.autosaveSeconds = autosave;
     session = std::make_unique<longhaul::tools::ConsoleSession>(options);
   } catch (const std::exception& e) {
     std::cerr << "longhaul-console: cannot start: " << e.what() << "\n";

@@ -1,6 +1,9 @@
 #include "tools/sim/BotSession.h"
 
 #include "engine/Addressing.h"
+#include "engine/Button.h"
+#include "engine/Slider.h"
+#include "engine/Toggle.h"
 #include "engine/Scene.h"
 #include "host/GameHost.h"
 
@@ -23,7 +26,24 @@ void BotSession::Refresh() {
   if (!sceneAlive_.expired()) return;
   ++generation_;
   paths_.clear();
+  found_.clear();
   Watch();
+}
+
+template <class T>
+T* BotSession::Control(std::string_view address) {
+  auto it = found_.find(address);
+  if (it == found_.end() || it->second.alive.expired()) {
+    Found found;
+    found.object = Find(address);
+    if (found.object && !found.object->components().empty())
+      found.alive = found.object->components().front()->aliveToken();
+    else
+      found.object = nullptr;
+    if (it == found_.end()) it = found_.emplace(std::string(address), Found{}).first;
+    it->second = std::move(found);
+  }
+  return it->second.object ? it->second.object->GetComponent<T>() : nullptr;
 }
 
 const std::string& BotSession::PathOf(std::string_view address) {
@@ -50,16 +70,31 @@ bool BotSession::Give(std::string_view address, Input&& input) {
   return false;
 }
 
+template <class T, class Input>
+bool GiveTo(T* control, Input&& input) {
+  if (!control) return false;
+  try {
+    input(*control);
+    return true;
+  } catch (const host::HostError&) {
+    return false;
+  }
+}
+
 bool BotSession::Click(std::string_view address) {
-  return Give(address, [&](const std::string& path) { host_.Click(path); });
+  return GiveTo(Control<engine::Button>(address), [&](engine::Button& b) { host_.Click(b); });
+}
+
+bool BotSession::Click(engine::GameObject& object) {
+  return GiveTo(object.GetComponent<engine::Button>(), [&](engine::Button& b) { host_.Click(b); });
 }
 
 bool BotSession::Toggle(std::string_view address, bool value) {
-  return Give(address, [&](const std::string& path) { host_.Toggle(path, value); });
+  return GiveTo(Control<engine::Toggle>(address), [&](engine::Toggle& t) { host_.Toggle(t, value); });
 }
 
 bool BotSession::Slider(std::string_view address, float value) {
-  return Give(address, [&](const std::string& path) { host_.Slider(path, value); });
+  return GiveTo(Control<engine::Slider>(address), [&](engine::Slider& s) { host_.Slider(s, value); });
 }
 
 std::optional<int> BotSession::PointerDown(std::string_view address) {

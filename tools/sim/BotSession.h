@@ -32,12 +32,14 @@ class BotSession {
   // The object an address names (as tests and the console address them), or null.
   engine::GameObject* Find(std::string_view address) const;
 
-  // A person's input to the object an address names, through the host. A "Type.member" address
-  // is looked up once per scene and then given as the object's path, which the host finds
-  // without going through every binding. False when the address names nothing.
+  // A person's input to the object an address names, through the host. The address is looked
+  // up once, and again only when its object has gone or the scene was loaded again. False when
+  // the address names nothing (or no such control).
   bool Click(std::string_view address);
   bool Toggle(std::string_view address, bool value);
   bool Slider(std::string_view address, float value);
+  // A click on an object the bot holds already.
+  bool Click(engine::GameObject& object);
   // The id of the pointer that went down, or none.
   std::optional<int> PointerDown(std::string_view address);
   void PointerUp(int pointer);
@@ -53,6 +55,15 @@ class BotSession {
   const std::string& PathOf(std::string_view address);
   template <class Input>
   bool Give(std::string_view address, Input&& input);
+  // The T on what the address names, found once while it lives; null when there is none.
+  template <class T>
+  T* Control(std::string_view address);
+
+  struct Found {
+    engine::GameObject* object = nullptr;
+    std::weak_ptr<void> alive;  // of the object's first component; expires with the object
+  };
+  std::map<std::string, Found, std::less<>> found_;
 
   host::GameHost& host_;
   std::uint64_t generation_ = 0;

@@ -156,14 +156,14 @@ void DriverBot::TapRoadside(BotSession& session) {
   if (cloudContainer_)
     for (const auto& cloud : cloudContainer_->children()) {
       const auto* button = cloud->GetComponent<engine::Button>();
-      if (button && button->interactable && cloud->activeInHierarchy()) session.Click(cloud->Path());
+      if (button && button->interactable && cloud->activeInHierarchy()) session.Click(*cloud);
     }
   for (engine::GameObject* lane : vehicleLanes_) {
     if (!lane) continue;
     for (const auto& vehicle : lane->children()) {
       engine::GameObject* body = vehicle->FindChild("Body");
       const auto* button = body ? body->GetComponent<engine::Button>() : nullptr;
-      if (button && button->interactable && body->activeInHierarchy()) session.Click(body->Path());
+      if (button && button->interactable && body->activeInHierarchy()) session.Click(*body);
     }
   }
 }

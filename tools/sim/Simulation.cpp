@@ -59,6 +59,7 @@ Simulation::Simulation(SimulationOptions options)
   hostOptions.seed = options_.seed;
   hostOptions.clockStart = kClockStart;
   hostOptions.contentPath = options_.contentPath;
+  hostOptions.autosaveSeconds = options_.autosaveSeconds;
   host_ = std::make_unique<host::GameHost>(hostOptions);
   session_ = std::make_unique<BotSession>(*host_);
 

@@ -25,6 +25,7 @@ struct SimulationOptions {
   // "driver", "voyager", "clicker" or "all".
   std::string bot = "all";
   std::string contentPath;  // empty: the game's default content
+  std::optional<int> autosaveSeconds;  // off unless asked
 };
 
 // A game started in a fresh folder of its own on a fake clock, played by scripted players for a

@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"driver", "voyager", "clicker", "all"}));
   app.add_option("--out", out, "folder for progress.csv and progress.svg (default sim-out)");
   app.add_option("--content", options.contentPath, "the scene content file")->check(CLI::ExistingFile);
+  app.add_option("--autosave", options.autosaveSeconds, "save every SECONDS of game time, as the window does (default: off)")
+      ->check(CLI::Range(1, 3600));
   CLI11_PARSE(app, argc, argv);
 
   try {

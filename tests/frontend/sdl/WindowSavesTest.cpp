@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -114,6 +115,34 @@ TEST(WindowSaves, ASaveFileDroppedOnTheWindowAsksAndReplacesTheGame) {
   const json dump = Dump(run.data);
   ASSERT_TRUE(dump.is_object()) << run.out;
   EXPECT_EQ(dump["ModelMoney"]["_money"].get<double>(), 987654);
+}
+
+// A pipe as the settings file once hung the start, and a pipe dropped on the window froze it.
+TEST(WindowSaves, APipeAsTheSettingsFileOrDroppedOnTheWindowIsRefusedAndSaidOnStderr) {
+  TempFolder folder;
+  fs::create_directories(folder.path() + "/config/longhaul");
+  const std::string settings = folder.path() + "/config/longhaul/settings.json";
+  const std::string pipe = folder.path() + "/save.txt";
+  ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const WindowRun run = Play(folder, {Cmd(2, {{"cmd", "drop"}, {"file", pipe}}), Tap(3, "OK")}, 5, "pipes");
+  ASSERT_EQ(run.rc, 0) << run.out;
+  EXPECT_NE(run.out.find("Settings file " + settings + " cannot be read (it is a pipe, not a regular file); using the default settings"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("A dropped file was not read: " + pipe + ": it is a pipe, not a regular file"), std::string::npos)
+      << run.out;
+}
+
+TEST(WindowSaves, CopySaveWarnsWhenAFileCouldNotBeReadAtStart) {
+  TempFolder folder;
+  const WindowRun first = Play(folder, {Set(1, "ModelStuff._distance", 725)}, 3);
+  ASSERT_EQ(first.rc, 0) << first.out;
+  std::ofstream(first.data + "/userDataStuffSave", std::ios::trunc) << "damaged";
+  const WindowRun run = Play(folder, {Click(1, "OfflineManager.HideOfflineMenu"), Click(2, "SettingsPanel.Open"), Tap(3, "Copy save")},
+                             5, "copy");
+  ASSERT_EQ(run.rc, 0) << run.out;
+  EXPECT_NE(run.out.find("The copied save warns: its ship could not be read at start"), std::string::npos) << run.out;
 }
 
 TEST(WindowSaves, LeapRegretItAndRestoreThePointFromBeforeTheLeap) {

@@ -1,4 +1,5 @@
 #include "game/core/Notation.h"
+#include "game/core/PlayerSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
         NotationCase{std::numeric_limits<double>::quiet_NaN(), "F0", "NaN"},
         NotationCase{kInf, "F1", "Infinity"}, NotationCase{-kInf, "F2", "-Infinity"}));
 
+// The style is the player's setting; without a host, the process's own settings hold it.
+void UseStyle(NotationStyle style) {
+    PlayerSettingsStore::Current().Change([style](PlayerSettings& s) { s.notation = style; });
+}
+
 TEST(Notation, EveryGroupUpToTheExponentFormHasItsSuffix)
 {
     const auto& table = Notation::prefixes();
@@ -99,11 +105,11 @@ TEST(NotationStyle, ScientificAndEngineeringWriteTheExponentAndLettersStayTheGam
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.letters) << c.x;
-        Notation::SetStyle(NotationStyle::Scientific);
+        UseStyle(NotationStyle::Scientific);
         EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.scientific) << c.x;
-        Notation::SetStyle(NotationStyle::Engineering);
+        UseStyle(NotationStyle::Engineering);
         EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.engineering) << c.x;
-        Notation::SetStyle(NotationStyle::Letters);
+        UseStyle(NotationStyle::Letters);
     }
     EXPECT_EQ(Notation::StyleNamed("scientific"), NotationStyle::Scientific);
     EXPECT_EQ(Notation::StyleNamed("Roman"), std::nullopt);

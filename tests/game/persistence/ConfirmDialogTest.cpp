@@ -23,7 +23,7 @@ TEST(ConfirmDialog, DontAskAgainSkipsThePrestigeQuestionButNeverTheReset) {
   s.Toggle("ConfirmDialog.dontAskAgainToggle", true);
   s.Click("ConfirmDialog.confirmButton");
   s.Frames(1);
-  EXPECT_FALSE(ConfirmDialog::askBeforePrestige);
+  EXPECT_FALSE(s.console().host().settings().get().askBeforePrestige);
   EXPECT_EQ(s.Run({{"cmd", "settings"}})["value"]["askBeforePrestige"], false);
 
   s.Set("ModelMoney._money", 10);

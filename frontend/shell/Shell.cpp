@@ -1,0 +1,616 @@
+#include "frontend/shell/Shell.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Text.h"
+#include "frontend/shell/AmountTooltip.h"
+#include "frontend/shell/FuelWarning.h"
+#include "frontend/shell/HouseAdService.h"
+#include "frontend/shell/Platform.h"
+#include "frontend/shell/SaveTransfer.h"
+#include "frontend/view/Palette.h"
+#include "engine/VisualKeys.h"
+#include "frontend/view/WidgetArt.h"
+#include "game/core/Notation.h"
+#include "game/core/PlayerSettings.h"
+#include "game/persistence/DataController.h"
+#include "game/persistence/SaveText.h"
+#include "host/CommandTable.h"
+#include "host/GameHost.h"
+
+namespace longhaul::frontend {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Settings = core::PlayerSettings;
+
+// The pointer id of a scripted tap: apart from the mouse (0) and the fingers (1 and up).
+constexpr long long kScriptPointer = -2;
+
+std::string StyleCaption(core::NotationStyle style) {
+  switch (style) {
+    case core::NotationStyle::Letters: return "Letters";
+    case core::NotationStyle::Scientific: return "Scientific";
+    case core::NotationStyle::Engineering: return "Engineering";
+  }
+  return "Letters";
+}
+
+// "2026-12-18 08:15:20Z" in the player's own time, to the minute.
+std::string LocalTime(const std::string& utc) {
+  std::tm t{};
+  if (std::sscanf(utc.c_str(), "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec) != 6)
+    return utc;
+  t.tm_year -= 1900;
+  t.tm_mon -= 1;
+  const std::time_t when = timegm(&t);
+  std::tm local{};
+  if (when == static_cast<std::time_t>(-1) || !localtime_r(&when, &local)) return utc;
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
+std::string Capitalised(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+// "the text is damaged: ..." as a sentence of its own, with what it means for the game.
+std::string NothingChanged(std::string reason) {
+  reason = Capitalised(std::move(reason));
+  if (!reason.empty() && reason.back() != '.') reason += '.';
+  return reason + " Nothing was changed.";
+}
+
+struct NamedKey {
+  const char* name;
+  ShellKey key;
+};
+constexpr NamedKey kKeyNames[] = {
+    {"Right", ShellKey::Right}, {"Up", ShellKey::Up},   {"Left", ShellKey::Left}, {"Down", ShellKey::Down},
+    {"1", ShellKey::Digit1},    {"2", ShellKey::Digit2}, {"3", ShellKey::Digit3}, {"G", ShellKey::G},
+    {"Escape", ShellKey::Escape}, {"M", ShellKey::M},    {"Q", ShellKey::Q},      {"S", ShellKey::S},
+    {"F3", ShellKey::F3},       {"F11", ShellKey::F11},  {"F12", ShellKey::F12},
+};
+
+}  // namespace
+
+Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdService* houseAds)
+    : host_(host), platform_(platform), options_(std::move(options)), houseAds_(houseAds), tab_(options_.tab) {
+  router_ = std::make_unique<InputRouter>(host_, effects_, [this](const std::string& line) { Log(line); });
+  AddCommands();
+  host_.OnAutosave([this](bool saved) { Notice(saved ? "Saved" : "Could not save", !saved); });
+  view_.settingsRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) {
+    Chrome::SettingsRows(ctx, view_, box, model_);
+  };
+  view_.debugRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) { Chrome::DebugReadout(ctx, box, model_); };
+  model_.selectTab = [this](Tab tab) { SelectTab(tab); };
+  core::PlayerSettingsStore& settings = host_.settings();
+  model_.toggleMute = [&settings] { settings.Change([](Settings& s) { s.muted = !s.muted; }); };
+  model_.toggleFullscreen = [this] { SetFullscreen(!host_.settings().get().fullscreen); };
+  model_.nextAutosave = [&settings] {
+    settings.Change([](Settings& s) { s.autosaveSeconds = s.NextAutosaveChoice(); });
+  };
+  model_.closeAd = [this] {
+    if (houseAds_) houseAds_->Close();
+  };
+  model_.clickAd = [this] {
+    if (houseAds_) houseAds_->Click();
+  };
+  model_.nextNotation = [&settings] { settings.Change([](Settings& s) { s.notation = s.NextNotation(); }); };
+  model_.toggleAskBeforePrestige = [&settings] {
+    settings.Change([](Settings& s) { s.askBeforePrestige = !s.askBeforePrestige; });
+  };
+  model_.copySave = [this] { CopySave(); };
+  model_.pasteSave = [this] { PasteSave(); };
+  if (!options_.stateDir.empty()) model_.openRestorePoints = [this] { OpenRestorePoints(); };
+  model_.hasRestorePoints = !options_.stateDir.empty();
+  model_.dataFolder = options_.dataDir;
+}
+
+Shell::~Shell() { host_.OnAutosave(nullptr); }
+
+void Shell::Log(const std::string& line) { host_.engine().log().Write(line); }
+
+bool Shell::LoadScript(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read the script " + path;
+    return false;
+  }
+  std::string line;
+  long long frame = 0;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    Json command = Json::parse(line, nullptr, false);
+    if (command.is_discarded() || !command.is_object()) {
+      error = path + " line " + std::to_string(number) + " is not a JSON object";
+      return false;
+    }
+    if (auto it = command.find("frame"); it != command.end()) {
+      if (!it->is_number_integer() || it->get<long long>() < 0) {
+        error = path + " line " + std::to_string(number) + ": \"frame\" must be a whole number from 0 up";
+        return false;
+      }
+      frame = std::max(frame, it->get<long long>());
+      command.erase("frame");
+    }
+    script_.emplace_back(frame, std::move(command));
+  }
+  return true;
+}
+
+void Shell::RunScript(long long frame) {
+  while (scriptAt_ < script_.size() && script_[scriptAt_].first <= frame) {
+    const Json& command = script_[scriptAt_].second;
+    const Json answer = host_.commands().Execute(command);
+    if (!answer.value("ok", false))
+      Log("Script command " + command.dump() + " was refused: " + answer.value("error", answer.dump()));
+    ++scriptAt_;
+  }
+}
+
+Point Shell::PointFor(const Json& command) {
+  using Error = host::CommandError;
+  // What is drawn now decides what the pointer lands on, as it would for a person.
+  if (host_.scene()) Draw();
+  if (auto name = command.find("name"); name != command.end() && name->is_string()) {
+    const HitTarget* hit = view_.Named(name->get<std::string>());
+    if (!hit) throw Error("nothing of that name is drawn");
+    return Point{hit->box.cx(), hit->box.cy()};
+  }
+  if (auto path = command.find("path"); path != command.end() && path->is_string()) {
+    const engine::GameObject& object = host_.Resolve(path->get<std::string>());
+    const auto box = view_.DrawnBox(&object);
+    if (!box) throw Error("that object is not drawn");
+    return Point{box->cx(), box->cy()};
+  }
+  if (command.contains("x") && command.contains("y") && command["x"].is_number() && command["y"].is_number())
+    return Point{command["x"].get<float>(), command["y"].get<float>()};
+  throw Error("it needs a \"name\", a \"path\" or \"x\" and \"y\"");
+}
+
+void Shell::AddCommands() {
+  using Error = host::CommandError;
+  host::CommandTable& table = host_.commands();
+  const Json ok{{"ok", true}};
+  table.Add({"tap", R"({"cmd":"tap","name":"Paste save"}  a tap where a control is drawn: by its caption, "path" or "x" and "y")",
+             false, [this, ok](const Json& command) {
+               const Point at = PointFor(command);
+               router_->PointerDown(kScriptPointer, at, view_);
+               router_->PointerUp(kScriptPointer, at, view_);
+               return ok;
+             }});
+  table.Add({"hover", R"({"cmd":"hover","path":"CarBalanceManager.moneyText"}  the mouse over where an object is drawn, or "x" and "y")",
+             false, [this, ok](const Json& command) {
+               mouse_ = PointFor(command);
+               tooltip_.MouseAt(mouse_);
+               return ok;
+             }});
+  table.Add({"key", R"({"cmd":"key","name":"Escape"}  a key pressed and released, by its name)", false,
+             [this, ok](const Json& command) {
+               const auto it = command.find("name");
+               const auto key = it != command.end() && it->is_string() ? KeyNamed(it->get<std::string>()) : std::nullopt;
+               if (!key) throw Error("\"name\" must name a key, such as \"Escape\"");
+               if (host_.scene()) Draw();
+               Key(*key, true, false, false);
+               Key(*key, false, false, false);
+               return ok;
+             }});
+  table.Add({"drop", R"({"cmd":"drop","file":"save.txt"}  a file dropped on the window)", false, [this, ok](const Json& command) {
+               const auto it = command.find("file");
+               if (it == command.end() || !it->is_string()) throw Error("\"file\" must be a path");
+               FileGiven(it->get<std::string>());
+               return ok;
+             }});
+  table.Add({"clipboard", R"({"cmd":"clipboard","text":"LH1:..."}  a text on the clipboard, as a player copies one elsewhere)",
+             false, [this, ok](const Json& command) {
+               const auto it = command.find("text");
+               if (it == command.end() || !it->is_string()) throw Error("\"text\" must be a string");
+               std::string error;
+               if (!platform_.SetClipboardText(it->get<std::string>(), error)) throw Error(error);
+               return ok;
+             }});
+}
+
+std::optional<ShellKey> Shell::KeyNamed(std::string_view name) {
+  for (const NamedKey& k : kKeyNames) {
+    const std::string_view known = k.name;
+    if (known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return k.key;
+  }
+  return std::nullopt;
+}
+
+void Shell::MouseMoved(Point at) {
+  mouse_ = at;
+  tooltip_.MouseAt(mouse_);
+  if (mouseDown_) router_->PointerMove(0, at, view_);
+}
+
+void Shell::MouseLeft() {
+  mouse_.reset();
+  tooltip_.MouseAt(mouse_);
+}
+
+void Shell::MouseButton(bool down, Point at) {
+  mouse_ = at;
+  mouseDown_ = down;
+  if (down) router_->PointerDown(0, at, view_);
+  else router_->PointerUp(0, at, view_);
+}
+
+void Shell::Finger(long long id, Point at, int phase) {
+  if (phase > 0) {
+    tooltip_.FingerDown(id, at);
+    router_->PointerDown(id, at, view_);
+  } else if (phase < 0) {
+    tooltip_.FingerUp(id);
+    router_->PointerUp(id, at, view_);
+  } else {
+    tooltip_.FingerMove(id, at);
+    router_->PointerMove(id, at, view_);
+  }
+}
+
+void Shell::Key(ShellKey key, bool down, bool repeat, bool ctrl) {
+  if (key == ShellKey::Right || key == ShellKey::Up) {
+    if (!repeat) router_->HoldKey(visual::kGasPedal, down, view_);
+    return;
+  }
+  if (key == ShellKey::Left || key == ShellKey::Down) {
+    if (!repeat) router_->HoldKey(visual::kBrakePedal, down, view_);
+    return;
+  }
+  if (!down || repeat) return;
+  switch (key) {
+    case ShellKey::Digit1: SelectTab(Tab::Road); break;
+    case ShellKey::Digit2: SelectTab(Tab::Space); break;
+    case ShellKey::Digit3: SelectTab(Tab::Clicker); break;
+    case ShellKey::G:
+      SelectTab(Tab::Road);
+      router_->Press(visual::kGarageToggle);
+      break;
+    case ShellKey::Escape:
+      if (houseAds_ && houseAds_->showing()) houseAds_->Close();
+      else if (cards_.card != SaveCardsModel::Card::None && cards_.cancel) {
+        // A copy: cancelling replaces the cards, and with them the function that is running.
+        const std::function<void()> cancel = cards_.cancel;
+        cancel();
+      }
+      else router_->PressTopmostClose(view_);
+      break;
+    case ShellKey::M: model_.toggleMute(); break;
+    case ShellKey::Q:
+      if (ctrl) quit_ = true;
+      break;
+    case ShellKey::F11: SetFullscreen(!host_.settings().get().fullscreen); break;
+    case ShellKey::F3: router_->Press(visual::kDebugSwitch); break;
+    case ShellKey::F12: screenshotWanted_ = true; break;
+    case ShellKey::S:
+      if (ctrl) SaveNow("Ctrl+S");
+      break;
+    default: break;
+  }
+}
+
+void Shell::Focus(bool focused) {
+  // A key held as the focus goes never reports its release.
+  if (!focused) router_->ReleaseAll();
+  host_.Focus(focused);
+}
+
+void Shell::Background(bool hidden) {
+  if (hidden) router_->ReleaseAll();
+  host_.Pause(hidden);
+}
+
+void Shell::SelectTab(Tab tab) {
+  if (tab == tab_) return;
+  tab_ = tab;
+  // Pointers held on the old canvas are lifted: the player can no longer see what they hold.
+  router_->ReleaseAll();
+  Log(std::string("Tab: ") + (tab == Tab::Road ? "road" : tab == Tab::Space ? "space" : "clicker"));
+}
+
+void Shell::SetFullscreen(bool on) {
+  if (platform_.SetFullscreen(on)) host_.settings().Change([on](Settings& s) { s.fullscreen = on; });
+}
+
+void Shell::Notice(std::string text, bool error) {
+  model_.notice = std::move(text);
+  model_.noticeIsError = error;
+  model_.noticeAge = 0;
+}
+
+void Shell::SaveNow(const char* why) {
+  bool saved = false;
+  try {
+    saved = host_.SaveNow();
+  } catch (const std::exception& e) {
+    Log(std::string("The save failed: ") + e.what());
+  }
+  Log(std::string(saved ? "Saved the game" : "Could not save the game") + " (" + why + ")");
+  Notice(saved ? "Saved" : "Could not save", !saved);
+}
+
+void Shell::Update(float dt) {
+  const double start = platform_.WallSeconds();
+  if (!script_.empty()) RunScript(frameIndex_);
+  tooltip_.Advance(dt);
+  if (host_.finished()) {
+    quit_ = true;
+    return;
+  }
+  if (!host_.scene()) return;  // the scene failed to load: the window says so, once is enough
+  try {
+    host_.Frame(dt);
+  } catch (const std::exception& e) {
+    Log(std::string("The frame did not run: ") + e.what());
+  }
+  ++frameIndex_;
+  clock_ += static_cast<double>(dt);
+  if (engine::Scene* scene = host_.scene(); scene && !host_.finished()) {
+    effects_.Update(*scene, dt);
+    view_.Advance(*scene, dt);
+  }
+  if (houseAds_) houseAds_->Tick(dt);
+  model_.noticeAge += dt;
+  const float ms = static_cast<float>((platform_.WallSeconds() - start) * 1000.0);
+  updateMs_ += (ms - updateMs_) * 0.1f;
+}
+
+void Shell::RefreshModel() {
+  model_.tab = tab_;
+  const Settings& settings = host_.settings().get();
+  model_.muted = settings.muted;
+  model_.fullscreen = settings.fullscreen;
+  model_.autosaveSeconds = settings.autosaveSeconds;
+  model_.notation = StyleCaption(settings.notation);
+  model_.askBeforePrestige = settings.askBeforePrestige;
+  model_.updateMs = updateMs_;
+  model_.drawMs = drawMs_;
+  model_.fps = fps_;
+  model_.adShowing = houseAds_ && houseAds_->showing();
+  model_.adSecondsLeft = houseAds_ ? houseAds_->secondsLeft() : 0;
+  model_.adCreative = houseAds_ ? houseAds_->creative() : 0;
+}
+
+void Shell::Draw() {
+  const double start = platform_.WallSeconds();
+  RefreshModel();
+  Painter& painter = platform_.BeginFrame();
+  view_.BeginFrame();
+  router_->Hover(mouse_, view_);
+  const bool hand = router_->interaction().overControl;
+  if (hand != handCursor_) {
+    handCursor_ = hand;
+    platform_.SetHandCursor(hand);
+  }
+  ArtContext ctx{painter, images_, effects_, router_->interaction(), clock_,
+                 tab_ == Tab::Space ? palette::kSpaceTop : palette::kSkyHorizon};
+  engine::Scene* scene = host_.finished() ? nullptr : host_.scene();
+  FuelWarning::Read(ctx);
+  std::map<const engine::GameObject*, std::string> adWaits;
+  if (scene && houseAds_) {
+    adWaits = houseAds_->WaitCaptions(*scene);
+    ctx.captions = &adWaits;
+  }
+  if (scene) {
+    view_.DrawCanvas(ctx, *scene, tab_);
+    Chrome::TabBar(ctx, view_, *scene, model_);
+    ctx.surface = palette::kSkyHorizon;
+    view_.DrawOverlay(ctx, *scene);
+    SaveCards::Draw(ctx, view_, cards_);
+    Chrome::HouseAd(ctx, view_, model_);
+  } else {
+    painter.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, palette::kSpaceTop);
+    WidgetArt::Caption(ctx, "The game could not load its scene.\nThe log in the save folder says why.",
+                       {160, 400, 1600, 280}, 56, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+  }
+  Chrome::Notice(ctx, model_);
+  if (scene) DrawTooltip(ctx);
+  platform_.EndFrame();
+  const float ms = static_cast<float>((platform_.WallSeconds() - start) * 1000.0);
+  drawMs_ += (ms - drawMs_) * 0.1f;
+}
+
+void Shell::DrawTooltip(ArtContext& ctx) {
+  const std::optional<Point> at = tooltip_.At();
+  if (!at) return;
+  const HitTarget* hit = view_.HitAt(*at);
+  if (!hit || hit->blocker || !hit->object) return;
+  const auto* text = hit->object->GetComponent<engine::Text>();
+  if (!text) return;
+  if (text->text != tooltipText_ || text->text.amount() != tooltipAmount_) {
+    tooltipText_ = text->text;
+    tooltipAmount_ = text->text.amount();
+    tooltipLines_ = AmountTooltip::LinesFor(tooltipText_, tooltipAmount_);
+  }
+  if (tooltipLines_.empty()) return;
+  Chrome::Tooltip(ctx, *at, tooltipLines_);
+  // The finger that asked for the full value was reading, not tapping.
+  if (const auto finger = tooltip_.LongPressFinger()) router_->CancelTap(*finger);
+}
+
+void Shell::Finish() {
+  router_->ReleaseAll();
+  // The quit hook, then the teardown: the disable hooks save.
+  try {
+    host_.Quit();
+  } catch (const std::exception& e) {
+    Log(std::string("Closing the game failed: ") + e.what());
+  }
+}
+
+void Shell::BeforeReplacingScene() {
+  router_->ReleaseAll();
+  cards_ = {};
+}
+
+void Shell::Refuse(std::string title, std::string reason) {
+  cards_ = {};
+  cards_.card = SaveCardsModel::Card::Refused;
+  cards_.title = std::move(title);
+  cards_.message = std::move(reason);
+  cards_.cancel = [this] { cards_ = {}; };
+}
+
+void Shell::CopySave() {
+  std::string text;
+  try {
+    text = host_.ExportSaveText();
+  } catch (const std::exception& e) {
+    Log(std::string("The save could not be copied: ") + e.what());
+    Notice("Could not copy the save", true);
+    return;
+  }
+  std::string clipboardError;
+  const bool onClipboard = platform_.SetClipboardText(text, clipboardError);
+  if (!onClipboard) Log("The clipboard refused the save: " + clipboardError);
+  // A copy of a save whose file was damaged carries defaults, and would pass them on if pasted.
+  const std::string fellBack = SaveTransfer::FellBackWarning(services::DataController::FellBackAtLastLoad());
+  try {
+    const std::string where = platform_.HandOverSaveText(text);
+    Log("Copied the save " + std::string(onClipboard ? "to the clipboard and " : "") + "to " + where);
+    if (!fellBack.empty()) {
+      Log("The copied save warns: " + fellBack);
+      Notice("Save copied, but " + fellBack, true);
+    } else {
+      Notice(std::string(onClipboard ? "Save copied, and written to " : "Save written to ") + where, false);
+    }
+  } catch (const std::exception& e) {
+    Log(std::string("The save text was not written to a file: ") + e.what());
+    Notice(onClipboard ? "Save copied (no file: " + std::string(e.what()) + ")" : "Could not copy the save", !onClipboard);
+  }
+  model_.noticeSeconds = 4.5f;
+}
+
+void Shell::PasteSave() {
+  std::string text = platform_.ClipboardText().value_or(std::string());
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    Refuse("Nothing to paste",
+           "The clipboard holds no text. Copy a save first (one line that starts with LH1:), or drop its .txt file on the window.");
+    return;
+  }
+  AskToReplaceWith(std::move(text));
+}
+
+void Shell::FileGiven(const std::string& name) {
+  if (!host_.scene() || host_.finished()) return;
+  Platform::GivenFile file = platform_.ReadGivenFile(name);
+  if (!file.read) {
+    Log("A dropped file was not read: " + file.refusal);
+    Refuse(std::move(file.refusalTitle), std::move(file.refusal));
+    return;
+  }
+  Log("A file was dropped on the window: " + name);
+  AskToReplaceWith(std::move(file.text));
+}
+
+void Shell::AskToReplaceWith(std::string text) {
+  SaveTransfer::Preview found;
+  try {
+    found = SaveTransfer::Inspect(text);
+  } catch (const services::SaveTextError& e) {
+    Log(std::string("The text is not a save: ") + e.what());
+    Refuse("This is not a save the game can read", NothingChanged(e.what()));
+    return;
+  }
+  pastedText_ = std::move(text);
+  cards_ = {};
+  cards_.card = SaveCardsModel::Card::Question;
+  cards_.title = "Replace your game with this save?";
+  cards_.facts = {{"Money", found.money},
+                  {"Road distance", found.roadDistance},
+                  {"Ship distance", found.shipDistance},
+                  {"Clicker level", found.clickerLevel}};
+  if (!found.atDefaults.empty()) cards_.facts.push_back({"As a new game", SaveTransfer::PartsList(found.atDefaults)});
+  cards_.message = options_.stateDir.empty() ? "Your game as it is now will be lost."
+                                             : "Your game as it is now is kept as a restore point first.";
+  cards_.confirmCaption = "Replace game";
+  cards_.confirm = [this] { ApplyPaste(); };
+  cards_.cancel = [this] {
+    cards_ = {};
+    pastedText_.clear();
+  };
+}
+
+void Shell::ApplyPaste() {
+  const std::string text = std::move(pastedText_);
+  pastedText_.clear();
+  BeforeReplacingScene();
+  try {
+    host_.ImportSaveText(text);
+    Log("Replaced the game with a pasted save");
+    Notice("Save pasted", false);
+  } catch (const services::SaveTextError& e) {
+    Refuse("This is not a save the game can read", NothingChanged(e.what()));
+  } catch (const std::exception& e) {
+    Log(std::string("The pasted save was not loaded: ") + e.what());
+    Notice("Could not load the pasted save", true);
+  }
+}
+
+void Shell::OpenRestorePoints() {
+  cards_ = {};
+  cards_.card = SaveCardsModel::Card::RestoreList;
+  cards_.cancel = [this] { cards_ = {}; };
+  try {
+    for (const auto& point : host_.RestorePoints()) {
+      SaveCardsModel::Point row;
+      row.time = LocalTime(point.time);
+      row.reason = Capitalised(point.reason);
+      row.money = SaveTransfer::Money(point.money);
+      row.distance = SaveTransfer::RoadDistance(point.distance);
+      row.readable = point.readable;
+      row.choose = [this, name = point.name, row] { AskRestore(name, row); };
+      cards_.points.push_back(std::move(row));
+    }
+  } catch (const std::exception& e) {
+    cards_.points.clear();
+    cards_.listError = e.what();
+  }
+}
+
+void Shell::AskRestore(const std::string& name, const SaveCardsModel::Point& shown) {
+  // The list that drew this row is replaced here, with the lambda that called: copy first.
+  const std::string pointName = name;
+  const SaveCardsModel::Point row = shown;
+  cards_ = {};
+  cards_.card = SaveCardsModel::Card::Question;
+  cards_.title = "Bring back this restore point?";
+  cards_.facts = {{"Kept at", row.time}, {"Before", row.reason}, {"Money", row.money}, {"Road distance", row.distance}};
+  cards_.message = "Your game as it is now is kept as a restore point first.";
+  cards_.confirmCaption = "Restore";
+  cards_.confirm = [this, pointName, when = row.time] { ApplyRestore(pointName, when); };
+  cards_.cancel = [this] { OpenRestorePoints(); };
+}
+
+void Shell::ApplyRestore(const std::string& name, const std::string& when) {
+  const std::string pointName = name, time = when;
+  BeforeReplacingScene();
+  try {
+    host_.Restore(pointName);
+    Log("Restored the game from the restore point " + pointName);
+    Notice("Restored the game from " + time, false);
+  } catch (const std::exception& e) {
+    Log("The restore point " + pointName + " was not restored: " + e.what());
+    Refuse("This restore point cannot be restored", NothingChanged(e.what()));
+  }
+}
+
+}  // namespace longhaul::frontend

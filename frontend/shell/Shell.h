@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "frontend/shell/InputRouter.h"
+#include "frontend/shell/TooltipTimer.h"
+#include "frontend/view/Chrome.h"
+#include "frontend/view/Effects.h"
+#include "frontend/view/ImageBank.h"
+#include "frontend/view/SaveCards.h"
+#include "frontend/view/SceneView.h"
+
+namespace longhaul::host {
+class GameHost;
+}
+
+namespace longhaul::frontend {
+
+class HouseAdService;
+class Platform;
+
+// The keys the game answers to, whatever the platform calls them.
+enum class ShellKey { Right, Up, Left, Down, Digit1, Digit2, Digit3, G, Escape, M, Q, S, F3, F11, F12 };
+
+// Everything a front end does that is not its platform: input turned into the game's input, the
+// frame sequence (script, host frame, effects, drawing), the save cards and the copy, paste,
+// drop and restore flow, the notices, the tooltips, the settings panel's behaviour, the debug
+// readout and the window's script commands. It reaches the machine only through the Platform.
+class Shell {
+ public:
+  struct Options {
+    std::string dataDir;   // shown in the settings panel
+    std::string stateDir;  // restore points; empty: none are kept
+    Tab tab = Tab::Road;
+  };
+
+  // The host must outlive the shell. The house advert, when the host shows one, is steered from
+  // the window's own controls.
+  Shell(host::GameHost& host, Platform& platform, Options options, HouseAdService* houseAds = nullptr);
+  ~Shell();
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  // Console commands, one JSON object a line, each applied before the frame its "frame" names.
+  // False, with `error` saying which line and why, when the script cannot be run.
+  bool LoadScript(const std::string& path, std::string& error);
+
+  // Input, in canvas units. The mouse is pointer 0; each finger is a pointer of its own.
+  void MouseMoved(Point at);
+  void MouseLeft();
+  void MouseButton(bool down, Point at);
+  void Finger(long long id, Point at, int phase);  // phase: -1 up, 0 move, 1 down
+  void Key(ShellKey key, bool down, bool repeat, bool ctrl);
+  // "Escape", "F3", "1", ... as a script names a key; nullopt for a key the game does not use.
+  static std::optional<ShellKey> KeyNamed(std::string_view name);
+  // The platform's name for a file the player gave the game (dropped on the window).
+  void FileGiven(const std::string& name);
+  // The window lost or regained the keyboard; it went to the background or came back.
+  void Focus(bool focused);
+  void Background(bool hidden);
+
+  // One frame of dt seconds: the script's commands due, the host's frame, the effects.
+  void Update(float dt);
+  // Draws the frame through the platform's painter.
+  void Draw();
+  void SelectTab(Tab tab);
+  void Notice(std::string text, bool error);
+  // Lifts every pointer and sends the quit (the teardown saves).
+  void Finish();
+
+  bool quitRequested() const { return quit_; }
+  // F12 asked for a picture of the window; the platform writes it after the frame is drawn.
+  bool TakeScreenshotRequest() { return std::exchange(screenshotWanted_, false); }
+  std::vector<Cue> TakeCues() { return effects_.TakeCues(); }
+  bool engineHumOn() const { return effects_.engineHumOn(); }
+  float roadSpeed() const { return effects_.roadSpeed(); }
+  void SetFps(float fps) { fps_ = fps; }
+  Tab tab() const { return tab_; }
+  const SceneView& view() const { return view_; }
+  const SaveCardsModel& cards() const { return cards_; }
+  const ChromeModel& chrome() const { return model_; }
+
+ private:
+  using Json = nlohmann::ordered_json;
+  void AddCommands();
+  void RunScript(long long frame);
+  Point PointFor(const Json& command);
+  void SetFullscreen(bool on);
+  void SaveNow(const char* why);
+  void RefreshModel();
+  void DrawTooltip(ArtContext& ctx);
+  void Log(const std::string& line);
+
+  // The save as text and the restore points.
+  void CopySave();
+  void PasteSave();
+  void AskToReplaceWith(std::string text);
+  void ApplyPaste();
+  void OpenRestorePoints();
+  void AskRestore(const std::string& name, const SaveCardsModel::Point& shown);
+  void ApplyRestore(const std::string& name, const std::string& when);
+  void Refuse(std::string title, std::string reason);
+  // Before the scene is replaced from a window control: nothing may point into the old one.
+  void BeforeReplacingScene();
+
+  host::GameHost& host_;
+  Platform& platform_;
+  Options options_;
+  HouseAdService* houseAds_;
+  std::unique_ptr<InputRouter> router_;
+  ImageBank images_;
+  Effects effects_;
+  SceneView view_;
+  ChromeModel model_;
+  SaveCardsModel cards_;
+  std::string pastedText_;
+  TooltipTimer tooltip_;
+  std::string tooltipText_;
+  std::optional<double> tooltipAmount_;
+  std::vector<std::string> tooltipLines_;
+
+  Tab tab_ = Tab::Road;
+  bool quit_ = false;
+  bool screenshotWanted_ = false;
+  bool handCursor_ = false;
+  bool mouseDown_ = false;
+  std::optional<Point> mouse_;
+  double clock_ = 0;
+  long long frameIndex_ = 0;
+  float updateMs_ = 0, drawMs_ = 0, fps_ = 0;
+  std::vector<std::pair<long long, Json>> script_;
+  std::size_t scriptAt_ = 0;
+};
+
+}  // namespace longhaul::frontend

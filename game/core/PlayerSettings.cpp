@@ -1,0 +1,61 @@
+#include "game/core/PlayerSettings.h"
+
+#include <algorithm>
+
+namespace longhaul::core {
+
+namespace {
+
+PlayerSettingsStore* g_published = nullptr;
+
+}  // namespace
+
+int PlayerSettings::NextAutosaveChoice() const {
+  for (int choice : kAutosaveChoices)
+    if (choice > autosaveSeconds) return choice;
+  return kAutosaveChoices[0];
+}
+
+NotationStyle PlayerSettings::NextNotation() const {
+  switch (notation) {
+    case NotationStyle::Letters: return NotationStyle::Scientific;
+    case NotationStyle::Scientific: return NotationStyle::Engineering;
+    case NotationStyle::Engineering: return NotationStyle::Letters;
+  }
+  return NotationStyle::Letters;
+}
+
+PlayerSettingsStore::~PlayerSettingsStore() {
+  if (g_published == this) g_published = nullptr;
+}
+
+void PlayerSettingsStore::Change(const std::function<void(PlayerSettings&)>& edit) {
+  PlayerSettings next = settings_;
+  edit(next);
+  next.autosaveSeconds =
+      std::clamp(next.autosaveSeconds, PlayerSettings::kMinAutosaveSeconds, PlayerSettings::kMaxAutosaveSeconds);
+  if (next == settings_) return;
+  settings_ = next;
+  // A copy: a listener may subscribe or leave while it hears.
+  const auto listeners = listeners_;
+  for (const auto& [handle, listener] : listeners) listener(settings_);
+}
+
+std::size_t PlayerSettingsStore::Subscribe(Listener listener) {
+  listeners_.emplace_back(nextHandle_, std::move(listener));
+  return nextHandle_++;
+}
+
+void PlayerSettingsStore::Unsubscribe(std::size_t handle) {
+  std::erase_if(listeners_, [handle](const auto& entry) { return entry.first == handle; });
+}
+
+PlayerSettingsStore& PlayerSettingsStore::Current() {
+  if (g_published) return *g_published;
+  static PlayerSettingsStore defaults;
+  return defaults;
+}
+
+void PlayerSettingsStore::Publish(PlayerSettingsStore* store) { g_published = store; }
+
+}  // namespace longhaul::core

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "game/core/Notation.h"
+
+namespace longhaul::core {
+
+// The player's own choices, kept apart from the save: they belong to the player, not to a game,
+// and survive a reset, an import and a restore.
+struct PlayerSettings {
+  NotationStyle notation = NotationStyle::Letters;
+  bool askBeforePrestige = true;  // before a prestige and before a leap
+  int autosaveSeconds = 30;
+  bool muted = false;
+  bool fullscreen = false;
+  int windowWidth = 1280;
+  int windowHeight = 720;
+
+  // The choices the settings panel steps through.
+  static constexpr int kAutosaveChoices[] = {15, 30, 60, 120, 300};
+  static constexpr int kMinAutosaveSeconds = 1;
+  static constexpr int kMaxAutosaveSeconds = 3600;
+
+  int NextAutosaveChoice() const;
+  // Letters, Scientific, Engineering, and round again.
+  NotationStyle NextNotation() const;
+
+  bool operator==(const PlayerSettings&) const = default;
+};
+
+// The one owner of the player's settings (the host holds it). The rules read them here; the
+// settings panel, the dialog's "Don't ask again", the console and the settings file all change
+// them through Change, and whoever follows them (the file, the sound, the window) hears of each
+// change once, from the change event.
+class PlayerSettingsStore {
+ public:
+  using Listener = std::function<void(const PlayerSettings&)>;
+
+  PlayerSettingsStore() = default;
+  ~PlayerSettingsStore();
+  PlayerSettingsStore(const PlayerSettingsStore&) = delete;
+  PlayerSettingsStore& operator=(const PlayerSettingsStore&) = delete;
+
+  const PlayerSettings& get() const { return settings_; }
+  // Applies the edit, with the autosave interval kept within its bounds; the listeners hear of
+  // it when something changed. A listener may change the settings again: the others then hear
+  // the newest values.
+  void Change(const std::function<void(PlayerSettings&)>& edit);
+  void Replace(const PlayerSettings& settings) {
+    Change([&settings](PlayerSettings& s) { s = settings; });
+  }
+
+  // Returns a handle for Unsubscribe.
+  std::size_t Subscribe(Listener listener);
+  void Unsubscribe(std::size_t handle);
+
+  // The settings of the game that runs now, which the rules read: the published store, else a
+  // store of defaults of the process's own (tests of a single rule, tools without a host).
+  static PlayerSettingsStore& Current();
+  // The owner publishes its store while it lives and withdraws it (nullptr) when it goes.
+  static void Publish(PlayerSettingsStore* store);
+
+ private:
+  PlayerSettings settings_;
+  std::vector<std::pair<std::size_t, Listener>> listeners_;
+  std::size_t nextHandle_ = 1;
+};
+
+}  // namespace longhaul::core

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "frontend/shell/Platform.h"
+#include "frontend/shell/Shell.h"
+#include "host/CommandTable.h"
+#include "host/GameHost.h"
+#include "tests/frontend/FakePainter.h"
+#include "tests/support/SceneSession.h"
+
+namespace longhaul::testing {
+namespace {
+
+using json = nlohmann::ordered_json;
+using frontend::Platform;
+using frontend::SaveCardsModel;
+using Card = SaveCardsModel::Card;
+
+// The machine as the shell sees it, with nothing behind it: a clipboard, files handed over and
+// given, a cursor and a switch, and a painter that remembers what it was asked to write.
+class FakePlatform final : public Platform {
+ public:
+  FakePainter painter;
+  std::optional<std::string> clipboard;
+  std::vector<std::string> handedOver;
+  std::optional<std::string> handOverFails;
+  std::map<std::string, GivenFile> given;
+  bool hand = false;
+  bool fullscreen = false;
+  double seconds = 0;
+
+  frontend::Painter& BeginFrame() override {
+    painter.texts.clear();
+    return painter;
+  }
+  void EndFrame() override {}
+  std::optional<std::string> ClipboardText() override { return clipboard; }
+  bool SetClipboardText(const std::string& text, std::string&) override {
+    clipboard = text;
+    return true;
+  }
+  std::string HandOverSaveText(std::string_view text) override {
+    if (handOverFails) throw std::runtime_error(*handOverFails);
+    handedOver.emplace_back(text);
+    return "copy-" + std::to_string(handedOver.size()) + ".txt";
+  }
+  GivenFile ReadGivenFile(const std::string& name) override {
+    auto it = given.find(name);
+    return it == given.end() ? GivenFile{} : it->second;
+  }
+  void SetHandCursor(bool on) override { hand = on; }
+  bool SetFullscreen(bool on) override {
+    fullscreen = on;
+    return true;
+  }
+  double WallSeconds() override { return seconds += 0.001; }
+
+  bool Wrote(const std::string& text) const {
+    for (const auto& call : painter.texts)
+      if (call.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+// A game with its shell on the fake platform, played through the one command table as a
+// script plays the window.
+class ShellGame {
+ public:
+  ShellGame() : host_(Options(folder_)), shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state"}) {}
+
+  json Run(const json& command) { return host_.commands().Execute(command); }
+  void Expect(const json& command) {
+    const json answer = Run(command);
+    ASSERT_EQ(answer["ok"], true) << command.dump() << " " << answer.dump();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) shell_.Update(1.0f / 60.0f);
+    shell_.Draw();
+  }
+  void Tap(const std::string& name) {
+    Expect({{"cmd", "tap"}, {"name", name}});
+    Frames(1);
+  }
+  void OpenSettings() {
+    Expect({{"cmd", "click"}, {"path", "SettingsPanel.Open"}});
+    Frames(2);
+  }
+  double Money() { return Run({{"cmd", "get"}, {"path", "ModelMoney._money"}})["value"].get<double>(); }
+
+  FakePlatform platform;
+  host::GameHost& host() { return host_; }
+  frontend::Shell& shell() { return shell_; }
+  const SaveCardsModel& cards() const { return shell_.cards(); }
+
+ private:
+  static host::HostOptions Options(const TempFolder& folder) {
+    host::HostOptions options;
+    options.dataDir = folder.path() + "/data";
+    options.stateDir = folder.path() + "/state";
+    options.seed = 1;
+    options.clockStart = "2026-12-18 08:15:20Z";
+    return options;
+  }
+
+  TempFolder folder_;
+  host::GameHost host_;
+  frontend::Shell shell_;
+};
+
+TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBringsTheOldOneBack) {
+  ShellGame game;
+  game.Frames(2);
+  game.Expect({{"cmd", "set"}, {"path", "ModelMoney._money"}, {"value", 777}});
+  const std::string other = game.Run({{"cmd", "export_text"}})["value"];
+  game.Expect({{"cmd", "set"}, {"path", "ModelMoney._money"}, {"value", 5000}});
+
+  game.Expect({{"cmd", "clipboard"}, {"text", other}});
+  game.OpenSettings();
+  game.Tap("Paste save");
+  ASSERT_EQ(game.cards().card, Card::Question);
+  EXPECT_TRUE(game.platform.Wrote("Replace your game with this save?"));
+  EXPECT_EQ(game.cards().facts.at(0), (std::pair<std::string, std::string>{"Money", "$777"}));
+  EXPECT_EQ(game.Money(), 5000) << "nothing is replaced before the player says so";
+
+  game.Tap("Replace game");
+  EXPECT_EQ(game.cards().card, Card::None);
+  EXPECT_EQ(game.shell().chrome().notice, "Save pasted");
+  EXPECT_EQ(game.Money(), 777);
+
+  game.OpenSettings();
+  game.Tap("Restore points");
+  ASSERT_EQ(game.cards().card, Card::RestoreList);
+  ASSERT_EQ(game.cards().points.size(), 1u);
+  EXPECT_EQ(game.cards().points[0].reason, "Import");
+  EXPECT_EQ(game.cards().points[0].money, "$5.00 K");
+  game.Tap("Restore point 1");
+  ASSERT_EQ(game.cards().card, Card::Question);
+  EXPECT_TRUE(game.platform.Wrote("Bring back this restore point?"));
+  game.Expect({{"cmd", "key"}, {"name", "Escape"}});
+  EXPECT_EQ(game.cards().card, Card::RestoreList) << "Esc on the question goes back to the list";
+  game.Frames(1);
+  game.Tap("Restore point 1");
+  game.Tap("Restore");
+  EXPECT_EQ(game.cards().card, Card::None);
+  EXPECT_EQ(game.shell().chrome().notice.rfind("Restored the game from ", 0), 0u) << game.shell().chrome().notice;
+  EXPECT_EQ(game.Money(), 5000);
+}
+
+TEST(Shell, WhatIsNoSaveIsRefusedWithItsReasonAndChangesNothing) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> clipboard;  // pasted; else the file "given.txt" is dropped
+    Platform::GivenFile file;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"an empty clipboard", std::string(" \n"), {}, "Nothing to paste"},
+      {"a text that is no save", std::string("hello"), {}, "This is not a save the game can read"},
+      {"a damaged save", std::string("LH1:AAAA"), {}, "This is not a save the game can read"},
+      {"a file the platform could not read", std::nullopt,
+       {false, "", "This file cannot be read", "given.txt cannot be opened. Nothing was changed."},
+       "This file cannot be read"},
+      {"a file that is no save", std::nullopt, {true, "hello", "", ""}, "This is not a save the game can read"},
+  };
+  for (const Case& c : cases) {
+    ShellGame game;
+    game.Frames(2);
+    game.Expect({{"cmd", "set"}, {"path", "ModelMoney._money"}, {"value", 5000}});
+    if (c.clipboard) {
+      game.Expect({{"cmd", "clipboard"}, {"text", *c.clipboard}});
+      game.OpenSettings();
+      game.Tap("Paste save");
+    } else {
+      game.platform.given["given.txt"] = c.file;
+      game.Expect({{"cmd", "drop"}, {"file", "given.txt"}});
+      game.Frames(1);
+    }
+    ASSERT_EQ(game.cards().card, Card::Refused) << c.what;
+    EXPECT_EQ(game.cards().title, c.title) << c.what;
+    EXPECT_TRUE(game.platform.Wrote(c.title)) << c.what;
+    game.Tap("OK");
+    EXPECT_EQ(game.cards().card, Card::None) << c.what;
+    EXPECT_EQ(game.Money(), 5000) << c.what;
+    EXPECT_TRUE(game.Run({{"cmd", "backups"}})["value"].empty()) << c.what << ": no restore point for nothing";
+  }
+}
+
+TEST(Shell, CopySavePutsTheTextOnTheClipboardAndHandsItOverAndSaysSoWhenTheFileFails) {
+  ShellGame game;
+  game.Frames(2);
+  game.OpenSettings();
+  game.Tap("Copy save");
+  ASSERT_EQ(game.platform.handedOver.size(), 1u);
+  EXPECT_EQ(game.platform.clipboard, game.platform.handedOver[0]);
+  EXPECT_EQ(game.platform.handedOver[0].rfind("LH1:", 0), 0u);
+  EXPECT_EQ(game.shell().chrome().notice, "Save copied, and written to copy-1.txt");
+
+  game.platform.handOverFails = "the disk is full";
+  game.Tap("Copy save");
+  EXPECT_EQ(game.shell().chrome().notice, "Save copied (no file: the disk is full)");
+  EXPECT_FALSE(game.shell().chrome().noticeIsError) << "the clipboard still holds it";
+}
+
+TEST(Shell, TheSettingsPanelAndTheKeysChangeTheHostsSettingsAndFullscreenGoesThroughThePlatform) {
+  ShellGame game;
+  std::vector<core::PlayerSettings> heard;
+  game.host().settings().Subscribe([&heard](const core::PlayerSettings& s) { heard.push_back(s); });
+  game.Frames(2);
+  game.Expect({{"cmd", "key"}, {"name", "M"}});
+  game.Expect({{"cmd", "key"}, {"name", "F11"}});
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_TRUE(heard[0].muted);
+  EXPECT_TRUE(heard[1].fullscreen);
+  EXPECT_TRUE(game.platform.fullscreen);
+  EXPECT_EQ(game.Run({{"cmd", "key"}, {"name", "Hyper"}})["ok"], false);
+}
+
+}  // namespace
+}  // namespace longhaul::testing

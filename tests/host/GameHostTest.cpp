@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/core/Notation.h"
+#include "game/core/PlayerSettings.h"
+#include "game/persistence/ConfirmDialog.h"
+#include "host/GameHost.h"
+#include "tests/support/SceneSession.h"
+#include "tools/console/ConsoleSession.h"
+
+namespace longhaul::testing {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+long Autosaves(const std::vector<std::string>& log) {
+  return std::count(log.begin(), log.end(), std::string("Saved the game (autosave)"));
+}
+
+TEST(GameHost, EveryChangeOfThePlayersSettingsIsHeardOnceWhoeverMadeIt) {
+  SceneSession s;
+  core::PlayerSettingsStore& settings = s.console().host().settings();
+  std::vector<core::PlayerSettings> heard;
+  settings.Subscribe([&heard](const core::PlayerSettings& now) { heard.push_back(now); });
+  s.Frames(1);
+
+  s.Run({{"cmd", "settings"}, {"notation", "scientific"}});
+  s.Run({{"cmd", "settings"}, {"notation", "scientific"}});  // no change, nothing to hear
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].notation, core::NotationStyle::Scientific);
+  EXPECT_EQ(core::Notation::NotationMethod(1500, "F0"), "1.50e3") << "the rules read the host's settings";
+
+  services::ConfirmDialog::instance->AskPrestige("", "leap");
+  s.Toggle("ConfirmDialog.dontAskAgainToggle", true);
+  s.Click("ConfirmDialog.cancelButton");
+  s.Frames(1);
+  EXPECT_EQ(heard.size(), 1u) << "a cancelled question keeps asking";
+  services::ConfirmDialog::instance->AskPrestige("", "leap");
+  s.Toggle("ConfirmDialog.dontAskAgainToggle", true);
+  s.Click("ConfirmDialog.confirmButton");
+  s.Frames(1);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_FALSE(heard[1].askBeforePrestige);
+
+  // A refused command changes nothing, not even the half of it that was fine.
+  EXPECT_EQ(s.Run({{"cmd", "settings"}, {"notation", "letters"}, {"askBeforePrestige", "yes"}})["ok"], false);
+  EXPECT_EQ(heard.size(), 2u);
+  settings.Change([](core::PlayerSettings& p) { p.autosaveSeconds = 1'000'000; });
+  EXPECT_EQ(settings.get().autosaveSeconds, core::PlayerSettings::kMaxAutosaveSeconds);
+}
+
+TEST(GameHost, AutosaveRunsOnTheGameClockAtTheSettingsIntervalOnlyWhenAskedAndNotWhilePaused) {
+  TempFolder folder;
+  tools::ConsoleOptions options;
+  options.dataDir = folder.path();
+  options.seed = 1;
+  options.clock = "2026-12-18 08:15:20Z";
+  options.autosaveSeconds = 2;
+  tools::ConsoleSession console(options);
+  host::GameHost& host = console.host();
+  std::vector<bool> told;
+  host.OnAutosave([&told](bool saved) { told.push_back(saved); });
+  host.TakeLog();
+
+  for (int i = 0; i < 119; ++i) host.Frame(1.0f / 60.0f);
+  EXPECT_EQ(Autosaves(host.TakeLog()), 0);
+  for (int i = 0; i < 2; ++i) host.Frame(1.0f / 60.0f);
+  EXPECT_EQ(Autosaves(host.TakeLog()), 1);
+  EXPECT_EQ(told, std::vector<bool>{true});
+
+  host.settings().Change([](core::PlayerSettings& s) { s.autosaveSeconds = 5; });
+  for (int i = 0; i < 60 * 4; ++i) host.Frame(1.0f / 60.0f);
+  EXPECT_EQ(Autosaves(host.TakeLog()), 0) << "the new interval holds at once";
+  for (int i = 0; i < 61; ++i) host.Frame(1.0f / 60.0f);
+  EXPECT_EQ(Autosaves(host.TakeLog()), 1);
+
+  host.Pause(true);
+  for (int i = 0; i < 60 * 20; ++i) host.Frame(1.0f / 60.0f);
+  EXPECT_EQ(Autosaves(host.TakeLog()), 0) << "the pause saved; in the background nothing changes";
+  host.Pause(false);
+
+  SceneSession plain;
+  plain.Frames(60 * 60);
+  EXPECT_EQ(Autosaves(plain.Log()), 0) << "the console saves on its own only when asked";
+}
+
+}  // namespace
+}  // namespace longhaul::testing
