@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
       money->SetFuel(10);
       if (ship->Fuel() < 100) ship->SetFuel(1000);
     };
-    for (int i = 0; i < 120; ++i) frame();
+    // Long enough for the WebAssembly engine to have compiled the hot code at its top tier.
+    for (int i = 0; i < 20000; ++i) frame();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) frame();
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
