@@ -1,4 +1,5 @@
 #include "game/core/LabelText.h"
+#include "game/core/PlayerSettings.h"
 
 #include <gtest/gtest.h>
 
