@@ -10,7 +10,6 @@
 #include "engine/Text.h"
 #include "game/core/Notation.h"
 #include "game/core/NumberFormat.h"
-#include "game/core/PlayerSettings.h"
 
 namespace longhaul::core {
 namespace {
