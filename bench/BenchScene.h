@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -11,28 +8,14 @@
 #include "engine/GameObject.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "engine/TempFolder.h"
 #include "host/GameHost.h"
 
 namespace longhaul::bench {
 
 // A fresh folder in the temporary folder, removed at the end.
-class BenchFolder {
- public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "longhaul-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a bench folder");
-    path_ = pattern;
-  }
-  BenchFolder(const BenchFolder&) = delete;
-  BenchFolder& operator=(const BenchFolder&) = delete;
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+struct BenchFolder : engine::TempFolder {
+  BenchFolder() : engine::TempFolder("longhaul-bench") {}
 };
 
 // Scene 0 started through the host in an empty data folder, on a fake clock and a fixed seed,

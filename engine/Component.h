@@ -52,6 +52,14 @@ class Component {
   GameObject& gameObject() const { return *gameObject_; }
   Engine& engine() const;
 
+  // Another component reached through its static slot (`instance`): one missing is a fault of
+  // the scene too, named as "BalanceManager needs a LevelInfo in the scene".
+  template <class T>
+  T& InScene(T* instance) const {
+    if (instance == nullptr) ThrowNotInScene(T::kTypeName);
+    return *instance;
+  }
+
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
   // False once the component's object has been destroyed.
@@ -68,6 +76,7 @@ class Component {
 
  private:
   [[noreturn]] void ThrowNotWired(std::string_view fieldName) const;
+  [[noreturn]] void ThrowNotInScene(std::string_view what) const;
 
   friend class GameObject;
   friend class Engine;

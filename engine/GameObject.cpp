@@ -14,6 +14,10 @@ void Component::ThrowNotWired(std::string_view fieldName) const {
   throw std::logic_error(std::string(TypeName()) + "." + std::string(fieldName) + " is not wired");
 }
 
+void Component::ThrowNotInScene(std::string_view what) const {
+  throw std::logic_error(std::string(TypeName()) + " needs a " + std::string(what) + " in the scene");
+}
+
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;

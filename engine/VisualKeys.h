@@ -40,6 +40,8 @@ constexpr std::string_view kGoal = "goal";                   // a goal's name: a
 constexpr std::string_view kSettingsPanel = "settings-panel";  // the window adds its own settings rows
 constexpr std::string_view kDebugPanel = "debug-panel";      // the window adds its frame times
 constexpr std::string_view kCheckbox = "checkbox";            // a toggle drawn as a box and its caption
+constexpr std::string_view kDialogMessage = "dialog-message";  // a question: its first line is the title
+constexpr std::string_view kOneLine = "one-line";             // a label whose line breaks read as spaces
 
 // Icons (an object with a rectangle and no components).
 constexpr std::string_view kIconFuel = "icon-fuel";

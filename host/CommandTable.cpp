@@ -341,6 +341,8 @@ json Backups(GameHost& host, const json&) {
                    {"reason", p.reason},
                    {"money", model::NumberToJson(p.money)},
                    {"distance", model::NumberToJson(p.distance)},
+                   {"shipDistance", model::NumberToJson(p.shipDistance)},
+                   {"clickerLevel", p.clickerLevel},
                    {"readable", p.readable}});
   return OkValue(std::move(out));
 }

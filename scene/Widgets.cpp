@@ -1,6 +1,7 @@
 #include "scene/Widgets.h"
 
 #include "engine/Button.h"
+#include "engine/Canvas.h"
 #include "engine/FeedbackPlayer.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -18,6 +19,10 @@ engine::GameObject& Place(engine::Scene& scene, engine::GameObject& parent, std:
 }
 
 engine::Rect Box(float halfWidth, float halfHeight) { return {-halfWidth, halfWidth, -halfHeight, halfHeight}; }
+
+engine::Rect CanvasRect() { return {0, engine::kCanvasWidth, 0, engine::kCanvasHeight}; }
+engine::Vector3 CanvasCentre() { return {engine::kCanvasWidth / 2, engine::kCanvasHeight / 2, 0}; }
+engine::Rect CanvasCover() { return Box(engine::kCanvasWidth / 2, engine::kCanvasHeight / 2); }
 
 engine::Text& Label(engine::Scene& scene, engine::GameObject& parent, std::string name,
                     engine::Vector3 position, engine::Rect rect, std::string text, int fontSize) {

@@ -22,6 +22,11 @@ engine::GameObject& Place(engine::Scene& scene, engine::GameObject& parent, std:
                           engine::Vector3 position, engine::Rect rect);
 // A rectangle centred on the object's position.
 engine::Rect Box(float halfWidth, float halfHeight);
+// The whole canvas, as a canvas's own rectangle from its corner, and the middle of it with a box
+// about it that covers it (a backdrop, a dim).
+engine::Rect CanvasRect();
+engine::Vector3 CanvasCentre();
+engine::Rect CanvasCover();
 engine::Text& Label(engine::Scene& scene, engine::GameObject& parent, std::string name,
                     engine::Vector3 position, engine::Rect rect, std::string text, int fontSize = 40);
 engine::Image& Picture(engine::Scene& scene, engine::GameObject& parent, std::string name,

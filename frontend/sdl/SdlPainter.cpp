@@ -5,11 +5,14 @@
 #include <numbers>
 #include <string>
 
+#include "engine/Canvas.h"
+
 namespace longhaul::frontend::sdl {
 
 namespace {
 
-constexpr float kCanvasWidth = 1920, kCanvasHeight = 1080;
+using engine::kCanvasHeight;
+using engine::kCanvasWidth;
 // No picture is larger than a texture may be on any renderer worth having.
 constexpr int kMaxPicturePixels = 8192;
 // Pictures unseen for this many frames go; so do the oldest while they hold more than this.

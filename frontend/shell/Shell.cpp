@@ -88,7 +88,10 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
     : host_(host), platform_(platform), options_(std::move(options)), houseAds_(houseAds), tab_(options_.tab) {
   router_ = std::make_unique<InputRouter>(host_, effects_, [this](const std::string& line) { Log(line); });
   AddCommands();
-  host_.OnAutosave([this](bool saved) { Notice(saved ? "Saved" : "Could not save", !saved); });
+  // The autosave is quiet: "Saved" answers a save the player asked for; a failure always tells.
+  host_.OnAutosave([this](bool saved) {
+    if (!saved) Notice("Could not save", true);
+  });
   view_.settingsRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) {
     Chrome::SettingsRows(ctx, view_, box, model_);
   };
@@ -576,6 +579,9 @@ void Shell::OpenRestorePoints() {
       row.reason = Capitalised(point.reason);
       row.money = SaveTransfer::Money(point.money);
       row.distance = SaveTransfer::RoadDistance(point.distance);
+      row.ship = SaveTransfer::ShipDistance(point.shipDistance);
+      // The level table counts from its first row; players count from one.
+      row.level = std::to_string(static_cast<long long>(point.clickerLevel) + 1);
       row.readable = point.readable;
       row.choose = [this, name = point.name, row] { AskRestore(name, row); };
       cards_.points.push_back(std::move(row));

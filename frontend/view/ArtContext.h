@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "engine/Canvas.h"
 #include "frontend/view/Effects.h"
 #include "frontend/view/ImageBank.h"
 #include "frontend/view/Painter.h"
@@ -45,7 +46,7 @@ struct ArtContext {
 template <class Draw>
 void DrawAsPicture(ArtContext& ctx, const PictureKey& key, Box area, const Draw& draw, const PicturePlacement& at = {}) {
   ctx.painter.DrawPicture(key, area, [&](Painter& p) {
-    ArtContext inner{p, ctx.images, ctx.effects, ctx.input, ctx.time, ctx.surface};
+    ArtContext inner{p, ctx.images, ctx.effects, ctx.input, ctx.time, ctx.surface, ctx.captions, ctx.roadFuel, ctx.shipFuel};
     draw(inner);
   }, at);
 }
@@ -65,8 +66,8 @@ inline std::string ColorKey(Rgba c) {
 // point down. Nothing for an object without a usable rectangle.
 std::optional<Box> CanvasBox(const engine::GameObject& object);
 
-constexpr float kCanvasWidth = 1920;
-constexpr float kCanvasHeight = 1080;
+using engine::kCanvasHeight;
+using engine::kCanvasWidth;
 constexpr float kTabBarHeight = 96;
 
 }  // namespace longhaul::frontend

@@ -9,9 +9,9 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/Palette.h"
 #include "frontend/view/SpaceArt.h"
-#include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 
 namespace longhaul::frontend {

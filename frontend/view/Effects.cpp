@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/VisualKeys.h"
+#include "frontend/view/ArtContext.h"
 #include "frontend/view/RichText.h"
 
 namespace longhaul::frontend {
@@ -72,6 +73,10 @@ void Effects::Update(const engine::Scene& scene, float dt) {
     anims_.clear();
     texts_.clear();
     closed_.clear();
+    pending_.clear();
+    floaters_.clear();
+    lastMoney_.reset();
+    banner_.reset();
     haveRoad_ = false;
   }
   std::set<const engine::GameObject*> live;
@@ -116,6 +121,19 @@ void Effects::Update(const engine::Scene& scene, float dt) {
   std::erase_if(anims_, [&](const auto& e) { return !live.contains(e.first); });
   std::erase_if(texts_, [&](const auto& e) { return !live.contains(e.first); });
   std::erase_if(closed_, [&](const engine::GameObject* o) { return !live.contains(o); });
+
+  // A cloud's pay-out lands in the frame after the tap: what the money grew by is what it paid.
+  const std::optional<double> money = Money(scene);
+  for (PendingTap& tap : pending_) {
+    const double paid = money && tap.moneyBefore ? *money - *tap.moneyBefore : 0;
+    if (paid >= 0.5) tap.floater.text = "+$" + std::to_string(static_cast<long long>(std::llround(paid)));
+    floaters_.push_back(std::move(tap.floater));
+  }
+  pending_.clear();
+  lastMoney_ = money;
+  for (Floater& f : floaters_) f.age += dt;
+  if (banner_ && (banner_->age += dt) >= kBannerSeconds) banner_.reset();
+  std::erase_if(floaters_, [](const Floater& f) { return f.age >= kFloatSeconds; });
 
   for (auto& [object, a] : anims_) {
     if (a.slide >= 0) {
@@ -214,6 +232,10 @@ void Effects::WatchLabels(const engine::GameObject& object) {
   if (goal) {
     cues_.push_back(Cue::Chime);
     Punch(&object, 0.18f);
+    const engine::GameObject* canvas = &object;
+    while (canvas->parent() && canvas->parent()->parent()) canvas = canvas->parent();
+    const std::string passed = PlainText(it->second);
+    if (!passed.empty()) banner_ = Banner{canvas, "Passed " + passed, 0};
   } else {
     const auto before = AmountShown(it->second), after = AmountShown(text->text);
     // A pay-out, not the pump's trickle or a purchase: a coin, at most a few a second.
@@ -231,6 +253,37 @@ void Effects::Punch(const engine::GameObject* object, float strength) {
   Anim& a = anims_[object];
   a.punch = strength;
   a.punchAge = 0;
+  const std::string& v = object->visual;
+  // The money tap earns what its income label beside it says, each tap.
+  const engine::GameObject* income =
+      v == visual::kTapTarget && object->parent() ? object->parent()->FindChild("IncomeText") : nullptr;
+  const auto* incomeText = income && object->name() == "MoneyTap" ? income->GetComponent<engine::Text>() : nullptr;
+  if (v != visual::kCloud && v != visual::kVan && v != visual::kSedan && !incomeText) return;
+  const engine::GameObject* canvas = object;
+  while (canvas->parent() && canvas->parent()->parent()) canvas = canvas->parent();
+  const std::optional<Box> box = CanvasBox(*object);
+  Floater f;
+  f.canvas = canvas;
+  f.x = box ? box->cx() : object->position().x;
+  f.y = box ? box->y : kCanvasHeight - object->position().y;
+  if (incomeText) {
+    f.text = "+" + PlainText(incomeText->text.str());
+    floaters_.push_back(std::move(f));
+  } else if (v == visual::kCloud) {
+    pending_.push_back({f, lastMoney_});
+  } else {
+    // A vehicle always pays the same half litre (up to a full tank).
+    f.text = "+0.5 L";
+    f.fuel = true;
+    floaters_.push_back(std::move(f));
+  }
+}
+
+std::optional<double> Effects::Money(const engine::Scene& scene) const {
+  for (engine::GameObject* o : scene.Objects())
+    if (o->visual == visual::kMoney)
+      if (auto* text = o->GetComponent<engine::Text>()) return text->text.amount();
+  return std::nullopt;
 }
 
 ObjectFx Effects::Of(const engine::GameObject* object) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -48,6 +49,27 @@ class Effects {
   void Punch(const engine::GameObject* object, float strength = 0.12f);
 
   ObjectFx Of(const engine::GameObject* object) const;
+
+  // What a tap paid, rising from what was tapped: "+$12" over a tapped cloud (a puff when it
+  // paid nothing), "+0.5 L" over a vehicle, the income of a tap over the clicker's money tap. Drawn on the canvas the tapped object lives on.
+  struct Floater {
+    const engine::GameObject* canvas = nullptr;
+    float x = 0, y = 0;  // canvas units, y down, where it started
+    std::string text;    // empty: a puff
+    bool fuel = false;
+    float age = 0;
+  };
+  static constexpr float kFloatSeconds = 1.1f;
+  const std::vector<Floater>& floaters() const { return floaters_; }
+
+  // A passed route goal or chapter: its name in a short banner on its canvas.
+  struct Banner {
+    const engine::GameObject* canvas = nullptr;
+    std::string text;
+    float age = 0;
+  };
+  static constexpr float kBannerSeconds = 2.4f;
+  const std::optional<Banner>& banner() const { return banner_; }
   // A panel that slides in, while it is not open: not drawn, out of the pointer's reach, from
   // the moment it starts to slide out.
   bool IsClosed(const engine::GameObject* object) const;
@@ -79,6 +101,16 @@ class Effects {
   std::map<const engine::GameObject*, std::string> texts_;
   std::set<const engine::GameObject*> closed_;
   std::vector<Cue> cues_;
+  // A tapped cloud waits a frame for the money it paid.
+  struct PendingTap {
+    Floater floater;
+    std::optional<double> moneyBefore;
+  };
+  std::optional<double> Money(const engine::Scene& scene) const;
+  std::vector<PendingTap> pending_;
+  std::vector<Floater> floaters_;
+  std::optional<double> lastMoney_;
+  std::optional<Banner> banner_;
   bool humOn_ = false;
   float roadSpeed_ = 0;
   float lastRoadU_ = 0;

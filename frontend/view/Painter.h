@@ -10,7 +10,7 @@
 // would draw on a Canvas 2D. Everything above this line (the scene walk, the art, the rich text
 // layout) is shared, so a new front end implements this interface and nothing else of the game.
 //
-// Coordinates are units of the 1920 x 1080 logical canvas with y pointing down; the painter maps
+// Coordinates are units of the logical canvas (engine/Canvas.h) with y pointing down; the painter maps
 // them to pixels (scale and letterbox) itself.
 namespace longhaul::frontend {
 

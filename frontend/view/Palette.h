@@ -3,36 +3,39 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/Palette.h"
 #include "engine/Types.h"
 #include "frontend/view/Painter.h"
 
-// One palette and one type scale for the three modes (see ART.md beside the design notes).
+// The palette (engine/Palette.h) as the painter takes it, and one type scale for the three modes.
 namespace longhaul::frontend::palette {
 
-constexpr Rgba kInk{0x1F, 0x24, 0x30, 0xFF};
-constexpr Rgba kPaper{0xFF, 0xFF, 0xFF, 0xEB};  // white at 92 %
-constexpr Rgba kMoney{0xF5, 0xB7, 0x00, 0xFF};
-constexpr Rgba kGo{0x3D, 0xBE, 0x6B, 0xFF};
-constexpr Rgba kStop{0xE5, 0x48, 0x4D, 0xFF};
-constexpr Rgba kResearch{0x4C, 0x8D, 0xFF, 0xFF};
-constexpr Rgba kDisabled{0x9A, 0xA3, 0xAF, 0xFF};
-constexpr Rgba kSkyTop{0x8E, 0xC5, 0xFC, 0xFF};
-constexpr Rgba kSkyHorizon{0xE0, 0xF4, 0xFF, 0xFF};
-constexpr Rgba kHillFar{0x9E, 0xD3, 0x9A, 0xFF};
-constexpr Rgba kHillMid{0x6B, 0xBF, 0x59, 0xFF};
-constexpr Rgba kHillNear{0x4E, 0x9A, 0x43, 0xFF};
-constexpr Rgba kRoad{0x3A, 0x3F, 0x47, 0xFF};
-constexpr Rgba kLaneMark{0xF4, 0xF4, 0xF4, 0xFF};
-constexpr Rgba kKerb{0xD9, 0xD9, 0xD9, 0xFF};
-constexpr Rgba kSpaceTop{0x0B, 0x10, 0x26, 0xFF};
-constexpr Rgba kSpaceBottom{0x1B, 0x23, 0x50, 0xFF};
-constexpr Rgba kFlameCore{0xFF, 0x8A, 0x3D, 0xFF};
-constexpr Rgba kFlameTip{0xFF, 0xD1, 0x66, 0xFF};
-constexpr Rgba kClickerBack{0xFF, 0xF4, 0xE0, 0xFF};
-constexpr Rgba kCard{0xFF, 0xFF, 0xFF, 0xFF};
-constexpr Rgba kTapTarget{0xFF, 0x6B, 0x6B, 0xFF};
-constexpr Rgba kDarkCard{0x14, 0x1A, 0x3A, 0xE6};
-constexpr Rgba kShadow{0x10, 0x18, 0x30, 0x40};
+constexpr Rgba Of(engine::Swatch s) { return {s.r, s.g, s.b, s.a}; }
+
+constexpr Rgba kInk = Of(engine::palette::kInk);
+constexpr Rgba kPaper = Of(engine::palette::kPaper);
+constexpr Rgba kMoney = Of(engine::palette::kMoney);
+constexpr Rgba kGo = Of(engine::palette::kGo);
+constexpr Rgba kStop = Of(engine::palette::kStop);
+constexpr Rgba kResearch = Of(engine::palette::kResearch);
+constexpr Rgba kDisabled = Of(engine::palette::kDisabled);
+constexpr Rgba kSkyTop = Of(engine::palette::kSkyTop);
+constexpr Rgba kSkyHorizon = Of(engine::palette::kSkyHorizon);
+constexpr Rgba kHillFar = Of(engine::palette::kHillFar);
+constexpr Rgba kHillMid = Of(engine::palette::kHillMid);
+constexpr Rgba kHillNear = Of(engine::palette::kHillNear);
+constexpr Rgba kRoad = Of(engine::palette::kRoad);
+constexpr Rgba kLaneMark = Of(engine::palette::kLaneMark);
+constexpr Rgba kKerb = Of(engine::palette::kKerb);
+constexpr Rgba kSpaceTop = Of(engine::palette::kSpaceTop);
+constexpr Rgba kSpaceBottom = Of(engine::palette::kSpaceBottom);
+constexpr Rgba kFlameCore = Of(engine::palette::kFlameCore);
+constexpr Rgba kFlameTip = Of(engine::palette::kFlameTip);
+constexpr Rgba kClickerBack = Of(engine::palette::kClickerBack);
+constexpr Rgba kCard = Of(engine::palette::kCard);
+constexpr Rgba kTapTarget = Of(engine::palette::kTapTarget);
+constexpr Rgba kDarkCard = Of(engine::palette::kDarkCard);
+constexpr Rgba kShadow = Of(engine::palette::kShadow);
 
 // Type scale, in canvas units.
 constexpr float kTypeBig = 88;

@@ -118,99 +118,112 @@ std::string PlainText(std::string_view text) {
   return out;
 }
 
-TextLayout LayoutRichText(Painter& painter, const std::vector<RichLine>& lines, Box box, TextAlign align,
-                          Rgba color, bool bold) {
-  struct Measured {
-    float width = 0, ascent = 0, descent = 0, gap = 0;
-  };
-  auto measureLines = [&](const std::vector<RichLine>& which, float fit) {
-    std::vector<Measured> out;
-    for (const RichLine& line : which) {
-      Measured m;
-      for (const RichRun& run : line) {
-        const TextStyle style{run.size * fit, color, bold};
-        const FontMetrics fm = painter.Metrics(style);
-        m.ascent = std::max(m.ascent, fm.ascent);
-        m.descent = std::max(m.descent, fm.descent);
-        m.gap = std::max(m.gap, fm.lineHeight - fm.ascent - fm.descent);
-        if (!run.text.empty()) m.width += painter.TextWidth(run.text, style);
-      }
-      out.push_back(m);
-    }
-    return out;
-  };
-  auto measure = [&](float fit) { return measureLines(lines, fit); };
-  auto extent = [](const std::vector<Measured>& ms) {
-    float w = 0, h = 0;
-    for (std::size_t i = 0; i < ms.size(); ++i) {
-      w = std::max(w, ms[i].width);
-      h += ms[i].ascent + ms[i].descent + (i + 1 < ms.size() ? ms[i].gap : 0);
-    }
-    return std::pair{w, h};
-  };
+namespace {
 
-  TextLayout layout;
-  std::vector<Measured> ms = measure(1);
-  auto [w, h] = extent(ms);
-  // A sentence far wider than its box breaks between words, as a label wraps; a short readout
-  // only a little too wide is shrunk instead, so it stays on one line.
-  std::vector<RichLine> wrapped;
+// One line's size at a scale: its width, and the tallest ascent, descent and line gap of its runs.
+struct Measured {
+  float width = 0, ascent = 0, descent = 0, gap = 0;
+};
+
+std::vector<Measured> MeasureLines(Painter& painter, const std::vector<RichLine>& lines, float fit, Rgba color,
+                                   bool bold) {
+  std::vector<Measured> out;
+  for (const RichLine& line : lines) {
+    Measured m;
+    for (const RichRun& run : line) {
+      const TextStyle style{run.size * fit, color, bold};
+      const FontMetrics fm = painter.Metrics(style);
+      m.ascent = std::max(m.ascent, fm.ascent);
+      m.descent = std::max(m.descent, fm.descent);
+      m.gap = std::max(m.gap, fm.lineHeight - fm.ascent - fm.descent);
+      if (!run.text.empty()) m.width += painter.TextWidth(run.text, style);
+    }
+    out.push_back(m);
+  }
+  return out;
+}
+
+// The width and height of measured lines, the gap below the last not counted.
+std::pair<float, float> Extent(const std::vector<Measured>& ms) {
+  float w = 0, h = 0;
+  for (std::size_t i = 0; i < ms.size(); ++i) {
+    w = std::max(w, ms[i].width);
+    h += ms[i].ascent + ms[i].descent + (i + 1 < ms.size() ? ms[i].gap : 0);
+  }
+  return {w, h};
+}
+
+// A sentence far wider than its box breaks between words, as a label wraps; a short readout
+// only a little too wide is shrunk instead, so it stays on one line.
+bool Wraps(const std::vector<RichLine>& lines, const std::vector<Measured>& ms, Box box) {
   bool wraps = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     bool spaced = false;
     for (const RichRun& run : lines[i]) spaced = spaced || run.text.find(' ') != std::string::npos;
     if (spaced && box.w > 0 && ms[i].width * 0.8f > box.w) wraps = true;
   }
-  if (wraps) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (ms[i].width <= box.w) {
-        wrapped.push_back(lines[i]);
-        continue;
-      }
-      RichLine current;
-      float width = 0;
-      for (const RichRun& run : lines[i]) {
-        const TextStyle style{run.size, color, bold};
-        std::size_t at = 0;
-        while (at < run.text.size()) {
-          std::size_t end = run.text.find(' ', at);
-          end = end == std::string::npos ? run.text.size() : run.text.find_first_not_of(' ', end);
-          if (end == std::string::npos) end = run.text.size();
-          const std::string word = run.text.substr(at, end - at);
-          const float ww = painter.TextWidth(word, style);
-          if (width > 0 && width + ww > box.w) {
-            // The spaces that end a line take no room.
-            if (!current.empty()) {
-              std::string& last = current.back().text;
-              while (!last.empty() && last.back() == ' ') last.pop_back();
-            }
-            wrapped.push_back(std::move(current));
-            current.clear();
-            width = 0;
-          }
-          if (!current.empty() && current.back().size == run.size && current.back().color == run.color)
-            current.back().text += word;
-          else
-            current.push_back({word, run.size, run.color});
-          width += ww;
-          at = end;
+  return wraps;
+}
+
+// Breaks one line between words into lines no wider than `width`, appended to `out`.
+void WrapLine(Painter& painter, const RichLine& line, float width, Rgba color, bool bold, std::vector<RichLine>& out) {
+  RichLine current;
+  float used = 0;
+  for (const RichRun& run : line) {
+    const TextStyle style{run.size, color, bold};
+    std::size_t at = 0;
+    while (at < run.text.size()) {
+      std::size_t end = run.text.find(' ', at);
+      end = end == std::string::npos ? run.text.size() : run.text.find_first_not_of(' ', end);
+      if (end == std::string::npos) end = run.text.size();
+      const std::string word = run.text.substr(at, end - at);
+      const float ww = painter.TextWidth(word, style);
+      if (used > 0 && used + ww > width) {
+        // The spaces that end a line take no room.
+        if (!current.empty()) {
+          std::string& last = current.back().text;
+          while (!last.empty() && last.back() == ' ') last.pop_back();
         }
+        out.push_back(std::move(current));
+        current.clear();
+        used = 0;
       }
-      if (!current.empty()) wrapped.push_back(std::move(current));
+      if (!current.empty() && current.back().size == run.size && current.back().color == run.color)
+        current.back().text += word;
+      else
+        current.push_back({word, run.size, run.color});
+      used += ww;
+      at = end;
     }
   }
-  const std::vector<RichLine>& laid = wraps ? wrapped : lines;
+  if (!current.empty()) out.push_back(std::move(current));
+}
+
+}  // namespace
+
+TextLayout LayoutRichText(Painter& painter, const std::vector<RichLine>& lines, Box box, TextAlign align,
+                          Rgba color, bool bold) {
+  TextLayout layout;
+  std::vector<Measured> ms = MeasureLines(painter, lines, 1, color, bold);
+  auto [w, h] = Extent(ms);
+  std::vector<RichLine> wrapped;
+  const bool wraps = Wraps(lines, ms, box);
   if (wraps) {
-    ms = measureLines(laid, 1);
-    std::tie(w, h) = extent(ms);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (ms[i].width <= box.w) wrapped.push_back(lines[i]);
+      else WrapLine(painter, lines[i], box.w, color, bold, wrapped);
+    }
+    ms = MeasureLines(painter, wrapped, 1, color, bold);
+    std::tie(w, h) = Extent(ms);
   }
+  const std::vector<RichLine>& laid = wraps ? wrapped : lines;
   if ((w > box.w || h > box.h) && w > 0 && h > 0) {
     // Shrink in 5 % steps: a changing readout keeps its size until it really outgrows it.
     float fit = std::min(box.w / w, box.h / h);
     fit = std::max(0.25f, std::floor(fit * 20.0f) / 20.0f);
     layout.fit = fit;
-    ms = measureLines(laid, fit);
-    std::tie(w, h) = extent(ms);
+    ms = MeasureLines(painter, laid, fit, color, bold);
+    std::tie(w, h) = Extent(ms);
   }
   layout.width = w;
   layout.height = h;

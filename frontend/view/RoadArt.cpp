@@ -11,8 +11,9 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/RawImage.h"
-#include "frontend/view/Palette.h"
 #include "engine/VisualKeys.h"
+#include "frontend/view/Hash.h"
+#include "frontend/view/Palette.h"
 #include "frontend/view/WidgetArt.h"
 
 namespace longhaul::frontend {
@@ -23,14 +24,6 @@ using namespace palette;
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTau = 2 * kPi;
 
-// A repeatable random number in 0..1 for the n-th thing of a pattern.
-float Hash(int n, int salt) {
-  std::uint32_t h = static_cast<std::uint32_t>(n) * 2654435761u ^ static_cast<std::uint32_t>(salt) * 40503u;
-  h ^= h >> 15;
-  h *= 2246822519u;
-  h ^= h >> 13;
-  return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
 
 Rgba Tint(const engine::GameObject& object, Rgba fallback) {
   if (auto* image = object.GetComponent<engine::Image>()) return FromEngine(image->color);
@@ -274,7 +267,7 @@ void RoadArt::Layer(ArtContext& ctx, const engine::GameObject& object, Box box) 
   else if (v == visual::kVerge) draw = VergeLayer;
   if (!draw) return;
   // Roofs, crowns and the far road reach above the layer's box.
-  const float above = 64;
+  const float above = draw == TownLayer ? 64 : draw == TreesLayer ? 88 : draw == VergeLayer ? 24 : 0;
   std::function<void(Painter&, float)> under;
   if (draw == VergeLayer) under = [&](Painter& q, float x0) { VergeGround(q, box, x0, period); };
   Scrolling(ctx.painter, v, {box.x, box.y - above, box.w, box.h + above}, period, uv.x, box,
@@ -503,7 +496,9 @@ void RoadArt::Pedal(ArtContext& ctx, const engine::GameObject& object, Box box) 
   const bool gas = object.visual == visual::kGasPedal;
   // With an empty tank the gas does nothing, so it neither looks pressed nor lit.
   const bool dead = gas && ctx.roadFuel == FuelLevel::Empty;
-  const Rgba base = dead ? Mix(kGo, kDisabled, 0.75f) : gas ? kGo : kStop;
+  const auto* image = object.GetComponent<engine::Image>();
+  const Rgba tint = image ? FromEngine(image->color) : gas ? kGo : kStop;
+  const Rgba base = dead ? Mix(tint, kDisabled, 0.75f) : tint;
   const bool pressed = !dead && ctx.input.pressed.contains(&object);
   const bool hovered = !dead && ctx.input.hovered == &object;
   const float lip = 14;
@@ -513,7 +508,7 @@ void RoadArt::Pedal(ArtContext& ctx, const engine::GameObject& object, Box box) 
   const Box key{gas ? face.right() - 58 : face.x + 14, face.y + 14, 44, 40};
   // The pedal in each of its states is a picture; its captions are drawn over it.
   const std::uint64_t state = (pressed ? 1 : 0) | (hovered ? 2 : 0);
-  p.DrawPicture({std::string(gas ? "pedal-gas" : "pedal-brake"), state}, {box.x - 12, box.y - 12, box.w + 24, box.h + 40},
+  p.DrawPicture({std::string(gas ? "pedal-gas-" : "pedal-brake-") + ColorKey(base), state}, {box.x - 12, box.y - 12, box.w + 24, box.h + 40},
                 [=](Painter& q) {
     q.FillShadow({box.x + 6, box.y + 16, box.w - 12, box.h - 6}, radius, 30, Rgba{0x10, 0x18, 0x30, 0x50});
     q.FillRoundedRect({box.x, box.y + lip, box.w, box.h - lip}, radius, Darken(base, 0.3f));

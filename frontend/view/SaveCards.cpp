@@ -81,14 +81,15 @@ void RestoreList(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) 
   // As tall as its rows, never taller than the canvas below the tab bar.
   const float rows = static_cast<float>(std::max<std::size_t>(model.points.size(), 4));
   const float h = std::min(kCanvasHeight - kTabBarHeight - 40, 204 + 60 * rows + 150);
-  const Box card{260, kTabBarHeight + 16 + (kCanvasHeight - kTabBarHeight - 40 - h) / 2, 1400, h};
+  const Box card{140, kTabBarHeight + 16 + (kCanvasHeight - kTabBarHeight - 40 - h) / 2, 1640, h};
   Backdrop(ctx, view, card);
   WidgetArt::Caption(ctx, "Restore points", {card.x + 50, card.y + 28, card.w - 100, 72}, 56, kInk);
   WidgetArt::Caption(ctx, "A copy of the whole game is kept before every reset, prestige, leap, import and restore. The newest ten stay.",
                      {card.x + 60, card.y + 100, card.w - 120, 44}, 26, Fade(kInk, 0.6f), false);
   const float left = card.x + 60, width = card.w - 120;
-  // Columns: when, before what, money, road distance, and the button.
-  const float cWhen = left + 28, cWhy = left + 360, cMoney = left + 580, cRoad = left + 830, cButton = left + width - 200;
+  // Columns: when, before what, money, road and ship distance, clicker level, and the button.
+  const float cWhen = left + 28, cWhy = left + 330, cMoney = left + 500, cRoad = left + 710, cShip = left + 920,
+              cLevel = left + 1130, cButton = left + width - 200;
   float y = card.y + 160;
   auto header = [&](float x, float w, const char* text, TextAlign align) {
     WidgetArt::Caption(ctx, text, {x, y, w, 40}, 26, Fade(kInk, 0.55f), true, align);
@@ -96,8 +97,10 @@ void RestoreList(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) 
   if (!model.points.empty()) {
     header(cWhen, 300, "Kept at", TextAlign::Left);
     header(cWhy, 200, "Before", TextAlign::Left);
-    header(cMoney, 220, "Money", TextAlign::Right);
-    header(cRoad, 220, "Road", TextAlign::Right);
+    header(cMoney, 190, "Money", TextAlign::Right);
+    header(cRoad, 190, "Road", TextAlign::Right);
+    header(cShip, 190, "Ship", TextAlign::Right);
+    header(cLevel, 130, "Clicker", TextAlign::Right);
   }
   y += 44;
   if (!model.listError.empty() || model.points.empty()) {
@@ -116,8 +119,11 @@ void RestoreList(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) 
     WidgetArt::Caption(ctx, point.time, {cWhen, r.y, 320, r.h}, 28, ink, true, TextAlign::Left);
     WidgetArt::Caption(ctx, point.reason, {cWhy, r.y, 200, r.h}, 28, ink, false, TextAlign::Left);
     if (point.readable) {
-      WidgetArt::Caption(ctx, point.money, {cMoney, r.y, 220, r.h}, 28, Darken(kMoney, 0.25f), true, TextAlign::Right);
-      WidgetArt::Caption(ctx, point.distance, {cRoad, r.y, 220, r.h}, 28, ink, false, TextAlign::Right);
+      WidgetArt::Caption(ctx, point.money, {cMoney, r.y, 190, r.h}, 28, Darken(kMoney, 0.25f), true, TextAlign::Right);
+      WidgetArt::Caption(ctx, point.distance, {cRoad, r.y, 190, r.h}, 28, ink, false, TextAlign::Right);
+      WidgetArt::Caption(ctx, point.ship, {cShip, r.y, 190, r.h}, 28, ink, false, TextAlign::Right);
+      if (!point.level.empty())
+        WidgetArt::Caption(ctx, "Lvl. " + point.level, {cLevel, r.y, 130, r.h}, 28, ink, false, TextAlign::Right);
       const Box chip{cButton, r.y + 8, 172, r.h - 16};
       p.FillRoundedRect(chip, chip.h / 2, hovered ? Lighten(kResearch, 0.12f) : kResearch);
       WidgetArt::Caption(ctx, "Restore", chip, 26, kWhite);

@@ -26,7 +26,7 @@ struct SaveCardsModel {
 
   // RestoreList.
   struct Point {
-    std::string time, reason, money, distance;
+    std::string time, reason, money, distance, ship, level;
     bool readable = true;
     std::function<void()> choose;
   };

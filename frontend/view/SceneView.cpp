@@ -13,10 +13,10 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/Palette.h"
 #include "frontend/view/RoadArt.h"
 #include "frontend/view/SpaceArt.h"
-#include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 
 namespace longhaul::frontend {
@@ -63,6 +63,31 @@ void DrawAdIcon(ArtContext& ctx, const engine::GameObject& object, Box b) {
   ctx.painter.FillPolygon(play, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
 }
 
+// Whether an opaque backdrop of this visual, a child of the canvas, covers the whole canvas: the
+// canvas's own backdrop under it would never be seen.
+bool CoveredBy(const engine::GameObject& canvas, std::string_view visual) {
+  // std::any_of, not std::ranges: the browser build's library has no ranges algorithms.
+  const auto& children = canvas.children();
+  return std::any_of(children.begin(), children.end(), [visual](const auto& child) {
+    const std::optional<Box> b = CanvasBox(*child);
+    const auto* image = child->template GetComponent<engine::Image>();
+    return child->visual == visual && child->activeSelf() && child->localScale.x == 1 && child->localScale.y == 1 &&
+           b && b->x <= 0 && b->y <= 0 && b->right() >= kCanvasWidth && b->bottom() >= kCanvasHeight &&
+           (!image || image->color.a >= 1);
+  });
+}
+
+// Whether an active object of this visual is among the canvas's children or theirs.
+bool HasActive(const engine::GameObject& canvas, std::string_view visual) {
+  for (const auto& child : canvas.children()) {
+    if (!child->activeSelf()) continue;
+    if (child->visual == visual) return true;
+    for (const auto& grandchild : child->children())
+      if (grandchild->activeSelf() && grandchild->visual == visual) return true;
+  }
+  return false;
+}
+
 void DrawClickerBackground(ArtContext& ctx, const engine::GameObject& object, Box b) {
   Rgba c = kClickerBack;
   if (auto* image = object.GetComponent<engine::Image>()) c = FromEngine(image->color);
@@ -80,8 +105,39 @@ void DrawLabCost(ArtContext& ctx, const engine::GameObject& object, Box b) {
   grey.text = text->text;
   grey.fontSize = text->fontSize;
   grey.alignment = text->alignment;
-  grey.color = engine::Color{kDisabled.r / 255.0f, kDisabled.g / 255.0f, kDisabled.b / 255.0f, 1};
+  grey.color = engine::palette::kDisabled.color();
   WidgetArt::Label(ctx, grey, b);
+}
+
+// A value and its unit side by side where the text breaks them apart.
+void DrawOneLine(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  auto* text = object.GetComponent<engine::Text>();
+  if (!text) return;
+  engine::Text line;
+  std::string joined = text->text.str();
+  std::replace(joined.begin(), joined.end(), '\n', ' ');
+  line.text = std::move(joined);
+  line.fontSize = text->fontSize;
+  line.alignment = text->alignment;
+  line.color = text->color;
+  WidgetArt::Label(ctx, line, b);
+}
+
+// A question's first line is its title, in the dialogs' bold title style; the rest is its text.
+void DrawDialogMessage(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  auto* text = object.GetComponent<engine::Text>();
+  if (!text) return;
+  const std::string& all = text->text.str();
+  const std::size_t cut = all.find('\n');
+  if (cut == std::string::npos) return WidgetArt::Label(ctx, *text, b);
+  constexpr float kTitle = 72;
+  WidgetArt::Caption(ctx, all.substr(0, cut), {b.x, b.y, b.w, kTitle}, 56, WidgetArt::TextOn(ctx.surface));
+  engine::Text body;
+  body.text = all.substr(cut + 1);
+  body.fontSize = text->fontSize;
+  body.alignment = text->alignment;
+  body.color = text->color;
+  WidgetArt::Label(ctx, body, {b.x, b.y + kTitle, b.w, b.h - kTitle});
 }
 
 void DrawFuelReadout(ArtContext& ctx, const engine::GameObject& object, Box b) {
@@ -108,20 +164,16 @@ struct Look {
 };
 
 const Look kLooks[] = {
-    {visual::kRoadCanvas, [](ArtContext& c, const engine::GameObject&, Box b) { RoadArt::Background(c, b); }, true},
-    {visual::kSpaceCanvas, [](ArtContext& c, const engine::GameObject& canvas, Box b) {
-       // A backdrop of its own covers the canvas with the same sky: drawn once, not twice.
-       // std::any_of, not std::ranges: the browser build's library has no ranges algorithms.
-       const auto& children = canvas.children();
-       const bool covered = std::any_of(children.begin(), children.end(), [](const auto& child) {
-         const std::optional<Box> box = CanvasBox(*child);
-         return child->visual == "space-backdrop" && child->activeSelf() && child->localScale.x == 1 &&
-                child->localScale.y == 1 && box && box->x <= 0 && box->y <= 0 && box->right() >= kCanvasWidth &&
-                box->bottom() >= kCanvasHeight;
-       });
-       if (!covered) SpaceArt::Background(c, b);
+    {visual::kRoadCanvas, [](ArtContext& c, const engine::GameObject& canvas, Box b) {
+       // The sky's picture and the road's, from the top down to the bottom edge, hide it.
+       if (!HasActive(canvas, visual::kSky) || !HasActive(canvas, visual::kRoad)) RoadArt::Background(c, b);
      }, true},
-    {visual::kClickerCanvas, [](ArtContext& c, const engine::GameObject&, Box b) { ClickerArt::Background(c, b); },
+    {visual::kSpaceCanvas, [](ArtContext& c, const engine::GameObject& canvas, Box b) {
+       if (!CoveredBy(canvas, visual::kSpaceBackdrop)) SpaceArt::Background(c, b);
+     }, true},
+    {visual::kClickerCanvas, [](ArtContext& c, const engine::GameObject& canvas, Box b) {
+       if (!CoveredBy(canvas, visual::kClickerBackground)) ClickerArt::Background(c, b);
+     },
      true},
     {visual::kOverlay},
     {visual::kCard},
@@ -176,6 +228,8 @@ const Look kLooks[] = {
     {visual::kClickerBackground, DrawClickerBackground},
     {visual::kTapTarget, ClickerArt::TapTarget},
     {visual::kLabCost, DrawLabCost},
+    {visual::kOneLine, DrawOneLine},
+    {visual::kDialogMessage, DrawDialogMessage},
     {visual::kFuelRoad, DrawFuelReadout},
     {visual::kFuelShip, DrawFuelReadout},
 };
@@ -289,7 +343,40 @@ void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab)
     return;
   }
   DrawTree(ctx, *canvas, false);
+  DrawFloaters(ctx, canvas);
   DrawLayers(ctx);
+}
+
+void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) {
+  if (const auto& banner = ctx.effects.banner(); banner && banner->canvas == canvas) {
+    // Drops in clear of the readout cards, stays, and fades.
+    const float t = banner->age / Effects::kBannerSeconds;
+    const float in = std::min(1.0f, banner->age / 0.25f);
+    const float fade = t < 0.8f ? 1 : 1 - (t - 0.8f) / 0.2f;
+    const Box pill{800, kTabBarHeight + 170 - 40 * (1 - in), 720, 84};
+    ctx.painter.FillRoundedRect(pill, 42, Fade(Rgba{0x1F, 0x24, 0x30, 0xE6}, fade));
+    WidgetArt::Caption(ctx, banner->text, {pill.x + 30, pill.y + 8, pill.w - 60, pill.h - 16}, 48, Fade(kMoney, fade));
+  }
+  for (const Effects::Floater& f : ctx.effects.floaters()) {
+    if (f.canvas != canvas) continue;
+    const float t = std::clamp(f.age / Effects::kFloatSeconds, 0.0f, 1.0f);
+    const float rise = 90 * (1 - (1 - t) * (1 - t));
+    const float fade = t < 0.6f ? 1 : 1 - (t - 0.6f) / 0.4f;
+    if (f.text.empty()) {
+      // Nothing paid: a little puff of cloud, spreading as it fades.
+      for (int i = 0; i < 3; ++i) {
+        const float a = static_cast<float>(i) * 2.1f;
+        const float r = 14 + 26 * t;
+        ctx.painter.FillEllipse({f.x + std::cos(a) * 30 * t, f.y - rise * 0.4f + std::sin(a) * 18 * t}, r, r * 0.7f,
+                                Fade(Rgba{0xFF, 0xFF, 0xFF, 0xFF}, 0.7f * fade));
+      }
+      continue;
+    }
+    const Rgba ink = f.fuel ? kGo : kMoney;
+    const Box at{f.x - 160, f.y - 60 - rise, 320, 60};
+    WidgetArt::Caption(ctx, f.text, {at.x + 2, at.y + 3, at.w, at.h}, 48, Fade(Rgba{0x10, 0x18, 0x30, 0xFF}, 0.35f * fade));
+    WidgetArt::Caption(ctx, f.text, at, 48, Fade(ink, fade));
+  }
 }
 
 void SceneView::DrawOverlay(ArtContext& ctx, const engine::Scene& scene) {

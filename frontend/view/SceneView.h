@@ -92,6 +92,7 @@ class SceneView {
     Rgba surface;
   };
   void DrawLayers(ArtContext& ctx);
+  void DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas);
   std::vector<Layer> layers_;
   bool inLayer_ = false;
   struct Seen {

@@ -11,6 +11,7 @@
 #include "engine/RawImage.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "frontend/view/Hash.h"
 #include "frontend/view/Palette.h"
 #include "frontend/view/WidgetArt.h"
 
@@ -20,14 +21,6 @@ namespace {
 
 using namespace palette;
 constexpr float kPi = std::numbers::pi_v<float>;
-
-float Hash(int n, int salt) {
-  std::uint32_t h = static_cast<std::uint32_t>(n) * 2654435761u ^ static_cast<std::uint32_t>(salt) * 40503u;
-  h ^= h >> 15;
-  h *= 2246822519u;
-  h ^= h >> 13;
-  return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
 
 ImageId Stars(ArtContext& ctx) {
   return ctx.images.Get(ctx.painter, "stars", [] {
@@ -290,15 +283,12 @@ void ClickerArt::TapTarget(ArtContext& ctx, const engine::GameObject& object, Bo
   const float breathe = 1 + 0.015f * std::sin(static_cast<float>(ctx.time) * 2.2f);
   const float rr = r * (pressed ? 0.94f : breathe);
   const float ring = std::fmod(static_cast<float>(ctx.time) * 0.6f, 1.0f);
-  // The spreading ring and the breathing button are pictures of their resting size, scaled.
+  // The spreading ring and the breathing button are pictures of their resting size, stretched.
   const float grow = 1 + ring * 0.25f;
-  p.PushTransform(c.x * (1 - grow), c.y * (1 - grow), grow);
   p.DrawPicture({"tap-ring"}, {c.x - r - 2, c.y - r - 2, 2 * r + 4, 2 * r + 4}, [c, r](Painter& q) {
     q.FillEllipse(c, r, r, kTapTarget);
-  }, {0, {}, Rgba{255, 255, 255, static_cast<std::uint8_t>(std::lround(255 * 0.25f * (1 - ring)))}});
-  p.PopTransform();
+  }, {0, c, Rgba{255, 255, 255, static_cast<std::uint8_t>(std::lround(255 * 0.25f * (1 - ring)))}, grow, grow});
   const float k = rr / r;
-  p.PushTransform(c.x * (1 - k), c.y * (1 - k), k);
   p.DrawPicture({"tap-target", static_cast<std::uint64_t>((pressed ? 1 : 0) | (hovered ? 2 : 0))},
                 {c.x - r - 2, c.y - r - 2, 2 * r + 4, 2 * r * 1.1f + 4}, [=](Painter& q) {
     q.FillEllipse({c.x, c.y + r * 0.08f}, r, r, Rgba{0x10, 0x18, 0x30, 0x30});
@@ -306,8 +296,7 @@ void ClickerArt::TapTarget(ArtContext& ctx, const engine::GameObject& object, Bo
     q.FillEllipse(c, r, r, hovered ? Lighten(kTapTarget, 0.08f) : kTapTarget);
     q.FillEllipse({c.x, c.y - r * 0.06f}, r * 0.86f, r * 0.84f, Lighten(kTapTarget, 0.12f));
     q.FillEllipse({c.x - r * 0.3f, c.y - r * 0.42f}, r * 0.34f, r * 0.18f, Rgba{0xFF, 0xFF, 0xFF, 0x60});
-  });
-  p.PopTransform();
+  }, {0, c, Rgba{255, 255, 255, 255}, k, k});
   const engine::Text* caption = object.GetComponent<engine::Text>();
   ArtContext inner = ctx;
   inner.surface = kTapTarget;

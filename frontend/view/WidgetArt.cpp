@@ -12,8 +12,8 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
-#include "frontend/view/Palette.h"
 #include "engine/VisualKeys.h"
+#include "frontend/view/Palette.h"
 
 namespace longhaul::frontend {
 
@@ -79,14 +79,21 @@ std::vector<Point> Circle(Point c, float r, int n, float phase = 0) {
 
 }  // namespace
 
+namespace {
+void IconArt(Painter& p, std::string_view key, Box box, Rgba color);
+}  // namespace
+
 Rgba WidgetArt::TextOn(Rgba surface) {
   return Luminance(surface) > 0.62f || surface.a < 90 ? kInk : Rgba{0xFF, 0xFF, 0xFF, 0xFF};
 }
 
 void WidgetArt::Card(ArtContext& ctx, Box box, Rgba fill, float radius) {
-  Painter& p = ctx.painter;
-  p.FillShadow({box.x, box.y + 10, box.w, box.h}, radius, 28, kShadow);
-  p.FillRoundedRect(box, radius, fill);
+  // The card and its shadow: one picture.
+  ctx.painter.DrawPicture({"card-" + ColorKey(fill) + '-' + std::to_string(std::lround(radius * 8))},
+                          {box.x - 16, box.y - 16, box.w + 32, box.h + 42}, [box, fill, radius](Painter& p) {
+    p.FillShadow({box.x, box.y + 10, box.w, box.h}, radius, 28, kShadow);
+    p.FillRoundedRect(box, radius, fill);
+  });
 }
 
 Rgba WidgetArt::SurfaceFor(const engine::GameObject& object) {
@@ -153,7 +160,7 @@ void WidgetArt::RawImage(ArtContext& ctx, const engine::RawImage& image, Box box
 
 void WidgetArt::Button(ArtContext& ctx, const engine::GameObject& object, const engine::Button& button,
                        const engine::Text* caption, Box box) {
-  Painter& p = ctx.painter;
+  Painter& screen = ctx.painter;
   const bool disabled = !button.interactable;
   const bool pressed = !disabled && ctx.input.pressed.contains(&object);
   const bool hovered = !disabled && ctx.input.hovered == &object;
@@ -163,7 +170,11 @@ void WidgetArt::Button(ArtContext& ctx, const engine::GameObject& object, const 
   else if (hovered) fill = Lighten(fill, 0.1f);
 
   const bool round = object.visual == visual::kCloseButton && box.w <= 110 && box.h <= 110;
+  // The button in each of its states is a picture; its caption is drawn over it.
+  const std::string key = "button-" + ColorKey(fill) + (round ? "-round" : "") + (pressed ? "-pressed" : "") +
+                          (disabled ? "-disabled" : "");
   if (round) {
+    screen.DrawPicture({key}, {box.x - 4, box.y - 4, box.w + 8, box.h + 12}, [=](Painter& p) {
     const float r = std::min(box.w, box.h) / 2;
     const Point c{box.cx(), box.cy() + (pressed ? 2.0f : 0.0f)};
     p.FillEllipse({c.x, c.y + 3}, r, r, Rgba{0x10, 0x18, 0x30, 0x30});
@@ -178,6 +189,7 @@ void WidgetArt::Button(ArtContext& ctx, const engine::GameObject& object, const 
                                         Point{c.x - ca * k + sa * t / 2, c.y - sa * k - ca * t / 2}};
       p.FillPolygon(bar, ink);
     }
+    });
     return;
   }
 
@@ -185,9 +197,11 @@ void WidgetArt::Button(ArtContext& ctx, const engine::GameObject& object, const 
   const float lip = std::min(8.0f, box.h * 0.08f);
   const float sink = pressed ? lip * 0.7f : 0;
   Box face{box.x, box.y + sink, box.w, box.h - lip};
-  if (!disabled) p.FillShadow({box.x + 4, box.y + 8, box.w - 8, box.h - 4}, radius, 14, Rgba{0x10, 0x18, 0x30, 0x30});
-  p.FillRoundedRect({box.x, box.y + lip, box.w, box.h - lip}, radius, Darken(fill, 0.22f));
-  p.FillGradient(face, radius, Lighten(fill, 0.12f), fill);
+  screen.DrawPicture({key}, {box.x - 8, box.y - 8, box.w + 16, box.h + 20}, [=](Painter& p) {
+    if (!disabled) p.FillShadow({box.x + 4, box.y + 8, box.w - 8, box.h - 4}, radius, 14, Rgba{0x10, 0x18, 0x30, 0x30});
+    p.FillRoundedRect({box.x, box.y + lip, box.w, box.h - lip}, radius, Darken(fill, 0.22f));
+    p.FillGradient(face, radius, Lighten(fill, 0.12f), fill);
+  });
   const std::string* said = nullptr;
   if (ctx.captions)
     if (auto it = ctx.captions->find(&object); it != ctx.captions->end()) said = &it->second;
@@ -214,7 +228,7 @@ void WidgetArt::FuelReadout(ArtContext& ctx, const engine::GameObject& object, c
   warned.text = text.text;
   warned.fontSize = text.fontSize;
   warned.alignment = text.alignment;
-  warned.color = engine::Color{kStop.r / 255.0f, kStop.g / 255.0f, kStop.b / 255.0f, 1};
+  warned.color = engine::palette::kStop.color();
   Label(ctx, warned, box, true);
 
   // Under the card the readout sits on: its own parent, or the card beside it.
@@ -319,7 +333,9 @@ void WidgetArt::Slider(ArtContext& ctx, const engine::GameObject& object, const 
   const float knob = std::min(box.h * 0.5f, 30.0f);
   const float th = std::max(8.0f, std::min(box.h * 0.28f, 20.0f));
   const Box track{box.x + knob, box.cy() - th / 2, box.w - 2 * knob, th};
-  p.FillRoundedRect(track, th / 2, Rgba{0x1F, 0x24, 0x30, 0x26});
+  // The empty part shows on dark backdrops too (the thrust over the stars).
+  const Rgba empty = TextOn(ctx.surface) == kInk ? Rgba{0x1F, 0x24, 0x30, 0x26} : Rgba{0xFF, 0xFF, 0xFF, 0x40};
+  p.FillRoundedRect(track, th / 2, empty);
   p.FillRoundedRect({track.x, track.y, std::max(th, track.w * t), th}, th / 2, accent);
   const Point c{track.x + track.w * t, box.cy()};
   const bool held = ctx.input.pressed.contains(&object);
@@ -367,7 +383,13 @@ void WidgetArt::Caption(ArtContext& ctx, std::string_view text, Box box, float s
 }
 
 void WidgetArt::Icon(ArtContext& ctx, std::string_view key, Box box, Rgba color) {
-  Painter& p = ctx.painter;
+  ctx.painter.DrawPicture({"icon-" + std::string(key) + '-' + ColorKey(color)}, {box.x - 2, box.y - 2, box.w + 4, box.h + 4},
+                          [key, box, color](Painter& p) { IconArt(p, key, box, color); });
+}
+
+namespace {
+
+void IconArt(Painter& p, std::string_view key, Box box, Rgba color) {
   const float s = std::min(box.w, box.h);
   const Point c{box.cx(), box.cy()};
   if (key == visual::kIconFuel) {
@@ -414,5 +436,7 @@ void WidgetArt::Icon(ArtContext& ctx, std::string_view key, Box box, Rgba color)
     p.FillPolygon(dot, color);
   }
 }
+
+}  // namespace
 
 }  // namespace longhaul::frontend

@@ -11,16 +11,9 @@
 
 namespace longhaul::ads {
 
-AdHandler* AdHandler::instance = nullptr;
-
-AdHandler::~AdHandler() {
-  // A completed advert after the menu is gone must find no handler rather than a dead one.
-  if (instance == this) instance = nullptr;
-}
-
 void AdHandler::Awake() {
   engine().ads().Initialize(*this, gameId, testMode, AdInitializer::LoggingCallbacks(engine().log()));
-  instance = this;
+  Publish(this);
 }
 
 void AdHandler::Start() { AdCheck(); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Published.h"
 #include "engine/Types.h"
 
 namespace longhaul::engine {
@@ -16,15 +17,13 @@ namespace longhaul::ads {
 // The ad menu of the voyage and the timed ad bonus that a completed advert switches on: it
 // opens and closes the menu, counts the bonus down every frame, shows what is left of it and
 // ends it. It also starts the ad service under its own game identifier.
-class AdHandler final : public engine::Component {
+class AdHandler final : public engine::Component, public engine::Published<AdHandler> {
   LONGHAUL_COMPONENT(AdHandler)
  public:
-  static AdHandler* instance;
 
   // Seconds of bonus one completed advert gives.
   static constexpr float kBonusSeconds = 180.0f;
 
-  ~AdHandler() override;
   void Awake() override;
   void Start() override;
   void Update() override;

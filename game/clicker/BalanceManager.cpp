@@ -1,6 +1,5 @@
 #include "game/clicker/BalanceManager.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "engine/Button.h"
@@ -15,20 +14,9 @@
 
 namespace longhaul::clicker {
 
-namespace {
-
-const LevelInfo& Levels() {
-  if (LevelInfo::instance == nullptr) throw std::logic_error("BalanceManager needs a LevelInfo in the scene");
-  return *LevelInfo::instance;
-}
-
-}  // namespace
-
 void BalanceManager::Start() {
   UpdateUI();
-  if (core::GameEvents::current == nullptr)
-    throw std::logic_error("BalanceManager needs a GameEvents hub in the scene");
-  core::GameEvents& hub = *core::GameEvents::current;
+  core::GameEvents& hub = InScene(core::GameEvents::current);
   for (auto event : {&core::GameEvents::OnMoneyChanged, &core::GameEvents::OnLiesChanged,
                      &core::GameEvents::OnFearChanged, &core::GameEvents::OnAssCountChanged})
     hub_.Add(hub, event, [this] { UpdateUI(); });
@@ -48,7 +36,7 @@ void BalanceManager::UpdateUI() {
 }
 
 bool BalanceManager::NextGoalReached() const {
-  const LevelInfo& levels = Levels();
+  const LevelInfo& levels = InScene(LevelInfo::instance);
   const std::size_t row = levels.LevelRow(services::StorageService::Prestige()->Level());
   if (row + 1 >= levels.upgrades.size()) return false;
   // Decided on the totals themselves: the bar's fill is single precision and reads as full a
@@ -57,7 +45,7 @@ bool BalanceManager::NextGoalReached() const {
 }
 
 void BalanceManager::SetProgressBar() {
-  const LevelInfo& levels = Levels();
+  const LevelInfo& levels = InScene(LevelInfo::instance);
   const double stolen = services::StorageService::Prestige()->MoneyStolen();
   const std::size_t row = levels.LevelRow(services::StorageService::Prestige()->Level());
   const bool lastRow = row + 1 >= levels.upgrades.size();
@@ -78,8 +66,9 @@ void BalanceManager::SetProgressBar() {
 }
 
 void BalanceManager::NextLevelButtonPress() {
-  const std::size_t row = Levels().LevelRow(services::StorageService::Prestige()->Level());
-  if (row + 1 >= Levels().upgrades.size()) return;
+  const LevelInfo& levels = InScene(LevelInfo::instance);
+  const std::size_t row = levels.LevelRow(services::StorageService::Prestige()->Level());
+  if (row + 1 >= levels.upgrades.size()) return;
   services::StorageService::Prestige()->SetLevel(static_cast<std::int32_t>(row + 1));
   UpdateUI();
   if (!NextGoalReached()) LONGHAUL_WIRED(nextLevelButton).gameObject().SetActive(false);

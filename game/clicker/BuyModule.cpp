@@ -9,8 +9,6 @@
 
 namespace longhaul::clicker {
 
-BuyModule* BuyModule::instance = nullptr;
-
 namespace {
 
 // "x" and the count, at least 1; whole numbers, written as integers are.
@@ -18,11 +16,7 @@ void ShowCount(engine::Text& label, std::int32_t count) { core::ShowFixed(label,
 
 }  // namespace
 
-BuyModule::~BuyModule() {
-  if (instance == this) instance = nullptr;
-}
-
-void BuyModule::Awake() { instance = this; }
+void BuyModule::Awake() { Publish(this); }
 
 void BuyModule::Update() {
   GetMaxUpgrades();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Published.h"
 
 namespace longhaul::engine {
 class Text;
@@ -14,17 +15,15 @@ namespace longhaul::clicker {
 
 // The batch size of the tap-level purchase: three fixed sizes and the most the money buys,
 // cycled by the mode button. It counts every frame how many levels the balance pays for.
-class BuyModule final : public engine::Component {
+class BuyModule final : public engine::Component, public engine::Published<BuyModule> {
   LONGHAUL_COMPONENT(BuyModule)
  public:
-  static BuyModule* instance;
 
   static constexpr std::int32_t kModes = 4;
   static constexpr std::int32_t kMaxMode = 3;  // the most the money buys
   // The count assumes this first-level price, whatever the finance controller charges.
   static constexpr double kCountBasePrice = 100;
 
-  ~BuyModule() override;
   void Awake() override;
   void Update() override;
 

@@ -1,7 +1,6 @@
 #include "game/clicker/FinanceController.h"
 
 #include <limits>
-#include <stdexcept>
 #include <string>
 
 #include "engine/Button.h"
@@ -37,9 +36,7 @@ void FinanceController::Awake() {
 
 void FinanceController::Start() {
   SetMults();
-  if (core::GameEvents::current == nullptr)
-    throw std::logic_error("FinanceController needs a GameEvents hub in the scene");
-  hub_.Add(*core::GameEvents::current, &core::GameEvents::OnUpgrade, [this] { SetMults(); });
+  hub_.Add(InScene(core::GameEvents::current), &core::GameEvents::OnUpgrade, [this] { SetMults(); });
 }
 
 void FinanceController::Update() {
@@ -52,8 +49,7 @@ void FinanceController::Update() {
 void FinanceController::OnDestroy() { hub_.Clear(); }
 
 BuyModule& FinanceController::Buy() const {
-  if (BuyModule::instance == nullptr) throw std::logic_error("FinanceController needs a BuyModule in the scene");
-  return *BuyModule::instance;
+  return InScene(BuyModule::instance);
 }
 
 double FinanceController::PriceOf(std::int64_t levels) const {
@@ -61,8 +57,7 @@ double FinanceController::PriceOf(std::int64_t levels) const {
 }
 
 void FinanceController::SetMults() {
-  if (LevelInfo::instance == nullptr) throw std::logic_error("FinanceController needs a LevelInfo in the scene");
-  handMult = LevelInfo::instance->HandStealMult(services::StorageService::Upgrades()->HandStealLevel());
+  handMult = InScene(LevelInfo::instance).HandStealMult(services::StorageService::Upgrades()->HandStealLevel());
 }
 
 void FinanceController::SetTextToButton() {

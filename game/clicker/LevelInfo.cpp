@@ -5,8 +5,6 @@
 
 namespace longhaul::clicker {
 
-LevelInfo* LevelInfo::instance = nullptr;
-
 namespace {
 
 std::size_t Clamped(std::int32_t index, std::size_t size) {
@@ -16,11 +14,7 @@ std::size_t Clamped(std::int32_t index, std::size_t size) {
 
 }  // namespace
 
-LevelInfo::~LevelInfo() {
-  if (instance == this) instance = nullptr;
-}
-
-void LevelInfo::Awake() { instance = this; }
+void LevelInfo::Awake() { Publish(this); }
 
 std::size_t LevelInfo::LevelRow(std::int32_t level) const {
   if (upgrades.empty()) throw std::logic_error("LevelInfo.upgrades holds no level");

@@ -5,18 +5,17 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Published.h"
 #include "game/clicker/LevelTables.h"
 
 namespace longhaul::clicker {
 
 // The clicker's tables: the level goals and the hand multipliers, plus the designer's upgrade
 // tables.
-class LevelInfo final : public engine::Component {
+class LevelInfo final : public engine::Component, public engine::Published<LevelInfo> {
   LONGHAUL_COMPONENT(LevelInfo)
  public:
-  static LevelInfo* instance;
 
-  ~LevelInfo() override;
   void Awake() override;
 
   // Levels and hand levels come from save files and the console, so a stored value is clamped to

@@ -1,7 +1,6 @@
 #include "game/clicker/PrestigeController.h"
 
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 #include "engine/Button.h"
@@ -29,9 +28,7 @@ void PrestigeController::AskPrestige() {
   auto p = services::StorageService::Prestige();
   const double bonus = PrestigeBonusFor(p->MoneyStolen());
   if (!(bonus >= p->PrestigeMult())) return;
-  if (services::ConfirmDialog::instance == nullptr)
-    throw std::logic_error("PrestigeController needs a ConfirmDialog in the scene");
-  services::ConfirmDialog::instance->AskPrestige(kPreviewCaption + core::Notation::NotationMethod(bonus, "F3"));
+  InScene(services::ConfirmDialog::instance).AskPrestige(kPreviewCaption + core::Notation::NotationMethod(bonus, "F3"));
 }
 
 }  // namespace longhaul::clicker

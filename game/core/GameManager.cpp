@@ -8,13 +8,7 @@
 
 namespace longhaul::core {
 
-GameManager* GameManager::instance = nullptr;
-
-GameManager::~GameManager() {
-  if (instance == this) instance = nullptr;
-}
-
-void GameManager::Awake() { instance = this; }
+void GameManager::Awake() { Publish(this); }
 
 void GameManager::Start() {
   engine().application().targetFrameRate = 60;

@@ -4,12 +4,13 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Published.h"
 
 namespace longhaul::core {
 
 // Holds the game's state. Thin on purpose: a change of state is logged, and only Starting leads
 // on, straight to Riding.
-class GameManager final : public engine::Component {
+class GameManager final : public engine::Component, public engine::Published<GameManager> {
   LONGHAUL_COMPONENT(GameManager)
  public:
   enum class GameState : std::int32_t {
@@ -21,9 +22,7 @@ class GameManager final : public engine::Component {
     PrestigeProcess = 5,
   };
 
-  static GameManager* instance;
 
-  ~GameManager() override;
   void Awake() override;
   void Start() override;
 

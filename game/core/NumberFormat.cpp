@@ -169,7 +169,8 @@ bool AppendFixedInIntegers(std::string& out, double value, double magnitude, int
     if (tail.size() > kTail)
         return false;
     char* const end = digits.data() + kDigits + tail.size();
-    std::memcpy(digits.data() + kDigits, tail.data(), tail.size());
+    if (!tail.empty())
+        std::memcpy(digits.data() + kDigits, tail.data(), tail.size());
     char* first = digits.data() + kDigits;
     for (int place = 0; place < decimals; ++place) {
         *--first = static_cast<char>('0' + units % 10);

@@ -211,6 +211,10 @@ std::vector<RestorePoints::Point> RestorePoints::List() const {
       const auto money = std::dynamic_pointer_cast<model::ModelMoney>(records.front());
       p.money = money->Money();
       p.distance = money->Distance();
+      for (const auto& record : records) {
+        if (auto stuff = std::dynamic_pointer_cast<model::ModelStuff>(record)) p.shipDistance = stuff->Distance();
+        if (auto prestige = std::dynamic_pointer_cast<model::ModelPrestige>(record)) p.clickerLevel = prestige->Level();
+      }
     } catch (const RestorePointError&) {
       p.readable = false;
     }

@@ -32,6 +32,8 @@ class RestorePoints {
     std::string reason;  // "prestige"
     double money = 0;    // of ModelMoney, for the list a player chooses from
     double distance = 0;
+    double shipDistance = 0;  // of ModelStuff: the points from before each leap differ here
+    int clickerLevel = 0;     // of ModelPrestige, the level table's row
     bool readable = true;  // all five files decode
   };
 

@@ -15,8 +15,6 @@
 
 namespace longhaul::roadside {
 
-CloudSpawner* CloudSpawner::instance = nullptr;
-
 namespace {
 
 const char* const kContainerTags[] = {"CloudContainer", "CloseCar", "FarCar", "Canvas"};
@@ -25,11 +23,7 @@ bool IsLane(const engine::GameObject* lane) { return lane != nullptr && lane->re
 
 }  // namespace
 
-CloudSpawner::~CloudSpawner() {
-  if (instance == this) instance = nullptr;
-}
-
-void CloudSpawner::Awake() { instance = this; }
+void CloudSpawner::Awake() { Publish(this); }
 
 void CloudSpawner::Start() {
   // A vehicle on screen when the game was left is gone now; a flag saved as true would

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Published.h"
 #include "engine/Template.h"
 
 namespace longhaul::engine {
@@ -22,12 +23,10 @@ struct Color32 {
 // Populates the road with things to tap: clouds that pay money, and a close and a far vehicle
 // that pay fuel. Three countdowns run every frame; a vehicle also waits for the car to be fast
 // enough and for its lane to be free. The objects it creates move and remove themselves.
-class CloudSpawner final : public engine::Component {
+class CloudSpawner final : public engine::Component, public engine::Published<CloudSpawner> {
   LONGHAUL_COMPONENT(CloudSpawner)
  public:
-  static CloudSpawner* instance;
 
-  ~CloudSpawner() override;
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -11,9 +11,7 @@
 namespace longhaul::roadside::passing {
 
 CloudSpawner& LiveSpawner(const engine::Component& vehicle) {
-  if (CloudSpawner::instance == nullptr)
-    throw std::logic_error(std::string(vehicle.TypeName()) + " needs a live CloudSpawner");
-  return *CloudSpawner::instance;
+  return vehicle.InScene(CloudSpawner::instance);
 }
 
 engine::Button& TapButton(const engine::Component& vehicle) {

@@ -12,11 +12,6 @@ namespace longhaul::roadtrip {
 
 namespace {
 
-CarManager& Car() {
-  if (!CarManager::instance) throw std::logic_error("ButtonsHandler: the scene has no CarManager");
-  return *CarManager::instance;
-}
-
 void Play(engine::FeedbackPlayer* player, const char* field) {
   if (!player) throw std::logic_error(std::string("CarManager.") + field + " is not wired");
   player->PlayFeedbacks();
@@ -32,7 +27,7 @@ void PlayMovement(CarManager& car, std::size_t index) {
 
 void ButtonsHandler::OnPointerDown() {
   if (id == kGas) {
-    CarManager& car = Car();
+    CarManager& car = InScene(CarManager::instance);
     // With a dry tank the gas pedal is dead: no flag, no feedback, the garage stays open.
     if (!car.fuelEmpty) {
       car.gasIsOn = true;
@@ -43,7 +38,7 @@ void ButtonsHandler::OnPointerDown() {
     }
   }
   if (id == kBrake) {
-    CarManager& car = Car();
+    CarManager& car = InScene(CarManager::instance);
     car.brakeisOn = true;
     Play(car.brakeDown, "brakeDown");
     if (car.carIsMoving) PlayMovement(car, 1);
@@ -52,7 +47,7 @@ void ButtonsHandler::OnPointerDown() {
 
 void ButtonsHandler::OnPointerUp() {
   if (id == kGas) {
-    CarManager& car = Car();
+    CarManager& car = InScene(CarManager::instance);
     // Released on a dry tank the flag stays set, so fuel added later drives the car on.
     if (!car.fuelEmpty) {
       car.gasIsOn = false;
@@ -61,7 +56,7 @@ void ButtonsHandler::OnPointerUp() {
     }
   }
   if (id == kBrake) {
-    CarManager& car = Car();
+    CarManager& car = InScene(CarManager::instance);
     car.brakeisOn = false;
     Play(car.brakeUp, "brakeUp");
     if (!car.carIsParked) {

@@ -16,14 +16,8 @@
 
 namespace longhaul::roadtrip {
 
-CarManager* CarManager::instance = nullptr;
-
-CarManager::~CarManager() {
-  if (instance == this) instance = nullptr;
-}
-
 void CarManager::Awake() {
-  instance = this;
+  Publish(this);
   speed = services::StorageService::Money()->Speed();
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Published.h"
 #include "engine/Types.h"
 
 namespace longhaul::engine {
@@ -17,12 +18,10 @@ namespace longhaul::roadtrip {
 
 // The car of the road scene: turns the pedal flags into speed every frame, burns fuel, pays for
 // each full kilometre, advances the route goal progress and animates the road.
-class CarManager final : public engine::Component {
+class CarManager final : public engine::Component, public engine::Published<CarManager> {
   LONGHAUL_COMPONENT(CarManager)
  public:
-  static CarManager* instance;
 
-  ~CarManager() override;
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -19,8 +19,6 @@
 
 namespace longhaul::roadtrip {
 
-GarageManager* GarageManager::instance = nullptr;
-
 namespace {
 
 // A price label that knows its price, for the tooltip over an abbreviated one.
@@ -33,12 +31,8 @@ constexpr double Widened(float f) { return static_cast<double>(f); }
 
 }  // namespace
 
-GarageManager::~GarageManager() {
-  if (instance == this) instance = nullptr;
-}
-
 void GarageManager::Start() {
-  instance = this;
+  Publish(this);
   SetTexts();
 }
 

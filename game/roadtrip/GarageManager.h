@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Published.h"
 
 namespace longhaul::engine {
 class Button;
@@ -14,16 +15,14 @@ namespace longhaul::roadtrip {
 
 // The garage panel: six upgrades bought with money, the gas pump and the advert offer. It opens
 // only while the car stands, or nearly so.
-class GarageManager final : public engine::Component {
+class GarageManager final : public engine::Component, public engine::Published<GarageManager> {
   LONGHAUL_COMPONENT(GarageManager)
  public:
-  static GarageManager* instance;
 
   // Fastest speed (m/s) at which the garage still opens.
   static constexpr float kOpenSpeed = 1.0f;
   static constexpr double kNoticeMilliseconds = 2500;
 
-  ~GarageManager() override;
   void Start() override;
   void Update() override;
 

@@ -20,13 +20,7 @@
 
 namespace longhaul::roadtrip {
 
-OfflineManager* OfflineManager::instance = nullptr;
-
-OfflineManager::~OfflineManager() {
-  if (instance == this) instance = nullptr;
-}
-
-void OfflineManager::Awake() { instance = this; }
+void OfflineManager::Awake() { Publish(this); }
 
 void OfflineManager::Start() {
   AddPassiveIncome();

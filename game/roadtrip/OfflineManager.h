@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Published.h"
 
 namespace longhaul::engine {
 class GameObject;
@@ -12,13 +13,11 @@ namespace longhaul::roadtrip {
 // The drive while the game was closed: at the start of the scene the car covers what its saved
 // speed would have covered in the time away, as far as the tank reaches, and a window says how
 // far it went and what it earned.
-class OfflineManager final : public engine::Component {
+class OfflineManager final : public engine::Component, public engine::Published<OfflineManager> {
   LONGHAUL_COMPONENT(OfflineManager)
  public:
-  static OfflineManager* instance;
   static constexpr int kLongestAbsenceSeconds = 604800;  // seven days
 
-  ~OfflineManager() override;
   void Awake() override;
   void Start() override;
 

@@ -15,13 +15,7 @@
 
 namespace longhaul::roadtrip {
 
-RouteManager* RouteManager::instance = nullptr;
-
-RouteManager::~RouteManager() {
-  if (instance == this) instance = nullptr;
-}
-
-void RouteManager::Awake() { instance = this; }
+void RouteManager::Awake() { Publish(this); }
 
 void RouteManager::Start() { SetTexts(); }
 

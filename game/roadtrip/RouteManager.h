@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Published.h"
 #include "game/roadtrip/RouteGoal.h"
 
 namespace longhaul::engine {
@@ -13,12 +14,10 @@ namespace longhaul::roadtrip {
 
 // The legs of the journey: names the current goal, shows the kilometres and the time left to
 // it, and moves on to the next goal once the car has passed it.
-class RouteManager final : public engine::Component {
+class RouteManager final : public engine::Component, public engine::Published<RouteManager> {
   LONGHAUL_COMPONENT(RouteManager)
  public:
-  static RouteManager* instance;
 
-  ~RouteManager() override;
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -1,6 +1,5 @@
 #include "game/voyage/PrestigeHandler.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "engine/Button.h"
@@ -58,8 +57,7 @@ void PrestigeHandler::AskLeap() {
   // The button's state is a frame old when the press arrives.
   auto s = StorageService::Stuff();
   if (!(s->Distance() > kLeapDistance)) return;
-  if (services::ConfirmDialog::instance == nullptr) throw std::logic_error("no ConfirmDialog in the scene");
-  services::ConfirmDialog::instance->AskPrestige(KeptLine(s->LifeTimeDistance()), "leap");
+  InScene(services::ConfirmDialog::instance).AskPrestige(KeptLine(s->LifeTimeDistance()), "leap");
 }
 
 }  // namespace longhaul::voyage

@@ -18,18 +18,12 @@
 
 namespace longhaul::voyage {
 
-UIHandler* UIHandler::instance = nullptr;
-
 namespace {
 using core::Notation;
 using services::StorageService;
 }  // namespace
 
-UIHandler::~UIHandler() {
-  if (instance == this) instance = nullptr;
-}
-
-void UIHandler::Awake() { instance = this; }
+void UIHandler::Awake() { Publish(this); }
 
 void UIHandler::Start() {
   _fuelTimer = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Published.h"
 #include "engine/Types.h"
 
 namespace longhaul::engine {
@@ -18,16 +19,14 @@ namespace longhaul::voyage {
 // The ship: every frame it gathers source, converts full batches of it into fuel, burns fuel
 // into distance, earns research points with the thrust left free, feeds the running mission and
 // redraws the ship's readouts. It also opens and closes the research-lab menu.
-class UIHandler final : public engine::Component {
+class UIHandler final : public engine::Component, public engine::Published<UIHandler> {
   LONGHAUL_COMPONENT(UIHandler)
  public:
-  static UIHandler* instance;
 
   // A conversion batch lasts this long and pays FuelBonus at its end.
   static constexpr float kBatchSeconds = 5;
   static constexpr double kAddedResearchPoints = 10'000'000;
 
-  ~UIHandler() override;
   void Awake() override;
   void Start() override;
   void Update() override;

@@ -5,6 +5,7 @@
 
 #include "engine/Button.h"
 #include "engine/Image.h"
+#include "engine/Palette.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/VisualKeys.h"
@@ -20,6 +21,8 @@
 namespace longhaul::scene {
 
 namespace {
+
+namespace palette = engine::palette;
 
 using engine::Color;
 using engine::GameObject;
@@ -44,9 +47,9 @@ AdSettings ReadSettings(const ContentNode& ads) {
           ads["houseAdvertIntervalSeconds"].PositiveNumber()};
 }
 
-constexpr Color kIconActive{0.961f, 0.718f, 0.0f, 1};      // the money accent: a bonus runs
-constexpr Color kIconInactive{0.604f, 0.639f, 0.686f, 1};  // the disabled grey
-constexpr Color kGlow{1.0f, 0.541f, 0.239f, 0};            // thruster flame, unlit until a bonus runs
+constexpr Color kIconActive = palette::kMoney.color();        // a bonus runs
+constexpr Color kIconInactive = palette::kDisabled.color();
+constexpr Color kGlow = palette::kFlameCore.WithAlpha(0).color();  // unlit until a bonus runs
 
 void BuildAdMenu(SceneContext& ctx, const AdSettings& settings) {
   Scene& scene = ctx.scene;
@@ -65,7 +68,8 @@ void BuildAdMenu(SceneContext& ctx, const AdSettings& settings) {
   engine::Button& open = ButtonWithCaption(scene, root, "AdMenuButton", {130, 870, 0}, Box(90, 60), "x2", 40);
   LONGHAUL_WIRE(scene, handler, openAdMenuButton, open);
   LONGHAUL_BIND_CLICK(scene, open, handler, ShowAdMenu);
-  engine::Image& icon = Picture(scene, open.gameObject(), "Icon", {0, 0, 0}, Box(36, 36), kIconInactive);
+  // In the button's top right corner, clear of its caption.
+  engine::Image& icon = Picture(scene, open.gameObject(), "Icon", {60, 30, 0}, Box(28, 28), kIconInactive);
   icon.gameObject().visual = visual::kAdIcon;
   LONGHAUL_WIRE(scene, handler, iconAd, icon);
   engine::Image& progress = Picture(scene, root, "AdProgress", {130, 795, 0}, Box(90, 8), kIconActive);
@@ -80,16 +84,16 @@ void BuildAdMenu(SceneContext& ctx, const AdSettings& settings) {
   LONGHAUL_WIRE(scene, handler, adThrustTwo, glowTwo);
 
   // The menu, over a dimmed voyage; built after the voyage's own objects, so drawn above them.
-  engine::Image& dimmer = Picture(scene, root, "Fader", {960, 540, 0}, Box(960, 540), Color{0, 0, 0, 0.55f});
+  engine::Image& dimmer = Picture(scene, root, "Fader", CanvasCentre(), CanvasCover(), palette::kDim.color());
   dimmer.gameObject().visual = visual::kDimmer;
   LONGHAUL_WIRE(scene, handler, fader, dimmer.gameObject());
-  engine::Image& panel = Picture(scene, root, "AdMenu", {960, 540, 0}, Box(420, 300), Color{0.11f, 0.14f, 0.31f, 0.96f});
+  engine::Image& panel = Picture(scene, root, "AdMenu", CanvasCentre(), Box(420, 300), palette::kPanelDark.color());
   panel.gameObject().visual = visual::kPanel;
   LONGHAUL_WIRE(scene, handler, adMenu, panel.gameObject());
   Label(scene, panel.gameObject(), "Title", {0, 220, 0}, Box(380, 40), "Watch an advert", 56);
   Label(scene, panel.gameObject(), "Offer", {0, 130, 0}, Box(380, 50),
         "Double thrust and research\nfor 3 minutes", 40);
-  engine::Image& ship = Picture(scene, panel.gameObject(), "AdShip", {0, 10, 0}, Box(120, 50), Color{1, 1, 1, 1});
+  engine::Image& ship = Picture(scene, panel.gameObject(), "AdShip", {0, 10, 0}, Box(120, 50), palette::kWhite.color());
   ship.gameObject().visual = visual::kShip;
   LONGHAUL_WIRE(scene, handler, adship, ship.gameObject());
 

@@ -7,6 +7,7 @@
 
 #include "engine/Button.h"
 #include "engine/Image.h"
+#include "engine/Palette.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/VisualKeys.h"
@@ -24,21 +25,11 @@ namespace longhaul::scene {
 
 namespace {
 
-using engine::Color;
+namespace palette = engine::palette;
+
 using engine::GameObject;
 using engine::Scene;
 using engine::Vector3;
-
-constexpr Color Hex(std::uint32_t rgb, float alpha = 1) {
-  return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-          static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
-}
-constexpr Color kBackground = Hex(0xFFF4E0);
-constexpr Color kCard = Hex(0xFFFFFF);
-constexpr Color kInk = Hex(0x1F2430);
-constexpr Color kMoney = Hex(0xF5B700);
-constexpr Color kTapTarget = Hex(0xFF6B6B);
-constexpr Color kDisabled = Hex(0x9AA3AF);
 
 // The clicker's content: batch sizes and captions, prices and multipliers, the level table.
 struct ClickerContent {
@@ -96,7 +87,7 @@ engine::Text& InkLabel(Scene& scene, GameObject& parent, std::string name, Vecto
   engine::Text& label =
       Label(scene, parent, std::move(name), position, Box(halfWidth, static_cast<float>(fontSize) * 0.6f),
             std::move(text), fontSize);
-  label.color = kInk;
+  label.color = palette::kInk.color();
   return label;
 }
 
@@ -104,14 +95,14 @@ engine::Button& CardButton(Scene& scene, GameObject& parent, std::string name, V
                            std::string caption) {
   engine::Button& button = ButtonWithCaption(scene, parent, std::move(name), position, Box(halfWidth, 48),
                                              std::move(caption), 40);
-  button.colors.disabledColor = kDisabled;
+  button.colors.disabledColor = palette::kDisabled.color();
   return button;
 }
 
 GameObject& Card(Scene& scene, GameObject& parent, std::string name, Vector3 centre, float halfWidth,
                  float halfHeight) {
   GameObject& card = Place(scene, parent, std::move(name), centre, Box(halfWidth, halfHeight));
-  card.AddComponent<engine::Image>().color = kCard;
+  card.AddComponent<engine::Image>().color = palette::kCard.color();
   card.visual = visual::kCard;
   return card;
 }
@@ -147,21 +138,21 @@ void BuildTaps(Scene& scene, GameObject& canvas, const ClickerContent& content, 
 
   engine::Button& tap = ButtonWithCaption(scene, root, "MoneyTap", {960, 560, 0}, Box(220, 220), "Steal", 56);
   tap.gameObject().visual = visual::kTapTarget;
-  tap.gameObject().AddComponent<engine::Image>().color = kTapTarget;
+  tap.gameObject().AddComponent<engine::Image>().color = palette::kTapTarget.color();
   LONGHAUL_BIND_CLICK(scene, tap, finance, AddMoney);
   engine::Text& income = InkLabel(scene, root, "IncomeText", {960, 290, 0}, 200, "1.00", 56);
-  income.color = kMoney;
+  income.color = palette::kMoney.color();
   LONGHAUL_WIRE(scene, finance, buttonIncomeText, income);
   InkLabel(scene, root, "IncomeCaption", {960, 240, 0}, 200, "per tap", 30);
 
   engine::Button& lies = ButtonWithCaption(scene, root, "LieTap", {1240, 330, 0}, Box(70, 70), "Lie", 40);
   lies.gameObject().visual = visual::kTapTarget;
-  lies.gameObject().AddComponent<engine::Image>().color = kTapTarget;
+  lies.gameObject().AddComponent<engine::Image>().color = palette::kTapTarget.color();
   LONGHAUL_BIND_CLICK(scene, lies, finance, AddLies);
 
   // The price and the buy button sit on the buy card; the finance controller owns them.
   engine::Text& price = InkLabel(scene, buyCard, "PriceText", {0, -85, 0}, 240, "", 56);
-  price.color = kMoney;
+  price.color = palette::kMoney.color();
   LONGHAUL_WIRE(scene, finance, upgradeCostText, price);
   engine::Button& buyButton = CardButton(scene, buyCard, "BuyButton", {0, -180, 0}, 200, "Buy");
   LONGHAUL_WIRE(scene, finance, buyButton, buyButton);
@@ -174,7 +165,7 @@ void BuildBalanceCard(Scene& scene, GameObject& canvas) {
   auto& balance = card.AddComponent<clicker::BalanceManager>();
   InkLabel(scene, card, "MoneyCaption", {0, 385, 0}, 270, "Money", 30);
   engine::Text& money = InkLabel(scene, card, "MoneyText", {0, 315, 0}, 270, "0.0", 88);
-  money.color = kMoney;
+  money.color = palette::kMoney.color();
   LONGHAUL_WIRE(scene, balance, moneyText, money);
   LONGHAUL_WIRE(scene, balance, liesText, Row(scene, card, "Lies", "Lies", 225));
   LONGHAUL_WIRE(scene, balance, fearText, Row(scene, card, "Fear", "Fear", 175));
@@ -182,7 +173,7 @@ void BuildBalanceCard(Scene& scene, GameObject& canvas) {
   LONGHAUL_WIRE(scene, balance, buttonLevelText, Row(scene, card, "ButtonLevel", "Tap level", 75));
 
   LONGHAUL_WIRE(scene, balance, levelNameText, InkLabel(scene, card, "LevelNameText", {0, -5, 0}, 270, "", 56));
-  engine::Image& bar = Picture(scene, card, "LevelBar", {0, -80, 0}, Box(250, 22), kMoney);
+  engine::Image& bar = Picture(scene, card, "LevelBar", {0, -80, 0}, Box(250, 22), palette::kMoney.color());
   bar.gameObject().visual = visual::kLevelBar;
   bar.SetFillAmount(0);
   LONGHAUL_WIRE(scene, balance, progressBar, bar);
@@ -215,10 +206,10 @@ void BuildClicker(SceneContext& ctx) {
   const ClickerContent content = ReadClicker(ctx.content.root()["clicker"]);
   Scene& scene = ctx.scene;
   GameObject& canvas = ctx.clickerCanvas;
-  canvas.rect = engine::Rect{0, 1920, 0, 1080};
+  canvas.rect = CanvasRect();
 
-  GameObject& background = Place(scene, canvas, "Background", {960, 540, 0}, Box(960, 540));
-  background.AddComponent<engine::Image>().color = kBackground;
+  GameObject& background = Place(scene, canvas, "Background", CanvasCentre(), CanvasCover());
+  background.AddComponent<engine::Image>().color = palette::kClickerBack.color();
   background.visual = visual::kClickerBackground;
 
   auto& levels = scene.CreateObject("Levels", &canvas).AddComponent<clicker::LevelInfo>();

@@ -50,6 +50,7 @@ void BuildPersistenceObjects(SceneContext& ctx) {
   dialogObject.visual = visual::kDialog;
   auto& dialog = dialogObject.AddComponent<services::ConfirmDialog>();
   engine::Text& message = Label(scene, dialogObject, "Message", {}, {500, 1420, 460, 820}, "");
+  message.gameObject().visual = visual::kDialogMessage;
   LONGHAUL_WIRE(scene, dialog, messageText, message);
   engine::Button& confirm = ButtonWithCaption(scene, dialogObject, "ConfirmButton", {}, {520, 920, 280, 380}, "Confirm", 40);
   confirm.gameObject().visual = visual::kButtonStop;

@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "engine/Button.h"
+#include "engine/Canvas.h"
 #include "engine/FeedbackPlayer.h"
 #include "engine/Image.h"
+#include "engine/Palette.h"
 #include "engine/RawImage.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
@@ -30,6 +32,8 @@
 namespace longhaul::scene {
 
 namespace {
+
+namespace palette = engine::palette;
 
 using engine::Color;
 using engine::GameObject;
@@ -58,15 +62,12 @@ void Icon(Scene& scene, GameObject& parent, std::string name, Vector3 position, 
   Place(scene, parent, std::move(name), position, Box(20, 20)).visual = look;
 }
 
-constexpr Color kPanelLight{0.97f, 0.98f, 1.0f, 0.97f};
-constexpr Color kPanelDark{0.11f, 0.14f, 0.31f, 0.96f};
-constexpr Color kRowFill{0.945f, 0.957f, 0.973f, 1};
-constexpr Color kInkGrey{0.35f, 0.38f, 0.45f, 1};
 
 engine::RawImage& Strip(Scene& scene, GameObject& parent, std::string name, float yMin, float yMax,
                         Color color) {
-  GameObject& object = Place(scene, parent, std::move(name), {960, (yMin + yMax) / 2, 0},
-                             {-960, 960, -(yMax - yMin) / 2, (yMax - yMin) / 2});
+  const float halfWidth = engine::kCanvasWidth / 2;
+  GameObject& object = Place(scene, parent, std::move(name), {halfWidth, (yMin + yMax) / 2, 0},
+                             {-halfWidth, halfWidth, -(yMax - yMin) / 2, (yMax - yMin) / 2});
   auto& image = object.AddComponent<engine::RawImage>();
   image.color = color;
   return image;
@@ -95,37 +96,9 @@ struct UpgradeRow {
   Named<GarageManager, void()> buy;
 };
 
-void BuildGarage(SceneContext& ctx, const ContentNode& road) {
+// The six upgrade rows, top row first, each wired to its upgrade.
+void BuildUpgradeRows(Scene& scene, GameObject& panel, roadtrip::GarageManager& garage) {
   using roadtrip::GarageManager;
-  Scene& scene = ctx.scene;
-  GameObject& root = scene.CreateObject("Garage", &ctx.roadCanvas);
-  auto& garage = root.AddComponent<GarageManager>();
-
-  GameObject& toggleObject = Place(scene, root, "GarageToggle", {1480, 130, 0}, Box(130, 46));
-  toggleObject.visual = visual::kGarageToggle;
-  toggleObject.AddComponent<engine::Text>().text = "Garage";
-  auto& toggle = toggleObject.AddComponent<engine::Toggle>();
-  LONGHAUL_WIRE(scene, garage, garageButton, toggle);
-  LONGHAUL_BIND_TOGGLE(scene, toggle, garage, ShowGarage);
-
-  engine::Text& notice = Label(scene, root, "StopNotice", {960, 860, 0}, Box(500, 40),
-                               road["stopNotice"].NonEmptyString(), 40);
-  notice.gameObject().visual = visual::kNotice;
-  notice.color = Color{1, 0.85f, 0.2f, 1};
-  LONGHAUL_WIRE(scene, garage, stopNotifier, notice.gameObject());
-  notice.gameObject().SetActive(false);
-
-  // The panel slides in and out through these two; the front end plays them.
-  LONGHAUL_WIRE(scene, garage, showGarage, Feedback(scene, root, "ShowGarage", effect::kSlideIn));
-  LONGHAUL_WIRE(scene, garage, hideGarage, Feedback(scene, root, "HideGarage", effect::kSlideOut));
-
-  GameObject& panel = Place(scene, root, "Panel", {1450, 615, 0}, Box(450, 345));
-  panel.visual = visual::kPanel;
-  panel.AddComponent<engine::Image>().color = kPanelLight;
-  garage.showGarage->target = &panel;
-  garage.hideGarage->target = &panel;
-  Readout(scene, panel, "Title", {-230, 290, 0}, 190, 32, "Garage", 52, engine::TextAlignment::Left);
-
 #define LONGHAUL_GARAGE_ROW(object, caption, button, price, level, value, buy)                          \
   UpgradeRow {                                                                                          \
     object, caption, LONGHAUL_NAMED(GarageManager, button), LONGHAUL_NAMED(GarageManager, price),      \
@@ -147,12 +120,13 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
   float y = 205;  // panel-local, top row first
   for (const UpgradeRow& row : rows) {
     GameObject& line = Place(scene, panel, row.object, {0, y, 0}, {-425, 425, -35, 35});
-    line.AddComponent<engine::Image>().color = kRowFill;
+    line.AddComponent<engine::Image>().color = palette::kRowFill.color();
     Readout(scene, line, "Name", {-295, 0, 0}, 115, 24, row.caption, 30, engine::TextAlignment::Left);
-    engine::Text& value = Label(scene, line, "Value", {-105, 0, 0}, Box(70, 32), "", 26);
+    engine::Text& value = Label(scene, line, "Value", {-100, 0, 0}, Box(90, 32), "", 26);
+    value.gameObject().visual = visual::kOneLine;  // "72.0 km/h" reads on one line
     WireNamed(scene, garage, row.value, value);
-    engine::Text& level = Label(scene, line, "Level", {30, 0, 0}, Box(55, 20), "lvl. 0", 26);
-    level.color = kInkGrey;
+    engine::Text& level = Label(scene, line, "Level", {60, 0, 0}, Box(50, 20), "lvl. 0", 26);
+    level.color = palette::kInkGrey.color();
     WireNamed(scene, garage, row.level, level);
     engine::Button& buy = ButtonWithCaption(scene, line, "Buy", {290, 0, 0}, Box(125, 28), "", 30);
     buy.gameObject().visual = visual::kButtonGo;
@@ -163,16 +137,21 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
     WireNamed(scene, garage, row.price, price);
     y -= 78;
   }
+}
 
+// Along the panel's foot: the gas pump with its price, the close button and the advert offer.
+void BuildPumpAndOffer(Scene& scene, GameObject& panel, roadtrip::GarageManager& garage) {
   GameObject& pumpObject = Place(scene, panel, "GasPump", {-285, -282, 0}, Box(140, 34));
-  pumpObject.AddComponent<engine::Text>().text = "Gas pump";
+  engine::Text& pumpCaption = pumpObject.AddComponent<engine::Text>();
+  pumpCaption.text = "Gas pump";
+  pumpCaption.fontSize = 30;  // beside its switch, on one line
   auto& pump = pumpObject.AddComponent<engine::Toggle>();
   LONGHAUL_BIND_TOGGLE(scene, pump, garage, GasPumpTrigger);
   LONGHAUL_WIRE(scene, garage, gasPumpButton, pump);
   engine::Text& pumpPrice = Readout(scene, pumpObject, "Price", {225, 0, 0}, 80, 20, "", 26, engine::TextAlignment::Left);
   LONGHAUL_WIRE(scene, garage, GasPumpText, pumpPrice);
   engine::Image& indicator =
-      Picture(scene, pumpObject, "PumpIndicator", {118, 0, 0}, Box(7, 7), Color{1, 1, 1, 1});
+      Picture(scene, pumpObject, "PumpIndicator", {118, 0, 0}, Box(7, 7), palette::kWhite.color());
   LONGHAUL_WIRE(scene, garage, pumpIndicator, indicator.gameObject());
   indicator.gameObject().SetActive(false);
 
@@ -184,20 +163,59 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
   offer.gameObject().visual = visual::kButtonMoney;
   LONGHAUL_BIND_CLICK(scene, offer, garage, SetAdText);
   LONGHAUL_BIND_CLICK(scene, offer, garage, ShowAdPopup);
+}
 
-  GameObject& popup = Place(scene, root, "AdPopup", {960, 540, 0}, Box(460, 280));
+// The advert popup over the road, closed until the offer opens it.
+void BuildAdPopup(Scene& scene, GameObject& root, roadtrip::GarageManager& garage) {
+  GameObject& popup = Place(scene, root, "AdPopup", CanvasCentre(), Box(460, 280));
   popup.visual = visual::kDialog;
-  popup.AddComponent<engine::Image>().color = kPanelDark;
+  popup.AddComponent<engine::Image>().color = palette::kPanelDark.color();
   LONGHAUL_WIRE(scene, garage, ad_popup, popup);
   engine::Text& adText = Label(scene, popup, "AdText", {0, 55, 0}, Box(420, 170), "", 36);
   LONGHAUL_WIRE(scene, garage, adText, adText);
   // The ads builder makes this button play the rewarded advert whose completion pays GetRewards.
-  ButtonWithCaption(scene, popup, "WatchButton", {-170, -200, 0}, Box(170, 44), "Watch").gameObject().visual =
+  ButtonWithCaption(scene, popup, "WatchButton", {-170, -200, 0}, Box(150, 44), "Watch").gameObject().visual =
       visual::kButtonMoney;
-  engine::Button& noThanks = ButtonWithCaption(scene, popup, "CloseButton", {170, -200, 0}, Box(170, 44), "No thanks");
+  engine::Button& noThanks = ButtonWithCaption(scene, popup, "CloseButton", {170, -200, 0}, Box(150, 44), "No thanks");
   noThanks.gameObject().visual = visual::kCloseButton;
   LONGHAUL_BIND_CLICK(scene, noThanks, garage, HideAdPopup);
   popup.SetActive(false);
+}
+
+void BuildGarage(SceneContext& ctx, const ContentNode& road) {
+  using roadtrip::GarageManager;
+  Scene& scene = ctx.scene;
+  GameObject& root = scene.CreateObject("Garage", &ctx.roadCanvas);
+  auto& garage = root.AddComponent<GarageManager>();
+
+  GameObject& toggleObject = Place(scene, root, "GarageToggle", {1480, 130, 0}, Box(130, 46));
+  toggleObject.visual = visual::kGarageToggle;
+  toggleObject.AddComponent<engine::Text>().text = "Garage";
+  auto& toggle = toggleObject.AddComponent<engine::Toggle>();
+  LONGHAUL_WIRE(scene, garage, garageButton, toggle);
+  LONGHAUL_BIND_TOGGLE(scene, toggle, garage, ShowGarage);
+
+  engine::Text& notice = Label(scene, root, "StopNotice", {960, 860, 0}, Box(500, 40),
+                               road["stopNotice"].NonEmptyString(), 40);
+  notice.gameObject().visual = visual::kNotice;
+  notice.color = palette::kNotice.color();
+  LONGHAUL_WIRE(scene, garage, stopNotifier, notice.gameObject());
+  notice.gameObject().SetActive(false);
+
+  // The panel slides in and out through these two; the front end plays them.
+  LONGHAUL_WIRE(scene, garage, showGarage, Feedback(scene, root, "ShowGarage", effect::kSlideIn));
+  LONGHAUL_WIRE(scene, garage, hideGarage, Feedback(scene, root, "HideGarage", effect::kSlideOut));
+
+  GameObject& panel = Place(scene, root, "Panel", {1450, 615, 0}, Box(450, 345));
+  panel.visual = visual::kPanel;
+  panel.AddComponent<engine::Image>().color = palette::kPanelLight.color();
+  garage.showGarage->target = &panel;
+  garage.hideGarage->target = &panel;
+  Readout(scene, panel, "Title", {-230, 290, 0}, 190, 32, "Garage", 52, engine::TextAlignment::Left);
+
+  BuildUpgradeRows(scene, panel, garage);
+  BuildPumpAndOffer(scene, panel, garage);
+  BuildAdPopup(scene, root, garage);
 }
 
 struct CarParts {
@@ -205,53 +223,64 @@ struct CarParts {
   GameObject& hud;  // the readouts' card, which the car's own readouts open
 };
 
-CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
-  using roadtrip::CarManager;
+// The scrolling backdrop behind the car, farthest first, so it is drawn first: the turning sun
+// and its rays, five parallax strips, and the road with its lane marks.
+struct Backdrop {
+  GameObject& root;
+  GameObject& roadStrips;
+  engine::Image& sky;
+  std::array<engine::RawImage*, 5> layers;
+  engine::RawImage& road;
+  engine::RawImage& laneMarks;
+};
+
+Backdrop BuildBackdrop(SceneContext& ctx) {
   Scene& scene = ctx.scene;
-
-  // Backdrop first, so it is drawn first.
-  GameObject& backdrop = scene.CreateObject("Backdrop", &ctx.roadCanvas);
-  // The turning backdrop is the sun and its rays, up in the sky.
-  engine::Image& stars = Picture(scene, backdrop, "StarBack", {1320, 930, 0}, Box(1400, 1400),
-                                 Color{1, 0.95f, 0.8f, 1});
-  stars.gameObject().visual = visual::kSky;
-  static constexpr std::array<std::string_view, 5> layerLooks = {visual::kMountains, visual::kHillsFar, visual::kTown,
-                                                                   visual::kTrees, visual::kVerge};
-  static constexpr std::array<std::pair<float, float>, 5> layerBands = {
-      {{760, 1080}, {620, 900}, {520, 760}, {420, 620}, {340, 480}}};
-  static constexpr std::array<Color, 5> layerColours = {{{0.35f, 0.45f, 0.7f, 1},
-                                                          {0.3f, 0.4f, 0.55f, 1},
-                                                          {0.25f, 0.45f, 0.35f, 1},
-                                                          {0.3f, 0.55f, 0.3f, 1},
-                                                          {0.4f, 0.6f, 0.3f, 1}}};
+  GameObject& root = scene.CreateObject("Backdrop", &ctx.roadCanvas);
+  engine::Image& sky = Picture(scene, root, "StarBack", {1320, 930, 0}, Box(1400, 1400), palette::kSun.color());
+  sky.gameObject().visual = visual::kSky;
+  struct Layer {
+    std::string_view look;
+    float yMin, yMax;
+    engine::Swatch colour;
+  };
+  static constexpr std::array<Layer, 5> kLayers = {{{visual::kMountains, 760, 1080, palette::kLayerMountains},
+                                                    {visual::kHillsFar, 620, 900, palette::kLayerHills},
+                                                    {visual::kTown, 520, 760, palette::kLayerTown},
+                                                    {visual::kTrees, 420, 620, palette::kLayerTrees},
+                                                    {visual::kVerge, 340, 480, palette::kLayerVerge}}};
   std::array<engine::RawImage*, 5> layers{};
-  for (int k = 0; k < 5; ++k)
-    layers[static_cast<std::size_t>(k)] = &Strip(scene, backdrop, "Back" + std::to_string(k + 1),
-                                                 layerBands[static_cast<std::size_t>(k)].first,
-                                                 layerBands[static_cast<std::size_t>(k)].second,
-                                                 layerColours[static_cast<std::size_t>(k)]);
-  for (std::size_t k = 0; k < layers.size(); ++k) layers[k]->gameObject().visual = layerLooks[k];
+  for (std::size_t k = 0; k < kLayers.size(); ++k) {
+    layers[k] = &Strip(scene, root, "Back" + std::to_string(k + 1), kLayers[k].yMin, kLayers[k].yMax,
+                       kLayers[k].colour.color());
+    layers[k]->gameObject().visual = kLayers[k].look;
+  }
   GameObject& roadStrips = scene.CreateObject("RoadStrips", &ctx.roadCanvas);
-  engine::RawImage& strip = Strip(scene, roadStrips, "Road", 160, 340, Color{0.25f, 0.25f, 0.27f, 1});
-  engine::RawImage& strip1 = Strip(scene, roadStrips, "Road1", 230, 250, Color{0.95f, 0.95f, 0.85f, 1});
-  strip.gameObject().visual = visual::kRoad;
-  strip1.gameObject().visual = visual::kLaneMarks;
+  engine::RawImage& road = Strip(scene, roadStrips, "Road", 160, 340, palette::kRoadStrip.color());
+  engine::RawImage& laneMarks = Strip(scene, roadStrips, "Road1", 230, 250, palette::kLaneStrip.color());
+  road.gameObject().visual = visual::kRoad;
+  laneMarks.gameObject().visual = visual::kLaneMarks;
+  return {root, roadStrips, sky, layers, road, laneMarks};
+}
 
+// The car's body, wheels and brake light, and the feedback its pedals play.
+roadtrip::CarManager& BuildCarBody(SceneContext& ctx, const Backdrop& backdrop) {
+  Scene& scene = ctx.scene;
   GameObject& carObject = Place(scene, ctx.roadCanvas, "Car", {700, 330, 0}, {-220, 220, -50, 110});
-  ctx.roadLayers = {&backdrop, &roadStrips, &carObject};
+  ctx.roadLayers = {&backdrop.root, &backdrop.roadStrips, &carObject};
   carObject.visual = visual::kCar;
-  carObject.AddComponent<engine::Image>().color = Color{0.898f, 0.282f, 0.302f, 1};
-  auto& car = carObject.AddComponent<CarManager>();
+  carObject.AddComponent<engine::Image>().color = palette::kStop.color();
+  auto& car = carObject.AddComponent<roadtrip::CarManager>();
 
   GameObject& wheel1 = Place(scene, carObject, "Wheel1", {-130, -45, 0}, Box(45, 45));
   wheel1.visual = visual::kWheel;
-  wheel1.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
+  wheel1.AddComponent<engine::Image>().color = palette::kTyre.color();
   GameObject& wheel2 = Place(scene, carObject, "Wheel2", {130, -45, 0}, Box(45, 45));
   wheel2.visual = visual::kWheel;
-  wheel2.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
+  wheel2.AddComponent<engine::Image>().color = palette::kTyre.color();
   LONGHAUL_WIRE(scene, car, wheel1, wheel1);
   LONGHAUL_WIRE(scene, car, wheel2, wheel2);
-  engine::Image& stopLight = Picture(scene, carObject, "StopLight", {-212, 40, 0}, Box(10, 14), Color{1, 0, 0, 1});
+  engine::Image& stopLight = Picture(scene, carObject, "StopLight", {-212, 40, 0}, Box(10, 14), palette::kBrakeLight.color());
   stopLight.gameObject().visual = visual::kBrakeLight;
   LONGHAUL_WIRE(scene, car, stopLight, stopLight.gameObject());
   stopLight.gameObject().SetActive(false);
@@ -272,15 +301,18 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
     LONGHAUL_WIRE_ITEM(scene, car, carMovements, player);
   }
 
-  LONGHAUL_WIRE(scene, car, starBack, stars.gameObject());
-  LONGHAUL_WIRE(scene, car, road, strip);
-  LONGHAUL_WIRE(scene, car, road1, strip1);
-  LONGHAUL_WIRE(scene, car, back1, *layers[0]);
-  LONGHAUL_WIRE(scene, car, back2, *layers[1]);
-  LONGHAUL_WIRE(scene, car, back3, *layers[2]);
-  LONGHAUL_WIRE(scene, car, back4, *layers[3]);
-  LONGHAUL_WIRE(scene, car, back5, *layers[4]);
+  LONGHAUL_WIRE(scene, car, starBack, backdrop.sky.gameObject());
+  LONGHAUL_WIRE(scene, car, road, backdrop.road);
+  LONGHAUL_WIRE(scene, car, road1, backdrop.laneMarks);
+  LONGHAUL_WIRE(scene, car, back1, *backdrop.layers[0]);
+  LONGHAUL_WIRE(scene, car, back2, *backdrop.layers[1]);
+  LONGHAUL_WIRE(scene, car, back3, *backdrop.layers[2]);
+  LONGHAUL_WIRE(scene, car, back4, *backdrop.layers[3]);
+  LONGHAUL_WIRE(scene, car, back5, *backdrop.layers[4]);
+  return car;
+}
 
+void ReadCarTuning(roadtrip::CarManager& car, const ContentNode& road) {
   car.fuelPerM = ReadPositiveFloat(road["fuelPerM"]);
   car.rotationSpeedAdjust = road["rotationSpeedAdjust"].Float();
   car.wheelRotationParameter = ReadAxes(road["wheelRotationParameter"]);
@@ -294,32 +326,48 @@ CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
   car.backspeedadjust5 = scroll.at(4).Float();
   car.starRotateSpeed = road["starRotateSpeed"].Float();
   car.starRotationParameter = ReadAxes(road["starRotationParameter"]);
+}
 
-  // The readouts sit on a light card at the top left, one row each.
+// The readouts sit on a light card at the top left, one row each; the car's own are its speed,
+// its fuel and the distance to the next pay-out.
+GameObject& BuildCarReadouts(SceneContext& ctx, roadtrip::CarManager& car) {
+  Scene& scene = ctx.scene;
   GameObject& hud = scene.CreateObject("Hud", &ctx.roadCanvas);
   GameObject& card = Place(scene, hud, "Card", {354, 790, 0}, Box(330, 180));
   card.visual = visual::kCard;
-  card.AddComponent<engine::Image>().color = Color{1, 1, 1, 0.92f};
+  card.AddComponent<engine::Image>().color = palette::kPaper.color();
   using engine::TextAlignment;
   Icon(scene, hud, "SpeedIcon", {72, 912, 0}, visual::kIconSpeed);
   LONGHAUL_WIRE(scene, car, speedText, Readout(scene, hud, "SpeedText", {170, 912, 0}, 70, 40, "0", 64, TextAlignment::Right));
   Readout(scene, hud, "SpeedUnit", {290, 900, 0}, 40, 20, "km/h", 30, TextAlignment::Left);
-  LONGHAUL_WIRE(scene, car, gasBar, Bar(scene, hud, "SpeedBar", {354, 858, 0}, 300, 7, Color{0.298f, 0.553f, 1, 1}, 0));
+  LONGHAUL_WIRE(scene, car, gasBar, Bar(scene, hud, "SpeedBar", {354, 858, 0}, 300, 7, palette::kResearch.color(), 0));
   Icon(scene, hud, "FuelIcon", {72, 806, 0}, visual::kIconFuel);
-  LONGHAUL_WIRE(scene, car, fuelBar, Bar(scene, hud, "FuelBar", {300, 806, 0}, 200, 13, Color{0.239f, 0.745f, 0.42f, 1}, 1));
+  LONGHAUL_WIRE(scene, car, fuelBar, Bar(scene, hud, "FuelBar", {300, 806, 0}, 200, 13, palette::kGo.color(), 1));
   Icon(scene, hud, "KilometreIcon", {72, 648, 0}, visual::kIconCoin);
   LONGHAUL_WIRE(scene, car, mileBalanceBar,
-                Bar(scene, hud, "KilometreBar", {300, 648, 0}, 200, 9, Color{0.961f, 0.718f, 0, 1}, 0));
+                Bar(scene, hud, "KilometreBar", {300, 648, 0}, 200, 9, palette::kMoney.color(), 0));
+  return hud;
+}
 
+void BuildPedals(SceneContext& ctx) {
+  Scene& scene = ctx.scene;
   GameObject& pedals = scene.CreateObject("Pedals", &ctx.roadCanvas);
   GameObject& gas = Place(scene, pedals, "GasPedal", {1760, 130, 0}, Box(110, 110));
   gas.visual = visual::kGasPedal;
-  gas.AddComponent<engine::Image>().color = Color{0.2f, 0.75f, 0.3f, 1};
+  gas.AddComponent<engine::Image>().color = palette::kGo.color();
   gas.AddComponent<roadtrip::ButtonsHandler>().id = roadtrip::ButtonsHandler::kGas;
   GameObject& brake = Place(scene, pedals, "BrakePedal", {160, 130, 0}, Box(110, 110));
   brake.visual = visual::kBrakePedal;
-  brake.AddComponent<engine::Image>().color = Color{0.8f, 0.25f, 0.2f, 1};
+  brake.AddComponent<engine::Image>().color = palette::kStop.color();
   brake.AddComponent<roadtrip::ButtonsHandler>().id = roadtrip::ButtonsHandler::kBrake;
+}
+
+CarParts BuildCar(SceneContext& ctx, const ContentNode& road) {
+  const Backdrop backdrop = BuildBackdrop(ctx);
+  roadtrip::CarManager& car = BuildCarBody(ctx, backdrop);
+  ReadCarTuning(car, road);
+  GameObject& hud = BuildCarReadouts(ctx, car);
+  BuildPedals(ctx);
   return {car, hud};
 }
 
@@ -341,9 +389,9 @@ void BuildReadouts(SceneContext& ctx, GameObject& hud, const ContentNode& road) 
                 Readout(scene, hud, "TimeText", {210, 698, 0}, 110, 20, roadtrip::CarBalanceManager::kNoTimeText, 28,
                         TextAlignment::Left));
   engine::Text& progress = Readout(scene, hud, "GoalProgressText", {470, 698, 0}, 80, 18, "0.00", 26, TextAlignment::Right);
-  progress.color = kInkGrey;
+  progress.color = palette::kInkGrey.color();
   // The metres driven on this leg of the route, so the number says what it counts.
-  Readout(scene, hud, "GoalProgressUnit", {614, 698, 0}, 56, 18, "m driven", 26, TextAlignment::Left).color = kInkGrey;
+  Readout(scene, hud, "GoalProgressUnit", {614, 698, 0}, 56, 18, "m driven", 26, TextAlignment::Left).color = palette::kInkGrey.color();
   LONGHAUL_WIRE(scene, balance, distanceGoalText, progress);
 
   GameObject& routeObject = scene.CreateObject("Route", &ctx.roadCanvas);
@@ -366,15 +414,15 @@ roadtrip::OfflineManager& BuildOffline(SceneContext& ctx) {
 // Built last on the canvas so it is drawn above the road.
 void BuildOfflineWindow(SceneContext& ctx, roadtrip::OfflineManager& offline) {
   Scene& scene = ctx.scene;
-  GameObject& window = Place(scene, ctx.roadCanvas, "OfflineWindow", {960, 540, 0}, Box(440, 300));
+  GameObject& window = Place(scene, ctx.roadCanvas, "OfflineWindow", CanvasCentre(), Box(440, 300));
   window.visual = visual::kDialog;
-  window.AddComponent<engine::Image>().color = kPanelDark;
+  window.AddComponent<engine::Image>().color = palette::kPanelDark.color();
   LONGHAUL_WIRE(scene, offline, offlineMenu, window);
   LONGHAUL_WIRE(scene, offline, offlineText, Label(scene, window, "OfflineText", {0, 70, 0}, Box(400, 180), "", 40));
   LONGHAUL_WIRE(scene, offline, offlineHintText, Label(scene, window, "OfflineHint", {0, -142, 0}, Box(400, 36), "", 30));
   engine::Button& close = ButtonWithCaption(scene, window, "CloseButton", {0, -220, 0}, Box(140, 44), "OK");
   close.gameObject().visual = visual::kCloseButton;
-  close.gameObject().AddComponent<engine::Image>().color = Color{0.239f, 0.745f, 0.42f, 1};
+  close.gameObject().AddComponent<engine::Image>().color = palette::kGo.color();
   LONGHAUL_BIND_CLICK(scene, close, offline, HideOfflineMenu);
   window.SetActive(false);
 }
@@ -383,7 +431,7 @@ void BuildDebugPanel(SceneContext& ctx, roadtrip::CarManager& car) {
   Scene& scene = ctx.scene;
   GameObject& panel = Place(scene, ctx.overlay, "DebugPanel", {220, 440, 0}, Box(190, 220));
   panel.visual = visual::kDebugPanel;
-  panel.AddComponent<engine::Image>().color = Color{0, 0, 0, 0.8f};
+  panel.AddComponent<engine::Image>().color = palette::kDebugBack.color();
   auto& debug = panel.AddComponent<roadtrip::DebugConsole>();
   LONGHAUL_WIRE(scene, debug, goalDistance, Label(scene, panel, "GoalDistance", {0, 180, 0}, Box(170, 24), "0", 28));
   LONGHAUL_WIRE(scene, debug, speed, Label(scene, panel, "Speed", {0, 140, 0}, Box(170, 24), "0", 28));
@@ -409,7 +457,7 @@ void BuildDebugPanel(SceneContext& ctx, roadtrip::CarManager& car) {
 
 void BuildRoadCanvas(SceneContext& ctx) {
   const ContentNode road = ctx.content.root()["road"];
-  ctx.roadCanvas.rect = Rect{0, 1920, 0, 1080};
+  ctx.roadCanvas.rect = CanvasRect();
   // The offline pass settles the goals of the absence before the route names its goal, so its
   // object comes first: the start round runs in scene order.
   roadtrip::OfflineManager& offline = BuildOffline(ctx);

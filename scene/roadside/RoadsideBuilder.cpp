@@ -6,6 +6,7 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Palette.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
 #include "engine/VisualKeys.h"
@@ -80,12 +81,12 @@ void BuildVehicle(GameObject& root, Mover& mover, Named<Mover, GameObject*> move
   front.localPosition = {-halfWidth * 0.6f, wheelRadius, 0};
   front.rect = wheelRect;
   front.visual = visual::kWheel;
-  front.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
+  front.AddComponent<engine::Image>().color = engine::palette::kTyre.color();
   GameObject& rear = scene.CreateObject("WheelR", &body);
   rear.localPosition = {halfWidth * 0.6f, wheelRadius, 0};
   rear.rect = wheelRect;
   rear.visual = visual::kWheel;
-  rear.AddComponent<engine::Image>().color = Color{0.1f, 0.1f, 0.1f, 1};
+  rear.AddComponent<engine::Image>().color = engine::palette::kTyre.color();
   LONGHAUL_WIRE(scene, mover, wheelF, front);
   LONGHAUL_WIRE(scene, mover, wheelR, rear);
   WireNamed(scene, mover, movedPart, root);

@@ -8,6 +8,7 @@
 #include "engine/FeedbackPlayer.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Palette.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/Slider.h"
@@ -33,6 +34,8 @@ namespace longhaul::scene {
 
 namespace {
 
+namespace palette = engine::palette;
+
 using engine::Color;
 using engine::GameObject;
 using engine::Rect;
@@ -45,14 +48,9 @@ using voyage::QuestHandler;
 using voyage::UIHandler;
 
 // The look of the voyage (ART.md): space, paper text on dark cards, research blue.
-constexpr Color kSpaceTop{0x0B / 255.0f, 0x10 / 255.0f, 0x26 / 255.0f, 1};
-constexpr Color kDarkCard{0x1B / 255.0f, 0x23 / 255.0f, 0x50 / 255.0f, 0.92f};
-constexpr Color kPaper{1, 1, 1, 0.92f};
-constexpr Color kHull{0.86f, 0.89f, 0.95f, 1};
-constexpr Color kResearch{0x4C / 255.0f, 0x8D / 255.0f, 0xFF / 255.0f, 1};
-constexpr Color kFuel{0x3D / 255.0f, 0xBE / 255.0f, 0x6B / 255.0f, 1};
-constexpr Color kMoney{0xF5 / 255.0f, 0xB7 / 255.0f, 0x00 / 255.0f, 1};
-constexpr Color kDim{0, 0, 0, 0.55f};
+constexpr Color kPaper = palette::kPaper.color();
+constexpr Color kResearch = palette::kResearch.color();
+constexpr Color kMoney = palette::kMoney.color();
 
 struct VoyageColours {
   Color tabPressed, tabInactive, thrusterUsual, thrusterReward, questIconActive, adIconActive, adIconInactive;
@@ -111,7 +109,7 @@ engine::Button& VoyageButton(Scene& scene, GameObject& parent, std::string name,
 }
 
 GameObject& Card(Scene& scene, GameObject& parent, std::string name, Vector3 position, Rect rect) {
-  engine::Image& card = Picture(scene, parent, std::move(name), position, rect, kDarkCard);
+  engine::Image& card = Picture(scene, parent, std::move(name), position, rect, palette::kSpaceCard.color());
   card.gameObject().visual = visual::kCard;
   return card.gameObject();
 }
@@ -127,7 +125,7 @@ struct Ship {
 Ship BuildShip(Scene& scene, GameObject& canvas, const VoyageColours& colours) {
   GameObject& ship = Place(scene, canvas, "Ship", {760, 600, 0}, {-90, 90, -160, 160});
   ship.visual = visual::kShip;
-  ship.AddComponent<engine::Image>().color = kHull;
+  ship.AddComponent<engine::Image>().color = palette::kHull.color();
   auto& handler = ship.AddComponent<UIHandler>();
 
   GameObject& flames = Place(scene, ship, "Thrusters", {0, -160, 0}, {-90, 90, -110, 0});
@@ -187,7 +185,7 @@ void BuildReadouts(Scene& scene, GameObject& canvas, UIHandler& handler) {
   LONGHAUL_WIRE(scene, handler, fuelText, fuel);
   LONGHAUL_WIRE(scene, handler, fuelPerSecText, Readout(scene, card, "FuelPerSec", {110, 142, 0}, 120, 30));
   LONGHAUL_WIRE(scene, handler, fuelPerTimeText, Readout(scene, card, "FuelPerBatch", {-130, 142, 0}, 100, 30));
-  LONGHAUL_WIRE(scene, handler, fuelProgressBar, Bar(scene, card, "FuelBar", {0, 105, 0}, 220, kFuel, 0));
+  LONGHAUL_WIRE(scene, handler, fuelProgressBar, Bar(scene, card, "FuelBar", {0, 105, 0}, 220, palette::kGo.color(), 0));
   LONGHAUL_WIRE(scene, handler, distanceText, Readout(scene, card, "DistanceText", {110, -40, 0}, 120, 56, "0"));
   LONGHAUL_WIRE(scene, handler, speedText, Readout(scene, card, "SpeedText", {110, -88, 0}, 120, 30));
   LONGHAUL_WIRE(scene, handler, rpText, Readout(scene, card, "RPText", {110, -190, 0}, 120, 56, "0"));
@@ -206,7 +204,11 @@ void BuildMission(Scene& scene, GameObject& canvas, const Ship& ship, const Voya
   quest.QuestIconActive = colours.questIconActive;
   LONGHAUL_WIRE(scene, quest, leftThruster, ship.leftFlame);
   LONGHAUL_WIRE(scene, quest, rightThruster, ship.rightFlame);
-  LONGHAUL_WIRE(scene, quest, missionText, Readout(scene, card, "MissionText", {-50, 62, 0}, 200, 30));
+  // Clear of the reward ring at its left and of Boost at its right; a long sentence wraps onto a
+  // second line in the room above the progress bar.
+  engine::Text& mission = Label(scene, card, "MissionText", {-45, 66, 0}, Box(185, 34), "", 30);
+  mission.color = kPaper;
+  LONGHAUL_WIRE(scene, quest, missionText, mission);
   engine::Image& icon = Picture(scene, card, "RewardIcon", {-270, 62, 0}, Box(18, 18), quest.adIconInactive);
   LONGHAUL_WIRE(scene, quest, iconRewardQuest, icon);
   LONGHAUL_WIRE(scene, quest, progressBar, Bar(scene, card, "ProgressBar", {-60, 10, 0}, 200, kResearch, 0));
@@ -311,7 +313,7 @@ void BuildLeapTab(Scene& scene, GameObject& group, PrestigeHandler& leap) {
 
 void BuildLabMenu(Scene& scene, GameObject& canvas, UIHandler& handler, LabHandler& lab, PrestigeHandler& leap,
                   const VoyageColours& colours) {
-  engine::Image& fader = Picture(scene, canvas, "Fader", {960, 540, 0}, Box(960, 540), kDim);
+  engine::Image& fader = Picture(scene, canvas, "Fader", CanvasCentre(), CanvasCover(), palette::kDim.color());
   fader.gameObject().visual = visual::kDimmer;
   LONGHAUL_WIRE(scene, handler, fader, fader.gameObject());
 
@@ -372,9 +374,9 @@ void BuildVoyage(SceneContext& ctx) {
 
   Scene& scene = ctx.scene;
   GameObject& canvas = ctx.voyageCanvas;
-  canvas.rect = Rect{0, 1920, 0, 1080};
+  canvas.rect = CanvasRect();
 
-  engine::Image& backdrop = Picture(scene, canvas, "Backdrop", {960, 540, 0}, Box(960, 540), kSpaceTop);
+  engine::Image& backdrop = Picture(scene, canvas, "Backdrop", CanvasCentre(), CanvasCover(), palette::kSpaceTop.color());
   backdrop.gameObject().visual = visual::kSpaceBackdrop;
 
   const Ship ship = BuildShip(scene, canvas, colours);

@@ -95,3 +95,32 @@ TEST(Effects, MoneyThatGrowsRingsACoinAndMoneySpentDoesNot) {
 
 }  // namespace
 }  // namespace longhaul::testing
+
+namespace longhaul::testing {
+namespace {
+
+TEST(Effects, APassedGoalChimesAndShowsItsNameInABannerForAMoment) {
+  engine::Engine engine;
+  engine::Text* goal = nullptr;
+  engine.RegisterScene(0, [&](engine::Scene& scene) {
+    engine::GameObject& label = scene.CreateObject("GoalName", &scene.CreateObject("Road"));
+    label.visual = "goal";
+    goal = &label.AddComponent<engine::Text>();
+    goal->text = "Millbrook Junction";
+  });
+  engine.LoadSceneNow(0);
+  frontend::Effects effects;
+  effects.Update(*engine.scene(), 0.1f);
+  EXPECT_FALSE(effects.banner()) << "the first goal seen is not one passed";
+  goal->text = "Harlow Crossing";
+  effects.Update(*engine.scene(), 0.1f);
+  ASSERT_TRUE(effects.banner());
+  EXPECT_EQ(effects.banner()->text, "Passed Millbrook Junction");
+  EXPECT_EQ(effects.banner()->canvas, engine.scene()->FindByPath("Road"));
+  EXPECT_TRUE(Has(effects.TakeCues(), frontend::Cue::Chime));
+  for (int i = 0; i < 30; ++i) effects.Update(*engine.scene(), 0.1f);
+  EXPECT_FALSE(effects.banner());
+}
+
+}  // namespace
+}  // namespace longhaul::testing

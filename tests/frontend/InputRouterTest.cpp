@@ -15,6 +15,7 @@
 #include "frontend/shell/InputRouter.h"
 #include "frontend/view/Chrome.h"
 #include "frontend/view/ImageBank.h"
+#include "frontend/view/RichText.h"
 #include "frontend/view/SceneView.h"
 #include "game/roadtrip/CarManager.h"
 #include "game/roadtrip/GarageManager.h"
@@ -192,8 +193,45 @@ TEST(WindowInput, PassingVehiclesEnterWhollyInViewClearOfTheControlsAndTakeATapA
     w.router.PointerUp(0, wheel, w.view);
     w.Frames(1, 0.0f);
     EXPECT_GT(GetDouble(w.session, "ModelMoney._fuel"), before) << "a tap on a wheel pays like one on the body";
+    ASSERT_FALSE(w.effects.floaters().empty());
+    EXPECT_EQ(w.effects.floaters().back().text, "+0.5 L");
   }
   w.router.PointerUp(1, kGas, w.view);
+}
+
+TEST(WindowInput, ATappedCloudShowsWhatItPaidRisingFromIt) {
+  Window w;
+  w.router.PressTopmostClose(w.view);
+  w.session.Set("ModelMoney._cashForDistance", 1000);
+  const engine::GameObject* clouds = w.session.engine().scene()->FindByPath("Road/CloudContainer");
+  ASSERT_TRUE(clouds);
+  for (int i = 0; i < 600 && clouds->children().empty(); ++i) w.Frames(1, 0.05f);
+  ASSERT_FALSE(clouds->children().empty());
+  w.Frames(1, 0.0f);
+  const std::optional<frontend::Box> box = w.view.DrawnBox(clouds->children().front().get());
+  ASSERT_TRUE(box);
+  const double before = GetDouble(w.session, "ModelMoney._money");
+  w.Tap({box->cx(), box->cy()});
+  const double paid = GetDouble(w.session, "ModelMoney._money") - before;
+  ASSERT_EQ(w.effects.floaters().size(), 1u);
+  const frontend::Effects::Floater& f = w.effects.floaters().front();
+  EXPECT_EQ(f.text, paid > 0 ? "+$" + std::to_string(static_cast<long long>(paid)) : "") << "a puff for nothing";
+  EXPECT_NEAR(f.x, box->cx(), 1);
+  w.Frames(static_cast<int>(frontend::Effects::kFloatSeconds * 60) + 2);
+  EXPECT_TRUE(w.effects.floaters().empty());
+}
+
+TEST(WindowInput, AClickerTapShowsWhatATapEarnsOverTheTarget) {
+  Window w;
+  w.tab = frontend::Tab::Clicker;
+  w.router.PressTopmostClose(w.view);
+  w.Frames(1);
+  const engine::GameObject& tap = w.session.console().host().Resolve("//MoneyTap");
+  const std::optional<frontend::Box> box = w.view.DrawnBox(&tap);
+  ASSERT_TRUE(box);
+  w.Tap({box->cx(), box->cy()});
+  ASSERT_EQ(w.effects.floaters().size(), 1u);
+  EXPECT_EQ(w.effects.floaters().front().text, "+" + frontend::PlainText(w.session.Text("//IncomeText")));
 }
 
 bool Within(const engine::GameObject* object, const engine::GameObject& root) {

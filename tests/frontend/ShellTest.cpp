@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -71,7 +73,8 @@ class FakePlatform final : public Platform {
 // script plays the window.
 class ShellGame {
  public:
-  ShellGame() : host_(Options(folder_)), shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state"}) {}
+  explicit ShellGame(bool autosave = false)
+      : host_(Options(folder_, autosave)), shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state"}) {}
 
   json Run(const json& command) { return host_.commands().Execute(command); }
   void Expect(const json& command) {
@@ -98,8 +101,10 @@ class ShellGame {
   const SaveCardsModel& cards() const { return shell_.cards(); }
 
  private:
-  static host::HostOptions Options(const TempFolder& folder) {
+  static host::HostOptions Options(const TempFolder& folder, bool autosave) {
     host::HostOptions options;
+    options.autosave = autosave;
+    options.autosaveSeconds = 1;
     options.dataDir = folder.path() + "/data";
     options.stateDir = folder.path() + "/state";
     options.seed = 1;
@@ -149,6 +154,14 @@ TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBrin
   EXPECT_EQ(game.cards().card, Card::None);
   EXPECT_EQ(game.shell().chrome().notice.rfind("Restored the game from ", 0), 0u) << game.shell().chrome().notice;
   EXPECT_EQ(game.Money(), 5000);
+}
+
+TEST(Shell, TheAutosaveSavesQuietly) {
+  ShellGame game(true);
+  game.Frames(90);
+  const auto log = game.host().TakeLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "Saved the game (autosave)"), log.end());
+  EXPECT_EQ(game.shell().chrome().notice, "") << "only a save the player asked for says Saved";
 }
 
 TEST(Shell, WhatIsNoSaveIsRefusedWithItsReasonAndChangesNothing) {

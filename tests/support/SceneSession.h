@@ -8,22 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/TempFolder.h"
 #include "tools/console/ConsoleSession.h"
 
 namespace longhaul::testing {
 
 // A folder under the system's temporary folder, removed with everything in it when the last
 // owner goes.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+struct TempFolder : engine::TempFolder {
+  TempFolder() : engine::TempFolder("longhaul-test") {}
 };
 
 // Scene 0 driven in-process through the console's commands, so a scene test reads like a

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 
+#include "engine/TempFolder.h"
 #include "game/core/NumberFormat.h"
 #include "host/GameHost.h"
 #include "tools/sim/BotSession.h"
@@ -16,23 +16,9 @@ namespace longhaul::sim {
 
 // The run's own data folder: nothing of an earlier run or of the player's game is read, and
 // nothing is left behind.
-class Simulation::Folder {
+class Simulation::Folder : public engine::TempFolder {
  public:
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "longhaul-sim-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder for the run's save files");
-    path_ = pattern;
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  Folder() : engine::TempFolder("longhaul-sim") {}
 };
 
 namespace {

@@ -1,5 +1,4 @@
 #include "game/core/LabelText.h"
-#include "game/core/PlayerSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include "engine/Text.h"
 #include "game/core/Notation.h"
 #include "game/core/NumberFormat.h"
+#include "game/core/PlayerSettings.h"
 
 namespace longhaul::core {
 namespace {
@@ -39,14 +39,18 @@ TEST(LabelText, AReadoutReadsAsTheTextOfItsLastAmount) {
   EXPECT_EQ(copy.text, "4");
 }
 
+void UseStyle(NotationStyle style) {
+  PlayerSettingsStore::Current().Change([style](PlayerSettings& s) { s.notation = style; });
+}
+
 TEST(LabelText, TheNotationStyleIsTheOneChosenWhenTheAmountWasSet) {
   engine::Text label;
   ShowNotation(label, 1500, "F0");
-  PlayerSettingsStore::Current().Change([](PlayerSettings& s) { s.notation = NotationStyle::Scientific; });
+  UseStyle(NotationStyle::Scientific);
   EXPECT_EQ(label.text, "1.50<size=80%> K</size>");
   ShowNotation(label, 1500, "F0");
   EXPECT_EQ(label.text, Notation::NotationMethod(1500, "F0"));
-  PlayerSettingsStore::Current().Change([](PlayerSettings& s) { s.notation = NotationStyle::Letters; });
+  UseStyle(NotationStyle::Letters);
 }
 
 TEST(LabelText, ABadFormatFailsWhenSetAndLeavesTheTextAsItWas) {

@@ -29,6 +29,8 @@ TEST(RestorePoints, APrestigeKeepsAPointAndRestoringItBringsTheRecordsBack) {
   SceneSession s;
   s.Set("ModelMoney._money", 5000);
   s.Set("ModelPrestige._moneyStolen", 1600000);
+  s.Set("ModelPrestige._level", 3);
+  s.Set("ModelStuff._distance", 12345);
   s.Frames(1);
   const auto moneyBefore = LiveFile(0), prestigeBefore = LiveFile(1);
 
@@ -40,6 +42,9 @@ TEST(RestorePoints, APrestigeKeepsAPointAndRestoringItBringsTheRecordsBack) {
   ASSERT_EQ(points.size(), 1u) << points.dump();
   EXPECT_EQ(points[0]["reason"], "prestige");
   EXPECT_EQ(points[0]["money"], 5000);
+  // The ship and the clicker tell the points from before each leap apart.
+  EXPECT_NEAR(points[0]["shipDistance"].get<double>(), 12345, 1) << "as far as the ship went in that frame";
+  EXPECT_EQ(points[0]["clickerLevel"], 3);
   EXPECT_EQ(points[0]["readable"], true);
   EXPECT_TRUE(fs::is_directory(fs::path(s.stateDir()) / "backups" / points[0]["name"].get<std::string>()));
   EXPECT_FALSE(fs::exists(fs::path(s.dataDir()) / "backups")) << "the save folder keeps its five files only";
