@@ -145,6 +145,15 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
     if (model.pasteSave) view.AddAction(paste, model.pasteSave, "Paste save");
     y += kRowStep;
   }
+  if (model.downloadSave && model.openSaveFile) {
+    const Box r = rowBox();
+    name(r, "Save as a file", 560);
+    const Box open = chip(r, r.right() - 22, 262, "Open save file", kResearch, model.openSaveFile);
+    const Box download = chip(r, open.x - 14, 262, "Download save", kResearch, model.downloadSave);
+    view.AddAction(download, model.downloadSave, "Download save");
+    view.AddAction(open, model.openSaveFile, "Open save file");
+    y += kRowStep;
+  }
   if (model.hasRestorePoints) chipRow("Restore points", "Show", model.openRestorePoints);
   const Box path{left, y, width, 48};
   WidgetArt::Caption(ctx, "Saves in " + model.dataFolder, path, 24, Fade(kInk, 0.65f), false, TextAlign::Left);

@@ -28,6 +28,9 @@ struct ChromeModel {
   bool hasRestorePoints = true;  // a state folder is set
   std::function<void()> toggleMute, toggleFullscreen, nextAutosave, nextNotation, toggleAskBeforePrestige;
   std::function<void()> copySave, pasteSave, openRestorePoints;
+  // A front end without a file to drop on (the browser) offers the save as a file instead:
+  // a row of its own, shown only when both are set.
+  std::function<void()> downloadSave, openSaveFile;
 
   // A short notice at the bottom ("Saved", "Could not save").
   std::string notice;

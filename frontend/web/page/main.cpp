@@ -1,0 +1,167 @@
+// The page's entry points: the page script calls these (named lh_*), and the game reaches the
+// page through the functions of LH, the page script's object, below.
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/web/WebApp.h"
+#include "host/GameHost.h"
+
+namespace {
+
+using longhaul::frontend::ImageId;
+using longhaul::frontend::Point;
+using longhaul::frontend::web::WebApp;
+
+// clang-format off
+EM_JS(float, js_measure, (const char* text, int length, int bold, float size), {
+  return LH.measure(HEAPU8.subarray(text, text + length), bold, size);
+});
+EM_JS(int, js_image, (int width, int height, const void* rgba), {
+  return LH.image(width, height, HEAPU8.slice(rgba, rgba + width * height * 4));
+});
+EM_JS(void, js_replay, (const float* commands, int count, const char* text, int length), {
+  LH.replay(HEAPF32.subarray(commands >> 2, (commands >> 2) + count), HEAPU8.subarray(text, text + length));
+});
+EM_JS(void, js_store_save, (double stamp), { LH.storeSave(stamp); });
+EM_JS(void, js_store_state, (), { LH.storeState(); });
+EM_JS(void, js_store_settings, (), { LH.storeSettings(); });
+EM_JS(void, js_copy, (const char* text, int length), { LH.copy(UTF8ToString(text, length)); });
+EM_JS(void, js_ask_paste, (), { LH.askPaste(); });
+EM_JS(void, js_ask_file, (), { LH.askFile(); });
+EM_JS(void, js_download, (const char* name, const char* text, int length), {
+  LH.download(UTF8ToString(name), UTF8ToString(text, length));
+});
+EM_JS(void, js_fullscreen, (int on), { LH.fullscreen(!!on); });
+EM_JS(void, js_cursor, (int hand), { LH.cursor(!!hand); });
+EM_JS(void, js_log, (const char* line), { LH.log(UTF8ToString(line)); });
+// clang-format on
+
+class BrowserPage final : public longhaul::frontend::web::Page {
+ public:
+  float MeasureText(std::string_view utf8, bool bold, float size) override {
+    return js_measure(utf8.data(), static_cast<int>(utf8.size()), bold ? 1 : 0, size);
+  }
+  ImageId MakeImage(int width, int height, std::span<const std::uint32_t> rgba) override {
+    return js_image(width, height, rgba.data());
+  }
+  void Replay(const std::vector<float>& commands, const std::string& text) override {
+    js_replay(commands.data(), static_cast<int>(commands.size()), text.data(), static_cast<int>(text.size()));
+  }
+  void StoreSave(double stamp) override { js_store_save(stamp); }
+  void StoreRestorePoints() override { js_store_state(); }
+  void StoreSettings() override { js_store_settings(); }
+  void CopyText(const std::string& text) override { js_copy(text.data(), static_cast<int>(text.size())); }
+  void AskForPaste() override { js_ask_paste(); }
+  void AskForFile() override { js_ask_file(); }
+  void Download(const std::string& fileName, const std::string& text) override {
+    js_download(fileName.c_str(), text.data(), static_cast<int>(text.size()));
+  }
+  void SetFullscreen(bool on) override { js_fullscreen(on ? 1 : 0); }
+  void SetHandCursor(bool hand) override { js_cursor(hand ? 1 : 0); }
+  void Log(const std::string& line) override { js_log(line.c_str()); }
+};
+
+BrowserPage g_page;
+std::unique_ptr<WebApp> g_app;
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int lh_start() {
+  if (g_app) return 1;
+  g_app = std::make_unique<WebApp>(g_page, longhaul::frontend::web::WebOptions{});
+  if (!g_app->Start()) {
+    g_app.reset();
+    return 0;
+  }
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void lh_frame(float dt, double catchUpBudgetMs, float pixelScale) {
+  if (g_app) g_app->Frame(dt, catchUpBudgetMs, pixelScale);
+}
+
+// phase: 0 down, 1 move, 2 up, 3 cancel; x and y in canvas units.
+EMSCRIPTEN_KEEPALIVE void lh_pointer(int phase, double id, int finger, float x, float y) {
+  if (g_app && phase >= 0 && phase <= 3)
+    g_app->Pointer(static_cast<WebApp::PointerPhase>(phase), static_cast<long long>(id), finger != 0, Point{x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE void lh_mouse_left() {
+  if (g_app) g_app->MouseLeft();
+}
+
+EMSCRIPTEN_KEEPALIVE void lh_key(int key, int down, int repeat) {
+  if (g_app && key >= 1 && key <= static_cast<int>(WebApp::Key::Fullscreen))
+    g_app->KeyEvent(static_cast<WebApp::Key>(key), down != 0, repeat != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void lh_visibility(int visible, double hiddenSeconds) {
+  if (g_app) g_app->Visibility(visible != 0, hiddenSeconds);
+}
+
+EMSCRIPTEN_KEEPALIVE void lh_focus(int focused) {
+  if (g_app) g_app->Focus(focused != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void lh_fullscreen_changed(int on) {
+  if (g_app) g_app->FullscreenChanged(on != 0);
+}
+
+// The text is the page's to free.
+EMSCRIPTEN_KEEPALIVE void lh_pasted(const char* text, int length) {
+  if (g_app) g_app->Pasted(std::string(text, static_cast<std::size_t>(std::max(0, length))));
+}
+
+EMSCRIPTEN_KEEPALIVE void lh_opened(const char* text, int length) {
+  if (g_app) g_app->Opened(std::string(text, static_cast<std::size_t>(std::max(0, length))));
+}
+
+EMSCRIPTEN_KEEPALIVE void lh_storage_failed(const char* why) {
+  if (g_app) g_app->StorageFailed(why ? why : "");
+}
+
+EMSCRIPTEN_KEEPALIVE int lh_save_now() { return g_app && g_app->SaveNow("page") ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE const float* lh_sound(int frames) { return g_app ? g_app->RenderSound(frames) : nullptr; }
+
+EMSCRIPTEN_KEEPALIVE void lh_close() {
+  if (g_app) g_app->Close();
+}
+
+EMSCRIPTEN_KEEPALIVE double lh_distance() { return g_app ? g_app->RoadDistance() : 0; }
+
+EMSCRIPTEN_KEEPALIVE float lh_catch_up() { return g_app && g_app->catchingUp() ? g_app->catchUpProgress() : 1.0f; }
+
+EMSCRIPTEN_KEEPALIVE double lh_game_time() { return g_app ? g_app->GameTime() : 0; }
+
+EMSCRIPTEN_KEEPALIVE const char* lh_notice() {
+  static std::string notice;
+  notice = g_app ? g_app->notice() : std::string();
+  return notice.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int lh_held() {
+  return g_app && g_app->host() ? static_cast<int>(g_app->host()->heldPointers().size()) : 0;
+}
+
+// x, y, width and height in canvas units, or null when nothing of that name or path is drawn.
+EMSCRIPTEN_KEEPALIVE const float* lh_box_of(const char* nameOrPath) {
+  static float box[4];
+  if (!g_app || !nameOrPath) return nullptr;
+  const auto found = g_app->BoxOf(nameOrPath);
+  if (!found) return nullptr;
+  box[0] = found->x;
+  box[1] = found->y;
+  box[2] = found->w;
+  box[3] = found->h;
+  return box;
+}
+
+}  // extern "C"

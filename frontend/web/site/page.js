@@ -1,0 +1,728 @@
+// The page around the game: it draws what the game hands it each frame, passes on the pointers,
+// keys and the page's lifecycle, keeps the save folder in the browser's storage and plays the
+// game's sound. All the game itself is in the module (longhaul.js and longhaul.wasm).
+'use strict';
+
+(function () {
+  const CANVAS_W = 1920, CANVAS_H = 1080;
+  const SAVE_DIR = '/save', STATE_DIR = '/state', SETTINGS_FILE = '/config/settings.json';
+  const LOCAL_SAVE = 'longhaul.save', LOCAL_SETTINGS = 'longhaul.settings';
+  const DB_NAME = 'longhaul', DB_STORE = 'files';
+  const FONT = 'LH Sans';
+  const SAMPLE_RATE = 48000;
+  const MAX_FILE_BYTES = 16 << 20;
+  // Keys the game answers, as the module numbers them.
+  const KEYS = { gas: 1, brake: 2, tab1: 3, tab2: 4, tab3: 5, garage: 6, escape: 7, mute: 8, debug: 9, save: 10, fullscreen: 11 };
+
+  const canvas = document.getElementById('game');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const measureCtx = document.createElement('canvas').getContext('2d');
+  const decoder = new TextDecoder();
+  let view = { k: 1, ox: 0, oy: 0, dpr: 1 };
+  let started = false;
+  let saveSeq = 0;
+  let db = null;
+  let lastFrame = 0;
+  let hiddenAt = null;
+  let awayExtra = 0;  // seconds a test adds to a hidden stretch
+  let frames = 0;
+  let audio = null, audioNext = 0;
+
+  function show(id, on) { document.getElementById(id).classList.toggle('shown', on); }
+
+  // ---- Storage ---------------------------------------------------------------------------------
+
+  function openDb() {
+    return new Promise((resolve) => {
+      if (!self.indexedDB) return resolve(null);
+      let request;
+      try { request = indexedDB.open(DB_NAME, 1); } catch (e) { return resolve(null); }
+      request.onupgradeneeded = () => request.result.createObjectStore(DB_STORE);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => { console.warn('No IndexedDB:', request.error); resolve(null); };
+      request.onblocked = () => resolve(null);
+    });
+  }
+
+  function dbGet(key) {
+    return new Promise((resolve) => {
+      if (!db) return resolve(undefined);
+      try {
+        const request = db.transaction(DB_STORE, 'readonly').objectStore(DB_STORE).get(key);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => resolve(undefined);
+      } catch (e) { resolve(undefined); }
+    });
+  }
+
+  function dbPut(key, value) {
+    return new Promise((resolve, reject) => {
+      if (!db) return reject(new Error('the browser keeps no IndexedDB for this page'));
+      try {
+        const tx = db.transaction(DB_STORE, 'readwrite');
+        tx.objectStore(DB_STORE).put(value, key);
+        tx.oncomplete = () => resolve();
+        tx.onerror = () => reject(tx.error || new Error('the write failed'));
+        tx.onabort = () => reject(tx.error || new Error('the write was aborted'));
+      } catch (e) { reject(e); }
+    });
+  }
+
+  function toBase64(bytes) {
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  }
+
+  function fromBase64(text) {
+    const s = atob(text);
+    const bytes = new Uint8Array(s.length);
+    for (let i = 0; i < s.length; ++i) bytes[i] = s.charCodeAt(i);
+    return bytes;
+  }
+
+  // Every file below a folder of the module's file system, by its path inside the folder.
+  function readFolder(dir) {
+    const FS = Module.FS, out = {};
+    const walk = (path, rel) => {
+      let names = [];
+      try { names = FS.readdir(path); } catch (e) { return; }
+      for (const name of names) {
+        if (name === '.' || name === '..') continue;
+        const full = path + '/' + name, inner = rel ? rel + '/' + name : name;
+        const st = FS.stat(full);
+        if (FS.isDir(st.mode)) walk(full, inner);
+        else if (FS.isFile(st.mode)) out[inner] = FS.readFile(full);
+      }
+    };
+    walk(dir, '');
+    return out;
+  }
+
+  function writeFolder(dir, files) {
+    const FS = Module.FS;
+    for (const [rel, bytes] of Object.entries(files || {})) {
+      // Only plain names below the folder: a stored name never reaches outside it.
+      const parts = rel.split('/');
+      if (parts.some((p) => p === '' || p === '.' || p === '..')) continue;
+      let path = dir;
+      for (const part of parts.slice(0, -1)) {
+        path += '/' + part;
+        try { FS.mkdir(path); } catch (e) { /* there already */ }
+      }
+      FS.writeFile(dir + '/' + rel, bytes);
+    }
+  }
+
+  function mkdirs(path) {
+    let at = '';
+    for (const part of path.split('/').filter(Boolean)) {
+      at += '/' + part;
+      try { Module.FS.mkdir(at); } catch (e) { /* there already */ }
+    }
+  }
+
+  function readLocal(key) {
+    try {
+      const text = localStorage.getItem(key);
+      return text ? JSON.parse(text) : null;
+    } catch (e) {
+      console.warn('The local copy of ' + key + ' is unreadable:', e);
+      return null;
+    }
+  }
+
+  // The newer of two copies of the save folder: by the moment the game was left, then by the
+  // order they were written in.
+  function newer(a, b) {
+    if (!a) return b;
+    if (!b) return a;
+    if ((a.stamp || 0) !== (b.stamp || 0)) return (a.stamp || 0) > (b.stamp || 0) ? a : b;
+    return (a.seq || 0) >= (b.seq || 0) ? a : b;
+  }
+
+  async function loadStorage() {
+    db = await openDb();
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+    const fromDb = await dbGet('save');
+    const local = readLocal(LOCAL_SAVE);
+    let fromLocal = null;
+    if (local && local.files) {
+      try {
+        const files = {};
+        for (const [name, text] of Object.entries(local.files)) files[name] = fromBase64(text);
+        fromLocal = { stamp: local.stamp, seq: local.seq, files };
+      } catch (e) { console.warn('The local copy of the save is damaged:', e); }
+    }
+    const chosen = newer(fromDb, fromLocal);
+    saveSeq = Math.max(fromDb ? fromDb.seq || 0 : 0, fromLocal ? fromLocal.seq || 0 : 0);
+    mkdirs(SAVE_DIR); mkdirs(STATE_DIR); mkdirs('/config');
+    if (chosen) writeFolder(SAVE_DIR, chosen.files);
+    const state = await dbGet('state');
+    if (state && state.files) writeFolder(STATE_DIR, state.files);
+    let settings = await dbGet('settings');
+    if (!settings) {
+      try { settings = localStorage.getItem(LOCAL_SETTINGS); } catch (e) { settings = null; }
+    }
+    if (typeof settings === 'string') Module.FS.writeFile(SETTINGS_FILE, settings);
+    console.log('Save folder from ' + (chosen === fromLocal && chosen ? 'the local copy' : chosen ? 'IndexedDB' : 'nowhere: a new game'));
+  }
+
+  function storageFailed(why) {
+    console.warn('The save was not kept:', why);
+    if (!started) return;
+    const text = String(why && why.message || why || 'a storage error');
+    const size = Module.lengthBytesUTF8(text) + 1, ptr = Module._malloc(size);
+    Module.stringToUTF8(text, ptr, size);
+    Module._lh_storage_failed(ptr);
+    Module._free(ptr);
+  }
+
+  function storeSave(stamp) {
+    const files = readFolder(SAVE_DIR);
+    const seq = ++saveSeq;
+    // Synchronous first: the page may be gone before IndexedDB finishes.
+    try {
+      const encoded = {};
+      for (const [name, bytes] of Object.entries(files)) encoded[name] = toBase64(bytes);
+      localStorage.setItem(LOCAL_SAVE, JSON.stringify({ stamp, seq, files: encoded }));
+    } catch (e) {
+      storageFailed(e);
+    }
+    dbPut('save', { stamp, seq, files }).catch(storageFailed);
+  }
+
+  function storeState() {
+    dbPut('state', { files: readFolder(STATE_DIR) }).catch(storageFailed);
+  }
+
+  function storeSettings() {
+    let text = '';
+    try { text = decoder.decode(Module.FS.readFile(SETTINGS_FILE)); } catch (e) { return; }
+    try { localStorage.setItem(LOCAL_SETTINGS, text); } catch (e) { /* IndexedDB has it */ }
+    dbPut('settings', text).catch((e) => console.warn('Settings were not kept:', e));
+  }
+
+  // ---- Drawing ---------------------------------------------------------------------------------
+
+  const colours = new Map();
+  function colour(rgb, a) {
+    const key = rgb * 256 + a;
+    let c = colours.get(key);
+    if (!c) {
+      c = 'rgba(' + (rgb >> 16) + ',' + ((rgb >> 8) & 255) + ',' + (rgb & 255) + ',' + (a / 255) + ')';
+      if (colours.size > 4096) colours.clear();
+      colours.set(key, c);
+    }
+    return c;
+  }
+
+  function fontOf(size, bold) { return (bold ? 'bold ' : '') + size + 'px "' + FONT + '"'; }
+
+  function measure(bytes, bold, size) {
+    measureCtx.font = fontOf(size, bold);
+    return measureCtx.measureText(decoder.decode(bytes)).width;
+  }
+
+  const images = [];
+  function image(width, height, rgba) {
+    const c = document.createElement('canvas');
+    c.width = width; c.height = height;
+    c.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
+    images.push({ canvas: c, width, height, tinted: new Map() });
+    return images.length - 1;
+  }
+
+  // The picture multiplied by a colour, made once for each colour it is drawn in.
+  function tinted(img, rgb) {
+    if (rgb === 0xFFFFFF) return img.canvas;
+    let c = img.tinted.get(rgb);
+    if (!c) {
+      c = document.createElement('canvas');
+      c.width = img.width; c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img.canvas, 0, 0);
+      g.globalCompositeOperation = 'multiply';
+      g.fillStyle = colour(rgb, 255);
+      g.fillRect(0, 0, img.width, img.height);
+      g.globalCompositeOperation = 'destination-in';
+      g.drawImage(img.canvas, 0, 0);
+      img.tinted.set(rgb, c);
+    }
+    return c;
+  }
+
+  const patterns = new Map();
+  // Pictures the module drew once and shows each frame, by its id; `g` is where drawing goes
+  // now (the page's canvas, or a picture being drawn), `outer` where it goes back to.
+  const pictures = new Map();
+  let g = ctx, outer = null;
+  function pattern(source) {
+    let p = patterns.get(source);
+    if (!p) { p = ctx.createPattern(source, 'repeat'); patterns.set(source, p); }
+    return p;
+  }
+
+  function roundedPath(x, y, w, h, r) {
+    r = Math.max(0, Math.min(r, w / 2, h / 2));
+    g.beginPath();
+    g.moveTo(x + r, y);
+    g.arcTo(x + w, y, x + w, y + h, r);
+    g.arcTo(x + w, y + h, x, y + h, r);
+    g.arcTo(x, y + h, x, y, r);
+    g.arcTo(x, y, x + w, y, r);
+    g.closePath();
+  }
+
+  function baseTransform() { ctx.setTransform(view.k, 0, 0, view.k, view.ox, view.oy); }
+
+  // Replays one frame. The numbers after each opcode are as the module's canvas painter puts them.
+  function replay(c, text) {
+    g = ctx;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    g.fillStyle = '#000';
+    g.fillRect(0, 0, canvas.width, canvas.height);
+    baseTransform();
+    g.save();
+    g.beginPath(); g.rect(0, 0, CANVAS_W, CANVAS_H); g.clip();  // the letterbox
+    g.save();
+    const n = c.length;
+    let i = 0;
+    while (i < n) {
+      const op = c[i++];
+      switch (op) {
+        case 1: {  // rect: x y w h rgb a
+          g.fillStyle = colour(c[i + 4], c[i + 5]);
+          g.fillRect(c[i], c[i + 1], c[i + 2], c[i + 3]);
+          i += 6; break;
+        }
+        case 2: {  // rounded rect: x y w h radius rgb a
+          g.fillStyle = colour(c[i + 5], c[i + 6]);
+          roundedPath(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 4]);
+          g.fill();
+          i += 7; break;
+        }
+        case 3: {  // gradient: x y w h radius rgbTop aTop rgbBottom aBottom
+          const y = c[i + 1], h = c[i + 3];
+          const gradient = g.createLinearGradient(0, y, 0, y + h);
+          gradient.addColorStop(0, colour(c[i + 5], c[i + 6]));
+          gradient.addColorStop(1, colour(c[i + 7], c[i + 8]));
+          g.fillStyle = gradient;
+          if (c[i + 4] > 0) { roundedPath(c[i], y, c[i + 2], h, c[i + 4]); g.fill(); }
+          else g.fillRect(c[i], y, c[i + 2], h);
+          i += 9; break;
+        }
+        case 4: {  // soft shadow: x y w h radius blur rgb a
+          // Layers from the outer edge in, so the edge fades over the blur as on the desktop.
+          const x = c[i], y = c[i + 1], w = c[i + 2], h = c[i + 3], r = c[i + 4], blur = c[i + 5];
+          const inset = Math.min(blur / 2, Math.min(w, h) / 2 - 0.5), out = blur / 2;
+          const layers = 6, a = 1 - Math.pow(1 - c[i + 7] / 255, 1 / layers);
+          g.fillStyle = colour(c[i + 6], 255);
+          g.globalAlpha = a;
+          for (let k = 0; k < layers; ++k) {
+            const e = out - (out + inset) * (k + 0.5) / layers;
+            roundedPath(x - e, y - e, w + 2 * e, h + 2 * e, Math.max(0, r + e));
+            g.fill();
+          }
+          g.globalAlpha = 1;
+          i += 8; break;
+        }
+        case 5: {  // ellipse: cx cy rx ry rgb a
+          g.fillStyle = colour(c[i + 4], c[i + 5]);
+          g.beginPath();
+          g.ellipse(c[i], c[i + 1], c[i + 2], c[i + 3], 0, 0, 2 * Math.PI);
+          g.fill();
+          i += 6; break;
+        }
+        case 6: {  // polygon: count rgb a, then x y for each point
+          const count = c[i];
+          g.fillStyle = colour(c[i + 1], c[i + 2]);
+          i += 3;
+          g.beginPath();
+          g.moveTo(c[i], c[i + 1]);
+          for (let k = 1; k < count; ++k) g.lineTo(c[i + 2 * k], c[i + 2 * k + 1]);
+          g.closePath();
+          g.fill();
+          i += 2 * count; break;
+        }
+        case 7: {  // arc: cx cy radius thickness from to rgb a (radians counter-clockwise, y up)
+          const from = c[i + 4], to = c[i + 5];
+          g.strokeStyle = colour(c[i + 6], c[i + 7]);
+          g.lineWidth = c[i + 3];
+          g.lineCap = 'butt';
+          g.beginPath();
+          if (Math.abs(to - from) >= 2 * Math.PI) g.arc(c[i], c[i + 1], c[i + 2], 0, 2 * Math.PI);
+          else g.arc(c[i], c[i + 1], c[i + 2], -from, -to, to > from);
+          g.stroke();
+          i += 8; break;
+        }
+        case 8: {  // image: id x y w h u v width height rgb a
+          const img = images[c[i]];
+          if (img) {
+            const x = c[i + 1], y = c[i + 2], w = c[i + 3], h = c[i + 4];
+            const sx = w / (c[i + 7] * img.width), sy = h / (c[i + 8] * img.height);
+            const p = pattern(tinted(img, c[i + 9]));
+            p.setTransform(new DOMMatrix([sx, 0, 0, sy, x - c[i + 5] * img.width * sx, y - c[i + 6] * img.height * sy]));
+            g.globalAlpha = c[i + 10] / 255;
+            g.fillStyle = p;
+            g.fillRect(x, y, w, h);
+            g.globalAlpha = 1;
+          }
+          i += 11; break;
+        }
+        case 9: {  // text: x y size bold rgb a offset length
+          g.font = fontOf(c[i + 2], c[i + 3] !== 0);
+          g.fillStyle = colour(c[i + 4], c[i + 5]);
+          g.fillText(decoder.decode(text.subarray(c[i + 6], c[i + 6] + c[i + 7])), c[i], c[i + 1]);
+          i += 8; break;
+        }
+        case 10: {  // clip: x y w h, a negative width for none
+          g.restore();
+          g.save();
+          if (c[i + 2] >= 0) { g.beginPath(); g.rect(c[i], c[i + 1], c[i + 2], c[i + 3]); g.clip(); }
+          i += 4; break;
+        }
+        case 11: {  // picture begin: id width height scale originX originY
+          let pic = pictures.get(c[i]);
+          if (!pic) { pic = { canvas: document.createElement('canvas'), width: 0, height: 0, tinted: new Map() }; pictures.set(c[i], pic); }
+          if (pic.canvas.width !== c[i + 1] || pic.canvas.height !== c[i + 2]) { pic.canvas.width = c[i + 1]; pic.canvas.height = c[i + 2]; }
+          pic.width = c[i + 1]; pic.height = c[i + 2];
+          pic.tinted.clear();
+          patterns.delete(pic.canvas);
+          outer = g;
+          g = pic.canvas.getContext('2d');
+          g.setTransform(1, 0, 0, 1, 0, 0);
+          g.clearRect(0, 0, pic.width, pic.height);
+          const k = c[i + 3];
+          g.setTransform(k, 0, 0, k, -c[i + 4] * k, -c[i + 5] * k);
+          g.save();
+          g.save();
+          i += 6; break;
+        }
+        case 12: {  // picture end
+          g.restore();
+          g.restore();
+          g = outer || ctx;
+          break;
+        }
+        case 13: {  // picture: id x y w h rgb a degrees pivotX pivotY
+          const pic = pictures.get(c[i]);
+          if (pic) {
+            const source = tinted(pic, c[i + 5]);
+            g.globalAlpha = c[i + 6] / 255;
+            const degrees = c[i + 7];
+            if (degrees) {
+              g.save();
+              g.translate(c[i + 8], c[i + 9]);
+              g.rotate(-degrees * Math.PI / 180);
+              g.drawImage(source, c[i + 1] - c[i + 8], c[i + 2] - c[i + 9], c[i + 3], c[i + 4]);
+              g.restore();
+            } else {
+              // At its own size a picture lands on whole pixels: a plain copy, sharp and cheapest.
+              const m = g.getTransform();
+              const px = m.a * c[i + 1] + m.e, py = m.d * c[i + 2] + m.f;
+              if (m.b === 0 && m.c === 0 && Math.abs(m.a * c[i + 3] - pic.width) < 0.05 && Math.abs(m.d * c[i + 4] - pic.height) < 0.05) {
+                g.setTransform(1, 0, 0, 1, 0, 0);
+                g.drawImage(source, Math.round(px), Math.round(py));
+                g.setTransform(m);
+              } else {
+                g.drawImage(source, c[i + 1], c[i + 2], c[i + 3], c[i + 4]);
+              }
+            }
+            g.globalAlpha = 1;
+          }
+          i += 10; break;
+        }
+        case 14: {  // picture dropped: id
+          pictures.delete(c[i]);
+          i += 1; break;
+        }
+        default:
+          console.error('Unknown drawing command ' + op + ' at ' + (i - 1));
+          i = n;
+      }
+    }
+    g.restore();
+    g.restore();
+  }
+
+  function fit() {
+    const dpr = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(window.innerWidth * dpr)), h = Math.max(1, Math.round(window.innerHeight * dpr));
+    if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
+    const k = Math.min(w / CANVAS_W, h / CANVAS_H);
+    view = { k, ox: (w - CANVAS_W * k) / 2, oy: (h - CANVAS_H * k) / 2, dpr };
+    ctx.imageSmoothingEnabled = true;
+  }
+
+  function toCanvas(e) {
+    const r = canvas.getBoundingClientRect();
+    return { x: ((e.clientX - r.left) * view.dpr - view.ox) / view.k, y: ((e.clientY - r.top) * view.dpr - view.oy) / view.k };
+  }
+
+  // ---- The game's requests ---------------------------------------------------------------------
+
+  let textboxDone = null;
+  function textbox(title, text, editable, done) {
+    document.getElementById('textbox-title').textContent = title;
+    const area = document.getElementById('textbox-text');
+    area.value = text;
+    area.readOnly = !editable;
+    document.getElementById('textbox-cancel').style.display = editable ? '' : 'none';
+    textboxDone = done;
+    show('textbox', true);
+    area.focus();
+    area.select();
+  }
+  function closeTextbox(ok) {
+    show('textbox', false);
+    const done = textboxDone;
+    textboxDone = null;
+    if (done && ok) done(document.getElementById('textbox-text').value);
+    canvas.focus();
+  }
+
+  function passText(fn, text) {
+    const size = Module.lengthBytesUTF8(text), ptr = Module._malloc(size + 1);
+    Module.stringToUTF8(text, ptr, size + 1);
+    try { fn(ptr, size); } finally { Module._free(ptr); }
+  }
+
+  function copy(text) {
+    const fallback = () => textbox('The browser did not let the game copy. Select the text below and copy it yourself.', text, false, null);
+    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(text).catch(fallback);
+    else fallback();
+  }
+
+  function askPaste() {
+    const fallback = () => textbox('Paste your save below (one line that starts with LH1:).', '', true,
+      (text) => passText(Module._lh_pasted, text));
+    if (navigator.clipboard && navigator.clipboard.readText)
+      navigator.clipboard.readText().then((text) => passText(Module._lh_pasted, text), fallback);
+    else fallback();
+  }
+
+  function openFile(file) {
+    // A save text is a few kilobytes: a larger file is read no further than the game needs to refuse it.
+    file.slice(0, MAX_FILE_BYTES + 1).text().then((text) => passText(Module._lh_opened, text),
+      (e) => passText(Module._lh_opened, ''));
+  }
+
+  function askFile() {
+    const input = document.getElementById('file');
+    input.value = '';
+    input.click();
+  }
+
+  function download(name, text) {
+    const url = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+    const a = document.createElement('a');
+    a.href = url; a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  function fullscreen(on) {
+    if (on && !document.fullscreenElement && document.documentElement.requestFullscreen)
+      document.documentElement.requestFullscreen().catch(() => {});
+    else if (!on && document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  }
+
+  self.LH = {
+    measure, image, replay, storeSave, storeState, storeSettings, copy, askPaste, askFile, download, fullscreen,
+    cursor(hand) { canvas.style.cursor = hand ? 'pointer' : 'default'; },
+    log(line) { console.log(line); },
+  };
+
+  // ---- Sound -----------------------------------------------------------------------------------
+
+  function startSound() {
+    if (audio || !self.AudioContext) return;
+    try { audio = new AudioContext({ sampleRate: SAMPLE_RATE }); } catch (e) { audio = null; return; }
+    audioNext = 0;
+  }
+
+  // Keeps about a tenth of a second of the game's sound queued ahead.
+  function pumpSound() {
+    if (!audio || audio.state !== 'running') return;
+    const chunk = 1024;
+    if (audioNext < audio.currentTime) audioNext = audio.currentTime + 0.03;
+    while (audioNext < audio.currentTime + 0.1) {
+      const ptr = Module._lh_sound(chunk);
+      if (!ptr) return;
+      const buffer = audio.createBuffer(1, chunk, SAMPLE_RATE);
+      buffer.copyToChannel(Module.HEAPF32.subarray(ptr >> 2, (ptr >> 2) + chunk), 0);
+      const source = audio.createBufferSource();
+      source.buffer = buffer;
+      source.connect(audio.destination);
+      source.start(audioNext);
+      audioNext += chunk / SAMPLE_RATE;
+    }
+  }
+
+  // ---- Input and lifecycle ---------------------------------------------------------------------
+
+  const fingers = new Set();
+  function pointer(phase, e) {
+    if (!started) return;
+    const at = toCanvas(e);
+    const finger = e.pointerType !== 'mouse';
+    if (finger && phase === 0) fingers.add(e.pointerId);
+    if (finger && phase >= 2) fingers.delete(e.pointerId);
+    Module._lh_pointer(phase, e.pointerId + 1, finger ? 1 : 0, at.x, at.y);
+  }
+
+  canvas.addEventListener('pointerdown', (e) => {
+    e.preventDefault();
+    startSound();
+    if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
+    canvas.focus();
+    try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* a synthetic pointer */ }
+    pointer(0, e);
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    const events = e.getCoalescedEvents ? e.getCoalescedEvents() : [];
+    pointer(1, events.length ? events[events.length - 1] : e);
+  });
+  canvas.addEventListener('pointerup', (e) => pointer(2, e));
+  canvas.addEventListener('pointercancel', (e) => pointer(3, e));
+  canvas.addEventListener('pointerleave', (e) => { if (started && e.pointerType === 'mouse') Module._lh_mouse_left(); });
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  document.addEventListener('gesturestart', (e) => e.preventDefault());
+
+  function keyOf(e) {
+    switch (e.key) {
+      case 'ArrowRight': case 'ArrowUp': return KEYS.gas;
+      case 'ArrowLeft': case 'ArrowDown': return KEYS.brake;
+      case '1': return KEYS.tab1;
+      case '2': return KEYS.tab2;
+      case '3': return KEYS.tab3;
+      case 'g': case 'G': return e.ctrlKey || e.metaKey ? 0 : KEYS.garage;
+      case 'Escape': return KEYS.escape;
+      case 'm': case 'M': return e.ctrlKey || e.metaKey ? 0 : KEYS.mute;
+      case 'F3': return KEYS.debug;
+      case 'F11': return KEYS.fullscreen;
+      case 's': case 'S': return e.ctrlKey || e.metaKey ? KEYS.save : 0;
+      default: return 0;
+    }
+  }
+  function key(e, down) {
+    if (!started || document.getElementById('textbox').classList.contains('shown')) return;
+    const k = keyOf(e);
+    if (!k) return;
+    e.preventDefault();
+    if (down) startSound();
+    Module._lh_key(k, down ? 1 : 0, e.repeat ? 1 : 0);
+  }
+  window.addEventListener('keydown', (e) => key(e, true));
+  window.addEventListener('keyup', (e) => key(e, false));
+
+  function hide() {
+    if (!started || hiddenAt !== null) return;
+    hiddenAt = performance.now();
+    Module._lh_visibility(0, 0);
+  }
+  function unhide() {
+    if (!started || hiddenAt === null) return;
+    const away = (performance.now() - hiddenAt) / 1000 + awayExtra;
+    hiddenAt = null;
+    awayExtra = 0;
+    lastFrame = performance.now();
+    Module._lh_visibility(1, away);
+  }
+  document.addEventListener('visibilitychange', () => (document.visibilityState === 'hidden' ? hide() : unhide()));
+  // A closing tab may go without a visibility change: the pause saves, and the local copy is
+  // written before this returns.
+  window.addEventListener('pagehide', hide);
+  window.addEventListener('blur', () => { if (started) Module._lh_focus(0); });
+  window.addEventListener('focus', () => { if (started) Module._lh_focus(1); });
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', () => { if (started) Module._lh_fullscreen_changed(document.fullscreenElement ? 1 : 0); });
+
+  document.getElementById('textbox-ok').addEventListener('click', () => closeTextbox(true));
+  document.getElementById('textbox-cancel').addEventListener('click', () => closeTextbox(false));
+  document.getElementById('file').addEventListener('change', (e) => { if (e.target.files[0]) openFile(e.target.files[0]); });
+  document.addEventListener('dragover', (e) => e.preventDefault());
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    const file = e.dataTransfer && e.dataTransfer.files[0];
+    if (file && started) openFile(file);
+  });
+
+  // ---- The loop --------------------------------------------------------------------------------
+
+  function frame(now) {
+    requestAnimationFrame(frame);
+    if (hiddenAt !== null) return;
+    const dt = lastFrame ? (now - lastFrame) / 1000 : 1 / 60;
+    lastFrame = now;
+    // Missed time gets most of a frame, so the page keeps drawing its progress.
+    Module._lh_frame(dt, 12, view.k);
+    ++frames;
+    pumpSound();
+  }
+
+  function failed(e) {
+    console.error(e);
+    const cover = document.getElementById('failed');
+    cover.textContent = 'Long Haul could not start: ' + (e && e.message || e);
+    show('loading', false);
+    show('failed', true);
+  }
+
+  async function start() {
+    try {
+      fit();
+      const faces = [new FontFace(FONT, 'url(fonts/DejaVuSans.woff)'),
+                     new FontFace(FONT, 'url(fonts/DejaVuSans-Bold.woff)', { weight: 'bold' })];
+      await Promise.all(faces.map((f) => f.load().then((loaded) => document.fonts.add(loaded))));
+      await loadStorage();
+      if (!Module._lh_start()) throw new Error('the game could not start; the console says why');
+      started = true;
+      show('loading', false);
+      if (!document.hasFocus()) Module._lh_focus(0);
+      if (document.visibilityState === 'hidden') hide();
+      requestAnimationFrame(frame);
+    } catch (e) {
+      failed(e);
+    }
+  }
+
+  self.Module = {
+    onRuntimeInitialized: start,
+    // The module could not load or stopped (no WebAssembly, a broken download).
+    onAbort: (what) => failed(new Error(String(what))),
+    print: (line) => console.log(line),
+    printErr: (line) => console.warn(line),
+  };
+
+  // A small query for tests and the curious: what the game holds now.
+  self.longhaul = {
+    ready: () => started,
+    distance: () => (started ? Module._lh_distance() : 0),
+    catchUp: () => (started ? Module._lh_catch_up() : 1),
+    frames: () => frames,
+    gameTime: () => (started ? Module._lh_game_time() : 0),
+    held: () => (started ? Module._lh_held() : 0),
+    notice: () => (started ? Module.UTF8ToString(Module._lh_notice()) : ''),
+    boxOf: (nameOrPath) => {
+      if (!started) return null;
+      const size = Module.lengthBytesUTF8(nameOrPath) + 1, ptr = Module._malloc(size);
+      Module.stringToUTF8(nameOrPath, ptr, size);
+      const at = Module._lh_box_of(ptr);
+      Module._free(ptr);
+      if (!at) return null;
+      const b = Module.HEAPF32.subarray(at >> 2, (at >> 2) + 4);
+      return { x: b[0], y: b[1], w: b[2], h: b[3] };
+    },
+    saveNow: () => (started ? Module._lh_save_now() === 1 : false),
+    // Counts a hidden stretch as this many seconds longer (the browser's clock cannot be moved).
+    awayLonger: (seconds) => { awayExtra += seconds; },
+  };
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:')
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('No offline start:', e));
+})();

@@ -1,0 +1,107 @@
+// Puts the site together from the module's build: the page, the module, the fonts cut down to
+// the characters the game writes, the icons drawn by the game's own code, the manifest and a
+// service worker that knows every file.
+//
+//   node make-site.mjs SOURCE_DIR BUILD_DIR SITE_DIR
+import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const [source, build, site] = process.argv.slice(2).map((p) => path.resolve(p));
+if (!source || !build || !site) {
+  console.error('usage: node make-site.mjs SOURCE_DIR BUILD_DIR SITE_DIR');
+  process.exit(2);
+}
+const here = path.join(source, 'frontend', 'web', 'site');
+const fontDir = process.env.LONGHAUL_FONT_DIR || '/usr/share/fonts/truetype/dejavu';
+
+fs.rmSync(site, { recursive: true, force: true });
+fs.mkdirSync(path.join(site, 'fonts'), { recursive: true });
+fs.mkdirSync(path.join(site, 'icons'), { recursive: true });
+
+for (const name of ['index.html', 'page.js', 'manifest.webmanifest']) fs.copyFileSync(path.join(here, name), path.join(site, name));
+const moduleDir = path.join(build, 'frontend', 'web', 'page');
+for (const name of ['longhaul.js', 'longhaul.wasm']) fs.copyFileSync(path.join(moduleDir, name), path.join(site, name));
+
+// Every character the game's text can hold: printable ASCII (amounts, names typed in), and
+// whatever else its content and sources write.
+function characters() {
+  const chars = new Set();
+  for (let c = 0x20; c < 0x7f; ++c) chars.add(String.fromCharCode(c));
+  const roots = ['data', 'engine', 'game', 'scene', 'host', 'frontend/view', 'frontend/shell', 'frontend/web'];
+  const walk = (dir) => {
+    for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+      const full = path.join(dir, entry.name);
+      if (entry.isDirectory()) walk(full);
+      else if (/\.(json|cpp|h|html|js)$/.test(entry.name)) for (const ch of fs.readFileSync(full, 'utf8')) if (ch > '\x7f') chars.add(ch);
+    }
+  };
+  for (const root of roots) walk(path.join(source, root));
+  // The ellipsis the label layout ends a cut line with, and the replacement for broken text.
+  chars.add('\u2026');
+  chars.add('\uFFFD');
+  return [...chars].join('');
+}
+
+const charFile = path.join(build, 'site-characters.txt');
+fs.writeFileSync(charFile, characters());
+for (const face of ['DejaVuSans', 'DejaVuSans-Bold']) {
+  execFileSync('pyftsubset', [path.join(fontDir, face + '.ttf'), '--text-file=' + charFile, '--flavor=woff',
+    '--layout-features=kern,liga', '--drop-tables+=FFTM', '--output-file=' + path.join(site, 'fonts', face + '.woff')], { stdio: 'inherit' });
+}
+
+// PNG, written here: the module's icon tool gives raw pixels.
+const crcTable = new Int32Array(256).map((_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c;
+});
+function crc32(bytes) {
+  let c = -1;
+  for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ -1) >>> 0;
+}
+function chunk(type, data) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length, 0);
+  head.write(type, 4, 'ascii');
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+  return Buffer.concat([head, data, crc]);
+}
+function png(size, rgba) {
+  const rows = Buffer.alloc(size * (size * 4 + 1));
+  for (let y = 0; y < size; ++y) rgba.copy(rows, y * (size * 4 + 1) + 1, y * size * 4, (y + 1) * size * 4);
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(size, 0);
+  ihdr.writeUInt32BE(size, 4);
+  ihdr.set([8, 6, 0, 0, 0], 8);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', ihdr),
+    chunk('IDAT', zlib.deflateSync(rows, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
+}
+for (const size of [192, 512]) {
+  const raw = path.join(build, `icon-${size}.rgba`);
+  execFileSync(process.execPath, ['--no-experimental-fetch', path.join(moduleDir, 'longhaul-web-icon.js'), String(size), raw],
+    { stdio: 'inherit' });
+  fs.writeFileSync(path.join(site, 'icons', `icon-${size}.png`), png(size, fs.readFileSync(raw)));
+}
+
+// The service worker last: it names every other file and changes whenever one of them does.
+const files = [];
+const walk = (dir) => {
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true }).sort((a, b) => a.name.localeCompare(b.name))) {
+    const full = path.join(dir, entry.name);
+    if (entry.isDirectory()) walk(full);
+    else files.push(path.relative(site, full).split(path.sep).join('/'));
+  }
+};
+walk(site);
+const hash = createHash('sha256');
+for (const f of files) hash.update(f).update(fs.readFileSync(path.join(site, f)));
+const worker = fs.readFileSync(path.join(here, 'sw.js'), 'utf8')
+  .replace('@VERSION@', hash.digest('hex').slice(0, 16))
+  .replace('@FILES@', JSON.stringify(['./', ...files]));
+fs.writeFileSync(path.join(site, 'sw.js'), worker);
+console.log(`site: ${files.length + 1} files in ${site}`);

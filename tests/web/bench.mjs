@@ -1,0 +1,67 @@
+// The page's figures for scripts/bench, printed as JSON: the page's frame on the road tab
+// (update and canvas drawing, flushed to pixels) beside an empty frame that clears and draws
+// one full-window picture, interleaved in one run in headless Chromium's software canvas; and
+// the gzipped bytes of what a first visit loads.
+//   node bench.mjs [FRAMES]
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import { GAS, close, frames, key, launch, open, press, siteDir, startServer, stopServer } from './helpers.mjs';
+
+const count = Number(process.argv[2] || 300);
+
+// Everything the service worker caches is fetched on the first visit.
+function firstVisitBytes() {
+  let raw = 0, gzipped = 0;
+  const walk = (dir) => {
+    for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+      const full = path.join(dir, entry.name);
+      if (entry.isDirectory()) { walk(full); continue; }
+      const data = fs.readFileSync(full);
+      raw += data.length;
+      gzipped += zlib.gzipSync(data, { level: 9 }).length;
+    }
+  };
+  walk(siteDir);
+  return { raw, gzipped };
+}
+
+const server = await startServer();
+const browser = await launch({ width: 1280, height: 720 });
+try {
+  const page = await open(browser, server.url);
+  await key(page, 'Escape');
+  await press(page, GAS);
+  await frames(page, 30);
+  const result = await page.evaluate((n) => {
+    const canvas = document.getElementById('game');
+    const g = canvas.getContext('2d');
+    const picture = document.createElement('canvas');
+    picture.width = canvas.width; picture.height = canvas.height;
+    picture.getContext('2d').drawImage(canvas, 0, 0);
+    // Reading a pixel makes the canvas draw what it has been given, so both frames are timed
+    // to their pixels.
+    const flush = () => g.getImageData(0, 0, 1, 1);
+    let frame = 0, empty = 0;
+    for (let i = 0; i < n; ++i) {
+      let t = performance.now();
+      Module._lh_frame(1 / 60, 0, Math.min(canvas.width / 1920, canvas.height / 1080));
+      flush();
+      frame += performance.now() - t;
+      t = performance.now();
+      g.setTransform(1, 0, 0, 1, 0, 0);
+      g.fillStyle = '#000';
+      g.fillRect(0, 0, canvas.width, canvas.height);
+      g.drawImage(picture, 0, 0);
+      flush();
+      empty += performance.now() - t;
+    }
+    return { frameMs: frame / n, emptyMs: empty / n, width: canvas.width, height: canvas.height };
+  }, count);
+  await page.mouse.up();
+  console.log(JSON.stringify({ ...result, frames: count, ...firstVisitBytes() }));
+} finally {
+  await close(browser);
+  await stopServer(server);
+}

@@ -1,0 +1,131 @@
+// What the browser tests share: the site served on 127.0.0.1, and headless Chromium with a
+// fresh profile for each test, never one that puppeteer would download.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../../frontend/web/tools/serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const siteDir = process.env.LONGHAUL_SITE || path.resolve(here, '../../build/web/site');
+
+// Chromium from the setting, else from PATH, else Debian's.
+function chromium() {
+  if (process.env.LONGHAUL_CHROMIUM) return process.env.LONGHAUL_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  return '/usr/bin/chromium';
+}
+
+export async function startServer() {
+  if (!fs.existsSync(path.join(siteDir, 'index.html'))) throw new Error(`no site in ${siteDir}: run scripts/web --build-only first`);
+  return serve(siteDir, 0);
+}
+
+export function stopServer(server) {
+  return new Promise((resolve) => {
+    server.closeAllConnections?.();
+    server.close(() => resolve());
+  });
+}
+
+// A browser with a profile of its own; `profile` to reuse one (a reload in a new browser).
+export async function launch({ profile, width = 1280, height = 720 } = {}) {
+  const userDataDir = profile || fs.mkdtempSync(path.join(os.tmpdir(), 'longhaul-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
+    `--window-size=${width},${height}`];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: chromium(), headless: true, userDataDir, args, defaultViewport: { width, height },
+    protocolTimeout: 120000,
+  });
+  browser.profile = userDataDir;
+  browser.ownsProfile = !profile;
+  return browser;
+}
+
+export async function close(browser, { keepProfile = false } = {}) {
+  await browser.close().catch(() => {});
+  if (browser.ownsProfile && !keepProfile) fs.rmSync(browser.profile, { recursive: true, force: true });
+}
+
+// Opens the game and waits for its first frames; the page's console goes to `log`.
+export async function open(browser, url, { log = [] } = {}) {
+  const page = await browser.newPage();
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  await page.goto(url, { waitUntil: 'load' });
+  await waitReady(page);
+  return page;
+}
+
+export async function waitReady(page) {
+  await page.waitForFunction(() => self.longhaul && self.longhaul.ready() && self.longhaul.frames() > 5, { timeout: 60000 });
+}
+
+// Canvas units (1920 x 1080) to the page's CSS pixels, letterboxed as the page draws.
+export async function toPage(page, x, y) {
+  return page.evaluate((cx, cy) => {
+    const k = Math.min(innerWidth / 1920, innerHeight / 1080);
+    return { x: (innerWidth - 1920 * k) / 2 + cx * k, y: (innerHeight - 1080 * k) / 2 + cy * k };
+  }, x, y);
+}
+
+// Canvas units of the gas and brake pedals.
+export const GAS = { x: 1760, y: 950 }, BRAKE = { x: 160, y: 950 };
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The mouse pressed on a canvas point; it is let go after `ms`, or stays down without it.
+export async function press(page, point, ms) {
+  const at = await toPage(page, point.x, point.y);
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  if (ms === undefined) return;
+  await sleep(ms);
+  await page.mouse.up();
+  await frames(page, 2);
+}
+
+export async function tap(page, x, y) {
+  const at = await toPage(page, x, y);
+  await page.mouse.click(at.x, at.y);
+  await frames(page, 3);
+}
+
+export async function frames(page, n) {
+  const start = await page.evaluate(() => self.longhaul.frames());
+  await page.waitForFunction((s, k) => self.longhaul.frames() >= s + k, { timeout: 30000 }, start, n);
+}
+
+export async function key(page, name) {
+  await page.keyboard.press(name);
+  await frames(page, 2);
+}
+
+// The mean colour of a region of the canvas, in canvas units.
+export async function meanColour(page, box) {
+  return page.evaluate((b) => {
+    const canvas = document.getElementById('game');
+    const k = Math.min(canvas.width / 1920, canvas.height / 1080);
+    const ox = (canvas.width - 1920 * k) / 2, oy = (canvas.height - 1080 * k) / 2;
+    const probe = document.createElement('canvas');
+    const w = Math.max(1, Math.round(b.w * k)), h = Math.max(1, Math.round(b.h * k));
+    probe.width = w; probe.height = h;
+    const g = probe.getContext('2d');
+    g.drawImage(canvas, ox + b.x * k, oy + b.y * k, b.w * k, b.h * k, 0, 0, w, h);
+    const d = g.getImageData(0, 0, w, h).data;
+    const sum = [0, 0, 0];
+    for (let i = 0; i < d.length; i += 4) { sum[0] += d[i]; sum[1] += d[i + 1]; sum[2] += d[i + 2]; }
+    const n = d.length / 4;
+    return sum.map((s) => Math.round(s / n));
+  }, box);
+}

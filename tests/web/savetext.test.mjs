@@ -1,0 +1,84 @@
+// The save as text: copied with the Clipboard API, a reset, pasted back through the replace
+// card; a damaged text is refused and changes nothing. Restore points are kept in the browser.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { GAS, close, frames, key, launch, open, press as hold, siteDir, startServer, stopServer, toPage } from './helpers.mjs';
+
+const shots = process.env.LONGHAUL_SCREENSHOTS || path.resolve(siteDir, '..', 'screenshots');
+let server;
+before(async () => { server = await startServer(); });
+after(async () => { await stopServer(server); });
+
+// Presses what the game drew under this caption or path, with the mouse, as a player would.
+async function press(page, nameOrPath) {
+  await frames(page, 2);
+  const box = await page.evaluate((n) => longhaul.boxOf(n), nameOrPath);
+  assert.ok(box, `${nameOrPath} is drawn`);
+  const at = await toPage(page, box.x + box.w / 2, box.y + box.h / 2);
+  await page.mouse.click(at.x, at.y);
+  await frames(page, 4);
+}
+
+test('copy, reset and paste bring the game back; a damaged text is refused', async () => {
+  const browser = await launch();
+  try {
+    await browser.defaultBrowserContext().overridePermissions(server.url.replace(/\/$/, ''),
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const page = await open(browser, server.url);
+    await key(page, 'Escape');
+    await hold(page, GAS, 1500);
+    await frames(page, 30);
+    const driven = await page.evaluate(() => longhaul.distance());
+    assert.ok(driven > 1);
+
+    await press(page, '//SettingsButton');
+    await frames(page, 30);  // the panel slides in
+    fs.mkdirSync(shots, { recursive: true });
+    await page.screenshot({ path: path.join(shots, 'settings.png') });
+    await press(page, 'Copy save');
+    const copied = await page.evaluate(() => longhaul.distance());
+    const text = await page.evaluate(() => navigator.clipboard.readText());
+    assert.match(text, /^LH1:/);
+
+    await press(page, '//ResetButton');
+    await press(page, '//ConfirmButton');
+    await frames(page, 10);
+    assert.ok((await page.evaluate(() => longhaul.distance())) < 0.5, 'reset');
+
+    // A damaged text: the card says why, and the game stays as it is.
+    const damaged = text.slice(0, 20) + (text[20] === 'A' ? 'B' : 'A') + text.slice(21);
+    await page.evaluate((t) => navigator.clipboard.writeText(t), damaged);
+    await key(page, 'Escape');  // the welcome back of the new game
+    await press(page, '//SettingsButton');
+    await frames(page, 30);
+    await press(page, 'Paste save');
+    assert.ok(await page.evaluate(() => longhaul.boxOf('OK')), 'the refusal card');
+    assert.equal(await page.evaluate(() => longhaul.boxOf('Replace game')), null);
+    await press(page, 'OK');
+    assert.ok((await page.evaluate(() => longhaul.distance())) < 0.5, 'nothing changed');
+
+    await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+    await press(page, 'Paste save');
+    await page.screenshot({ path: path.join(shots, 'replace-card.png') });
+    await press(page, 'Replace game');
+    await frames(page, 10);
+    const back = await page.evaluate(() => longhaul.distance());
+    // The car may still have been rolling when the text was made: a little further at most.
+    assert.ok(back >= driven && back <= copied + 1, `${back} back, ${driven} to ${copied} when copied`);
+
+    // The reset and the paste each kept a restore point, in the browser's storage.
+    const points = await page.evaluate(() => new Promise((resolve) => {
+      const req = indexedDB.open('longhaul');
+      req.onsuccess = () => {
+        const get = req.result.transaction('files').objectStore('files').get('state');
+        get.onsuccess = () => resolve(get.result ? Object.keys(get.result.files).length : 0);
+      };
+    }));
+    assert.ok(points >= 2, `${points} restore point files stored`);
+  } finally {
+    await close(browser);
+  }
+});
