@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/FileHandle.h"
+
 namespace longhaul::engine {
 
 namespace {
@@ -21,20 +23,6 @@ std::string KindName(mode_t mode) {
   if (S_ISSOCK(mode)) return "a socket";
   return "a special file";
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -54,7 +42,7 @@ BoundedFile::ReadResult BoundedFile::Read(const std::string& path, std::size_t m
     result.error = "it is " + KindName(st.st_mode) + ", not a regular file";
     return result;
   }
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  FileHandle fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) {
       result.status = ReadResult::Status::Missing;

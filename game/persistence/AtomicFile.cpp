@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/FileHandle.h"
+
 namespace longhaul::services {
 
 namespace {
@@ -20,26 +22,6 @@ std::string Reason(int error) { return std::strerror(error); }
 [[noreturn]] void Throw(const std::string& what, int error) {
   throw std::runtime_error(what + ": " + Reason(error));
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closing can report a failed write-back, so it is checked where data was written.
-  int Close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
 
 void WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
@@ -83,7 +65,7 @@ AtomicFile::Unflushed::~Unflushed() {
 }
 
 void AtomicFile::Unflushed::Flush() {
-  Fd file(std::exchange(fd_, -1));
+  engine::FileHandle file(std::exchange(fd_, -1));
   if (::fsync(file.get()) != 0) Throw("cannot flush to disk", errno);
   if (file.Close() != 0) Throw("cannot close", errno);
   Step("flush", path_);
@@ -157,7 +139,7 @@ void AtomicFile::Rename(const std::string& temporary, const std::string& path) {
 }
 
 void AtomicFile::SyncFolder(const std::string& folder) {
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  engine::FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   // Some file systems cannot sync a folder; the rename has happened either way.
   if (dir.get() >= 0) ::fsync(dir.get());
   Step("flush the folder", {});
