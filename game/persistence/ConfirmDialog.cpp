@@ -1,7 +1,5 @@
 #include "game/persistence/ConfirmDialog.h"
 
-#include <stdexcept>
-
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
@@ -9,8 +7,6 @@
 #include "game/persistence/GameDataLoader.h"
 
 namespace longhaul::services {
-
-ConfirmDialog* ConfirmDialog::instance = nullptr;
 
 const char* const ConfirmDialog::kResetMessage =
     "Start a new game?\nEverything in this game is lost: money, car and garage, clicker levels and "
@@ -21,11 +17,7 @@ const char* const ConfirmDialog::kPrestigeMessage =
     "Prestige?\nLost: money, car and garage upgrades, clicker level, ship voyage, research and "
     "missions.\nKept: the ship's lifetime distance, which sets the new research bonus.";
 
-ConfirmDialog::~ConfirmDialog() {
-  if (instance == this) instance = nullptr;
-}
-
-void ConfirmDialog::Awake() { instance = this; }
+void ConfirmDialog::Awake() { Publish(this); }
 
 void ConfirmDialog::Ask(std::string message, std::function<void()> onConfirm) {
   LONGHAUL_WIRED(messageText).text = std::move(message);
@@ -60,17 +52,11 @@ void ConfirmDialog::Cancel() {
 bool ConfirmDialog::IsOpen() const { return gameObject().activeSelf() && onConfirm_ != nullptr; }
 
 void ConfirmDialog::AskReset() {
-  Ask(kResetMessage, [] {
-    if (GameDataLoader::instance == nullptr) throw std::logic_error("no GameDataLoader in the scene");
-    GameDataLoader::instance->Reset();
-  });
+  Ask(kResetMessage, [this] { InScene(GameDataLoader::instance).Reset(); });
 }
 
 void ConfirmDialog::AskPrestige(const std::string& whatIsKept, std::string_view reason) {
-  auto operation = [reason = std::string(reason)] {
-    if (GameDataLoader::instance == nullptr) throw std::logic_error("no GameDataLoader in the scene");
-    GameDataLoader::instance->Prestige(reason);
-  };
+  auto operation = [this, reason = std::string(reason)] { InScene(GameDataLoader::instance).Prestige(reason); };
   if (!core::PlayerSettingsStore::Current().get().askBeforePrestige) {
     operation();
     return;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Published.h"
 
 namespace longhaul::engine {
 class Button;
@@ -17,11 +18,9 @@ namespace longhaul::services {
 // The one dialog through which every operation that throws progress away passes (reset,
 // prestige, leap). The control that wants the operation opens it with a text saying what is
 // lost and what is kept; only the confirm button runs the operation.
-class ConfirmDialog final : public engine::Component {
+class ConfirmDialog final : public engine::Component, public engine::Published<ConfirmDialog> {
   LONGHAUL_COMPONENT(ConfirmDialog)
  public:
-  static ConfirmDialog* instance;
-
   engine::Text* messageText = nullptr;
   engine::Button* confirmButton = nullptr;
   engine::Button* cancelButton = nullptr;
@@ -30,7 +29,6 @@ class ConfirmDialog final : public engine::Component {
   // leap run without the question. The reset always asks.
   engine::Toggle* dontAskAgainToggle = nullptr;
 
-  ~ConfirmDialog() override;
   void Awake() override;
 
   // Shows the dialog; a question still open is replaced by this one.

@@ -1,7 +1,5 @@
 #include "game/persistence/GameDataLoader.h"
 
-#include <stdexcept>
-
 #include "engine/Engine.h"
 #include "game/core/GameManager.h"
 #include "game/core/Utils.h"
@@ -10,14 +8,8 @@
 
 namespace longhaul::services {
 
-GameDataLoader* GameDataLoader::instance = nullptr;
-
-GameDataLoader::~GameDataLoader() {
-  if (instance == this) instance = nullptr;
-}
-
 void GameDataLoader::Awake() {
-  instance = this;
+  Publish(this);
   DataController::Load();
 }
 
@@ -63,9 +55,7 @@ bool GameDataLoader::StampAndSave() {
 }
 
 void GameDataLoader::BackToStarting() {
-  if (core::GameManager::instance == nullptr)
-    throw std::logic_error("GameDataLoader needs a GameManager in the scene to return to Starting");
-  core::GameManager::instance->ChangeState(core::GameManager::GameState::Starting);
+  InScene(core::GameManager::instance).ChangeState(core::GameManager::GameState::Starting);
 }
 
 }  // namespace longhaul::services

@@ -3,17 +3,15 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Published.h"
 
 namespace longhaul::services {
 
 // Ties loading and saving to the application lifecycle. It sits on the first object of scene 0,
 // so it wakes, and loads, before any other component reads the store in its own wake.
-class GameDataLoader final : public engine::Component {
+class GameDataLoader final : public engine::Component, public engine::Published<GameDataLoader> {
   LONGHAUL_COMPONENT(GameDataLoader)
  public:
-  static GameDataLoader* instance;
-
-  ~GameDataLoader() override;
   void Awake() override;
   void OnDisable() override;
   void OnApplicationFocus(bool focused) override;

@@ -1,7 +1,5 @@
 #include "game/persistence/SettingsPanel.h"
 
-#include <stdexcept>
-
 #include "engine/GameObject.h"
 #include "game/persistence/ConfirmDialog.h"
 
@@ -16,9 +14,9 @@ void SettingsPanel::Close() {
 }
 
 void SettingsPanel::AskReset() {
-  if (ConfirmDialog::instance == nullptr) throw std::logic_error("no ConfirmDialog in the scene");
+  ConfirmDialog& dialog = InScene(ConfirmDialog::instance);
   Close();
-  ConfirmDialog::instance->AskReset();
+  dialog.AskReset();
 }
 
 }  // namespace longhaul::services
