@@ -55,6 +55,11 @@ Settings SettingsFile::Load(const std::string& path, std::vector<std::string>& l
   };
   readBool("muted", s.muted);
   readBool("askBeforePrestige", s.askBeforePrestige);
+  if (auto it = j.find("tab"); it != j.end()) {
+    const int tab = !it->is_string() ? -1 : *it == "road" ? 0 : *it == "space" ? 1 : *it == "clicker" ? 2 : -1;
+    if (tab >= 0) s.lastTab = tab;
+    else bad.push_back("tab");
+  }
   if (auto it = j.find("notation"); it != j.end()) {
     const auto style = it->is_string() ? core::Notation::StyleNamed(it->get<std::string>()) : std::nullopt;
     if (style) s.notation = *style;
@@ -78,7 +83,8 @@ bool SettingsFile::Save(const std::string& path, const Settings& s, std::string&
                                     {"muted", s.muted},
                                     {"autosaveSeconds", s.autosaveSeconds},
                                     {"notation", std::string(core::Notation::NameOf(s.notation))},
-                                    {"askBeforePrestige", s.askBeforePrestige}};
+                                    {"askBeforePrestige", s.askBeforePrestige},
+                                    {"tab", s.lastTab == 1 ? "space" : s.lastTab == 2 ? "clicker" : "road"}};
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
   const std::string temp = path + ".tmp";

@@ -85,7 +85,9 @@ constexpr NamedKey kKeyNames[] = {
 }  // namespace
 
 Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdService* houseAds)
-    : host_(host), platform_(platform), options_(std::move(options)), houseAds_(houseAds), tab_(options_.tab) {
+    : host_(host), platform_(platform), options_(std::move(options)), houseAds_(houseAds) {
+  const int lastTab = host_.settings().get().lastTab;
+  tab_ = options_.tab ? *options_.tab : lastTab == 1 ? Tab::Space : lastTab == 2 ? Tab::Clicker : Tab::Road;
   router_ = std::make_unique<InputRouter>(host_, effects_, [this](const std::string& line) { Log(line); });
   AddCommands();
   // The autosave is quiet: "Saved" answers a save the player asked for; a failure always tells.
@@ -326,6 +328,7 @@ void Shell::SelectTab(Tab tab) {
   tab_ = tab;
   // Pointers held on the old canvas are lifted: the player can no longer see what they hold.
   router_->ReleaseAll();
+  host_.settings().Change([tab](Settings& s) { s.lastTab = static_cast<int>(tab); });
   Log(std::string("Tab: ") + (tab == Tab::Road ? "road" : tab == Tab::Space ? "space" : "clicker"));
 }
 

@@ -19,6 +19,8 @@ struct PlayerSettings {
   bool fullscreen = false;
   int windowWidth = 1280;
   int windowHeight = 720;
+  // The tab the player was on, so the game opens where they left it: 0 road, 1 space, 2 clicker.
+  int lastTab = 0;
 
   // The choices the settings panel steps through.
   static constexpr int kAutosaveChoices[] = {15, 30, 60, 120, 300};

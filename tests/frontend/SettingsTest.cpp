@@ -30,6 +30,7 @@ TEST(WindowSettings, AMissingOrDamagedFileFallsBackToDefaultsWithOneLine) {
       {R"({"autosaveSeconds": 60, "muted": true, "extra": 1})", 0, 60, true, 1280},
       {R"({"notation": "engineering", "askBeforePrestige": false})", 0, 30, false, 1280, core::NotationStyle::Engineering, false},
       {R"({"notation": "Roman", "askBeforePrestige": 0, "muted": true})", 1, 30, true, 1280},
+      {R"({"tab": "attic"})", 1, 30, false, 1280},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(folder.path() + "/longhaul");
@@ -74,6 +75,7 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   s.autosaveSeconds = 120;
   s.notation = core::NotationStyle::Scientific;
   s.askBeforePrestige = false;
+  s.lastTab = 2;
   std::string error;
   ASSERT_TRUE(frontend::SettingsFile::Save(path, s, error)) << error;
   std::vector<std::string> log;
@@ -85,6 +87,7 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   EXPECT_EQ(back.autosaveSeconds, 120);
   EXPECT_EQ(back.notation, core::NotationStyle::Scientific);
   EXPECT_FALSE(back.askBeforePrestige);
+  EXPECT_EQ(back.lastTab, 2);
   EXPECT_EQ(back.NextNotation(), core::NotationStyle::Engineering);
   EXPECT_EQ(back.NextAutosaveChoice(), 300);
   frontend::Settings last;
