@@ -55,6 +55,9 @@ Settings SettingsFile::Load(const std::string& path, std::vector<std::string>& l
   };
   readBool("muted", s.muted);
   readBool("askBeforePrestige", s.askBeforePrestige);
+  // A file from before the leap had its own switch: the one switch meant both.
+  s.askBeforeLeap = s.askBeforePrestige;
+  readBool("askBeforeLeap", s.askBeforeLeap);
   if (auto it = j.find("tab"); it != j.end()) {
     const int tab = !it->is_string() ? -1 : *it == "road" ? 0 : *it == "space" ? 1 : *it == "clicker" ? 2 : -1;
     if (tab >= 0) s.lastTab = tab;
@@ -84,6 +87,7 @@ bool SettingsFile::Save(const std::string& path, const Settings& s, std::string&
                                     {"autosaveSeconds", s.autosaveSeconds},
                                     {"notation", std::string(core::Notation::NameOf(s.notation))},
                                     {"askBeforePrestige", s.askBeforePrestige},
+                                    {"askBeforeLeap", s.askBeforeLeap},
                                     {"tab", s.lastTab == 1 ? "space" : s.lastTab == 2 ? "clicker" : "road"}};
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);

@@ -115,6 +115,7 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   model_.toggleAskBeforePrestige = [&settings] {
     settings.Change([](Settings& s) { s.askBeforePrestige = !s.askBeforePrestige; });
   };
+  model_.toggleAskBeforeLeap = [&settings] { settings.Change([](Settings& s) { s.askBeforeLeap = !s.askBeforeLeap; }); };
   model_.copySave = [this] { CopySave(); };
   model_.pasteSave = [this] { PasteSave(); };
   if (!options_.stateDir.empty()) model_.openRestorePoints = [this] { OpenRestorePoints(); };
@@ -387,6 +388,7 @@ void Shell::RefreshModel() {
   model_.autosaveSeconds = settings.autosaveSeconds;
   model_.notation = StyleCaption(settings.notation);
   model_.askBeforePrestige = settings.askBeforePrestige;
+  model_.askBeforeLeap = settings.askBeforeLeap;
   model_.updateMs = updateMs_;
   model_.drawMs = drawMs_;
   model_.fps = fps_;

@@ -13,7 +13,8 @@ namespace longhaul::core {
 // and survive a reset, an import and a restore.
 struct PlayerSettings {
   NotationStyle notation = NotationStyle::Letters;
-  bool askBeforePrestige = true;  // before a prestige and before a leap
+  bool askBeforePrestige = true;  // the clicker's prestige asks first
+  bool askBeforeLeap = true;      // the ship's leap asks first
   int autosaveSeconds = 30;
   bool muted = false;
   bool fullscreen = false;

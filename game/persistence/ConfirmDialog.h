@@ -26,8 +26,8 @@ class ConfirmDialog final : public engine::Component {
   engine::Button* confirmButton = nullptr;
   engine::Button* cancelButton = nullptr;
   // "Don't ask again", shown with the prestige and leap questions only; optional. Ticked and
-  // confirmed, it turns the player's askBeforePrestige off, after which the prestige and the
-  // leap run without the question. The reset always asks.
+  // confirmed, it turns off the player's askBeforePrestige or askBeforeLeap, whichever was
+  // asked, after which that one runs without the question. The reset always asks.
   engine::Toggle* dontAskAgainToggle = nullptr;
 
   ~ConfirmDialog() override;
@@ -54,6 +54,7 @@ class ConfirmDialog final : public engine::Component {
   void ShowDontAskAgain(bool shown);
   std::function<void()> onConfirm_;
   bool prestigeQuestion_ = false;
+  bool leapQuestion_ = false;  // of the prestige questions, the leap's
 };
 
 }  // namespace longhaul::services

@@ -21,6 +21,7 @@ TEST(WindowSettings, AMissingOrDamagedFileFallsBackToDefaultsWithOneLine) {
     int width;
     core::NotationStyle notation = core::NotationStyle::Letters;
     bool ask = true;
+    bool askLeap = true;
   };
   const Case cases[] = {
       {nullptr, 0, 30, false, 1280},
@@ -28,7 +29,11 @@ TEST(WindowSettings, AMissingOrDamagedFileFallsBackToDefaultsWithOneLine) {
       {"[1, 2]", 1, 30, false, 1280},
       {R"({"autosaveSeconds": 0, "muted": "yes", "windowWidth": 900})", 1, 30, false, 900},
       {R"({"autosaveSeconds": 60, "muted": true, "extra": 1})", 0, 60, true, 1280},
-      {R"({"notation": "engineering", "askBeforePrestige": false})", 0, 30, false, 1280, core::NotationStyle::Engineering, false},
+      // A file with the one switch of old: it meant the prestige and the leap.
+      {R"({"notation": "engineering", "askBeforePrestige": false})", 0, 30, false, 1280, core::NotationStyle::Engineering, false, false},
+      {R"({"askBeforePrestige": false, "askBeforeLeap": true})", 0, 30, false, 1280, core::NotationStyle::Letters, false, true},
+      {R"({"askBeforeLeap": false})", 0, 30, false, 1280, core::NotationStyle::Letters, true, false},
+      {R"({"askBeforePrestige": true, "askBeforeLeap": "no"})", 1, 30, false, 1280},
       {R"({"notation": "Roman", "askBeforePrestige": 0, "muted": true})", 1, 30, true, 1280},
       {R"({"tab": "attic"})", 1, 30, false, 1280},
   };
@@ -46,6 +51,7 @@ TEST(WindowSettings, AMissingOrDamagedFileFallsBackToDefaultsWithOneLine) {
     EXPECT_EQ(s.windowWidth, c.width);
     EXPECT_EQ(s.notation, c.notation) << (c.content ? c.content : "(none)");
     EXPECT_EQ(s.askBeforePrestige, c.ask) << (c.content ? c.content : "(none)");
+    EXPECT_EQ(s.askBeforeLeap, c.askLeap) << (c.content ? c.content : "(none)");
   }
 }
 
@@ -76,6 +82,7 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   s.notation = core::NotationStyle::Scientific;
   s.askBeforePrestige = false;
   s.lastTab = 2;
+  s.askBeforeLeap = true;
   std::string error;
   ASSERT_TRUE(frontend::SettingsFile::Save(path, s, error)) << error;
   std::vector<std::string> log;
@@ -88,6 +95,7 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   EXPECT_EQ(back.notation, core::NotationStyle::Scientific);
   EXPECT_FALSE(back.askBeforePrestige);
   EXPECT_EQ(back.lastTab, 2);
+  EXPECT_TRUE(back.askBeforeLeap) << "each switch is kept on its own";
   EXPECT_EQ(back.NextNotation(), core::NotationStyle::Engineering);
   EXPECT_EQ(back.NextAutosaveChoice(), 300);
   frontend::Settings last;

@@ -177,6 +177,7 @@ TEST(WindowSaves, TheNotationAndTheQuestionBeforeAPrestigeAreAppliedAtStartAndFo
   ASSERT_EQ(run.rc, 0) << run.out;
   EXPECT_EQ(read()["notation"], "engineering") << run.out;
   EXPECT_EQ(read()["askBeforePrestige"], false);
+  EXPECT_EQ(read()["askBeforeLeap"], false) << "the one switch of an old file meant the leap too";
 
   run = Play(folder, {Cmd(1, {{"cmd", "settings"}, {"askBeforePrestige", true}}), Click(2, "SettingsPanel.Open"),
                       Tap(3, "Numbers")},
@@ -184,6 +185,7 @@ TEST(WindowSaves, TheNotationAndTheQuestionBeforeAPrestigeAreAppliedAtStartAndFo
   ASSERT_EQ(run.rc, 0) << run.out;
   EXPECT_EQ(read()["notation"], "letters");
   EXPECT_EQ(read()["askBeforePrestige"], true) << "what the game's dialog or the console sets is kept too";
+  EXPECT_EQ(read()["askBeforeLeap"], false);
 }
 
 }  // namespace
