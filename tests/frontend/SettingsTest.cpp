@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "frontend/shell/Settings.h"
 #include "tests/support/HostileFiles.h"
@@ -101,6 +104,63 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   frontend::Settings last;
   last.autosaveSeconds = 300;
   EXPECT_EQ(last.NextAutosaveChoice(), 15);
+}
+
+// Sets an environment variable for the scope, and puts the old value back.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(WindowSettings, ScreenshotsGoToThePicturesFolderAsUserDirsNamesIt) {
+  TempFolder folder;
+  const std::string home = folder.path() + "/home";
+  const EnvVar homeVar("HOME", home);
+  const EnvVar config("XDG_CONFIG_HOME", std::nullopt);
+  struct Case {
+    const char* userDirs;  // nullptr: no file
+    const char* env;       // XDG_PICTURES_DIR, nullptr: unset
+    std::string expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, home + "/Pictures/Long Haul"},
+      {nullptr, "/pics", "/pics/Long Haul"},
+      {nullptr, "relative", home + "/Pictures/Long Haul"},
+      {"# a comment\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/pics", home + "/Bilder/Long Haul"},
+      {"XDG_PICTURES_DIR=\"/srv/photos\"\nXDG_MUSIC_DIR=\"$HOME/Music\"\n", nullptr, "/srv/photos/Long Haul"},
+      // Never run: a command in the file is not a folder, and the next choice is taken.
+      {"XDG_PICTURES_DIR=\"$(touch /tmp/x)\"\n", nullptr, home + "/Pictures/Long Haul"},
+      {"XDG_PICTURES_DIR=$HOME/Unquoted\n", "/pics", "/pics/Long Haul"},
+      {"XDG_PICTURES_DIR=\"$HOMEWORK\"\n", nullptr, home + "/Pictures/Long Haul"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(home);
+    if (c.userDirs) {
+      std::filesystem::create_directories(home + "/.config");
+      std::ofstream(home + "/.config/user-dirs.dirs") << c.userDirs;
+    }
+    const EnvVar pictures("XDG_PICTURES_DIR", c.env ? std::optional<std::string>(c.env) : std::nullopt);
+    EXPECT_EQ(frontend::ScreenshotFolder(), c.expected) << (c.userDirs ? c.userDirs : "(no file)");
+  }
+  // The file lives in the configuration folder the environment names.
+  const EnvVar otherConfig("XDG_CONFIG_HOME", folder.path() + "/cfg");
+  std::filesystem::create_directories(folder.path() + "/cfg");
+  std::ofstream(folder.path() + "/cfg/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Shots\"\n";
+  EXPECT_EQ(frontend::ScreenshotFolder(), home + "/Shots/Long Haul");
 }
 
 }  // namespace
