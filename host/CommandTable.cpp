@@ -354,7 +354,7 @@ json RestoreCommand(GameHost& host, const json& command) {
 
 json Settings(GameHost& host, const json& command) {
   std::optional<core::NotationStyle> notation;
-  std::optional<bool> ask;
+  std::optional<bool> ask, askLeap;
   if (auto it = command.find("notation"); it != command.end()) {
     notation = it->is_string() ? core::Notation::StyleNamed(it->get<std::string>()) : std::nullopt;
     if (!notation) throw CommandError("\"notation\" is one of \"letters\", \"scientific\", \"engineering\"");
@@ -363,13 +363,19 @@ json Settings(GameHost& host, const json& command) {
     if (!it->is_boolean()) throw CommandError("\"askBeforePrestige\" must be true or false");
     ask = it->get<bool>();
   }
+  if (auto it = command.find("askBeforeLeap"); it != command.end()) {
+    if (!it->is_boolean()) throw CommandError("\"askBeforeLeap\" must be true or false");
+    askLeap = it->get<bool>();
+  }
   // Both checked before either changes: a refused command changes nothing.
   host.settings().Change([&](core::PlayerSettings& s) {
     if (notation) s.notation = *notation;
     if (ask) s.askBeforePrestige = *ask;
+    if (askLeap) s.askBeforeLeap = *askLeap;
   });
   const core::PlayerSettings& now = host.settings().get();
-  return OkValue({{"notation", std::string(core::Notation::NameOf(now.notation))}, {"askBeforePrestige", now.askBeforePrestige}});
+  return OkValue({{"notation", std::string(core::Notation::NameOf(now.notation))}, {"askBeforePrestige", now.askBeforePrestige},
+                  {"askBeforeLeap", now.askBeforeLeap}});
 }
 
 }  // namespace
@@ -415,7 +421,7 @@ const std::vector<CommandTable::Command>& CommandTable::HostCommands() {
       {"restore", R"({"cmd":"restore","name":"20261218T081520Z-prestige"}  bring a restore point back and load it)", true,
        &RestoreCommand},
       {"settings",
-       R"({"cmd":"settings"[,"notation":"letters|scientific|engineering"][,"askBeforePrestige":true]}  the player's settings)",
+       R"({"cmd":"settings"[,"notation":"letters|scientific|engineering"][,"askBeforePrestige":true][,"askBeforeLeap":true]}  the player's settings)",
        false, &Settings},
   };
   return commands;

@@ -119,14 +119,18 @@ bool WindowApp::Start() {
   } catch (const std::exception& e) {
     earlyLog_.push_back(std::string("No restore points are kept: ") + e.what());
   }
-  // One older log is kept beside the current one, so years of play do not fill the disk.
-  const fs::path logPath = fs::path(dataDir_) / "longhaul.log";
-  std::error_code sizeError;
-  if (fs::file_size(logPath, sizeError) > kLogRotateBytes && !sizeError) {
+  // The log is the game's state, not the player's data: it lives in the state folder, and
+  // without one only on stderr. One older log is kept beside the current one, so years of play
+  // do not fill the disk.
+  if (!stateDir_.empty()) {
     std::error_code ec;
-    fs::rename(logPath, fs::path(dataDir_) / "longhaul.log.1", ec);
+    fs::create_directories(stateDir_, ec);
+    const fs::path logPath = fs::path(stateDir_) / "longhaul.log";
+    std::error_code sizeError;
+    if (fs::file_size(logPath, sizeError) > kLogRotateBytes && !sizeError)
+      fs::rename(logPath, fs::path(stateDir_) / "longhaul.log.1", ec);
+    logFile_.open(logPath.string(), std::ios::app);
   }
-  logFile_.open(logPath.string(), std::ios::app);
 
   const bool headless = options_.frames.has_value();
   try {
@@ -422,7 +426,13 @@ void WindowApp::TakeScreenshot() {
   const std::time_t now = std::time(nullptr);
   char name[64];
   std::strftime(name, sizeof name, "longhaul-%Y%m%d-%H%M%S.png", std::localtime(&now));
-  const fs::path folder = fs::path(dataDir_) / "screenshots";
+  const std::string pictures = ScreenshotFolder();
+  if (pictures.empty()) {
+    Log("Screenshot not saved: no pictures folder (HOME is not set)");
+    shell_->Notice("Could not save the screenshot", true);
+    return;
+  }
+  const fs::path folder = pictures;
   std::error_code ec;
   fs::create_directories(folder, ec);
   const std::string path = (folder / name).string();
@@ -509,6 +519,8 @@ void WindowApp::Loop() {
     if (!quit_) {
       shell_->Draw();
       if (options_.screenshot && !WriteScreenshot(*options_.screenshot)) exitCode_ = 1;
+      // An F12 in the script takes its picture of the one frame drawn.
+      if (shell_->TakeScreenshotRequest()) TakeScreenshot();
       SDL_RenderPresent(renderer_);
     }
     return;

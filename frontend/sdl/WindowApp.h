@@ -38,7 +38,7 @@ struct LaunchOptions {
   // a picture of the last one and the normal close.
   std::optional<long long> frames;
   std::optional<std::string> screenshot;
-  Tab tab = Tab::Road;
+  std::optional<Tab> tab;  // without one, the tab the player last left
   std::optional<std::string> script;  // console commands, one JSON object a line, each with its "frame"
   // With frames: per tab, after a warm-up, the CPU time of the frames' update and draw beside
   // an empty frame (clear and present) and the textures made per frame, printed on stdout.

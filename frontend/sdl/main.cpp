@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", options.dataDir,
                  "save folder (default: $LONGHAUL_DATA_DIR, else $XDG_DATA_HOME/longhaul, else ~/.local/share/longhaul)");
   app.add_option("--state-dir", options.stateDir,
-                 "restore points (default: $LONGHAUL_STATE_DIR, else $XDG_STATE_HOME/longhaul, else ~/.local/state/longhaul)");
+                 "restore points and the log (default: $LONGHAUL_STATE_DIR, else $XDG_STATE_HOME/longhaul, else ~/.local/state/longhaul)");
   app.add_option("--seed", options.seed, "seed for the random numbers, so a run repeats");
   app.add_option("--windowed", windowed, "window size, WIDTHxHEIGHT (default: the size it had last time)");
   app.add_flag("--fullscreen", options.fullscreen, "start in fullscreen (F11 switches)");

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +57,14 @@ Settings SettingsFile::Load(const std::string& path, std::vector<std::string>& l
   };
   readBool("muted", s.muted);
   readBool("askBeforePrestige", s.askBeforePrestige);
+  // A file from before the leap had its own switch: the one switch meant both.
+  s.askBeforeLeap = s.askBeforePrestige;
+  readBool("askBeforeLeap", s.askBeforeLeap);
+  if (auto it = j.find("tab"); it != j.end()) {
+    const int tab = !it->is_string() ? -1 : *it == "road" ? 0 : *it == "space" ? 1 : *it == "clicker" ? 2 : -1;
+    if (tab >= 0) s.lastTab = tab;
+    else bad.push_back("tab");
+  }
   if (auto it = j.find("notation"); it != j.end()) {
     const auto style = it->is_string() ? core::Notation::StyleNamed(it->get<std::string>()) : std::nullopt;
     if (style) s.notation = *style;
@@ -78,7 +88,9 @@ bool SettingsFile::Save(const std::string& path, const Settings& s, std::string&
                                     {"muted", s.muted},
                                     {"autosaveSeconds", s.autosaveSeconds},
                                     {"notation", std::string(core::Notation::NameOf(s.notation))},
-                                    {"askBeforePrestige", s.askBeforePrestige}};
+                                    {"askBeforePrestige", s.askBeforePrestige},
+                                    {"askBeforeLeap", s.askBeforeLeap},
+                                    {"tab", s.lastTab == 1 ? "space" : s.lastTab == 2 ? "clicker" : "road"}};
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
   const std::string temp = path + ".tmp";
@@ -99,6 +111,47 @@ bool SettingsFile::Save(const std::string& path, const Settings& s, std::string&
     return false;
   }
   return true;
+}
+
+namespace {
+
+// The value of XDG_PICTURES_DIR in a user-dirs.dirs file: a double-quoted "$HOME/..." or
+// "/...". Anything else (another shell expansion, an unquoted value) is not followed.
+std::optional<std::string> PicturesFromUserDirs(const std::string& file, const std::string& home) {
+  const engine::BoundedFile::TextResult read = engine::BoundedFile::ReadText(file, SettingsFile::kMaxBytes);
+  if (read.status != engine::BoundedFile::ReadResult::Status::Read) return std::nullopt;
+  std::optional<std::string> found;
+  std::istringstream lines(read.text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, 17, "XDG_PICTURES_DIR=") != 0) continue;
+    std::string value = line.substr(start + 17);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) value.pop_back();
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
+    value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/')) found = home + value.substr(5);
+    else if (!value.empty() && value.front() == '/') found = value;
+    // The last line that names it wins, as when the shell reads the file.
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string ScreenshotFolder() {
+  const char* homeEnv = std::getenv("HOME");
+  const std::string home = homeEnv && *homeEnv ? homeEnv : "";
+  std::string configHome;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) configHome = xdg;
+  else if (!home.empty()) configHome = home + "/.config";
+  std::optional<std::string> pictures;
+  if (!configHome.empty() && !home.empty()) pictures = PicturesFromUserDirs(configHome + "/user-dirs.dirs", home);
+  if (!pictures)
+    if (const char* env = std::getenv("XDG_PICTURES_DIR"); env && *env && fs::path(env).is_absolute()) pictures = env;
+  if (!pictures && !home.empty()) pictures = home + "/Pictures";
+  if (!pictures) return {};
+  return (fs::path(*pictures) / "Long Haul").string();
 }
 
 }  // namespace longhaul::frontend

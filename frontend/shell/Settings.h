@@ -29,4 +29,10 @@ class SettingsFile {
   static bool Save(const std::string& path, const Settings& settings, std::string& error);
 };
 
+// Where F12 puts its pictures: a "Long Haul" folder in the player's pictures folder, found as
+// xdg-user-dir finds it: XDG_PICTURES_DIR in user-dirs.dirs of the configuration folder, else
+// the environment's XDG_PICTURES_DIR, else ~/Pictures. The file is read, never run: only the
+// two forms it may hold, "$HOME/..." and "/...", count. Empty when there is no home.
+std::string ScreenshotFolder();
+
 }  // namespace longhaul::frontend

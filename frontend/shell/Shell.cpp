@@ -85,7 +85,9 @@ constexpr NamedKey kKeyNames[] = {
 }  // namespace
 
 Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdService* houseAds)
-    : host_(host), platform_(platform), options_(std::move(options)), houseAds_(houseAds), tab_(options_.tab) {
+    : host_(host), platform_(platform), options_(std::move(options)), houseAds_(houseAds) {
+  const int lastTab = host_.settings().get().lastTab;
+  tab_ = options_.tab ? *options_.tab : lastTab == 1 ? Tab::Space : lastTab == 2 ? Tab::Clicker : Tab::Road;
   router_ = std::make_unique<InputRouter>(host_, effects_, [this](const std::string& line) { Log(line); });
   AddCommands();
   // The autosave is quiet: "Saved" answers a save the player asked for; a failure always tells.
@@ -113,6 +115,7 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   model_.toggleAskBeforePrestige = [&settings] {
     settings.Change([](Settings& s) { s.askBeforePrestige = !s.askBeforePrestige; });
   };
+  model_.toggleAskBeforeLeap = [&settings] { settings.Change([](Settings& s) { s.askBeforeLeap = !s.askBeforeLeap; }); };
   model_.copySave = [this] { CopySave(); };
   model_.pasteSave = [this] { PasteSave(); };
   if (!options_.stateDir.empty()) model_.openRestorePoints = [this] { OpenRestorePoints(); };
@@ -326,6 +329,7 @@ void Shell::SelectTab(Tab tab) {
   tab_ = tab;
   // Pointers held on the old canvas are lifted: the player can no longer see what they hold.
   router_->ReleaseAll();
+  host_.settings().Change([tab](Settings& s) { s.lastTab = static_cast<int>(tab); });
   Log(std::string("Tab: ") + (tab == Tab::Road ? "road" : tab == Tab::Space ? "space" : "clicker"));
 }
 
@@ -384,6 +388,7 @@ void Shell::RefreshModel() {
   model_.autosaveSeconds = settings.autosaveSeconds;
   model_.notation = StyleCaption(settings.notation);
   model_.askBeforePrestige = settings.askBeforePrestige;
+  model_.askBeforeLeap = settings.askBeforeLeap;
   model_.updateMs = updateMs_;
   model_.drawMs = drawMs_;
   model_.fps = fps_;

@@ -40,7 +40,8 @@ class Shell {
   struct Options {
     std::string dataDir;   // shown in the settings panel
     std::string stateDir;  // restore points; empty: none are kept
-    Tab tab = Tab::Road;
+    // The tab asked for; without one, the tab the player last left (kept in the settings).
+    std::optional<Tab> tab;
   };
 
   // The host must outlive the shell. The house advert, when the host shows one, is steered from

@@ -134,7 +134,8 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
   switchRow("Fullscreen", model.fullscreen, model.toggleFullscreen);
   chipRow("Autosave every", std::to_string(model.autosaveSeconds) + " s", model.nextAutosave);
   chipRow("Numbers", model.notation, model.nextNotation);
-  switchRow("Ask before prestige and leap", model.askBeforePrestige, model.toggleAskBeforePrestige);
+  switchRow("Ask before prestige", model.askBeforePrestige, model.toggleAskBeforePrestige);
+  switchRow("Ask before leap", model.askBeforeLeap, model.toggleAskBeforeLeap);
   {
     // Two actions in one row: each chip is its own target.
     const Box r = rowBox();

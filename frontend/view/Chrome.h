@@ -25,8 +25,10 @@ struct ChromeModel {
   std::string dataFolder;
   std::string notation = "Letters";
   bool askBeforePrestige = true;
+  bool askBeforeLeap = true;
   bool hasRestorePoints = true;  // a state folder is set
-  std::function<void()> toggleMute, toggleFullscreen, nextAutosave, nextNotation, toggleAskBeforePrestige;
+  std::function<void()> toggleMute, toggleFullscreen, nextAutosave, nextNotation, toggleAskBeforePrestige,
+      toggleAskBeforeLeap;
   std::function<void()> copySave, pasteSave, openRestorePoints;
   // A front end without a file to drop on (the browser) offers the save as a file instead:
   // a row of its own, shown only when both are set.

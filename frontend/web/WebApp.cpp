@@ -162,6 +162,7 @@ bool WebApp::Start() {
   };
   model_.nextNotation = [&store] { store.Change([](Settings& s) { s.notation = s.NextNotation(); }); };
   model_.toggleAskBeforePrestige = [&store] { store.Change([](Settings& s) { s.askBeforePrestige = !s.askBeforePrestige; }); };
+  model_.toggleAskBeforeLeap = [&store] { store.Change([](Settings& s) { s.askBeforeLeap = !s.askBeforeLeap; }); };
   model_.copySave = [this] { CopySave(); };
   model_.pasteSave = [this] { page_.AskForPaste(); };
   model_.downloadSave = [this] { DownloadSave(); };
@@ -254,6 +255,7 @@ void WebApp::Draw() {
   model_.autosaveSeconds = settings.autosaveSeconds;
   model_.notation = StyleCaption(settings.notation);
   model_.askBeforePrestige = settings.askBeforePrestige;
+  model_.askBeforeLeap = settings.askBeforeLeap;
   model_.updateMs = updateMs_;
   model_.drawMs = drawMs_;
   model_.fps = fps_;

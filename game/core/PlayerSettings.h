@@ -13,12 +13,15 @@ namespace longhaul::core {
 // and survive a reset, an import and a restore.
 struct PlayerSettings {
   NotationStyle notation = NotationStyle::Letters;
-  bool askBeforePrestige = true;  // before a prestige and before a leap
+  bool askBeforePrestige = true;  // the clicker's prestige asks first
+  bool askBeforeLeap = true;      // the ship's leap asks first
   int autosaveSeconds = 30;
   bool muted = false;
   bool fullscreen = false;
   int windowWidth = 1280;
   int windowHeight = 720;
+  // The tab the player was on, so the game opens where they left it: 0 road, 1 space, 2 clicker.
+  int lastTab = 0;
 
   // The choices the settings panel steps through.
   static constexpr int kAutosaveChoices[] = {15, 30, 60, 120, 300};

@@ -23,6 +23,7 @@ void ConfirmDialog::Ask(std::string message, std::function<void()> onConfirm) {
   LONGHAUL_WIRED(messageText).text = std::move(message);
   onConfirm_ = std::move(onConfirm);
   prestigeQuestion_ = false;
+  leapQuestion_ = false;
   ShowDontAskAgain(false);
   gameObject().SetActive(true);
 }
@@ -37,9 +38,13 @@ void ConfirmDialog::Confirm() {
   // Taken first: the operation may reload the scene and with it destroy this dialog.
   std::function<void()> operation = std::move(onConfirm_);
   onConfirm_ = nullptr;
+  // "Don't ask again" answers only the question it was shown with.
   if (prestigeQuestion_ && dontAskAgainToggle != nullptr && dontAskAgainToggle->isOn())
-    core::PlayerSettingsStore::Current().Change([](core::PlayerSettings& s) { s.askBeforePrestige = false; });
+    core::PlayerSettingsStore::Current().Change([leap = leapQuestion_](core::PlayerSettings& s) {
+      (leap ? s.askBeforeLeap : s.askBeforePrestige) = false;
+    });
   prestigeQuestion_ = false;
+  leapQuestion_ = false;
   gameObject().SetActive(false);
   if (operation) operation();
 }
@@ -57,16 +62,19 @@ void ConfirmDialog::AskReset() {
 
 void ConfirmDialog::AskPrestige(const std::string& whatIsKept, std::string_view reason) {
   auto operation = [this, reason = std::string(reason)] { InScene(GameDataLoader::instance).Prestige(reason); };
-  if (!core::PlayerSettingsStore::Current().get().askBeforePrestige) {
+  const bool leap = reason == "leap";
+  const core::PlayerSettings& settings = core::PlayerSettingsStore::Current().get();
+  if (!(leap ? settings.askBeforeLeap : settings.askBeforePrestige)) {
     operation();
     return;
   }
   std::string message = kPrestigeMessage;
   // The question names what the player pressed; what is lost and kept is the same.
-  if (reason == "leap") message.replace(0, message.find('\n'), kLeapTitle);
+  if (leap) message.replace(0, message.find('\n'), kLeapTitle);
   if (!whatIsKept.empty()) message += "\n" + whatIsKept;
   Ask(std::move(message), std::move(operation));
   prestigeQuestion_ = true;
+  leapQuestion_ = leap;
   ShowDontAskAgain(true);
 }
 

@@ -25,8 +25,8 @@ class ConfirmDialog final : public engine::Component, public engine::Published<C
   engine::Button* confirmButton = nullptr;
   engine::Button* cancelButton = nullptr;
   // "Don't ask again", shown with the prestige and leap questions only; optional. Ticked and
-  // confirmed, it turns the player's askBeforePrestige off, after which the prestige and the
-  // leap run without the question. The reset always asks.
+  // confirmed, it turns off the player's askBeforePrestige or askBeforeLeap, whichever was
+  // asked, after which that one runs without the question. The reset always asks.
   engine::Toggle* dontAskAgainToggle = nullptr;
 
   void Awake() override;
@@ -52,6 +52,7 @@ class ConfirmDialog final : public engine::Component, public engine::Published<C
   void ShowDontAskAgain(bool shown);
   std::function<void()> onConfirm_;
   bool prestigeQuestion_ = false;
+  bool leapQuestion_ = false;  // of the prestige questions, the leap's
 };
 
 }  // namespace longhaul::services

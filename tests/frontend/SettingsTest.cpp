@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "frontend/shell/Settings.h"
 #include "tests/support/HostileFiles.h"
@@ -21,6 +24,7 @@ TEST(WindowSettings, AMissingOrDamagedFileFallsBackToDefaultsWithOneLine) {
     int width;
     core::NotationStyle notation = core::NotationStyle::Letters;
     bool ask = true;
+    bool askLeap = true;
   };
   const Case cases[] = {
       {nullptr, 0, 30, false, 1280},
@@ -28,8 +32,13 @@ TEST(WindowSettings, AMissingOrDamagedFileFallsBackToDefaultsWithOneLine) {
       {"[1, 2]", 1, 30, false, 1280},
       {R"({"autosaveSeconds": 0, "muted": "yes", "windowWidth": 900})", 1, 30, false, 900},
       {R"({"autosaveSeconds": 60, "muted": true, "extra": 1})", 0, 60, true, 1280},
-      {R"({"notation": "engineering", "askBeforePrestige": false})", 0, 30, false, 1280, core::NotationStyle::Engineering, false},
+      // A file with the one switch of old: it meant the prestige and the leap.
+      {R"({"notation": "engineering", "askBeforePrestige": false})", 0, 30, false, 1280, core::NotationStyle::Engineering, false, false},
+      {R"({"askBeforePrestige": false, "askBeforeLeap": true})", 0, 30, false, 1280, core::NotationStyle::Letters, false, true},
+      {R"({"askBeforeLeap": false})", 0, 30, false, 1280, core::NotationStyle::Letters, true, false},
+      {R"({"askBeforePrestige": true, "askBeforeLeap": "no"})", 1, 30, false, 1280},
       {R"({"notation": "Roman", "askBeforePrestige": 0, "muted": true})", 1, 30, true, 1280},
+      {R"({"tab": "attic"})", 1, 30, false, 1280},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(folder.path() + "/longhaul");
@@ -45,6 +54,7 @@ TEST(WindowSettings, AMissingOrDamagedFileFallsBackToDefaultsWithOneLine) {
     EXPECT_EQ(s.windowWidth, c.width);
     EXPECT_EQ(s.notation, c.notation) << (c.content ? c.content : "(none)");
     EXPECT_EQ(s.askBeforePrestige, c.ask) << (c.content ? c.content : "(none)");
+    EXPECT_EQ(s.askBeforeLeap, c.askLeap) << (c.content ? c.content : "(none)");
   }
 }
 
@@ -74,6 +84,8 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   s.autosaveSeconds = 120;
   s.notation = core::NotationStyle::Scientific;
   s.askBeforePrestige = false;
+  s.lastTab = 2;
+  s.askBeforeLeap = true;
   std::string error;
   ASSERT_TRUE(frontend::SettingsFile::Save(path, s, error)) << error;
   std::vector<std::string> log;
@@ -85,11 +97,70 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   EXPECT_EQ(back.autosaveSeconds, 120);
   EXPECT_EQ(back.notation, core::NotationStyle::Scientific);
   EXPECT_FALSE(back.askBeforePrestige);
+  EXPECT_EQ(back.lastTab, 2);
+  EXPECT_TRUE(back.askBeforeLeap) << "each switch is kept on its own";
   EXPECT_EQ(back.NextNotation(), core::NotationStyle::Engineering);
   EXPECT_EQ(back.NextAutosaveChoice(), 300);
   frontend::Settings last;
   last.autosaveSeconds = 300;
   EXPECT_EQ(last.NextAutosaveChoice(), 15);
+}
+
+// Sets an environment variable for the scope, and puts the old value back.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(WindowSettings, ScreenshotsGoToThePicturesFolderAsUserDirsNamesIt) {
+  TempFolder folder;
+  const std::string home = folder.path() + "/home";
+  const EnvVar homeVar("HOME", home);
+  const EnvVar config("XDG_CONFIG_HOME", std::nullopt);
+  struct Case {
+    const char* userDirs;  // nullptr: no file
+    const char* env;       // XDG_PICTURES_DIR, nullptr: unset
+    std::string expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, home + "/Pictures/Long Haul"},
+      {nullptr, "/pics", "/pics/Long Haul"},
+      {nullptr, "relative", home + "/Pictures/Long Haul"},
+      {"# a comment\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/pics", home + "/Bilder/Long Haul"},
+      {"XDG_PICTURES_DIR=\"/srv/photos\"\nXDG_MUSIC_DIR=\"$HOME/Music\"\n", nullptr, "/srv/photos/Long Haul"},
+      // Never run: a command in the file is not a folder, and the next choice is taken.
+      {"XDG_PICTURES_DIR=\"$(touch /tmp/x)\"\n", nullptr, home + "/Pictures/Long Haul"},
+      {"XDG_PICTURES_DIR=$HOME/Unquoted\n", "/pics", "/pics/Long Haul"},
+      {"XDG_PICTURES_DIR=\"$HOMEWORK\"\n", nullptr, home + "/Pictures/Long Haul"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(home);
+    if (c.userDirs) {
+      std::filesystem::create_directories(home + "/.config");
+      std::ofstream(home + "/.config/user-dirs.dirs") << c.userDirs;
+    }
+    const EnvVar pictures("XDG_PICTURES_DIR", c.env ? std::optional<std::string>(c.env) : std::nullopt);
+    EXPECT_EQ(frontend::ScreenshotFolder(), c.expected) << (c.userDirs ? c.userDirs : "(no file)");
+  }
+  // The file lives in the configuration folder the environment names.
+  const EnvVar otherConfig("XDG_CONFIG_HOME", folder.path() + "/cfg");
+  std::filesystem::create_directories(folder.path() + "/cfg");
+  std::ofstream(folder.path() + "/cfg/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Shots\"\n";
+  EXPECT_EQ(frontend::ScreenshotFolder(), home + "/Shots/Long Haul");
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class FakePlatform final : public Platform {
 class ShellGame {
  public:
   explicit ShellGame(bool autosave = false)
-      : host_(Options(folder_, autosave)), shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state"}) {}
+      : host_(Options(folder_, autosave)), shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state", std::nullopt}) {}
 
   json Run(const json& command) { return host_.commands().Execute(command); }
   void Expect(const json& command) {
@@ -231,6 +231,32 @@ TEST(Shell, TheSettingsPanelAndTheKeysChangeTheHostsSettingsAndFullscreenGoesThr
   EXPECT_TRUE(heard[1].fullscreen);
   EXPECT_TRUE(game.platform.fullscreen);
   EXPECT_EQ(game.Run({{"cmd", "key"}, {"name", "Hyper"}})["ok"], false);
+}
+
+// The tab the player leaves is kept with their settings; the next shell opens on it unless
+// it is told a tab.
+TEST(Shell, TheGameOpensOnTheTabThePlayerLeft) {
+  TempFolder folder;
+  host::HostOptions options;
+  options.autosave = false;
+  options.dataDir = folder.path() + "/data";
+  FakePlatform platform;
+  core::PlayerSettings left;
+  {
+    host::GameHost host(options);
+    frontend::Shell shell(host, platform, {"", "", std::nullopt});
+    EXPECT_EQ(shell.tab(), frontend::Tab::Road);
+    shell.Key(frontend::ShellKey::Digit3, true, false, false);
+    left = host.settings().get();
+  }
+  EXPECT_EQ(left.lastTab, 2);
+  // The next start: the settings as the file gives them back, before the shell is made.
+  for (const std::optional<frontend::Tab> asked : {std::optional<frontend::Tab>{}, std::optional{frontend::Tab::Space}}) {
+    host::GameHost host(options);
+    host.settings().Replace(left);
+    frontend::Shell shell(host, platform, {"", "", asked});
+    EXPECT_EQ(shell.tab(), asked ? *asked : frontend::Tab::Clicker);
+  }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(GameHost, EveryChangeOfThePlayersSettingsIsHeardOnceWhoeverMadeIt) {
   s.Click("ConfirmDialog.confirmButton");
   s.Frames(1);
   ASSERT_EQ(heard.size(), 2u);
-  EXPECT_FALSE(heard[1].askBeforePrestige);
+  EXPECT_FALSE(heard[1].askBeforeLeap);
 
   // A refused command changes nothing, not even the half of it that was fine.
   EXPECT_EQ(s.Run({{"cmd", "settings"}, {"notation", "letters"}, {"askBeforePrestige", "yes"}})["ok"], false);

@@ -216,12 +216,13 @@ TEST(WindowLifecycle, KilledAfterAnAutosaveTheFiveFilesAreWholeAndATermSignalClo
   std::ofstream(folder.path() + "/config/longhaul/settings.json") << R"({"autosaveSeconds": 1})";
   for (const char* signal : {"KILL", "TERM"}) {
     const std::string data = folder.path() + "/data-" + signal;
+    const std::string state = folder.path() + "/state-" + signal;
     const auto [rc, out] = Sh("cd " + Quote(folder.path()) + " && (" + Env(folder) + Window() + " --data-dir " +
-                              Quote(data) + " --windowed 640x360 >run.log 2>&1 & echo $! > pid)");
+                              Quote(data) + " --state-dir " + Quote(state) + " --windowed 640x360 >run.log 2>&1 & echo $! > pid)");
     ASSERT_EQ(rc, 0) << out;
     std::string pid;
     std::ifstream(folder.path() + "/pid") >> pid;
-    const bool saved = WaitFor(data + "/longhaul.log", "Saved the game (autosave)", std::chrono::seconds(20));
+    const bool saved = WaitFor(state + "/longhaul.log", "Saved the game (autosave)", std::chrono::seconds(20));
     Sh(std::string("kill -") + signal + " " + pid);
     // Wait for it to go (a killed process nobody reaps stays a zombie: gone all the same).
     auto gone = [&pid] {

@@ -38,7 +38,7 @@ inline const char* const kNoDriverLeaks = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OP
 // Settings, restore points and copies of the save go to the test's folder, never a player's.
 inline std::string Folders(const TempFolder& folder) {
   return "XDG_CONFIG_HOME=" + Quote(folder.path() + "/config") + " LONGHAUL_STATE_DIR=" + Quote(folder.path() + "/state") +
-         " XDG_DOCUMENTS_DIR=" + Quote(folder.path()) + " ";
+         " XDG_DOCUMENTS_DIR=" + Quote(folder.path()) + " XDG_PICTURES_DIR=" + Quote(folder.path() + "/pictures") + " ";
 }
 
 // The environment of a run without a display or a sound card.

@@ -177,6 +177,7 @@ TEST(WindowSaves, TheNotationAndTheQuestionBeforeAPrestigeAreAppliedAtStartAndFo
   ASSERT_EQ(run.rc, 0) << run.out;
   EXPECT_EQ(read()["notation"], "engineering") << run.out;
   EXPECT_EQ(read()["askBeforePrestige"], false);
+  EXPECT_EQ(read()["askBeforeLeap"], false) << "the one switch of an old file meant the leap too";
 
   run = Play(folder, {Cmd(1, {{"cmd", "settings"}, {"askBeforePrestige", true}}), Click(2, "SettingsPanel.Open"),
                       Tap(3, "Numbers")},
@@ -184,6 +185,25 @@ TEST(WindowSaves, TheNotationAndTheQuestionBeforeAPrestigeAreAppliedAtStartAndFo
   ASSERT_EQ(run.rc, 0) << run.out;
   EXPECT_EQ(read()["notation"], "letters");
   EXPECT_EQ(read()["askBeforePrestige"], true) << "what the game's dialog or the console sets is kept too";
+  EXPECT_EQ(read()["askBeforeLeap"], false);
+}
+
+// The save folder holds the game and nothing else: F12's pictures go to the pictures folder,
+// the log to the state folder.
+TEST(WindowSaves, AScreenshotGoesToThePicturesFolderAndTheLogToTheStateFolder) {
+  TempFolder folder;
+  const WindowRun run = Play(folder, {Cmd(2, {{"cmd", "key"}, {"name", "F12"}})}, 5);
+  ASSERT_EQ(run.rc, 0) << run.out;
+  std::vector<std::string> pictures;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder.path() + "/pictures/Long Haul", ec))
+    pictures.push_back(entry.path().filename().string());
+  ASSERT_EQ(pictures.size(), 1u) << run.out;
+  EXPECT_TRUE(pictures[0].starts_with("longhaul-") && pictures[0].ends_with(".png")) << pictures[0];
+  EXPECT_NE(ReadFile(folder.path() + "/state/longhaul.log").find("Screenshot saved to " + folder.path() + "/pictures/Long Haul/"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(run.data + "/longhaul.log"));
+  EXPECT_FALSE(fs::exists(run.data + "/screenshots"));
 }
 
 }  // namespace
