@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Text.h"
 #include "frontend/shell/AmountTooltip.h"
 #include "frontend/shell/FuelWarning.h"
@@ -337,9 +338,24 @@ void Shell::SetFullscreen(bool on) {
   if (platform_.SetFullscreen(on)) host_.settings().Change([on](Settings& s) { s.fullscreen = on; });
 }
 
-void Shell::Notice(std::string text, bool error) {
+void Shell::Notice(std::string text, bool error, float seconds) {
+  const float shown = std::max(Chrome::kNoticeSeconds, model_.noticeSeconds);
+  const bool showing = !model_.notice.empty() && model_.noticeAge <= shown;
+  // The same words again say nothing new: the one showing (or waiting) stands for them.
+  if (showing && notices_.empty() && model_.notice == text && model_.noticeIsError == error) {
+    model_.noticeAge = std::min(model_.noticeAge, 0.18f);
+    return;
+  }
+  if (!notices_.empty() && notices_.back().text == text && notices_.back().error == error) return;
+  if (showing) {
+    // A few at most wait; a burst beyond that drops the oldest waiting, never the newest.
+    if (notices_.size() >= kMaxWaitingNotices) notices_.pop_front();
+    notices_.push_back({std::move(text), error, seconds});
+    return;
+  }
   model_.notice = std::move(text);
   model_.noticeIsError = error;
+  model_.noticeSeconds = seconds > 0 ? seconds : Chrome::kNoticeSeconds;
   model_.noticeAge = 0;
 }
 
@@ -370,12 +386,23 @@ void Shell::Update(float dt) {
   }
   ++frameIndex_;
   clock_ += static_cast<double>(dt);
+  // The road's own notice shares the place: while it shows, the window's notices wait their turn.
+  model_.noticeHeld = false;
   if (engine::Scene* scene = host_.scene(); scene && !host_.finished()) {
     effects_.Update(*scene, dt);
     view_.Advance(*scene, dt);
+    if (tab_ == Tab::Road)
+      for (const engine::GameObject* notice : scene->FindAllByName("StopNotice"))
+        if (notice->activeInHierarchy()) model_.noticeHeld = true;
   }
   if (houseAds_) houseAds_->Tick(dt);
-  model_.noticeAge += dt;
+  if (!model_.noticeHeld) model_.noticeAge += dt;
+  if (!notices_.empty() && model_.noticeAge > std::max(Chrome::kNoticeSeconds, model_.noticeSeconds)) {
+    WaitingNotice next = std::move(notices_.front());
+    notices_.pop_front();
+    model_.notice.clear();
+    Notice(std::move(next.text), next.error, next.seconds);
+  }
   const float ms = static_cast<float>((platform_.WallSeconds() - start) * 1000.0);
   updateMs_ += (ms - updateMs_) * 0.1f;
 }
@@ -478,6 +505,8 @@ void Shell::Refuse(std::string title, std::string reason) {
 }
 
 void Shell::CopySave() {
+  // Where the copy went is a longer read.
+  constexpr float kLong = 4.5f;
   std::string text;
   try {
     text = host_.ExportSaveText();
@@ -496,15 +525,14 @@ void Shell::CopySave() {
     Log("Copied the save " + std::string(onClipboard ? "to the clipboard and " : "") + "to " + where);
     if (!fellBack.empty()) {
       Log("The copied save warns: " + fellBack);
-      Notice("Save copied, but " + fellBack, true);
+      Notice("Save copied, but " + fellBack, true, kLong);
     } else {
-      Notice(std::string(onClipboard ? "Save copied, and written to " : "Save written to ") + where, false);
+      Notice(std::string(onClipboard ? "Save copied, and written to " : "Save written to ") + where, false, kLong);
     }
   } catch (const std::exception& e) {
     Log(std::string("The save text was not written to a file: ") + e.what());
-    Notice(onClipboard ? "Save copied (no file: " + std::string(e.what()) + ")" : "Could not copy the save", !onClipboard);
+    Notice(onClipboard ? "Save copied (no file: " + std::string(e.what()) + ")" : "Could not copy the save", !onClipboard, kLong);
   }
-  model_.noticeSeconds = 4.5f;
 }
 
 void Shell::PasteSave() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,7 +75,9 @@ class Shell {
   // Draws the frame through the platform's painter.
   void Draw();
   void SelectTab(Tab tab);
-  void Notice(std::string text, bool error);
+  static constexpr std::size_t kMaxWaitingNotices = 4;
+  // Notices take turns in the one place for them: one still showing makes the next wait.
+  void Notice(std::string text, bool error, float seconds = 0);
   // Lifts every pointer and sends the quit (the teardown saves).
   void Finish();
 
@@ -128,6 +131,12 @@ class Shell {
   std::string tooltipText_;
   std::optional<double> tooltipAmount_;
   std::vector<std::string> tooltipLines_;
+  struct WaitingNotice {
+    std::string text;
+    bool error = false;
+    float seconds = 0;
+  };
+  std::deque<WaitingNotice> notices_;
 
   Tab tab_ = Tab::Road;
   bool quit_ = false;

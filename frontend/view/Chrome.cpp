@@ -173,14 +173,16 @@ void Chrome::DebugReadout(ArtContext& ctx, Box panel, const ChromeModel& model) 
 
 void Chrome::Notice(ArtContext& ctx, const ChromeModel& model) {
   const float shown = std::max(kNoticeSeconds, model.noticeSeconds);
-  if (model.notice.empty() || model.noticeAge > shown) return;
+  if (model.notice.empty() || model.noticeAge > shown || model.noticeHeld) return;
   Painter& p = ctx.painter;
   const float t = model.noticeAge;
   const float in = std::min(1.0f, t / 0.18f), out = std::clamp((shown - t) / 0.3f, 0.0f, 1.0f);
   const float a = std::min(in, out);
   const TextStyle style{34, {}, true};
-  const float w = std::min(p.TextWidth(model.notice, style) + 120, kCanvasWidth - 80);
-  const Box pill{kCanvasWidth / 2 - w / 2, 120 + (1 - in) * -20, w, 68};
+  const float w = std::min(p.TextWidth(model.notice, style) + 120, kNoticeMaxWidth);
+  // Bottom centre, between the pedals and left of the garage's toggle: no card, pedal or title
+  // lives there on any tab.
+  const Box pill{kCanvasWidth / 2 - w / 2, kNoticeTop + (1 - in) * 6, w, 68};
   p.PushOpacity(a);
   p.FillShadow({pill.x, pill.y + 6, pill.w, pill.h}, 34, 20, Rgba{0, 0, 0, 0x40});
   p.FillRoundedRect(pill, 34, model.noticeIsError ? kStop : Rgba{0x1F, 0x24, 0x30, 0xF0});

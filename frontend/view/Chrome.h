@@ -39,6 +39,7 @@ struct ChromeModel {
   float noticeAge = 99;
   float noticeSeconds = 2.2f;  // longer for a longer text
   bool noticeIsError = false;
+  bool noticeHeld = false;  // the scene's own notice has the place for now
 
   // The frame-time readout of the debug panel.
   float updateMs = 0, drawMs = 0, fps = 0;
@@ -54,6 +55,9 @@ struct ChromeModel {
 class Chrome {
  public:
   static constexpr float kNoticeSeconds = 2.2f;
+  // The notices' one place, in canvas units from the top.
+  static constexpr float kNoticeTop = 1006;
+  static constexpr float kNoticeMaxWidth = 780;
 
   static void TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene, const ChromeModel& model);
   static void SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const ChromeModel& model);

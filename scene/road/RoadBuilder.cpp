@@ -195,7 +195,8 @@ void BuildGarage(SceneContext& ctx, const ContentNode& road) {
   LONGHAUL_WIRE(scene, garage, garageButton, toggle);
   LONGHAUL_BIND_TOGGLE(scene, toggle, garage, ShowGarage);
 
-  engine::Text& notice = Label(scene, root, "StopNotice", {960, 860, 0}, Box(500, 40),
+  // In the window's one place for notices, bottom centre, clear of the readout and the pedals.
+  engine::Text& notice = Label(scene, root, "StopNotice", {960, 40, 0}, Box(500, 40),
                                road["stopNotice"].NonEmptyString(), 40);
   notice.gameObject().visual = visual::kNotice;
   notice.color = palette::kNotice.color();

@@ -152,6 +152,7 @@ TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBrin
   game.Tap("Restore point 1");
   game.Tap("Restore");
   EXPECT_EQ(game.cards().card, Card::None);
+  game.Frames(5 * 60);  // the notices before it have had their turn
   EXPECT_EQ(game.shell().chrome().notice.rfind("Restored the game from ", 0), 0u) << game.shell().chrome().notice;
   EXPECT_EQ(game.Money(), 5000);
 }
@@ -215,6 +216,7 @@ TEST(Shell, CopySavePutsTheTextOnTheClipboardAndHandsItOverAndSaysSoWhenTheFileF
 
   game.platform.handOverFails = "the disk is full";
   game.Tap("Copy save");
+  game.Frames(5 * 60);  // the first copy's notice has had its turn
   EXPECT_EQ(game.shell().chrome().notice, "Save copied (no file: the disk is full)");
   EXPECT_FALSE(game.shell().chrome().noticeIsError) << "the clipboard still holds it";
 }
@@ -257,6 +259,35 @@ TEST(Shell, TheGameOpensOnTheTabThePlayerLeft) {
     frontend::Shell shell(host, platform, {"", "", asked});
     EXPECT_EQ(shell.tab(), asked ? *asked : frontend::Tab::Clicker);
   }
+}
+
+// Notices share one place: each waits for the one before it to go, a repeat adds nothing, and
+// a burst keeps its newest.
+TEST(Shell, NoticesTakeTurnsInTheirOnePlace) {
+  ShellGame game;
+  game.Frames(1);
+  auto shown = [&game] { return game.shell().chrome().notice; };
+  auto waitOut = [&game] { game.Frames(static_cast<int>(frontend::Chrome::kNoticeSeconds * 60) + 2); };
+  game.shell().Notice("Saved", false);
+  game.shell().Notice("Could not save", true);
+  game.shell().Notice("Could not save", true);
+  EXPECT_EQ(shown(), "Saved") << "a later notice does not overwrite the one showing";
+  waitOut();
+  EXPECT_EQ(shown(), "Could not save");
+  EXPECT_TRUE(game.shell().chrome().noticeIsError);
+  waitOut();
+  EXPECT_EQ(shown(), "Could not save") << "the repeat was not queued";
+  EXPECT_GT(game.shell().chrome().noticeAge, frontend::Chrome::kNoticeSeconds);
+
+  game.shell().Notice("first", false);
+  for (int i = 0; i < 10; ++i) game.shell().Notice("burst " + std::to_string(i), false);
+  std::vector<std::string> seen{shown()};
+  for (int i = 0; i < 6; ++i) {
+    waitOut();
+    if (shown() != seen.back()) seen.push_back(shown());
+  }
+  const std::vector<std::string> expected{"first", "burst 6", "burst 7", "burst 8", "burst 9"};
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
