@@ -11,6 +11,7 @@
 #include "game/persistence/RestorePoints.h"
 #include "game/persistence/SaveText.h"
 #include "host/GameHost.h"
+#include "tests/support/EnvVar.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/SceneSession.h"
 
@@ -19,26 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using frontend::SaveTransfer;
-
-// Sets an environment variable for the scope, and puts the old value back.
-class EnvVar {
- public:
-  EnvVar(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-  EnvVar(const EnvVar&) = delete;
-  EnvVar& operator=(const EnvVar&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

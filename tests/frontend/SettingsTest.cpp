@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/shell/Settings.h"
+#include "tests/support/EnvVar.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/SceneSession.h"
 
@@ -105,26 +106,6 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   last.autosaveSeconds = 300;
   EXPECT_EQ(last.NextAutosaveChoice(), 15);
 }
-
-// Sets an environment variable for the scope, and puts the old value back.
-class EnvVar {
- public:
-  EnvVar(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-  EnvVar(const EnvVar&) = delete;
-  EnvVar& operator=(const EnvVar&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(WindowSettings, ScreenshotsGoToThePicturesFolderAsUserDirsNamesIt) {
   TempFolder folder;
