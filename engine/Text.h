@@ -15,6 +15,21 @@ namespace longhaul::engine {
 
 enum class TextAlignment { Center, Left, Right };
 
+// Text fixed when the program is built (a literal, or a constexpr array): what a readout writes
+// around its number. Only a constant can make one, so a label may keep it by reference for as
+// long as the program runs, and setting a readout every frame copies and compares no text.
+class FixedText {
+ public:
+  constexpr FixedText() = default;
+  consteval FixedText(const char* text) : text_(text) {}
+  constexpr std::string_view view() const { return text_ ? std::string_view(text_) : std::string_view(); }
+  // The same text: one pointer, compared in a register.
+  constexpr bool SameAs(FixedText other) const { return text_ == other.text_; }
+
+ private:
+  const char* text_ = nullptr;
+};
+
 // What a label shows. It holds either a finished string or a number and the way to write it;
 // the number is written when the text is read, once per change. A readout set every frame thus
 // costs a game that never draws it (the simulator, a headless console) nothing, and whoever
@@ -57,16 +72,16 @@ class LabelString {
   std::optional<double> amount() const { return write_ != nullptr ? std::optional<double>(value_) : std::nullopt; }
 
   // before + value written by write + after, written when first read.
-  void Show(Writer write, double value, int digits, int variant, std::string_view before, std::string_view after) {
+  void Show(Writer write, double value, int digits, int variant, FixedText before, FixedText after) {
     if (write == write_ && SameBits(value, value_) && digits == digits_ && variant == variant_ &&
-        before == before_ && after == after_)
+        before.SameAs(before_) && after.SameAs(after_))
       return;
     write_ = write;
     value_ = value;
     digits_ = digits;
     variant_ = variant;
-    before_.assign(before);
-    after_.assign(after);
+    before_ = before;
+    after_ = after;
     stale_ = true;
   }
 
@@ -103,9 +118,9 @@ class LabelString {
   }
   void Write() const {
     text_.clear();
-    text_ += before_;
+    text_ += before_.view();
     write_(text_, value_, digits_, variant_);
-    text_ += after_;
+    text_ += after_.view();
     stale_ = false;
   }
 
@@ -115,7 +130,7 @@ class LabelString {
   double value_ = 0;
   int digits_ = 0;
   int variant_ = 0;
-  std::string before_, after_;
+  FixedText before_, after_;
   std::string scratch_;
 };
 

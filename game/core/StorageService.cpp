@@ -7,63 +7,51 @@
 
 namespace longhaul::services {
 
+constinit StorageService::LiveRecords StorageService::live_;
+
 namespace {
-struct LiveRecords {
-  std::shared_ptr<model::ModelMoney> money;
-  std::shared_ptr<model::ModelPrestige> prestige;
-  std::shared_ptr<model::ModelOffline> offline;
-  std::shared_ptr<model::ModelUpgrades> upgrades;
-  std::shared_ptr<model::ModelStuff> stuff;
-  bool isInited = false;
-};
-
-LiveRecords& slots() {
-  static LiveRecords s;
-  return s;
-}
-
 template <class R, class F>
-const std::shared_ptr<R>& GetOrInit(std::shared_ptr<R>& slot, F factory) {
+const std::shared_ptr<R>& Fill(std::shared_ptr<R>& slot, F factory) {
   if (!slot) slot = factory();
   return slot;
 }
 }  // namespace
 
-const std::shared_ptr<model::ModelMoney>& StorageService::Money() {
-  return GetOrInit(slots().money, ModelInitializer::InitMoney);
+const std::shared_ptr<model::ModelMoney>& StorageService::FillMoney() {
+  return Fill(live_.money, ModelInitializer::InitMoney);
 }
-const std::shared_ptr<model::ModelPrestige>& StorageService::Prestige() {
-  return GetOrInit(slots().prestige, ModelInitializer::InitPrestige);
+const std::shared_ptr<model::ModelPrestige>& StorageService::FillPrestige() {
+  return Fill(live_.prestige, ModelInitializer::InitPrestige);
 }
-const std::shared_ptr<model::ModelOffline>& StorageService::Offline() {
-  return GetOrInit(slots().offline, ModelInitializer::InitOffline);
+const std::shared_ptr<model::ModelOffline>& StorageService::FillOffline() {
+  return Fill(live_.offline, ModelInitializer::InitOffline);
 }
-const std::shared_ptr<model::ModelUpgrades>& StorageService::Upgrades() {
-  return GetOrInit(slots().upgrades, ModelInitializer::InitUpgrades);
+const std::shared_ptr<model::ModelUpgrades>& StorageService::FillUpgrades() {
+  return Fill(live_.upgrades, ModelInitializer::InitUpgrades);
 }
-const std::shared_ptr<model::ModelStuff>& StorageService::Stuff() {
-  return GetOrInit(slots().stuff, ModelInitializer::InitStuff);
+const std::shared_ptr<model::ModelStuff>& StorageService::FillStuff() {
+  return Fill(live_.stuff, ModelInitializer::InitStuff);
 }
 
 void StorageService::SetMoney(std::shared_ptr<model::ModelMoney> record) {
-  slots().money = std::move(record);
-  slots().isInited = true;
+  live_.money = std::move(record);
+  live_.isInited = true;
 }
 void StorageService::SetPrestige(std::shared_ptr<model::ModelPrestige> record) {
-  slots().prestige = std::move(record);
-  slots().isInited = true;
+  live_.prestige = std::move(record);
+  live_.isInited = true;
 }
 void StorageService::SetOffline(std::shared_ptr<model::ModelOffline> record) {
-  slots().offline = std::move(record);
-  slots().isInited = true;
+  live_.offline = std::move(record);
+  live_.isInited = true;
 }
 void StorageService::SetUpgrades(std::shared_ptr<model::ModelUpgrades> record) {
-  slots().upgrades = std::move(record);
-  slots().isInited = true;
+  live_.upgrades = std::move(record);
+  live_.isInited = true;
 }
 void StorageService::SetStuff(std::shared_ptr<model::ModelStuff> record) {
-  slots().stuff = std::move(record);
-  slots().isInited = true;
+  live_.stuff = std::move(record);
+  live_.isInited = true;
 }
 
 namespace {
@@ -110,8 +98,8 @@ const StorageService::Slot* StorageService::FindSlot(std::string_view recordName
   return nullptr;
 }
 
-bool StorageService::IsInited() { return slots().isInited; }
+bool StorageService::IsInited() { return live_.isInited; }
 
-void StorageService::ClearForNewSession() { slots() = LiveRecords{}; }
+void StorageService::ClearForNewSession() { live_ = LiveRecords{}; }
 
 }  // namespace longhaul::services

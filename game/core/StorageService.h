@@ -16,11 +16,16 @@ class StorageService {
  public:
   StorageService() = delete;
 
-  static const std::shared_ptr<model::ModelMoney>& Money();
-  static const std::shared_ptr<model::ModelPrestige>& Prestige();
-  static const std::shared_ptr<model::ModelOffline>& Offline();
-  static const std::shared_ptr<model::ModelUpgrades>& Upgrades();
-  static const std::shared_ptr<model::ModelStuff>& Stuff();
+  // Inline, as the components read them many times a frame; only the first access goes further.
+  static const std::shared_ptr<model::ModelMoney>& Money() { return live_.money ? live_.money : FillMoney(); }
+  static const std::shared_ptr<model::ModelPrestige>& Prestige() {
+    return live_.prestige ? live_.prestige : FillPrestige();
+  }
+  static const std::shared_ptr<model::ModelOffline>& Offline() { return live_.offline ? live_.offline : FillOffline(); }
+  static const std::shared_ptr<model::ModelUpgrades>& Upgrades() {
+    return live_.upgrades ? live_.upgrades : FillUpgrades();
+  }
+  static const std::shared_ptr<model::ModelStuff>& Stuff() { return live_.stuff ? live_.stuff : FillStuff(); }
 
   // Stores the record unchanged (an empty one empties the slot) and marks the store inited.
   static void SetMoney(std::shared_ptr<model::ModelMoney> record);
@@ -49,6 +54,24 @@ class StorageService {
   // Back to the state of a fresh process: every slot empty, not inited. For hosts that run
   // several game sessions in one process (tests, tools); the game itself never calls it.
   static void ClearForNewSession();
+
+ private:
+  struct LiveRecords {
+    std::shared_ptr<model::ModelMoney> money;
+    std::shared_ptr<model::ModelPrestige> prestige;
+    std::shared_ptr<model::ModelOffline> offline;
+    std::shared_ptr<model::ModelUpgrades> upgrades;
+    std::shared_ptr<model::ModelStuff> stuff;
+    bool isInited = false;
+  };
+  // Constant-initialised, so it is there before any other static is made and needs no guard.
+  static LiveRecords live_;
+
+  static const std::shared_ptr<model::ModelMoney>& FillMoney();
+  static const std::shared_ptr<model::ModelPrestige>& FillPrestige();
+  static const std::shared_ptr<model::ModelOffline>& FillOffline();
+  static const std::shared_ptr<model::ModelUpgrades>& FillUpgrades();
+  static const std::shared_ptr<model::ModelStuff>& FillStuff();
 };
 
 }  // namespace longhaul::services
