@@ -78,6 +78,7 @@ void Engine::Unload() {
   unstarted_.clear();
   updating_.clear();
   liveScene_ = nullptr;
+  startScanScene_ = nullptr;
   TearDown(scene_->Objects());
   pendingDestroy_.clear();
   scene_.reset();
@@ -142,8 +143,14 @@ void Engine::Frame(float deltaTime) {
   // built afresh would hold; only the building is saved.
   LiveComponents();
   startRound_.clear();
-  for (Component* c : unstarted_)
-    if (!c->started_ && c->gameObject_->activeInHierarchy()) startRound_.push_back(c);
+  if (scene_ && (startScanScene_ != scene_.get() || startScanVersion_ != liveVersion_ ||
+                 startScanActivations_ != scene_->activations())) {
+    startScanScene_ = scene_.get();
+    startScanVersion_ = liveVersion_;
+    startScanActivations_ = scene_->activations();
+    for (Component* c : unstarted_)
+      if (!c->started_ && c->gameObject_->activeInHierarchy()) startRound_.push_back(c);
+  }
   for (Component* c : startRound_) {
     if (c->started_ || c->gameObject_->destroyed_) continue;
     c->started_ = true;
@@ -151,7 +158,7 @@ void Engine::Frame(float deltaTime) {
   }
   // A start may have changed the tree, and with it the lists.
   LiveComponents();
-  std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
+  if (!startRound_.empty()) std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
 
   // Once a scene load is asked for, the outgoing scene does nothing more: whatever asked for it
   // may already have put the next scene's state in place, which the rest of this frame would

@@ -168,6 +168,12 @@ class Engine {
   std::vector<Component*> updating_;
   const Scene* liveScene_ = nullptr;
   std::uint64_t liveVersion_ = 0;
+  // What the last start round looked at. The components it left unstarted were inactive; until
+  // an object becomes active or the tree changes, none of them can be due, and the round skips
+  // the look.
+  const Scene* startScanScene_ = nullptr;
+  std::uint64_t startScanVersion_ = 0;
+  std::uint64_t startScanActivations_ = 0;
   // The rounds of a frame, kept so a frame allocates nothing for them once warmed up.
   std::vector<Component*> startRound_;
   std::vector<Component*> updateRound_;

@@ -31,6 +31,7 @@ void GameObject::RefreshActiveInHierarchy() {
     // Below an object whose flag did not change nothing changes either.
     if (active == o->activeInHierarchy_) continue;
     o->activeInHierarchy_ = active;
+    if (active) ++scene_->activations_;
     for (const auto& child : o->children_) stack.push_back(child.get());
   }
 }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -69,8 +71,16 @@ class GameObject {
   }
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (const auto& c : components_) {
+      Component& component = *c;
+      if constexpr (std::is_final_v<T>) {
+        // Nothing derives from a final class, so the exact type decides: a compare, where a cast
+        // walks the class tree for every component it passes.
+        if (typeid(component) == typeid(T)) return static_cast<T*>(&component);
+      } else if (auto* t = dynamic_cast<T*>(&component)) {
+        return t;
+      }
+    }
     return nullptr;
   }
   // The first T on this object or its descendants, depth first in scene order.

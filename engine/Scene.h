@@ -52,6 +52,8 @@ class Scene {
   // Counts every change of the tree's shape: an object created, moved, reordered or destroyed,
   // a component added or woken. What is derived from the tree is kept until it moves on.
   std::uint64_t treeVersion() const { return treeVersion_; }
+  // Counts the times an object has become active in the hierarchy (not its creation).
+  std::uint64_t activations() const { return activations_; }
   GameObject* FindWithTag(std::string_view tag) const;
   GameObject* FindByPath(std::string_view path) const;
   std::vector<GameObject*> FindAllByName(std::string_view name) const;
@@ -92,6 +94,7 @@ class Scene {
   std::unique_ptr<GameObject> root_;
   std::vector<Binding> bindings_;
   std::uint64_t treeVersion_ = 0;
+  std::uint64_t activations_ = 0;
   mutable std::vector<GameObject*> order_;
   mutable std::uint64_t orderVersion_ = ~std::uint64_t{0};
 };

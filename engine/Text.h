@@ -69,12 +69,16 @@ class LabelString {
 
   // The amount the text is written from, while it is one (a readout); nothing for a text set as
   // it is. A tooltip shows it in full.
-  std::optional<double> amount() const { return write_ != nullptr ? std::optional<double>(value_) : std::nullopt; }
+  std::optional<double> amount() const {
+    return write_ != nullptr && isAmount_ ? std::optional<double>(value_) : std::nullopt;
+  }
 
-  // before + value written by write + after, written when first read.
-  void Show(Writer write, double value, int digits, int variant, FixedText before, FixedText after) {
+  // before + value written by write + after, written when first read. A value that is no amount
+  // (a level, a count) has no amount() for a tooltip to show, as a text set as it is has none.
+  void Show(Writer write, double value, int digits, int variant, FixedText before, FixedText after,
+            bool isAmount = true) {
     if (write == write_ && SameBits(value, value_) && digits == digits_ && variant == variant_ &&
-        before.SameAs(before_) && after.SameAs(after_))
+        before.SameAs(before_) && after.SameAs(after_) && isAmount == isAmount_)
       return;
     write_ = write;
     value_ = value;
@@ -82,6 +86,7 @@ class LabelString {
     variant_ = variant;
     before_ = before;
     after_ = after;
+    isAmount_ = isAmount;
     stale_ = true;
   }
 
@@ -106,6 +111,8 @@ class LabelString {
 
  private:
   LabelString& Set(std::string_view text) {
+    // A caption set every frame to what it shows already copies nothing.
+    if (write_ == nullptr && std::string_view(text_) == text) return *this;
     write_ = nullptr;
     text_.assign(text);
     return *this;
@@ -130,6 +137,7 @@ class LabelString {
   double value_ = 0;
   int digits_ = 0;
   int variant_ = 0;
+  bool isAmount_ = true;
   FixedText before_, after_;
   std::string scratch_;
 };

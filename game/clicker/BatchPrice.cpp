@@ -20,8 +20,9 @@ double BatchPrice(double baseCost, std::int32_t level, std::int64_t levels) {
   return BatchPriceAt(baseCost, std::pow(kLevelRatio, static_cast<double>(level)), levels);
 }
 
+constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+
 std::int32_t MaxAffordable(double money, std::int32_t level, double baseCost) {
-  constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
   // Neither a price curve that does not climb nor a balance that is no number buys a count.
   if (!(baseCost > 0) || !std::isfinite(money)) return 0;
   // The level's factor once, not once more for every count tried.
@@ -55,6 +56,32 @@ std::int32_t MaxAffordable(double money, std::int32_t level, double baseCost) {
     (fits(mid) ? low : high) = mid;
   }
   return static_cast<std::int32_t>(low);
+}
+
+double KeptBatchPrice::operator()(double baseCost, std::int32_t level, std::int64_t levels) {
+  if (!known_ || !(baseCost == baseCost_) || level != level_ || levels != levels_) {
+    price_ = BatchPrice(baseCost, level, levels);
+    baseCost_ = baseCost;
+    level_ = level;
+    levels_ = levels;
+    known_ = true;
+  }
+  return price_;
+}
+
+std::int32_t KeptAffordableCount::operator()(double money, std::int32_t level, double baseCost) {
+  if (!(baseCost > 0) || !std::isfinite(money)) return 0;
+  // Prices climb with the count, so a balance that buys count_ levels and not one more buys
+  // exactly count_, whatever the search would have tried on the way.
+  if (known_ && baseCost == baseCost_ && level == level_ && money >= from_ && money < below_) return count_;
+  count_ = MaxAffordable(money, level, baseCost);
+  const double levelFactor = std::pow(kLevelRatio, static_cast<double>(level));
+  from_ = count_ == 0 ? -std::numeric_limits<double>::infinity() : BatchPriceAt(baseCost, levelFactor, count_);
+  below_ = count_ == kMost ? std::numeric_limits<double>::infinity() : BatchPriceAt(baseCost, levelFactor, count_ + std::int64_t{1});
+  baseCost_ = baseCost;
+  level_ = level;
+  known_ = true;
+  return count_;
 }
 
 }  // namespace longhaul::clicker

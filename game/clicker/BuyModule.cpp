@@ -41,8 +41,8 @@ void BuyModule::ClickOnModuleButton() {
 
 void BuyModule::GetMaxUpgrades() {
   auto m = services::StorageService::Money();
-  maxAvailableButton = MaxAffordable(m->Money(), m->ButtonLevel(), kCountBasePrice);
-  maxAvailableAss = MaxAffordable(m->Money(), m->AssistantCount(), kCountBasePrice);
+  maxAvailableButton = buttonCount_(m->Money(), m->ButtonLevel(), kCountBasePrice);
+  maxAvailableAss = assistantCount_(m->Money(), m->AssistantCount(), kCountBasePrice);
 }
 
 void BuyModule::UpdateUI() {

@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Published.h"
+#include "game/clicker/BatchPrice.h"
 
 namespace longhaul::engine {
 class Text;
@@ -47,6 +48,9 @@ class BuyModule final : public engine::Component, public engine::Published<BuyMo
  private:
   void GetMaxUpgrades();
   void UpdateUI();
+
+  KeptAffordableCount buttonCount_;
+  KeptAffordableCount assistantCount_;
 };
 
 }  // namespace longhaul::clicker

@@ -53,7 +53,7 @@ BuyModule& FinanceController::Buy() const {
 }
 
 double FinanceController::PriceOf(std::int64_t levels) const {
-  return BatchPrice(baseCost, services::StorageService::Money()->ButtonLevel(), levels);
+  return shownPrice_(baseCost, services::StorageService::Money()->ButtonLevel(), levels);
 }
 
 void FinanceController::SetMults() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "game/clicker/BatchPrice.h"
 #include "game/clicker/HubSubscriptions.h"
 
 namespace longhaul::engine {
@@ -52,6 +53,8 @@ class FinanceController final : public engine::Component {
   void RaiseMoneyChanged();
 
   HubSubscriptions hub_;
+  // The price shown is asked for every frame and changes with a purchase.
+  mutable KeptBatchPrice shownPrice_;
 };
 
 }  // namespace longhaul::clicker

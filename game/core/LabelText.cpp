@@ -1,5 +1,7 @@
 #include "game/core/LabelText.h"
 
+#include <charconv>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +15,12 @@ void WriteNotation(std::string& out, double value, int decimals, int style) {
 }
 
 void WriteFixed(std::string& out, double value, int decimals, int) { AppendFixed(out, value, decimals); }
+
+void WriteWhole(std::string& out, double value, int, int) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int32_t>(value)).ptr;
+  out.append(digits, end);
+}
 
 int CheckedDecimals(double amount, std::string_view code) {
   const int decimals = DecimalsOfCode(code);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,7 @@ namespace longhaul::core {
 namespace label_detail {
 void WriteNotation(std::string& out, double value, int decimals, int style);
 void WriteFixed(std::string& out, double value, int decimals, int);
+void WriteWhole(std::string& out, double value, int, int);
 // The decimals of a code other than "F0" to "F9"; throws as NotationMethod would where the
 // amount would use a code that is not one.
 int CheckedDecimals(double amount, std::string_view code);
@@ -40,6 +42,11 @@ inline void ShowFixed(engine::Text& label, double value, int decimals, engine::F
                       engine::FixedText after = {}) {
   if (decimals < 0 || decimals > 15) label_detail::RefuseDecimals(decimals);
   label.text.Show(label_detail::WriteFixed, value, decimals, 0, before, after);
+}
+// A whole number that is no amount (a level), as std::to_string writes it.
+inline void ShowWhole(engine::Text& label, std::int32_t value, engine::FixedText before = {},
+                      engine::FixedText after = {}) {
+  label.text.Show(label_detail::WriteWhole, value, 0, 0, before, after, false);
 }
 // The value as Writer appends it (which must not throw).
 template <void (*Writer)(std::string& out, double value)>

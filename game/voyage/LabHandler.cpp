@@ -41,7 +41,7 @@ bool Buy(const Upgrade& u) {
   return true;
 }
 
-std::string LevelText(std::int32_t level) { return "Lvl. " + std::to_string(level); }
+void ShowLevel(engine::Text& label, std::int32_t level) { core::ShowWhole(label, level, "Lvl. "); }
 
 }  // namespace
 
@@ -84,11 +84,11 @@ void LabHandler::UpdateUI() {
   core::ShowNotation(LONGHAUL_WIRED(fuelCost), s->FuelCost(), "F0");
   core::ShowNotation(LONGHAUL_WIRED(scienceCost), s->ScienceCost(), "F0");
   core::ShowNotation(LONGHAUL_WIRED(newEngineCost), s->NewEngineCost(), "F0");
-  LONGHAUL_WIRED(engineLevel).text = LevelText(s->EngineLevel());
-  LONGHAUL_WIRED(fuelLevel).text = LevelText(s->FuelLevel());
-  LONGHAUL_WIRED(gatherLevel).text = LevelText(s->GatherLevel());
-  LONGHAUL_WIRED(scienceLevel).text = LevelText(s->ScienceLevel());
-  LONGHAUL_WIRED(engineMLevel).text = LevelText(s->NewEngineLevel());
+  ShowLevel(LONGHAUL_WIRED(engineLevel), s->EngineLevel());
+  ShowLevel(LONGHAUL_WIRED(fuelLevel), s->FuelLevel());
+  ShowLevel(LONGHAUL_WIRED(gatherLevel), s->GatherLevel());
+  ShowLevel(LONGHAUL_WIRED(scienceLevel), s->ScienceLevel());
+  ShowLevel(LONGHAUL_WIRED(engineMLevel), s->NewEngineLevel());
   core::ShowNotation(LONGHAUL_WIRED(engineFuelBurnText), s->EngineBonus() / 100, "F1", "fuel/s = ");
   core::ShowNotation(LONGHAUL_WIRED(fuelSourceNeedText), s->SourceUsed(), "F0");
 }

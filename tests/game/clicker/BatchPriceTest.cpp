@@ -55,5 +55,32 @@ TEST(MaxAffordable, IsTheLargestCountTheMoneyCovers) {
   }
 }
 
+// Asked in turn, as a frame asks, the kept answers are the ones worked out afresh: at the edges of
+// a band, after a purchase moves the level, for a new base price and for balances that buy
+// nothing.
+TEST(KeptAnswers, AreTheAnswersWorkedOutAfresh) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Ask {
+    double money;
+    int level;
+    double base;
+  };
+  const Ask asks[] = {
+      {150, 0, 100},  {207.9999999999999, 0, 100}, {207.99999999999994, 0, 100}, {208, 0, 100},
+      {324.63999999999992, 0, 100}, {324.63999999999993, 0, 100}, {324.63999999999993, 1, 100},
+      {324.63999999999993, 1, 50}, {99, 0, 100},   {-1, 0, 100},  {std::nan(""), 0, 100},
+      {99, 0, 100},   {kInf, 0, 100}, {1e300, 0, 100}, {1e300, 0, 100}, {1e6, 2000, 100},
+      {1e6, 0, 0},    {1e6, 0, 100},
+  };
+  KeptAffordableCount count;
+  KeptBatchPrice price;
+  for (const Ask& a : asks) {
+    EXPECT_EQ(count(a.money, a.level, a.base), MaxAffordable(a.money, a.level, a.base))
+        << a.money << " at level " << a.level << " base " << a.base;
+    const std::int64_t levels = a.money > 0 && std::isfinite(a.money) ? static_cast<std::int64_t>(a.money) % 7 : 3;
+    EXPECT_EQ(price(a.base, a.level, levels), BatchPrice(a.base, a.level, levels)) << a.money;
+  }
+}
+
 }  // namespace
 }  // namespace longhaul::clicker
