@@ -164,10 +164,17 @@ void Engine::Frame(float deltaTime) {
   // may already have put the next scene's state in place, which the rest of this frame would
   // otherwise spend. Inputs wait for the next scene; the teardown below still runs every
   // disable hook.
-  while (!inputs_.empty() && pendingLoad_ < 0) {
-    auto input = std::move(inputs_.front());
-    inputs_.pop_front();
-    Guard("input", input);
+  while (nextInput_ < inputs_.size() && pendingLoad_ < 0) {
+    QueuedInput input = std::move(inputs_[nextInput_++]);
+    if (!input.act) {
+      Guard("input", input.call);
+    } else if (!input.alive.expired()) {
+      Guard("input", [&input] { input.act(input.target->gameObject()); });
+    }
+  }
+  if (nextInput_ == inputs_.size()) {
+    inputs_.clear();
+    nextInput_ = 0;
   }
 
   LiveComponents();
@@ -196,6 +203,10 @@ void Engine::Frame(float deltaTime) {
       log_.Write("Scene " + std::to_string(index) + " could not be loaded: " + e.what());
     }
   }
+}
+
+void Engine::QueueInput(const Component& target, std::function<void(GameObject&)> act) {
+  inputs_.push_back({{}, std::move(act), &target, target.aliveToken()});
 }
 
 void Engine::RunDueDelays() {

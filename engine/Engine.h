@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
@@ -74,8 +73,12 @@ class Engine {
   std::size_t PendingDelays() const { return delays_.size(); }
 
   // Input as a player gives it, delivered in the next frame after its start round.
-  void QueueInput(std::function<void()> input) { inputs_.push_back(std::move(input)); }
-  std::size_t QueuedInputs() const { return inputs_.size(); }
+  void QueueInput(std::function<void()> input) { inputs_.push_back({std::move(input), {}, nullptr, {}}); }
+  // Input for one control, in the same line as the others, dropped if the control's object has
+  // been destroyed by then. The engine keeps the control's token itself, so an act that holds
+  // little more than a pointer is stored without an allocation of its own.
+  void QueueInput(const Component& target, std::function<void(GameObject&)> act);
+  std::size_t QueuedInputs() const { return inputs_.size() - nextInput_; }
 
   // Immediate input delivery; each returns false when the object has no such control.
   bool Click(GameObject& object);
@@ -151,7 +154,15 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   int pendingLoad_ = -1;
   std::vector<GameObject*> pendingDestroy_;
-  std::deque<std::function<void()>> inputs_;
+  struct QueuedInput {
+    std::function<void()> call;
+    std::function<void(GameObject&)> act;  // for target, instead of call
+    const Component* target;
+    std::weak_ptr<void> alive;
+  };
+  // Delivered from nextInput_ on; emptied (keeping its capacity) once all are delivered.
+  std::vector<QueuedInput> inputs_;
+  std::size_t nextInput_ = 0;
   struct PendingDelay {
     double due;
     std::uint64_t order;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,23 +17,25 @@ class Event {
   using Handle = std::size_t;
 
   Handle AddListener(Listener listener) {
-    listeners_.push_back({next_, std::move(listener)});
+    Writable().push_back({next_, std::move(listener)});
     return next_++;
   }
 
   void RemoveListener(Handle handle) {
-    std::erase_if(listeners_, [handle](const Entry& e) { return e.handle == handle; });
+    if (!listeners_) return;
+    std::erase_if(Writable(), [handle](const Entry& e) { return e.handle == handle; });
   }
 
-  bool HasListeners() const { return !listeners_.empty(); }
-  std::size_t ListenerCount() const { return listeners_.size(); }
+  bool HasListeners() const { return listeners_ && !listeners_->empty(); }
+  std::size_t ListenerCount() const { return listeners_ ? listeners_->size() : 0; }
 
-  // A listener may attach or detach others while it runs; iterate over a snapshot so that
-  // neither invalidates the loop.
+  // A listener may attach or detach others while it runs: the loop holds on to the list it
+  // began with, and a change made meanwhile goes to a copy (so a button pressed many times a
+  // second copies nothing while its listeners stay as they are).
   void Invoke(Args... args) const {
-    if (listeners_.empty()) return;
-    const auto snapshot = listeners_;
-    for (const auto& entry : snapshot) entry.listener(args...);
+    if (!HasListeners()) return;
+    const std::shared_ptr<const std::vector<Entry>> running = listeners_;
+    for (const auto& entry : *running) entry.listener(args...);
   }
 
  private:
@@ -40,7 +43,14 @@ class Event {
     Handle handle;
     Listener listener;
   };
-  std::vector<Entry> listeners_;
+  // The list to change: a fresh copy while an Invoke (or a copied Event) shares it.
+  std::vector<Entry>& Writable() {
+    if (!listeners_) listeners_ = std::make_shared<std::vector<Entry>>();
+    else if (listeners_.use_count() > 1) listeners_ = std::make_shared<std::vector<Entry>>(*listeners_);
+    return *listeners_;
+  }
+
+  std::shared_ptr<std::vector<Entry>> listeners_;
   Handle next_ = 1;
 };
 

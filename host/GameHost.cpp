@@ -158,9 +158,7 @@ void GameHost::QueueFor(Control& control, Act act) {
   if (engine_->QueuedInputs() >= kMaxQueuedInputs)
     throw HostError("too many inputs wait for the next frame (" + std::to_string(kMaxQueuedInputs) +
                     "); run a frame first");
-  engine_->QueueInput([&control, alive = control.aliveToken(), act] {
-    if (!alive.expired()) act(control.gameObject());
-  });
+  engine_->QueueInput(control, std::move(act));
 }
 
 void GameHost::Click(engine::Button& button) {

@@ -30,6 +30,9 @@ struct FieldInfo {
   FieldType type;
   FieldValue (*get)(const Record&);
   void (*set)(Record&, const FieldValue&);  // throws std::invalid_argument on a wrong kind
+  // A number or flag field as a double, without making a FieldValue; not-a-number for a text or
+  // an array. For readers that poll a field many times a second (the simulator's players).
+  double (*number)(const Record&);
 };
 
 // The one description of a record type: the name the game uses for it, its class name in the

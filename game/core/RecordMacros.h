@@ -5,6 +5,9 @@
 // in declaration order. The list declares the class's fields, properties and events, and
 // builds its RecordSchema, so a field is described in exactly one place.
 
+#include <limits>
+#include <type_traits>
+
 #include "engine/Event.h"
 #include "game/core/Record.h"
 
@@ -28,6 +31,9 @@
       },                                                                                     \
       [](::longhaul::model::Record& r, const ::longhaul::model::FieldValue& v) {              \
         static_cast<Self&>(r).Set##Prop(::longhaul::model::FieldCast<Type>(v, #field));      \
+      },                                                                                     \
+      [](const ::longhaul::model::Record& r) -> double {                                     \
+        return ::longhaul::model::AsNumber(static_cast<const Self&>(r).Prop());              \
       }},
 
 namespace longhaul::model {
@@ -36,5 +42,14 @@ namespace longhaul::model {
 // names the field rather than a bad_variant_access from deep inside.
 template <class T>
 T FieldCast(const FieldValue& value, const char* fieldName);
+
+// A number or flag as a double; not-a-number for a text or an array.
+template <class T>
+double AsNumber(const T& value) {
+  if constexpr (std::is_arithmetic_v<T>)
+    return static_cast<double>(value);
+  else
+    return std::numeric_limits<double>::quiet_NaN();
+}
 
 }  // namespace longhaul::model

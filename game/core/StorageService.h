@@ -44,6 +44,7 @@ class StorageService {
     const model::RecordSchema* schema;
     std::shared_ptr<model::Record> (*makeDefault)();  // a new game's record
     std::shared_ptr<model::Record> (*get)();          // the live record, made on first access
+    const model::Record* (*peek)();                   // the same, without a share of it
     // Stores a record of this slot's type; throws std::invalid_argument for another type.
     void (*set)(std::shared_ptr<model::Record>);
   };

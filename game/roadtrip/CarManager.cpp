@@ -11,6 +11,7 @@
 #include "engine/RawImage.h"
 #include "engine/Text.h"
 #include "game/core/KeepNumber.h"
+#include "game/core/LabelText.h"
 #include "game/core/NumberFormat.h"
 #include "game/core/StorageService.h"
 
@@ -49,7 +50,7 @@ void CarManager::Update() {
     carIsMoving = true;
   }
 
-  LONGHAUL_WIRED(speedText).text = core::FormatFixed(speed * 3.6f, 0);
+  core::ShowFixed(LONGHAUL_WIRED(speedText), static_cast<double>(speed * 3.6f), 0);
 
   // Distance uses the speed before a coast-down of this frame; the steps after the fuel use
   // the speed after it.

@@ -26,24 +26,22 @@ void BotSession::Refresh() {
   if (!sceneAlive_.expired()) return;
   ++generation_;
   paths_.clear();
-  found_.clear();
   Watch();
 }
 
 template <class T>
-T* BotSession::Control(std::string_view address) {
-  auto it = found_.find(address);
-  if (it == found_.end() || it->second.alive.expired()) {
-    Found found;
-    found.object = Find(address);
-    if (found.object && !found.object->components().empty())
-      found.alive = found.object->components().front()->aliveToken();
-    else
-      found.object = nullptr;
-    if (it == found_.end()) it = found_.emplace(std::string(address), Found{}).first;
-    it->second = std::move(found);
+T* BotSession::Control(ControlRef<T>& ref) {
+  if (ref.generation_ != generation_ || ref.alive_.expired()) {
+    ref.generation_ = generation_;
+    ref.object_ = Find(ref.address_);
+    if (ref.object_ && !ref.object_->components().empty()) {
+      ref.alive_ = ref.object_->components().front()->aliveToken();
+    } else {
+      ref.object_ = nullptr;
+      ref.alive_.reset();
+    }
   }
-  return it->second.object ? it->second.object->GetComponent<T>() : nullptr;
+  return ref.object_ ? ref.object_->template GetComponent<T>() : nullptr;
 }
 
 const std::string& BotSession::PathOf(std::string_view address) {
@@ -81,20 +79,20 @@ bool GiveTo(T* control, Input&& input) {
   }
 }
 
-bool BotSession::Click(std::string_view address) {
-  return GiveTo(Control<engine::Button>(address), [&](engine::Button& b) { host_.Click(b); });
+bool BotSession::Click(ButtonRef& button) {
+  return GiveTo(Control(button), [&](engine::Button& b) { host_.Click(b); });
 }
 
 bool BotSession::Click(engine::GameObject& object) {
   return GiveTo(object.GetComponent<engine::Button>(), [&](engine::Button& b) { host_.Click(b); });
 }
 
-bool BotSession::Toggle(std::string_view address, bool value) {
-  return GiveTo(Control<engine::Toggle>(address), [&](engine::Toggle& t) { host_.Toggle(t, value); });
+bool BotSession::Toggle(ToggleRef& toggle, bool value) {
+  return GiveTo(Control(toggle), [&](engine::Toggle& t) { host_.Toggle(t, value); });
 }
 
-bool BotSession::Slider(std::string_view address, float value) {
-  return GiveTo(Control<engine::Slider>(address), [&](engine::Slider& s) { host_.Slider(s, value); });
+bool BotSession::Slider(SliderRef& slider, float value) {
+  return GiveTo(Control(slider), [&](engine::Slider& s) { host_.Slider(s, value); });
 }
 
 std::optional<int> BotSession::PointerDown(std::string_view address) {

@@ -14,7 +14,33 @@ namespace longhaul::host {
 class GameHost;
 }
 
+namespace longhaul::engine {
+class Button;
+class Slider;
+class Toggle;
+}  // namespace longhaul::engine
+
 namespace longhaul::sim {
+
+// A control a bot works, by its address (as tests and the console address it). The session
+// looks it up on first use and again only when the scene was loaded again or its object has
+// gone, so a control pressed every frame costs no lookup.
+template <class T>
+class ControlRef {
+ public:
+  ControlRef(const char* address) : address_(address) {}  // NOLINT: made from its address
+  const char* address() const { return address_; }
+
+ private:
+  friend class BotSession;
+  const char* address_;
+  engine::GameObject* object_ = nullptr;
+  std::weak_ptr<void> alive_;  // of the object's first component; expires with the object
+  std::uint64_t generation_ = ~std::uint64_t{0};
+};
+using ButtonRef = ControlRef<engine::Button>;
+using ToggleRef = ControlRef<engine::Toggle>;
+using SliderRef = ControlRef<engine::Slider>;
 
 // What the scripted players share: the host they give input through, and the addresses they
 // read the scene by. A prestige or a leap loads the scene again, and everything a bot found in
@@ -32,12 +58,11 @@ class BotSession {
   // The object an address names (as tests and the console address them), or null.
   engine::GameObject* Find(std::string_view address) const;
 
-  // A person's input to the object an address names, through the host. The address is looked
-  // up once, and again only when its object has gone or the scene was loaded again. False when
-  // the address names nothing (or no such control).
-  bool Click(std::string_view address);
-  bool Toggle(std::string_view address, bool value);
-  bool Slider(std::string_view address, float value);
+  // A person's input to a control, through the host. False when the address names nothing (or
+  // no such control).
+  bool Click(ButtonRef& button);
+  bool Toggle(ToggleRef& toggle, bool value);
+  bool Slider(SliderRef& slider, float value);
   // A click on an object the bot holds already.
   bool Click(engine::GameObject& object);
   // The id of the pointer that went down, or none.
@@ -55,15 +80,9 @@ class BotSession {
   const std::string& PathOf(std::string_view address);
   template <class Input>
   bool Give(std::string_view address, Input&& input);
-  // The T on what the address names, found once while it lives; null when there is none.
+  // The T on what the reference names, found once while it lives; null when there is none.
   template <class T>
-  T* Control(std::string_view address);
-
-  struct Found {
-    engine::GameObject* object = nullptr;
-    std::weak_ptr<void> alive;  // of the object's first component; expires with the object
-  };
-  std::map<std::string, Found, std::less<>> found_;
+  T* Control(ControlRef<T>& ref);
 
   host::GameHost& host_;
   std::uint64_t generation_ = 0;

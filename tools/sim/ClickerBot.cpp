@@ -7,13 +7,9 @@
 
 namespace longhaul::sim {
 
-namespace {
-constexpr const char* kTap = "FinanceController.AddMoney";
-constexpr const char* kModeButton = "BuyModule.ClickOnModuleButton";
-}  // namespace
-
 bool ClickerBot::Fits(BotSession& session) {
-  return session.Find<engine::Button>(kTap) && session.Find<engine::Button>("FinanceController.buyButton");
+  return session.Find<engine::Button>("FinanceController.AddMoney") &&
+         session.Find<engine::Button>("FinanceController.buyButton");
 }
 
 void ClickerBot::Find(BotSession& session) {
@@ -28,16 +24,16 @@ void ClickerBot::Step(BotSession& session, float dt) {
   sinceTap_ += static_cast<double>(dt);
   if (sinceTap_ >= 1 / kTapsPerSecond) {
     sinceTap_ -= 1 / kTapsPerSecond;
-    session.Click(kTap);
+    session.Click(tap_);
   }
   // One press of the mode button a frame; the next frame shows where it went.
   if (static_cast<int>(mode_.Read()) != clicker::BuyModule::kMaxMode) {
-    session.Click(kModeButton);
+    session.Click(modeButton_);
     return;
   }
-  if (buy_->interactable && buy_->gameObject().activeInHierarchy()) session.Click("FinanceController.UpgradeButton");
+  if (buy_->interactable && buy_->gameObject().activeInHierarchy()) session.Click(upgrade_);
   if (nextLevel_ && nextLevel_->gameObject().activeInHierarchy())
-    session.Click("BalanceManager.NextLevelButtonPress");
+    session.Click(takeNextLevel_);
 }
 
 }  // namespace longhaul::sim

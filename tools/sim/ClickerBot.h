@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "tools/sim/Bot.h"
+#include "tools/sim/BotSession.h"
 #include "tools/sim/RecordField.h"
 
 namespace longhaul::engine {
@@ -25,6 +26,10 @@ class ClickerBot final : public Bot {
   void Find(BotSession& session);
 
   RecordField mode_{"ModelUpgrades._buyModule"};
+  ButtonRef tap_{"FinanceController.AddMoney"};
+  ButtonRef modeButton_{"BuyModule.ClickOnModuleButton"};
+  ButtonRef upgrade_{"FinanceController.UpgradeButton"};
+  ButtonRef takeNextLevel_{"BalanceManager.NextLevelButtonPress"};
   std::uint64_t generation_ = ~std::uint64_t{0};
   engine::Button* buy_ = nullptr;
   engine::Button* nextLevel_ = nullptr;

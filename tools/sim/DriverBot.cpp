@@ -13,8 +13,6 @@ namespace {
 
 constexpr const char* kGasPedal = "Road/Pedals/GasPedal";
 constexpr const char* kBrakePedal = "Road/Pedals/BrakePedal";
-constexpr const char* kGarageToggle = "GarageManager.ShowGarage";
-constexpr const char* kPumpToggle = "GarageManager.GasPumpTrigger";
 
 // Gas on below this share of the top speed, off above the next one.
 constexpr double kPressBelow = 0.85;
@@ -70,10 +68,10 @@ void DriverBot::Step(BotSession& session, float /*dt*/) {
   TapRoadside(session);
 }
 
-const DriverBot::Upgrade* DriverBot::CheapestAffordable() const {
-  const Upgrade* cheapest = nullptr;
+DriverBot::Upgrade* DriverBot::CheapestAffordable() {
+  Upgrade* cheapest = nullptr;
   double lowest = 0;
-  for (const Upgrade& upgrade : upgrades_) {
+  for (Upgrade& upgrade : upgrades_) {
     if (!upgrade.found || !upgrade.found->interactable) continue;
     const double price = upgrade.price.Read();
     if (!cheapest || price < lowest) {
@@ -121,7 +119,7 @@ void DriverBot::Stop(BotSession& session) {
     return;
   }
   Brake(session, false);
-  session.Toggle(kGarageToggle, true);
+  session.Toggle(garageToggle_, true);
   phase_ = Phase::Shopping;
 }
 
@@ -131,24 +129,24 @@ void DriverBot::Shop(BotSession& session) {
     phase_ = Phase::Stopping;
     return;
   }
-  if (const Upgrade* upgrade = CheapestAffordable()) {
+  if (Upgrade* upgrade = CheapestAffordable()) {
     session.Click(upgrade->buy);
     return;
   }
   if (refuel_ && fuel_.Read() < volume_.Read() && money_.Read() >= 1) {
     if (!pumping_) {
-      session.Toggle(kPumpToggle, true);
+      session.Toggle(pumpToggle_, true);
       pumping_ = true;
     }
     return;
   }
   if (pumping_) {
     // The pump stops itself at a full tank but its switch stays on until it is flipped.
-    session.Toggle(kPumpToggle, false);
+    session.Toggle(pumpToggle_, false);
     pumping_ = false;
   }
   refuel_ = false;
-  session.Toggle(kGarageToggle, false);
+  session.Toggle(garageToggle_, false);
   phase_ = Phase::Driving;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/sim/Bot.h"
+#include "tools/sim/BotSession.h"
 #include "tools/sim/RecordField.h"
 
 namespace longhaul::engine {
@@ -33,7 +34,7 @@ class DriverBot final : public Bot {
   enum class Phase { Driving, Stopping, Shopping };
   struct Upgrade {
     const char* button;  // the buy button, enabled when the money covers the price
-    const char* buy;     // the method its click calls
+    ButtonRef buy;       // the method its click calls
     RecordField price;
     engine::Button* found = nullptr;
   };
@@ -43,7 +44,7 @@ class DriverBot final : public Bot {
   void Stop(BotSession& session);
   void Shop(BotSession& session);
   void TapRoadside(BotSession& session);
-  const Upgrade* CheapestAffordable() const;
+  Upgrade* CheapestAffordable();
   void Gas(BotSession& session, bool down);
   void Brake(BotSession& session, bool down);
 
@@ -52,6 +53,9 @@ class DriverBot final : public Bot {
   RecordField fuel_{"ModelMoney._fuel"};
   RecordField volume_{"ModelMoney._fuelVolume"};
   RecordField money_{"ModelMoney._money"};
+  static constexpr const char* kGarageToggle = "GarageManager.ShowGarage";
+  ToggleRef garageToggle_{kGarageToggle};
+  ToggleRef pumpToggle_{"GarageManager.GasPumpTrigger"};
   std::vector<Upgrade> upgrades_;
 
   std::uint64_t generation_ = ~std::uint64_t{0};

@@ -2,7 +2,6 @@
 
 #include <limits>
 #include <stdexcept>
-#include <variant>
 
 namespace longhaul::sim {
 
@@ -16,18 +15,8 @@ RecordField::RecordField(std::string_view address) : address_(address) {
 }
 
 double RecordField::Read() const {
-  const std::shared_ptr<model::Record> record = slot_->get();
-  if (!record) return std::numeric_limits<double>::quiet_NaN();
-  const model::FieldValue value = field_->get(*record);
-  return std::visit(
-      [](const auto& v) -> double {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, model::Text> || std::is_same_v<T, model::DoubleArray>)
-          return std::numeric_limits<double>::quiet_NaN();
-        else
-          return static_cast<double>(v);
-      },
-      value);
+  const model::Record* record = slot_->peek();
+  return record ? field_->number(*record) : std::numeric_limits<double>::quiet_NaN();
 }
 
 }  // namespace longhaul::sim

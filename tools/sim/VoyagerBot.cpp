@@ -9,7 +9,6 @@ namespace longhaul::sim {
 
 namespace {
 
-constexpr const char* kThrustSlider = "UIHandler.energySlider";
 // A person does not fight the game over the slider every frame: when the game moved it (an
 // empty tank, a claimed reward), the thrust goes back to one half after this long.
 constexpr double kThrustPatience = 0.5;
@@ -90,13 +89,13 @@ VoyagerBot::Upgrade* VoyagerBot::CheapestAffordable() {
 
 void VoyagerBot::Fly(BotSession& session) {
   if (thrust_->value() != kThrust && sinceThrust_ >= kThrustPatience && shipFuel_.Read() > 0) {
-    session.Slider(kThrustSlider, kThrust);
+    session.Slider(thrustSlider_, kThrust);
     sinceThrust_ = 0;
   }
-  if (Shown(claim_)) session.Click("QuestHandler.CompleteMission");
+  if (Shown(claim_)) session.Click(completeMission_);
   const bool leapOffered = leapButton_ && leapButton_->interactable;
   if (leapOffered || CheapestAffordable()) {
-    session.Click("UIHandler.OpenRL");
+    session.Click(openLab_);
     phase_ = leapOffered ? Phase::Leap : Phase::Lab;
   }
 }
@@ -112,7 +111,7 @@ void VoyagerBot::Lab(BotSession& session) {
     session.Click(upgrade->buy);
     return;
   }
-  session.Click("UIHandler.CloseRL");
+  session.Click(closeLab_);
   phase_ = Phase::Flying;
 }
 
@@ -122,22 +121,22 @@ void VoyagerBot::Leap(BotSession& session) {
     return;
   }
   if (leapGroup_ && !leapGroup_->activeInHierarchy()) {
-    session.Click("UIHandler.QJTab");
+    session.Click(leapTab_);
     return;
   }
   if (Shown(leapButton_)) {
-    session.Click("PrestigeHandler.AskLeap");
+    session.Click(askLeap_);
     // Without the question (a player who ticked not to be asked) the leap happens at once.
     leapAsked_ = true;
     phase_ = Phase::Confirming;
     return;
   }
-  session.Click("UIHandler.CloseRL");
+  session.Click(closeLab_);
   phase_ = Phase::Flying;
 }
 
 void VoyagerBot::Confirm(BotSession& session) {
-  if (Shown(confirm_)) session.Click("ConfirmDialog.Confirm");
+  if (Shown(confirm_)) session.Click(confirmLeap_);
   else leapAsked_ = false;  // the question did not come: no leap
   phase_ = Phase::Flying;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/sim/Bot.h"
+#include "tools/sim/BotSession.h"
 #include "tools/sim/RecordField.h"
 
 namespace longhaul::engine {
@@ -32,7 +33,7 @@ class VoyagerBot final : public Bot {
   enum class Phase { Flying, Lab, Leap, Confirming };
   struct Upgrade {
     const char* button;
-    const char* buy;
+    ButtonRef buy;
     RecordField cost;
     RecordField level;
     engine::Button* found = nullptr;
@@ -49,6 +50,14 @@ class VoyagerBot final : public Bot {
 
   long long& leaps_;
   RecordField shipFuel_{"ModelStuff._fuel"};
+  static constexpr const char* kThrustSlider = "UIHandler.energySlider";
+  SliderRef thrustSlider_{kThrustSlider};
+  ButtonRef completeMission_{"QuestHandler.CompleteMission"};
+  ButtonRef openLab_{"UIHandler.OpenRL"};
+  ButtonRef closeLab_{"UIHandler.CloseRL"};
+  ButtonRef leapTab_{"UIHandler.QJTab"};
+  ButtonRef askLeap_{"PrestigeHandler.AskLeap"};
+  ButtonRef confirmLeap_{"ConfirmDialog.Confirm"};
   std::vector<Upgrade> upgrades_;
   std::uint64_t generation_ = ~std::uint64_t{0};
   engine::Slider* thrust_ = nullptr;
