@@ -37,7 +37,7 @@ void AdHandler::AdCheck() {
 }
 
 void AdHandler::ButtonUpdate() {
-  auto stuff = services::StorageService::Stuff();
+  const auto& stuff = services::StorageService::Stuff();
   if (!stuff->IsAdActive()) {
     LONGHAUL_WIRED(openAdMenuButton).interactable = true;
     return;

@@ -25,7 +25,7 @@ void BalanceManager::Start() {
 void BalanceManager::OnDestroy() { hub_.Clear(); }
 
 void BalanceManager::UpdateUI() {
-  auto m = services::StorageService::Money();
+  const auto& m = services::StorageService::Money();
   core::ShowNotation(LONGHAUL_WIRED(moneyText), m->Money(), "F1");
   core::ShowNotation(LONGHAUL_WIRED(liesText), m->Lies(), "F1");
   core::ShowNotation(LONGHAUL_WIRED(fearText), m->Fear(), "F1");

@@ -40,7 +40,7 @@ void BuyModule::ClickOnModuleButton() {
 }
 
 void BuyModule::GetMaxUpgrades() {
-  auto m = services::StorageService::Money();
+  const auto& m = services::StorageService::Money();
   maxAvailableButton = buttonCount_(m->Money(), m->ButtonLevel(), kCountBasePrice);
   maxAvailableAss = assistantCount_(m->Money(), m->AssistantCount(), kCountBasePrice);
 }

@@ -16,7 +16,7 @@ namespace longhaul::clicker {
 double PrestigeController::PrestigeBonusFor(double moneyStolen) { return std::pow(moneyStolen / 100000, 0.25); }
 
 void PrestigeController::Update() {
-  auto p = services::StorageService::Prestige();
+  const auto& p = services::StorageService::Prestige();
   prestigeBonus = PrestigeBonusFor(p->MoneyStolen());
   core::ShowNotation(LONGHAUL_WIRED(prestigeText), prestigeBonus, "F3", "x");
   core::ShowWritten<&core::AppendGeneral>(LONGHAUL_WIRED(globalValueText), p->PrestigeMult());

@@ -4,12 +4,6 @@
 
 namespace longhaul::core {
 
-namespace {
-
-PlayerSettingsStore* g_published = nullptr;
-
-}  // namespace
-
 int PlayerSettings::NextAutosaveChoice() const {
   for (int choice : kAutosaveChoices)
     if (choice > autosaveSeconds) return choice;
@@ -26,7 +20,7 @@ NotationStyle PlayerSettings::NextNotation() const {
 }
 
 PlayerSettingsStore::~PlayerSettingsStore() {
-  if (g_published == this) g_published = nullptr;
+  if (published_ == this) published_ = nullptr;
 }
 
 void PlayerSettingsStore::Change(const std::function<void(PlayerSettings&)>& edit) {
@@ -50,12 +44,13 @@ void PlayerSettingsStore::Unsubscribe(std::size_t handle) {
   std::erase_if(listeners_, [handle](const auto& entry) { return entry.first == handle; });
 }
 
-PlayerSettingsStore& PlayerSettingsStore::Current() {
-  if (g_published) return *g_published;
+constinit PlayerSettingsStore* PlayerSettingsStore::published_ = nullptr;
+
+PlayerSettingsStore& PlayerSettingsStore::Defaults() {
   static PlayerSettingsStore defaults;
   return defaults;
 }
 
-void PlayerSettingsStore::Publish(PlayerSettingsStore* store) { g_published = store; }
+void PlayerSettingsStore::Publish(PlayerSettingsStore* store) { published_ = store; }
 
 }  // namespace longhaul::core

@@ -63,11 +63,15 @@ class PlayerSettingsStore {
 
   // The settings of the game that runs now, which the rules read: the published store, else a
   // store of defaults of the process's own (tests of a single rule, tools without a host).
-  static PlayerSettingsStore& Current();
+  // Inline, as every readout in notation asks for the style it is written in.
+  static PlayerSettingsStore& Current() { return published_ != nullptr ? *published_ : Defaults(); }
   // The owner publishes its store while it lives and withdraws it (nullptr) when it goes.
   static void Publish(PlayerSettingsStore* store);
 
  private:
+  static PlayerSettingsStore& Defaults();
+  static PlayerSettingsStore* published_;
+
   PlayerSettings settings_;
   std::vector<std::pair<std::size_t, Listener>> listeners_;
   std::size_t nextHandle_ = 1;

@@ -21,7 +21,7 @@ void CarBalanceManager::Start() {
 void CarBalanceManager::Update() { UpdateUI(); }
 
 void CarBalanceManager::UpdateUI() {
-  auto m = services::StorageService::Money();
+  const auto& m = services::StorageService::Money();
   core::ShowFixed(LONGHAUL_WIRED(distanceText), m->Distance() / 1000, 1, "", "<size=70%>KM</size>");
   core::ShowNotation(LONGHAUL_WIRED(moneyText), m->Money(), "F0", "$");
   core::ShowFixed(LONGHAUL_WIRED(fuelText), static_cast<double>(m->Fuel()), 1, "", " L");

@@ -70,7 +70,7 @@ void CarManager::Update() {
 
 void CarManager::GasApplied() {
   if (fuelEmpty || !gasIsOn) return;
-  auto money = services::StorageService::Money();
+  const auto& money = services::StorageService::Money();
   const float maxSpeed = money->MaxSpeed();
   // The test reads the recorded speed before the push, so one frame's push may carry the car
   // past the top speed; the push grows with the speed itself.
@@ -87,15 +87,15 @@ void CarManager::BrakeApplied() {
     return;
   }
   light.SetActive(true);
-  auto money = services::StorageService::Money();
+  const auto& money = services::StorageService::Money();
   speed = core::KeepNumber(speed, speed - money->BrakeAccel() * engine().time().deltaTime);
   money->SetSpeed(speed);
 }
 
 void CarManager::FuelProcess() {
   const float dt = engine().time().deltaTime;
-  auto money = services::StorageService::Money();
-  auto offline = services::StorageService::Offline();
+  const auto& money = services::StorageService::Money();
+  const auto& offline = services::StorageService::Offline();
   LONGHAUL_WIRED(fuelBar).SetFillAmount(static_cast<float>(money->Fuel() / money->FuelVolume()));
 
   if (money->Fuel() > 0) {
@@ -119,7 +119,7 @@ void CarManager::FuelProcess() {
 
 void CarManager::GetMoneyForDistance() {
   const float dt = engine().time().deltaTime;
-  auto money = services::StorageService::Money();
+  const auto& money = services::StorageService::Money();
   if (money->MoneyDistance() < 1000) {
     money->SetMoneyDistance(core::KeepNumber(money->MoneyDistance(), money->MoneyDistance() + static_cast<double>(speed * dt)));
     LONGHAUL_WIRED(mileBalanceBar)
@@ -133,7 +133,7 @@ void CarManager::GetMoneyForDistance() {
 }
 
 void CarManager::GetGoalDistance() {
-  auto money = services::StorageService::Money();
+  const auto& money = services::StorageService::Money();
   money->SetGoalDistance(core::KeepNumber(money->GoalDistance(),
                                           money->GoalDistance() + static_cast<double>(speed * engine().time().deltaTime)));
 }

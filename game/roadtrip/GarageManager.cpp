@@ -43,7 +43,7 @@ void GarageManager::Update() {
 }
 
 void GarageManager::CheckAvailable() {
-  auto m = services::StorageService::Money();
+  const auto& m = services::StorageService::Money();
   const double money = m->Money();
   LONGHAUL_WIRED(upgradeMoney).interactable = money >= m->UpgradeMoneyDistance();
   LONGHAUL_WIRED(upgradeMS).interactable = money >= m->UpgradeMaxSpeed();
@@ -71,7 +71,7 @@ void GarageManager::SetTexts() {
 }
 
 void GarageManager::SetInfoText() {
-  auto m = services::StorageService::Money();
+  const auto& m = services::StorageService::Money();
   core::ShowFixed(LONGHAUL_WIRED(MaxSpeedText), static_cast<double>(m->MaxSpeed() * 3.6f), 1, "", "\nkm/h");
   core::ShowFixed(LONGHAUL_WIRED(cashForDistanceText), m->CashForDistance(), 1, "$");
   // Only the top speed is converted in single precision; these two readouts convert in double.
@@ -124,7 +124,7 @@ void GarageManager::GasPumpTrigger(bool toggle) {
 }
 
 void GarageManager::GasPumpIsOn() {
-  auto m = services::StorageService::Money();
+  const auto& m = services::StorageService::Money();
   const float dt = engine().time().deltaTime;
   if (m->FuelVolume() > static_cast<double>(m->Fuel()) && _pumpIsOn && m->Money() >= 1) {
     m->SetFuel(m->Fuel() + dt);

@@ -28,12 +28,12 @@ const RouteGoal& RouteManager::Goal(long long index) const {
 
 void RouteManager::Update() {
   CheckForGoal();
-  auto money = services::StorageService::Money();
+  const auto& money = services::StorageService::Money();
   const RouteGoal& goal = Goal(money->CurrentGoal());
   const double left = goal.distance - money->GoalDistance();
   core::ShowFixed(LONGHAUL_WIRED(GoalDistanceText), left / 1000, 1, "", "<size=70%>KM</size>");
   const float speed = CarManager::instance ? CarManager::instance->speed : 0.0f;
-  auto stuff = services::StorageService::Stuff();
+  const auto& stuff = services::StorageService::Stuff();
   stuff->SetTimeToGoal(core::KeepNumber(stuff->TimeToGoal(), left / static_cast<double>(speed)));
 }
 

@@ -49,7 +49,7 @@ void GoalHandler::UpdateUI() {
 }
 
 void GoalHandler::CheckBigGoalIndex() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   if (!(s->Distance() >= Row(s->BigGoal()).distance)) return;
   // Past the last chapter there is no next one to move to.
   if (s->BigGoal() >= LastIndex()) return;
@@ -59,7 +59,7 @@ void GoalHandler::CheckBigGoalIndex() {
 }
 
 void GoalHandler::BigGoalBar() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   const Goals& row = Row(s->BigGoal());
   engine::Image& bar = LONGHAUL_WIRED(progressBar);
   if (s->BigGoal() >= LastIndex() && s->Distance() >= row.distance) {

@@ -78,7 +78,7 @@ void LabHandler::UpgradeResearchLab() {
 void LabHandler::UpgradeNewEngine() {}
 
 void LabHandler::UpdateUI() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   core::ShowNotation(LONGHAUL_WIRED(engineCost), s->EngineCost(), "F0");
   core::ShowNotation(LONGHAUL_WIRED(gatherCost), s->GatherCost(), "F0");
   core::ShowNotation(LONGHAUL_WIRED(fuelCost), s->FuelCost(), "F0");
@@ -95,7 +95,7 @@ void LabHandler::UpdateUI() {
 
 // Stricter than the purchase: a price equal to the points owned leaves its button off.
 void LabHandler::ButtonRestraints() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   const double rp = s->ResearchPoints();
   LONGHAUL_WIRED(upgradeEngineButton).interactable = s->EngineCost() < rp;
   LONGHAUL_WIRED(upgradeGatherButton).interactable = s->GatherCost() < rp;

@@ -93,7 +93,7 @@ void QuestHandler::MissionSetup(int missionType) {
 }
 
 void QuestHandler::MissionCompleteCheck() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   if (s->QuestCurrent() >= s->QuestAmount()) {
     isMissionComplete = true;
     // Progress never shows above the target.
@@ -108,7 +108,7 @@ void QuestHandler::MissionCompleteCheck() {
 }
 
 void QuestHandler::ProcessMissionDisplay(int missionType) {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   if (s->MissionType() != missionType) return;
   core::ShowNotation(LONGHAUL_WIRED(questGoalText), s->QuestAmount(), "F0");
   core::ShowNotation(LONGHAUL_WIRED(progressGoalText), s->QuestCurrent(), "F0");
@@ -125,7 +125,7 @@ void QuestHandler::ShowRewardRunning() {
 }
 
 void QuestHandler::CompleteMission() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   s->SetRewardTimer(kRewardSeconds);
   s->SetRewardActive(true);
   LONGHAUL_WIRED(leftThruster).color = thrusterRewardColor;
@@ -138,7 +138,7 @@ void QuestHandler::CompleteMission() {
 }
 
 void QuestHandler::ProcessMission() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   if (s->RewardActive() && s->RewardTimer() >= 0) {
     s->SetRewardTimer(s->RewardTimer() - engine().time().deltaTime);
     LONGHAUL_WIRED(thrustProgressBar).SetFillAmount(s->RewardTimer() / kRewardSeconds);

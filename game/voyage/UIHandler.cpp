@@ -69,7 +69,7 @@ void UIHandler::SliderControl() {
 }
 
 void UIHandler::CollectSource() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   const float t = Thrust();
   const float share = (1.0f - t) + 1.0f;
   const double gathered = s->GatherBonus() * static_cast<double>(share);
@@ -79,7 +79,7 @@ void UIHandler::CollectSource() {
 }
 
 void UIHandler::UpdateUI() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   core::ShowNotation(LONGHAUL_WIRED(sourceText), s->Source(), "F0");
   core::ShowNotation(LONGHAUL_WIRED(distanceText), s->Distance(), "F0");
   core::ShowNotation(LONGHAUL_WIRED(rpText), s->ResearchPoints(), "F0");
@@ -91,7 +91,7 @@ void UIHandler::UpdateUI() {
 }
 
 void UIHandler::SourceBarMethod() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   engine::Image& bar = LONGHAUL_WIRED(sourceProgressBar);
   // A batch size of 0 or less (a damaged record) would divide by zero; no batch can fill.
   if (!(s->SourceUsed() > 0)) {
@@ -103,18 +103,18 @@ void UIHandler::SourceBarMethod() {
 }
 
 double UIHandler::Speed() const {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   const double t = static_cast<double>(Thrust());
   return s->QuestMult() * 0.95 * s->EngineBonus() * s->AdMult() * t + s->EngineBonus() * 0.05;
 }
 
 double UIHandler::ResearchRate() const {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   return s->ResearchBonus() * s->QuestMult() * s->AdMult() * s->PrestigeBonus();
 }
 
 void UIHandler::CalculateDistance() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   const double speed = Speed();
   const double travelled = speed * static_cast<double>(DeltaTime());
   s->SetDistance(core::KeepNumber(s->Distance(), s->Distance() + travelled));
@@ -126,13 +126,13 @@ void UIHandler::CalculateDistance() {
 }
 
 void UIHandler::CalculateMissionDistance() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   if (s->MissionType() != 0) return;
   s->SetQuestCurrent(core::KeepNumber(s->QuestCurrent(), s->QuestCurrent() + Speed() * static_cast<double>(DeltaTime())));
 }
 
 void UIHandler::CalculateRP() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   const double rate = ResearchRate();
   const double dt = static_cast<double>(DeltaTime());
   if (!s->RewardActive()) {
@@ -149,7 +149,7 @@ void UIHandler::CalculateRP() {
 }
 
 void UIHandler::CalculateMissionRP() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   if (s->MissionType() != 1) return;
   const double rate = ResearchRate();
   const double dt = static_cast<double>(DeltaTime());
@@ -159,7 +159,7 @@ void UIHandler::CalculateMissionRP() {
 }
 
 void UIHandler::GenerateFuel() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   // A batch size of 0 or less (a damaged record) would hand out fuel for no source.
   if (s->SourceUsed() > 0 && s->Source() >= s->SourceUsed() && !isFuelConverting) {
     _fuelTimer = kBatchSeconds;
@@ -169,7 +169,7 @@ void UIHandler::GenerateFuel() {
 }
 
 void UIHandler::ConvertFuel() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   if (_fuelTimer > 0) {
     isFuelConverting = true;
     const float dt = DeltaTime();
@@ -187,7 +187,7 @@ void UIHandler::ConvertFuel() {
 }
 
 void UIHandler::FuelBurn() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   const double t = static_cast<double>(Thrust());
   if (s->Fuel() > 0) {
     const double dt = static_cast<double>(DeltaTime());
@@ -202,7 +202,7 @@ void UIHandler::FuelBurn() {
 }
 
 void UIHandler::FuelBurnMission() {
-  auto s = StorageService::Stuff();
+  const auto& s = StorageService::Stuff();
   if (s->MissionType() != 2 || !(s->Fuel() > 0)) return;
   const double t = static_cast<double>(Thrust());
   s->SetQuestCurrent(
