@@ -41,7 +41,14 @@ class FakePlatform final : public Platform {
     return painter;
   }
   void EndFrame() override {}
-  std::optional<std::string> ClipboardText() override { return clipboard; }
+  // The shell that asks; without one, the answer waits in `asked` as a browser's would.
+  frontend::Shell* shell = nullptr;
+  int asked = 0, chosen = 0;
+  void AskForClipboardText() override {
+    ++asked;
+    if (shell) shell->Pasted(clipboard.value_or(""));
+  }
+  void ChooseFile() override { ++chosen; }
   bool SetClipboardText(const std::string& text, std::string&) override {
     clipboard = text;
     return true;
@@ -73,8 +80,11 @@ class FakePlatform final : public Platform {
 // script plays the window.
 class ShellGame {
  public:
-  explicit ShellGame(bool autosave = false)
-      : host_(Options(folder_, autosave)), shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state", std::nullopt}) {}
+  explicit ShellGame(bool autosave = false, bool saveFileRow = false)
+      : host_(Options(folder_, autosave)),
+        shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state", std::nullopt, saveFileRow}) {
+    platform.shell = &shell_;
+  }
 
   json Run(const json& command) { return host_.commands().Execute(command); }
   void Expect(const json& command) {
