@@ -131,7 +131,7 @@ TEST(WebAppTest, AHiddenStretchIsRunInTenthsOfASecondSpreadOverFrames) {
 
   // Beyond the longest stretch, the first part is run and the rest is not.
   p.app.Visibility(false, 0);
-  p.app.Visibility(true, WebApp::kMaxCatchUpSeconds * 3);
+  p.app.Visibility(true, Shell::kMaxCatchUpSeconds * 3);
   p.app.Frame(1.0f / 60, 1);
   EXPECT_LE(p.app.catchUpProgress(), 1.0f / 3);
 }
