@@ -5,28 +5,18 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { GAS, close, frames, key, launch, open, press as hold, siteDir, startServer, stopServer, toPage } from './helpers.mjs';
+import { GAS, allowClipboard, close, frames, key, launch, open, press as hold, pressNamed as press, siteDir, startServer,
+  stopServer } from './helpers.mjs';
 
 const shots = process.env.LONGHAUL_SCREENSHOTS || path.resolve(siteDir, '..', 'screenshots');
 let server;
 before(async () => { server = await startServer(); });
 after(async () => { await stopServer(server); });
 
-// Presses what the game drew under this caption or path, with the mouse, as a player would.
-async function press(page, nameOrPath) {
-  await frames(page, 2);
-  const box = await page.evaluate((n) => longhaul.boxOf(n), nameOrPath);
-  assert.ok(box, `${nameOrPath} is drawn`);
-  const at = await toPage(page, box.x + box.w / 2, box.y + box.h / 2);
-  await page.mouse.click(at.x, at.y);
-  await frames(page, 4);
-}
-
 test('copy, reset and paste bring the game back; a damaged text is refused', async () => {
   const browser = await launch();
   try {
-    await browser.defaultBrowserContext().overridePermissions(server.url.replace(/\/$/, ''),
-      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await allowClipboard(browser, server.url);
     const page = await open(browser, server.url);
     await key(page, 'Escape');
     await hold(page, GAS, 1500);
@@ -78,6 +68,13 @@ test('copy, reset and paste bring the game back; a damaged text is refused', asy
       };
     }));
     assert.ok(points >= 2, `${points} restore point files stored`);
+    // And the settings list them, newest first.
+    await key(page, 'Escape');  // the welcome back of the pasted game
+    await press(page, '//SettingsButton');
+    await frames(page, 30);
+    await press(page, 'Restore points');
+    assert.ok(await page.evaluate(() => longhaul.boxOf('Restore point 2')), 'the reset and the paste are listed');
+    await page.screenshot({ path: path.join(shots, 'restore-points.png') });
   } finally {
     await close(browser);
   }
