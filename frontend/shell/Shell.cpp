@@ -348,7 +348,7 @@ void Shell::Background(bool hidden, double missedSeconds) {
   catchUpTotal_ = catchUpLeft_;
   if (missedSeconds > kMaxCatchUpSeconds)
     Log("The game ran no frames for " + std::to_string(static_cast<long long>(missedSeconds)) + " s; the first " +
-        std::to_string(static_cast<long long>(kMaxCatchUpSeconds)) + " s are run again");
+        std::to_string(static_cast<long long>(kMaxCatchUpSeconds)) + " s are caught up, the rest is time away");
   // The game comes back once it has caught up; with nothing to run, at once, as a window
   // restored within a tenth of a second does.
   if (catchUpLeft_ == 0) host_.Pause(false);
