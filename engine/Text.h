@@ -48,11 +48,12 @@ class LabelString {
     if (this != &other) Set(other.str());
     return *this;
   }
-  LabelString& operator=(std::string text) {
+  LabelString& operator=(std::string&& text) {
     write_ = nullptr;
     text_ = std::move(text);
     return *this;
   }
+  LabelString& operator=(const std::string& text) { return Set(text); }
   LabelString& operator=(const char* text) { return Set(text); }
   LabelString& operator=(std::string_view text) { return Set(text); }
 

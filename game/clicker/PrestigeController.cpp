@@ -17,7 +17,12 @@ double PrestigeController::PrestigeBonusFor(double moneyStolen) { return std::po
 
 void PrestigeController::Update() {
   const auto& p = services::StorageService::Prestige();
-  prestigeBonus = PrestigeBonusFor(p->MoneyStolen());
+  const double stolen = p->MoneyStolen();
+  if (!bonusKnown_ || !(stolen == bonusFrom_)) {
+    prestigeBonus = PrestigeBonusFor(stolen);
+    bonusFrom_ = stolen;
+    bonusKnown_ = true;
+  }
   core::ShowNotation(LONGHAUL_WIRED(prestigeText), prestigeBonus, "F3", "x");
   core::ShowWritten<&core::AppendGeneral>(LONGHAUL_WIRED(globalValueText), p->PrestigeMult());
   LONGHAUL_WIRED(prestigeButton).interactable = prestigeBonus >= p->PrestigeMult();

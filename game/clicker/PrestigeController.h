@@ -29,6 +29,11 @@ class PrestigeController final : public engine::Component {
   engine::Button* prestigeButton = nullptr;
   engine::Text* prestigeText = nullptr;
   engine::Text* globalValueText = nullptr;
+
+ private:
+  // The bonus is worked out every frame from a total that moves only with a tap or a sale.
+  bool bonusKnown_ = false;
+  double bonusFrom_ = 0;
 };
 
 }  // namespace longhaul::clicker

@@ -197,7 +197,7 @@ void UIHandler::FuelBurn() {
   if (s->Fuel() <= 0) {
     s->SetFuel(0);
     LONGHAUL_WIRED(energySlider).SetValue(0);
-    LONGHAUL_WIRED(fuelPerSecText).Compose([](std::string& text) { text.push_back('0'); });
+    LONGHAUL_WIRED(fuelPerSecText).text = "0";
   }
 }
 

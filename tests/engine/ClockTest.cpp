@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace longhaul::engine {
@@ -25,6 +27,21 @@ TEST(FakeClock, AdvancingStopsAtTheEndsOfWhatTheTimeCanCountInsteadOfWrapping) {
   const UtcTime before = clock.UtcNow();
   clock.AdvanceSeconds(std::numeric_limits<double>::quiet_NaN());
   EXPECT_EQ(clock.UtcNow(), before);
+}
+
+// A run's frames step by the same time again and again, and now and then by another: each step
+// is the rounded nanoseconds of that step, whatever came before.
+TEST(FakeClock, RepeatedAndChangingStepsEachAddTheirRoundedNanoseconds) {
+  const UtcTime start{std::chrono::nanoseconds(1'800'000'000'123'456'789)};
+  FakeClock clock(start);
+  std::int64_t expected = start.time_since_epoch().count();
+  const double steps[] = {static_cast<double>(0.0166667f), static_cast<double>(0.0166667f), 0.1, 0.1, 2.5e-10,
+                          -0.0166667, 0.0, -0.0, 1e9, -1e9, 0.0166667};
+  for (const double step : steps) {
+    clock.AdvanceSeconds(step);
+    expected += static_cast<std::int64_t>(std::roundl(static_cast<long double>(step) * 1e9L));
+    EXPECT_EQ(clock.UtcNow().time_since_epoch().count(), expected) << step;
+  }
 }
 
 }  // namespace
