@@ -103,6 +103,30 @@ TEST_F(EngineTest, InactiveObjectStartsOnTheFirstFrameItIsActive) {
   EXPECT_THAT(Take(), ElementsAre("A.Start", "A.Update"));
 }
 
+// Frames in which nothing becomes active start nothing; a child shown with its parent starts on
+// the next frame, as does one shown by another component's update.
+TEST_F(EngineTest, ChildrenShownWithTheirParentOrByAnUpdateStartOnTheNextFrame) {
+  engine.RegisterScene(0, [this](Scene& s) {
+    GameObject& box = s.CreateObject("Box");
+    box.AddChild("Inner").AddComponent<Probe>(journal, "Inner");
+    box.SetActive(false);
+    GameObject& later = s.CreateObject("Later");
+    later.AddComponent<Probe>(journal, "Later");
+    later.SetActive(false);
+  });
+  engine.LoadSceneNow(0);
+  for (int i = 0; i < 3; ++i) engine.Frame(0.1f);
+  Take();
+  engine.scene()->FindByPath("Box")->SetActive(true);
+  engine.Frame(0.1f);
+  EXPECT_THAT(Take(), ElementsAre("Inner.Start", "Inner.Update"));
+  ProbeOf("Box/Inner").onUpdate = [this] { engine.scene()->FindByPath("Later")->SetActive(true); };
+  engine.Frame(0.1f);
+  EXPECT_THAT(Take(), ElementsAre("Inner.Update"));
+  engine.Frame(0.1f);
+  EXPECT_THAT(Take(), ElementsAre("Later.Start", "Inner.Update", "Later.Update"));
+}
+
 TEST_F(EngineTest, DeactivatingRunsOnDisableOfTheSubtreeThatWasActive) {
   engine.RegisterScene(0, [this](Scene& s) {
     GameObject& top = s.CreateObject("Top");

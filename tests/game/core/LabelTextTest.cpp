@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +38,20 @@ TEST(LabelText, AReadoutReadsAsTheTextOfItsLastAmount) {
   copy.text = label.text;
   ShowFixed(label, 5, 0);
   EXPECT_EQ(copy.text, "4");
+}
+
+// A level reads as std::to_string writes it after its fixed text, and offers no amount to a
+// tooltip, as a text set as it is offers none.
+TEST(LabelText, ALevelReadsAsItsWholeNumberAndIsNoAmount) {
+  engine::Text label;
+  for (const std::int32_t level : {0, 7, -3, 2147483647, -2147483647 - 1}) {
+    ShowWhole(label, level, "Lvl. ");
+    EXPECT_EQ(label.text, "Lvl. " + std::to_string(level));
+    EXPECT_FALSE(label.text.amount()) << level;
+  }
+  ShowFixed(label, 7, 0, "Lvl. ");
+  EXPECT_EQ(label.text, "Lvl. 7");
+  EXPECT_TRUE(label.text.amount()) << "the same text as an amount is one";
 }
 
 void UseStyle(NotationStyle style) {
