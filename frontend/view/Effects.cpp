@@ -68,6 +68,9 @@ void Effects::Update(const engine::Scene& scene, float dt) {
   if (scene.serial() != sceneSerial_) {
     // A new scene (a reset, a prestige): nothing of the old one's objects carries over, even
     // where a new object sits at an old one's address.
+    leapCheckFrames_ = sceneSerial_ != 0 ? 10 : 0;
+    leapBonusBefore_ = leapBonus_;
+    leapOfferedBefore_ = leapOffered_;
     sceneSerial_ = scene.serial();
     plays_.clear();
     anims_.clear();
@@ -116,6 +119,7 @@ void Effects::Update(const engine::Scene& scene, float dt) {
     WatchLabels(*o);
   }
   if (!sawRoad) haveRoad_ = false;
+  if (leapCheckFrames_ > 0) --leapCheckFrames_;
   humOn_ = hum;
   std::erase_if(plays_, [&](const auto& e) { return !players.contains(e.first); });
   std::erase_if(anims_, [&](const auto& e) { return !live.contains(e.first); });
@@ -217,25 +221,62 @@ void Effects::Trigger(const engine::FeedbackPlayer& player, const engine::GameOb
   }
 }
 
+namespace {
+
+const engine::GameObject& CanvasOf(const engine::GameObject& object) {
+  const engine::GameObject* canvas = &object;
+  while (canvas->parent() && canvas->parent()->parent()) canvas = canvas->parent();
+  return *canvas;
+}
+
+}  // namespace
+
+void Effects::WatchLeap(const engine::GameObject& object, const std::string& text) {
+  if (object.visual == visual::kLeapBonusAfter) {
+    leapOffered_ = PlainText(text);
+    return;
+  }
+  const std::optional<double> bonus = AmountShown(text);
+  if (!bonus) return;
+  // Only a new scene whose bonus rose to what the old one offered: a reset lowers it, the
+  // clicker's prestige keeps it, and a loaded save rarely lands on the offer.
+  if (leapCheckFrames_ > 0 && leapBonusBefore_ && *bonus > *leapBonusBefore_ && PlainText(text) == leapOfferedBefore_) {
+    banner_ = Banner{&CanvasOf(object), "Leap! Research bonus " + text, 0, Moment::Leap};
+    cues_.push_back(Cue::Whoosh);
+    cues_.push_back(Cue::Chime);
+    leapCheckFrames_ = 0;
+  }
+  leapBonus_ = bonus;
+}
+
 void Effects::WatchLabels(const engine::GameObject& object) {
   const bool money = object.visual == visual::kMoney;
   const bool goal = object.visual == visual::kGoal;
-  if (!money && !goal) return;
+  const bool level = object.visual == visual::kLevelName;
+  const bool leap = object.visual == visual::kLeapBonus || object.visual == visual::kLeapBonusAfter;
+  if (!money && !goal && !level && !leap) return;
   auto* text = object.GetComponent<engine::Text>();
   if (!text) return;
+  if (leap) return WatchLeap(object, text->text.str());
   auto it = texts_.find(&object);
   if (it == texts_.end()) {
     texts_[&object] = text->text;
     return;
   }
   if (it->second == text->text) return;
-  if (goal) {
+  if (level) {
+    // The first name a new scene writes is where the player already is.
+    const std::string reached = PlainText(text->text.str());
+    if (!PlainText(it->second).empty() && !reached.empty()) {
+      cues_.push_back(Cue::Chime);
+      Punch(&object, 0.22f);
+      banner_ = Banner{&CanvasOf(object), "Level up: " + reached, 0, Moment::LevelUp};
+    }
+  } else if (goal) {
     cues_.push_back(Cue::Chime);
     Punch(&object, 0.18f);
-    const engine::GameObject* canvas = &object;
-    while (canvas->parent() && canvas->parent()->parent()) canvas = canvas->parent();
     const std::string passed = PlainText(it->second);
-    if (!passed.empty()) banner_ = Banner{canvas, "Passed " + passed, 0};
+    if (!passed.empty()) banner_ = Banner{&CanvasOf(object), "Passed " + passed, 0};
   } else {
     const auto before = AmountShown(it->second), after = AmountShown(text->text);
     // A pay-out, not the pump's trickle or a purchase: a coin, at most a few a second.

@@ -62,12 +62,17 @@ class Effects {
   static constexpr float kFloatSeconds = 1.1f;
   const std::vector<Floater>& floaters() const { return floaters_; }
 
-  // A passed route goal or chapter: its name in a short banner on its canvas.
+  // A moment the player should not miss, in a short banner on its canvas: a passed route goal or
+  // chapter (its name), a clicker level reached (the level's name), a leap (the research bonus
+  // it gave, with a flash of the whole canvas).
+  enum class Moment { Goal, LevelUp, Leap };
   struct Banner {
     const engine::GameObject* canvas = nullptr;
     std::string text;
     float age = 0;
+    Moment moment = Moment::Goal;
   };
+  static constexpr float kFlashSeconds = 0.6f;
   static constexpr float kBannerSeconds = 2.4f;
   const std::optional<Banner>& banner() const { return banner_; }
   // A panel that slides in, while it is not open: not drawn, out of the pointer's reach, from
@@ -95,6 +100,7 @@ class Effects {
   };
   void Trigger(const engine::FeedbackPlayer& player, const engine::GameObject& target);
   void WatchLabels(const engine::GameObject& object);
+  void WatchLeap(const engine::GameObject& object, const std::string& text);
 
   std::map<const engine::FeedbackPlayer*, int> plays_;
   std::map<const engine::GameObject*, Anim> anims_;
@@ -111,6 +117,10 @@ class Effects {
   std::vector<Floater> floaters_;
   std::optional<double> lastMoney_;
   std::optional<Banner> banner_;
+  // A leap loads the scene again: the bonus the new scene shows is the one the old scene offered.
+  std::optional<double> leapBonus_, leapBonusBefore_;
+  std::string leapOffered_, leapOfferedBefore_;
+  int leapCheckFrames_ = 0;  // a new scene's first frames, while its handler writes the bonus
   bool humOn_ = false;
   float roadSpeed_ = 0;
   float lastRoadU_ = 0;

@@ -8,6 +8,8 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "frontend/view/Effects.h"
+#include "frontend/view/RichText.h"
+#include "tests/support/SceneQueries.h"
 
 namespace longhaul::testing {
 namespace {
@@ -120,6 +122,70 @@ TEST(Effects, APassedGoalChimesAndShowsItsNameInABannerForAMoment) {
   EXPECT_TRUE(Has(effects.TakeCues(), frontend::Cue::Chime));
   for (int i = 0; i < 30; ++i) effects.Update(*engine.scene(), 0.1f);
   EXPECT_FALSE(effects.banner());
+}
+
+}  // namespace
+}  // namespace longhaul::testing
+
+
+namespace longhaul::testing {
+namespace {
+
+// Frames of the real scene, each seen by the window's effects as the window sees them.
+void Watch(SceneSession& s, frontend::Effects& fx, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    s.Frames(1);
+    fx.Update(*s.engine().scene(), 1.0f / 60);
+  }
+}
+
+TEST(Effects, AClickerLevelUpAndALeapEachGetTheirMomentAndAPrestigeOrTheFirstSightDoNot) {
+  SceneSession s;
+  frontend::Effects fx;
+  Watch(s, fx, 3);
+  EXPECT_FALSE(fx.banner()) << "the level and the bonus a new game opens on are no news";
+
+  s.Set("ModelPrestige._moneyStolen", 60);
+  s.Click("Clicker/Finance/MoneyTap");
+  Watch(s, fx, 2);
+  s.Click("Clicker/BalanceCard/NextLevelButton");
+  Watch(s, fx, 2);
+  ASSERT_TRUE(fx.banner());
+  EXPECT_EQ(fx.banner()->moment, frontend::Effects::Moment::LevelUp);
+  EXPECT_EQ(fx.banner()->text, "Level up: Purse Snatcher");
+  EXPECT_EQ(fx.banner()->canvas, s.engine().scene()->FindByPath("Clicker"));
+  EXPECT_TRUE(Has(fx.TakeCues(), Cue::Chime));
+  Watch(s, fx, 200);
+  ASSERT_FALSE(fx.banner());
+
+  // The leap loads the scene again with the bonus it offered.
+  s.Set("ModelStuff._distance", 60'000'000);
+  s.Set("ModelStuff._lifeTimeDistance", 9e10);
+  Watch(s, fx, 2);
+  s.Click("Voyage/Readouts/LabButton");
+  Watch(s, fx, 2);
+  s.Click("Voyage/LabMenu/LeapTab");
+  Watch(s, fx, 2);
+  s.Click("Voyage/LabMenu/LeapGroup/LeapButton");
+  Watch(s, fx, 2);
+  s.Click("Overlay/ConfirmDialog/ConfirmButton");
+  Watch(s, fx, 5);
+  ASSERT_TRUE(fx.banner());
+  EXPECT_EQ(fx.banner()->moment, frontend::Effects::Moment::Leap);
+  EXPECT_EQ(frontend::PlainText(fx.banner()->text), "Leap! Research bonus 3.10 K%");
+  EXPECT_EQ(fx.banner()->canvas, s.engine().scene()->FindByPath("Voyage"));
+  Watch(s, fx, 200);
+  ASSERT_FALSE(fx.banner());
+
+  // The clicker's prestige loads the scene too, and keeps the research bonus: no leap.
+  s.Set("ModelPrestige._moneyStolen", 1e6);
+  Watch(s, fx, 2);
+  s.Click("Clicker/PrestigeCard/PrestigeButton");
+  Watch(s, fx, 2);
+  s.Click("Overlay/ConfirmDialog/ConfirmButton");
+  Watch(s, fx, 20);
+  EXPECT_EQ(s.Get("ModelPrestige._level"), 0) << "the prestige went through";
+  EXPECT_FALSE(fx.banner());
 }
 
 }  // namespace
