@@ -40,6 +40,7 @@ constexpr std::string_view kGoal = "goal";                   // a goal's name: a
 constexpr std::string_view kLevelName = "level-name";        // the clicker level's name: a moment when it rises
 constexpr std::string_view kLeapBonus = "leap-bonus";        // the research bonus now: a moment when a leap raises it
 constexpr std::string_view kLeapBonusAfter = "leap-bonus-after";  // the bonus a leap would give now
+constexpr std::string_view kShipSpeed = "ship-speed";        // the ship's speed: the stars stream past with it
 constexpr std::string_view kSettingsPanel = "settings-panel";  // the window adds its own settings rows
 constexpr std::string_view kDebugPanel = "debug-panel";      // the window adds its frame times
 constexpr std::string_view kCheckbox = "checkbox";            // a toggle drawn as a box and its caption

@@ -86,6 +86,7 @@ void Effects::Update(const engine::Scene& scene, float dt) {
   std::set<const engine::FeedbackPlayer*> players;
   bool hum = false;
   bool sawRoad = false;
+  std::optional<double> shipSpeed;
   for (engine::GameObject* o : scene.Objects()) {
     live.insert(o);
     for (const auto& c : o->components()) {
@@ -116,8 +117,13 @@ void Effects::Update(const engine::Scene& scene, float dt) {
         haveRoad_ = std::isfinite(u);
       }
     }
+    if (o->visual == visual::kShipSpeed)
+      if (auto* text = o->GetComponent<engine::Text>()) shipSpeed = AmountShown(text->text.str());
     WatchLabels(*o);
   }
+  // Eased, so a boost or an empty tank changes the stream over a moment, not in a jump.
+  starRate_ += (StarRate(shipSpeed.value_or(0)) - starRate_) * std::min(1.0f, dt * 3);
+  starTravel_ = std::fmod(starTravel_ + static_cast<double>(starRate_ * dt), 1.0);
   if (!sawRoad) haveRoad_ = false;
   if (leapCheckFrames_ > 0) --leapCheckFrames_;
   humOn_ = hum;
@@ -164,6 +170,11 @@ void Effects::Update(const engine::Scene& scene, float dt) {
     return a.slide < 0 && a.punch <= 0 && a.pop < 0 && std::fabs(a.tilt) < 0.01f && std::fabs(a.tiltVelocity) < 0.01f &&
            a.flash <= 0 && a.shake <= 0;
   });
+}
+
+float Effects::StarRate(double kmPerSecond) {
+  const double v = std::isfinite(kmPerSecond) ? std::clamp(kmPerSecond, 0.0, 1e300) : 0.0;
+  return static_cast<float>(0.004 + 0.05 * std::min(std::log2(1 + v), 14.0));
 }
 
 std::span<const std::string_view> Effects::Known() {

@@ -86,6 +86,11 @@ class Effects {
   bool engineHumOn() const { return humOn_; }
   // 0 standing .. about 1 at a brisk drive, from how fast the road scrolls.
   float roadSpeed() const { return roadSpeed_; }
+  // How far the stars behind the ship have streamed, in star-picture tiles (0..1, wrapping):
+  // faster as the ship flies faster, by the speed's order of magnitude.
+  float starTravel() const { return static_cast<float>(starTravel_); }
+  // Tiles a second that the stars stream at a ship's speed in km/s.
+  static float StarRate(double kmPerSecond);
 
  private:
   struct Anim {
@@ -123,6 +128,8 @@ class Effects {
   int leapCheckFrames_ = 0;  // a new scene's first frames, while its handler writes the bonus
   bool humOn_ = false;
   float roadSpeed_ = 0;
+  double starTravel_ = 0;
+  float starRate_ = 0;
   float lastRoadU_ = 0;
   bool haveRoad_ = false;
   double clock_ = 0;

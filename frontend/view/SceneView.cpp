@@ -197,6 +197,7 @@ const Look kLooks[] = {
     {visual::kLevelName},
     {visual::kLeapBonus},
     {visual::kLeapBonusAfter},
+    {visual::kShipSpeed},
     {visual::kSettingsPanel},
     {visual::kDebugPanel},
     {visual::kCheckbox},

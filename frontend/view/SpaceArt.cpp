@@ -48,19 +48,20 @@ ImageId Stars(ArtContext& ctx) {
 void SpaceArt::Background(ArtContext& ctx, Box canvas) {
   Painter& p = ctx.painter;
   const ImageId stars = Stars(ctx);
-  // The deep sky, a faint nebula and two layers of stars drifting apart: one opaque picture,
-  // drawn again four times a second as the stars drift by about a pixel.
-  const double steps = std::floor(ctx.time * 4);
-  const float drift = static_cast<float>(steps / 4) * 0.004f;
-  p.DrawPicture({"space-sky", static_cast<std::uint64_t>(std::max(0.0, steps))}, canvas, [canvas, stars, drift](Painter& q) {
+  // The deep sky and a faint nebula: one opaque picture that never changes. Over it two layers
+  // of stars stream down past the ship, the near one three times as fast: two textured quads a
+  // frame, so the stream is smooth at any speed.
+  p.DrawPicture({"space-sky"}, canvas, [canvas](Painter& q) {
     q.FillGradient(canvas, 0, kSpaceTop, kSpaceBottom);
     q.FillShadow({canvas.x + canvas.w * 0.58f, canvas.y + canvas.h * 0.22f, canvas.w * 0.3f, canvas.h * 0.25f}, 200, 260,
                  Rgba{0x6A, 0x4C, 0xD8, 0x22});
     q.FillShadow({canvas.x + canvas.w * 0.52f, canvas.y + canvas.h * 0.36f, canvas.w * 0.2f, canvas.h * 0.16f}, 160, 220,
                  Rgba{0x4C, 0x8D, 0xFF, 0x1C});
-    q.DrawImage(stars, canvas, {drift, 0, canvas.w / 512, canvas.h / 512}, Rgba{255, 255, 255, 150});
-    q.DrawImage(stars, canvas, {drift * 3 + 0.37f, 0.21f, canvas.w / 700, canvas.h / 700}, Rgba{255, 255, 255, 255});
   });
+  const float travel = ctx.effects.starTravel();
+  p.DrawImage(stars, canvas, {0, 1 - travel, canvas.w / 512, canvas.h / 512}, Rgba{255, 255, 255, 150});
+  p.DrawImage(stars, canvas, {0.37f, 1.21f - std::fmod(travel * 3, 1.0f), canvas.w / 700, canvas.h / 700},
+              Rgba{255, 255, 255, 255});
   // A few stars that twinkle.
   for (int i = 0; i < 24; ++i) {
     const float tw = 0.5f + 0.5f * std::sin(static_cast<float>(ctx.time) * (1.5f + Hash(i, 9) * 2) + static_cast<float>(i));

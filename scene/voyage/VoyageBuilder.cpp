@@ -195,7 +195,9 @@ void BuildReadouts(Scene& scene, GameObject& canvas, UIHandler& handler) {
   LONGHAUL_WIRE(scene, handler, fuelProgressBar,
                 Bar(scene, card, "FuelBar", {0, row(1) + kBar, 0}, 220, palette::kGo.color(), 0));
   LONGHAUL_WIRE(scene, handler, distanceText, Readout(scene, card, "DistanceText", {110, row(2), 0}, 120, 56, "0"));
-  LONGHAUL_WIRE(scene, handler, speedText, Readout(scene, card, "SpeedText", {110, row(2) + kRate, 0}, 120, 30));
+  engine::Text& speed = Readout(scene, card, "SpeedText", {110, row(2) + kRate, 0}, 120, 30);
+  speed.gameObject().visual = visual::kShipSpeed;
+  LONGHAUL_WIRE(scene, handler, speedText, speed);
   LONGHAUL_WIRE(scene, handler, rpText, Readout(scene, card, "RPText", {110, row(3), 0}, 120, 56, "0"));
   LONGHAUL_WIRE(scene, handler, RpPerSecText, Readout(scene, card, "RpPerSec", {110, row(3) + kRate, 0}, 120, 30));
   engine::Button& open = VoyageButton(scene, card, "LabButton", {0, -330, 0}, Box(220, 45), "Research Lab", 40);

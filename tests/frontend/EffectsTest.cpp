@@ -131,6 +131,34 @@ TEST(Effects, APassedGoalChimesAndShowsItsNameInABannerForAMoment) {
 namespace longhaul::testing {
 namespace {
 
+TEST(Effects, TheStarsStreamFasterAsTheShipFliesFaster) {
+  auto streamed = [](const char* speed) {
+    engine::Engine engine;
+    engine.RegisterScene(0, [&](engine::Scene& scene) {
+      engine::GameObject& label = scene.CreateObject("Speed", &scene.CreateObject("Voyage"));
+      label.visual = "ship-speed";
+      label.AddComponent<engine::Text>().text = speed;
+    });
+    engine.LoadSceneNow(0);
+    frontend::Effects fx;
+    double travel = 0;
+    float last = 0;
+    for (int i = 0; i < 120; ++i) {
+      fx.Update(*engine.scene(), 0.01f);
+      const float now = fx.starTravel();
+      EXPECT_TRUE(now >= 0 && now < 1) << speed;
+      travel += now >= last ? now - last : now + 1 - last;
+      last = now;
+    }
+    return travel;
+  };
+  const double standing = streamed("V = 0 km/s"), slow = streamed("V = 8 km/s"), fast = streamed("V = 2.50<size=70%>K</size> km/s");
+  EXPECT_GT(standing, 0) << "the far stars drift even while the ship stands";
+  EXPECT_GT(slow, standing * 5);
+  EXPECT_GT(fast, slow * 2);
+  EXPECT_EQ(streamed("V = NaN km/s"), standing);
+}
+
 // Frames of the real scene, each seen by the window's effects as the window sees them.
 void Watch(SceneSession& s, frontend::Effects& fx, int frames) {
   for (int i = 0; i < frames; ++i) {
