@@ -296,6 +296,11 @@ void Effects::WatchLabels(const engine::GameObject& object) {
       Punch(&object, 0.14f);
       lastCoin_ = clock_;
     }
+    // Spent at a press: one purchase sound for that press, however the price is paid out.
+    if (before && after && *after < *before && clock_ - lastPress_ < 0.5) {
+      cues_.push_back(Cue::Purchase);
+      lastPress_ = -10;
+    }
   }
   it->second = text->text;
 }
@@ -306,6 +311,9 @@ void Effects::Punch(const engine::GameObject* object, float strength) {
   a.punch = strength;
   a.punchAge = 0;
   const std::string& v = object->visual;
+  const bool tapped = v == visual::kTapTarget || v == visual::kCloud || v == visual::kVan || v == visual::kSedan;
+  cues_.push_back(tapped ? Cue::Tap : Cue::Click);
+  if (!tapped) lastPress_ = clock_;
   // The money tap earns what its income label beside it says, each tap.
   const engine::GameObject* income =
       v == visual::kTapTarget && object->parent() ? object->parent()->FindChild("IncomeText") : nullptr;

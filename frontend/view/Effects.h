@@ -18,7 +18,7 @@ class Scene;
 namespace longhaul::frontend {
 
 // What a sound the window plays is for.
-enum class Cue { Click, Release, Chime, Coin, Whoosh, Tap };
+enum class Cue { Click, Release, Chime, Coin, Whoosh, Tap, Purchase };
 
 // How an object is drawn differently for a moment.
 struct ObjectFx {
@@ -45,7 +45,9 @@ class Effects {
   static std::span<const std::string_view> Known();
 
   void Update(const engine::Scene& scene, float dt);
-  // A player's tap on an object (a cloud, a button): a short punch.
+  // A player's tap on an object (a cloud, a button): a short punch, and its sound: a tap for
+  // what is there to be tapped (the clicker's targets, clouds, vehicles), a click for a button.
+  // Money that drops right after a button's press is a purchase, with a sound of its own.
   void Punch(const engine::GameObject* object, float strength = 0.12f);
 
   ObjectFx Of(const engine::GameObject* object) const;
@@ -134,6 +136,7 @@ class Effects {
   bool haveRoad_ = false;
   double clock_ = 0;
   double lastCoin_ = -10;
+  double lastPress_ = -10;
   std::uint64_t sceneSerial_ = 0;
 };
 

@@ -95,6 +95,37 @@ TEST(Effects, MoneyThatGrowsRingsACoinAndMoneySpentDoesNot) {
   }
 }
 
+TEST(Effects, ATapTapsAButtonClicksAndMoneySpentAtAPressRingsTheTillOnce) {
+  PanelScene s;
+  frontend::Effects fx;
+  engine::GameObject& target = s.scene().CreateObject("Target");
+  target.visual = "tap-target";
+  fx.Update(s.scene(), 0.016f);
+  fx.TakeCues();
+
+  fx.Punch(&target);
+  EXPECT_EQ(fx.TakeCues(), std::vector<Cue>{Cue::Tap});
+  s.money->text = "$5";
+  fx.Update(s.scene(), 0.016f);
+  EXPECT_FALSE(Has(fx.TakeCues(), Cue::Purchase)) << "a tap is no purchase";
+
+  fx.Punch(s.panel);
+  EXPECT_EQ(fx.TakeCues(), std::vector<Cue>{Cue::Click});
+  s.money->text = "$4";
+  fx.Update(s.scene(), 0.016f);
+  EXPECT_TRUE(Has(fx.TakeCues(), Cue::Purchase));
+  s.money->text = "$3";
+  fx.Update(s.scene(), 0.016f);
+  EXPECT_FALSE(Has(fx.TakeCues(), Cue::Purchase)) << "a price paid over frames (the pump) rings once";
+
+  fx.Punch(s.panel);
+  fx.Update(s.scene(), 1.0f);
+  fx.TakeCues();
+  s.money->text = "$2";
+  fx.Update(s.scene(), 0.016f);
+  EXPECT_FALSE(Has(fx.TakeCues(), Cue::Purchase)) << "money that goes long after a press is not its price";
+}
+
 }  // namespace
 }  // namespace longhaul::testing
 
