@@ -305,7 +305,7 @@ void Effects::WatchLabels(const engine::GameObject& object) {
   it->second = text->text;
 }
 
-void Effects::Punch(const engine::GameObject* object, float strength) {
+void Effects::Punch(const engine::GameObject* object, float strength, std::optional<Point> at) {
   if (!object) return;
   Anim& a = anims_[object];
   a.punch = strength;
@@ -327,6 +327,11 @@ void Effects::Punch(const engine::GameObject* object, float strength) {
   f.x = box ? box->cx() : object->position().x;
   f.y = box ? box->y : kCanvasHeight - object->position().y;
   if (incomeText) {
+    if (at && std::isfinite(at->x) && std::isfinite(at->y)) {
+      f.x = at->x;
+      f.y = at->y - 30;
+    }
+    f.onTarget = true;
     f.text = "+" + PlainText(incomeText->text.str());
     floaters_.push_back(std::move(f));
   } else if (v == visual::kCloud) {

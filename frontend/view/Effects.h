@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/view/Painter.h"
+
 namespace longhaul::engine {
 class FeedbackPlayer;
 class GameObject;
@@ -48,7 +50,8 @@ class Effects {
   // A player's tap on an object (a cloud, a button): a short punch, and its sound: a tap for
   // what is there to be tapped (the clicker's targets, clouds, vehicles), a click for a button.
   // Money that drops right after a button's press is a purchase, with a sound of its own.
-  void Punch(const engine::GameObject* object, float strength = 0.12f);
+  // `at` is where the finger lifted, on the canvas: the clicker's "+N" rises from there.
+  void Punch(const engine::GameObject* object, float strength = 0.12f, std::optional<Point> at = std::nullopt);
 
   ObjectFx Of(const engine::GameObject* object) const;
 
@@ -59,6 +62,7 @@ class Effects {
     float x = 0, y = 0;  // canvas units, y down, where it started
     std::string text;    // empty: a puff
     bool fuel = false;
+    bool onTarget = false;  // over the clicker's red target: white, to read against it
     float age = 0;
   };
   static constexpr float kFloatSeconds = 1.1f;
