@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "engine/Engine.h"
 #include "engine/FeedbackPlayer.h"
@@ -198,6 +199,14 @@ void Watch(SceneSession& s, frontend::Effects& fx, int frames) {
   }
 }
 
+// Clicks each in turn, a couple of watched frames apart, as a player would.
+void ClickInTurn(SceneSession& s, frontend::Effects& fx, std::initializer_list<const char*> paths) {
+  for (const char* path : paths) {
+    s.Click(path);
+    Watch(s, fx, 2);
+  }
+}
+
 TEST(Effects, AClickerLevelUpAndALeapEachGetTheirMomentAndAPrestigeOrTheFirstSightDoNot) {
   SceneSession s;
   frontend::Effects fx;
@@ -205,10 +214,7 @@ TEST(Effects, AClickerLevelUpAndALeapEachGetTheirMomentAndAPrestigeOrTheFirstSig
   EXPECT_FALSE(fx.banner()) << "the level and the bonus a new game opens on are no news";
 
   s.Set("ModelPrestige._moneyStolen", 60);
-  s.Click("Clicker/Finance/MoneyTap");
-  Watch(s, fx, 2);
-  s.Click("Clicker/BalanceCard/NextLevelButton");
-  Watch(s, fx, 2);
+  ClickInTurn(s, fx, {"Clicker/Finance/MoneyTap", "Clicker/BalanceCard/NextLevelButton"});
   ASSERT_TRUE(fx.banner());
   EXPECT_EQ(fx.banner()->moment, frontend::Effects::Moment::LevelUp);
   EXPECT_EQ(fx.banner()->text, "Level up: Purse Snatcher");
@@ -221,14 +227,9 @@ TEST(Effects, AClickerLevelUpAndALeapEachGetTheirMomentAndAPrestigeOrTheFirstSig
   s.Set("ModelStuff._distance", 60'000'000);
   s.Set("ModelStuff._lifeTimeDistance", 9e10);
   Watch(s, fx, 2);
-  s.Click("Voyage/Readouts/LabButton");
-  Watch(s, fx, 2);
-  s.Click("Voyage/LabMenu/LeapTab");
-  Watch(s, fx, 2);
-  s.Click("Voyage/LabMenu/LeapGroup/LeapButton");
-  Watch(s, fx, 2);
-  s.Click("Overlay/ConfirmDialog/ConfirmButton");
-  Watch(s, fx, 5);
+  ClickInTurn(s, fx, {"Voyage/Readouts/LabButton", "Voyage/LabMenu/LeapTab", "Voyage/LabMenu/LeapGroup/LeapButton",
+                      "Overlay/ConfirmDialog/ConfirmButton"});
+  Watch(s, fx, 3);
   ASSERT_TRUE(fx.banner());
   EXPECT_EQ(fx.banner()->moment, frontend::Effects::Moment::Leap);
   EXPECT_EQ(frontend::PlainText(fx.banner()->text), "Leap! Research bonus 3.10 K%");
@@ -239,9 +240,7 @@ TEST(Effects, AClickerLevelUpAndALeapEachGetTheirMomentAndAPrestigeOrTheFirstSig
   // The clicker's prestige loads the scene too, and keeps the research bonus: no leap.
   s.Set("ModelPrestige._moneyStolen", 1e6);
   Watch(s, fx, 2);
-  s.Click("Clicker/PrestigeCard/PrestigeButton");
-  Watch(s, fx, 2);
-  s.Click("Overlay/ConfirmDialog/ConfirmButton");
+  ClickInTurn(s, fx, {"Clicker/PrestigeCard/PrestigeButton", "Overlay/ConfirmDialog/ConfirmButton"});
   Watch(s, fx, 20);
   EXPECT_EQ(s.Get("ModelPrestige._level"), 0) << "the prestige went through";
   EXPECT_FALSE(fx.banner());

@@ -110,7 +110,9 @@ TEST(ViewLayout, TheVoyageReadoutsShareOneGrid) {
     EXPECT_EQ(y(blocks[i][0]), y(blocks[i][1])) << "a title sits on its value's line";
     EXPECT_EQ(x(blocks[i][0]), x(blocks[0][0])) << "the titles share one left column";
     EXPECT_EQ(y(blocks[i][1]) - y(blocks[i][2]), y(blocks[0][1]) - y(blocks[0][2])) << "the rate under its value";
-    if (i > 0) EXPECT_EQ(y(blocks[i - 1][1]) - y(blocks[i][1]), pitch) << "one block every step, no gap";
+    if (i > 0) {
+      EXPECT_EQ(y(blocks[i - 1][1]) - y(blocks[i][1]), pitch) << "one block every step, no gap";
+    }
   }
 }
 
