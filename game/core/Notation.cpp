@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -159,9 +160,49 @@ constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252
                           "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                           "8081828384858687888990919293949596979899";
 
-// m with two decimals, exactly as FormatFixed(m, 2) writes it, at p; returns the end. Up to
-// 9999.99 the digits are laid out as "wwww.cc" from three pairs and the whole part's leading
-// zeros skipped, one digit always kept; p has room for the eight bytes moved.
+// The pairs as the two bytes they are in memory, for a text composed in a register.
+constexpr std::array<std::uint64_t, 100> kPairWords = [] {
+    std::array<std::uint64_t, 100> words{};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto first = static_cast<std::uint64_t>(static_cast<unsigned char>(kPairs[2 * i]));
+        const auto second = static_cast<std::uint64_t>(static_cast<unsigned char>(kPairs[2 * i + 1]));
+        words[i] = std::endian::native == std::endian::little ? first | second << 8 : first << 8 | second;
+    }
+    return words;
+}();
+
+// A mantissa's text composed in a register: up to "9999.99", its bytes in memory order.
+struct Mantissa {
+    std::uint64_t text;
+    std::size_t size;
+};
+
+// m (below kCentsBelow) with two decimals, exactly as FormatFixed(m, 2) writes it: "wwww.cc"
+// from three pairs, the whole part's leading zeros shifted out, one digit always kept.
+Mantissa Compose(double m)
+{
+    const std::uint64_t cents = CentsOf(m);
+    // Rounding can reach 10000.00 just below 10^4.
+    if (cents >= 1000000) {
+        std::uint64_t text = 0;
+        std::memcpy(&text, "10000.00", 8);
+        return {text, 8};
+    }
+    const std::uint64_t whole = cents / 100;
+    const auto skip = static_cast<unsigned>((whole < 1000) + (whole < 100) + (whole < 10));
+    std::uint64_t text = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        text = (kPairWords[whole / 100] | kPairWords[whole % 100] << 16 | std::uint64_t{'.'} << 32 |
+                kPairWords[cents % 100] << 40) >> (8 * skip);
+    } else {
+        text = (kPairWords[whole / 100] << 48 | kPairWords[whole % 100] << 32 | std::uint64_t{'.'} << 24 |
+                kPairWords[cents % 100] << 8) << (8 * skip);
+    }
+    return {text, 7 - skip};
+}
+
+// m with two decimals, exactly as FormatFixed(m, 2) writes it, at p; returns the end. p has
+// room for eight.
 char* WriteMantissa(char* p, double m)
 {
     if (!(m < kCentsBelow)) {
@@ -170,21 +211,9 @@ char* WriteMantissa(char* p, double m)
         std::memcpy(p, text.data(), text.size());
         return p + text.size();
     }
-    const std::uint64_t cents = CentsOf(m);
-    // Rounding can reach 10000.00 just below 10^4.
-    if (cents >= 1000000) {
-        std::memcpy(p, "10000.00", 8);
-        return p + 8;
-    }
-    const std::uint64_t whole = cents / 100;
-    std::array<char, 16> laid{};
-    std::memcpy(laid.data(), kPairs + 2 * (whole / 100), 2);
-    std::memcpy(laid.data() + 2, kPairs + 2 * (whole % 100), 2);
-    laid[4] = '.';
-    std::memcpy(laid.data() + 5, kPairs + 2 * (cents % 100), 2);
-    const std::size_t skip = (whole < 1000) + (whole < 100) + (whole < 10);
-    std::memcpy(p, laid.data() + skip, 8);
-    return p + 7 - skip;
+    const Mantissa text = Compose(m);
+    std::memcpy(p, &text.text, 8);
+    return p + text.size;
 }
 
 // Writes n (below 1000) at p in decimal; returns the end.
