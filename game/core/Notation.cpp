@@ -45,9 +45,23 @@ struct alignas(64) Binade {
 constexpr int kFirstBinade = 1023 + 9;
 constexpr int kBinades = 2047 - kFirstBinade;
 
+// The group as the logarithm gives it.
+std::size_t LogGroup(double x)
+{
+    const double group = std::floor(std::floor(std::log10(x)) / 3) * 3;
+    return static_cast<std::size_t>(group) / 3;
+}
+
+// Round amounts (exactly 10^6, 10^9, a price of 10^12) sit on a power of a thousand, where the
+// logarithm decides; its answer for the doubles nearest each power is worked out once.
+constexpr int kNearPower = 8;
+
 struct GroupTable {
     std::array<Binade, kBinades> binades{};
     std::array<double, kGroups> scale{};  // pow(10, 3g), for the amounts log10 decides
+    std::array<std::uint64_t, kGroups> scaleBits{};
+    // LogGroup of the doubles from kNearPower below scale[g] to kNearPower above it.
+    std::array<std::array<std::uint8_t, 2 * kNearPower + 1>, kGroups> nearPower{};
 
     GroupTable()
     {
@@ -72,6 +86,13 @@ struct GroupTable {
             b.safeFrom = {safeFrom[g], safeFrom[upper]};
             b.safeTo = {safeBelow[g], safeBelow[upper]};
             b.scale = {scale[g], scale[upper]};
+        }
+        for (std::size_t g = 1; g < kGroups; ++g) {
+            scaleBits[g] = engine::BitCast<std::uint64_t>(scale[g]);
+            for (int d = -kNearPower; d <= kNearPower; ++d) {
+                const auto x = engine::BitCast<double>(scaleBits[g] + static_cast<std::uint64_t>(d));
+                nearPower[g][static_cast<std::size_t>(d + kNearPower)] = static_cast<std::uint8_t>(LogGroup(x));
+            }
         }
     }
 };
@@ -127,13 +148,18 @@ struct Group {
 
 Group GroupOf(double x)
 {
-    const int biased = static_cast<int>(engine::BitCast<std::uint64_t>(x) >> 52);
+    const auto bits = engine::BitCast<std::uint64_t>(x);
     const GroupTable& table = Groups();
-    const Binade& b = table.binades[static_cast<std::size_t>(biased - kFirstBinade)];
+    const Binade& b = table.binades[static_cast<std::size_t>(static_cast<int>(bits >> 52) - kFirstBinade)];
     const std::size_t upper = x >= b.threshold ? 1 : 0;
     if (x >= b.safeFrom[upper] && x <= b.safeTo[upper])
         return {b.lower + upper, b.scale[upper]};
-    const auto g = static_cast<std::size_t>(std::floor(std::floor(std::log10(x)) / 3) * 3) / 3;
+    // Within a hair of the power of a thousand below x or of the one above it.
+    const std::size_t power = b.lower + upper + (x > b.safeTo[upper] ? 1 : 0);
+    const auto offset = static_cast<std::int64_t>(bits - table.scaleBits[power]);
+    const std::size_t g = offset >= -kNearPower && offset <= kNearPower
+                              ? table.nearPower[power][static_cast<std::size_t>(offset + kNearPower)]
+                              : LogGroup(x);
     return {g, table.scale[g]};
 }
 
