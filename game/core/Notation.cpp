@@ -207,14 +207,15 @@ struct Mantissa {
 // from three pairs, the whole part's leading zeros shifted out, one digit always kept.
 Mantissa Compose(double m)
 {
-    const std::uint64_t cents = CentsOf(m);
+    // Below 10^6 from here on, so the digits come from 32-bit arithmetic.
+    const auto cents = static_cast<std::uint32_t>(CentsOf(m));
     // Rounding can reach 10000.00 just below 10^4.
     if (cents >= 1000000) {
         std::uint64_t text = 0;
         std::memcpy(&text, "10000.00", 8);
         return {text, 8};
     }
-    const std::uint64_t whole = cents / 100;
+    const std::uint32_t whole = cents / 100;
     const auto skip = static_cast<unsigned>((whole < 1000) + (whole < 100) + (whole < 10));
     std::uint64_t text = 0;
     if constexpr (std::endian::native == std::endian::little) {
@@ -227,16 +228,21 @@ Mantissa Compose(double m)
     return {text, 7 - skip};
 }
 
+// No finite amount has a mantissa of 10^4 or more; the general writer stays correct for one, out
+// of the way of the common path.
+[[gnu::noinline, gnu::cold]] char* WriteLongMantissa(char* p, double m)
+{
+    const std::string text = FormatFixed(m, 2);
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
 // m with two decimals, exactly as FormatFixed(m, 2) writes it, at p; returns the end. p has
 // room for eight.
 char* WriteMantissa(char* p, double m)
 {
-    if (!(m < kCentsBelow)) {
-        // No finite amount has a mantissa this large; the general writer stays correct for it.
-        const std::string text = FormatFixed(m, 2);
-        std::memcpy(p, text.data(), text.size());
-        return p + text.size();
-    }
+    if (!(m < kCentsBelow)) [[unlikely]]
+        return WriteLongMantissa(p, m);
     const Mantissa text = Compose(m);
     std::memcpy(p, &text.text, 8);
     return p + text.size;
