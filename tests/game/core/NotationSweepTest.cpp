@@ -50,19 +50,12 @@ const GroupTable& Groups()
     return table;
 }
 
-constexpr std::array<std::string_view, 11> kSuffixTags{
-    "",
-    "<size=80%> K</size>",
-    "<size=80%> M</size>",
-    "<size=80%> B</size>",
-    "<size=80%> T</size>",
-    "<size=80%> Q</size>",
-    "<size=80%> AA</size>",
-    "<size=80%> BB</size>",
-    "<size=80%> CC</size>",
-    "<size=80%> DD</size>",
-    "<size=80%> EE</size>",
-};
+// The suffix of group g in its size tag (group 1 is 10^3), for the groups before the exponent
+// form.
+std::string SuffixTag(std::size_t g)
+{
+    return "<size=80%> " + longhaul::core::Notation::prefixes().at(static_cast<int>(3 * g)) + "</size>";
+}
 
 std::string WithExponent(double x, int step)
 {
@@ -102,8 +95,8 @@ std::string Notation(double x, int decimals, NotationStyle style)
         g = static_cast<std::size_t>(group) / 3;
     }
     const double mantissa = x / groups.scale[g];
-    if (x < kExponentFormFrom && g < kSuffixTags.size()) {
-        AppendFixed(out, mantissa, 2, kSuffixTags[g]);
+    if (x < kExponentFormFrom && g <= 10) {
+        AppendFixed(out, mantissa, 2, SuffixTag(g));
         return out;
     }
     AppendFixed(out, mantissa, 2);

@@ -7,7 +7,6 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 namespace longhaul::core {
 namespace {
@@ -103,30 +102,8 @@ TEST(NotationStyle, ScientificAndEngineeringWriteTheExponentAndLettersStayTheGam
         {9999.9, "10.00<size=80%> K</size>", "1.00e4", "10.00e3"},
         {999999.5, "1000.00<size=80%> K</size>", "1.00e6", "1.00e6"},
         {3.4e31, "34.00e30", "3.40e31", "34.00e30"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.letters) << c.x;
-        UseStyle(NotationStyle::Scientific);
-        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.scientific) << c.x;
-        UseStyle(NotationStyle::Engineering);
-        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.engineering) << c.x;
-        UseStyle(NotationStyle::Letters);
-    }
-    EXPECT_EQ(Notation::StyleNamed("scientific"), NotationStyle::Scientific);
-    EXPECT_EQ(Notation::StyleNamed("Roman"), std::nullopt);
-}
-
-TEST(NotationStyle, EveryStyleAtTheRoundingEdges)
-{
-    // The exact doubles (written in hex) where a two-decimal mantissa carries into the next ten,
-    // hundred or thousand, or into the next exponent, in each style.
-    struct Case {
-        double x;
-        const char* letters;
-        const char* scientific;
-        const char* engineering;
-    };
-    const Case cases[] = {
+        // The exact doubles (in hex) where a two-decimal mantissa carries into the next ten,
+        // hundred or thousand, or into the next exponent.
         {0x1.f400000000001p+9, "1.00<size=80%> K</size>", "1.00e3", "1.00e3"},       // just above 1000
         {0x1.f67f5c28f5c29p+9, "1.00<size=80%> K</size>", "1.00e3", "1.00e3"},       // 1004.995
         {0x1.3858p+13, "9.99<size=80%> K</size>", "9.99e3", "9.99e3"},               // 9995
@@ -144,16 +121,21 @@ TEST(NotationStyle, EveryStyleAtTheRoundingEdges)
         {0x1.249ad2594c37dp+332, "10.00e99", "1.00e100", "10.00e99"},                // 10^100
         {0x1.fffffffffffffp+1023, "179.77e306", "1.80e308", "179.77e306"},           // the largest double
     };
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     for (const Case& c : cases) {
-        for (const auto& [style, expected] : {std::pair{NotationStyle::Letters, c.letters},
-                                              std::pair{NotationStyle::Scientific, c.scientific},
-                                              std::pair{NotationStyle::Engineering, c.engineering}}) {
-            std::string text;
-            Notation::AppendNotation(text, c.x, 0, style);
-            EXPECT_EQ(text, expected) << std::hexfloat << c.x;
-        }
+        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.letters) << std::hexfloat << c.x;
+        UseStyle(NotationStyle::Scientific);
+        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.scientific) << std::hexfloat << c.x;
+        UseStyle(NotationStyle::Engineering);
+        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.engineering) << std::hexfloat << c.x;
+        UseStyle(NotationStyle::Letters);
     }
+    EXPECT_EQ(Notation::StyleNamed("scientific"), NotationStyle::Scientific);
+    EXPECT_EQ(Notation::StyleNamed("Roman"), std::nullopt);
+}
+
+TEST(NotationStyle, ExponentStylesLeaveNonFiniteAndSmallAmountsAlone)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     for (const NotationStyle style : {NotationStyle::Scientific, NotationStyle::Engineering}) {
         std::string text;
         Notation::AppendNotation(text, kNaN, 0, style);
