@@ -215,15 +215,19 @@ Mantissa Compose(double m)
         std::memcpy(&text, "10000.00", 8);
         return {text, 8};
     }
+    // The three pairs, each divided straight from cents so none waits on another's division.
     const std::uint32_t whole = cents / 100;
+    const std::uint32_t high = cents / 10000;
+    const std::uint32_t middle = whole - 100 * high;
+    const std::uint32_t low = cents - 100 * whole;
     const auto skip = static_cast<unsigned>((whole < 1000) + (whole < 100) + (whole < 10));
     std::uint64_t text = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        text = (kPairWords[whole / 100] | kPairWords[whole % 100] << 16 | std::uint64_t{'.'} << 32 |
-                kPairWords[cents % 100] << 40) >> (8 * skip);
+        text = (kPairWords[high] | kPairWords[middle] << 16 | std::uint64_t{'.'} << 32 | kPairWords[low] << 40) >>
+               (8 * skip);
     } else {
-        text = (kPairWords[whole / 100] << 48 | kPairWords[whole % 100] << 32 | std::uint64_t{'.'} << 24 |
-                kPairWords[cents % 100] << 8) << (8 * skip);
+        text = (kPairWords[high] << 48 | kPairWords[middle] << 32 | std::uint64_t{'.'} << 24 | kPairWords[low] << 8)
+               << (8 * skip);
     }
     return {text, 7 - skip};
 }
