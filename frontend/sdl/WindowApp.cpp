@@ -513,10 +513,16 @@ void WindowApp::Loop() {
   }
   if (options_.frames) {
     // Headless: fixed frames on the fake clock, as fast as they run; only the last is drawn.
+    // While the sound is recorded to a file, each frame waits for its time, so the recording
+    // holds each sound where its frame was.
+    const bool paced = audio_->recording();
+    const double start = Now();
     for (long long i = 0; i < *options_.frames && !quit_ && !g_stopRequested.load(); ++i) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) HandleEvent(e);
       Update(kHeadlessDt);
+      if (paced)
+        while (Now() < start + static_cast<double>(i + 1) * kHeadlessDt && !g_stopRequested.load()) SDL_Delay(1);
     }
     if (!quit_) {
       shell_->Draw();
