@@ -39,8 +39,9 @@ constexpr std::uint64_t kPictureFrames = 600;
 
 }  // namespace
 
-const CanvasPainter::Picture* CanvasPainter::Ensure(const std::string& id, std::uint64_t state, int w, int h,
+const CanvasPainter::Picture* CanvasPainter::Ensure(const std::string& id, const PictureKey& key, int w, int h,
                                                     Point origin, float scale, const PictureArt& art) {
+  const std::uint64_t state = key.state;
   if (inPicture_ || w <= 0 || h <= 0 || w > kMaxPicturePixels || h > kMaxPicturePixels) return nullptr;
   auto [it, fresh] = pictures_.try_emplace(id);
   Picture& picture = it->second;
@@ -52,7 +53,7 @@ const CanvasPainter::Picture* CanvasPainter::Ensure(const std::string& id, std::
   picture.h = h;
   ++picturesDrawn_;
   // The art draws in canvas units where it would on screen; the page maps them into the picture.
-  Put(kPictureBegin);
+  Put(key.opaque ? kOpaquePictureBegin : kPictureBegin);
   Put(static_cast<float>(picture.id));
   Put(static_cast<float>(w));
   Put(static_cast<float>(h));
@@ -116,7 +117,7 @@ void CanvasPainter::DrawPicture(const PictureKey& key, Box area, const PictureAr
   if (!(scale > 0) || !std::isfinite(scale)) return;
   const int w = static_cast<int>(std::ceil(area.w * scale - 0.01f)), h = static_cast<int>(std::ceil(area.h * scale - 0.01f));
   const std::string id = key.name + '#' + std::to_string(w) + 'x' + std::to_string(h);
-  const Picture* picture = Ensure(id, key.state, w, h, {area.x, area.y}, scale, art);
+  const Picture* picture = Ensure(id, key, w, h, {area.x, area.y}, scale, art);
   if (!picture) return art(*this);
   const Point p = xf.Apply({area.x, area.y});
   const float k = xf.s / scale;  // canvas units a picture pixel
@@ -140,7 +141,7 @@ void CanvasPainter::DrawScrollingPicture(const PictureKey& key, Box band, float 
   if (w <= 0) return;
   const float scale = static_cast<float>(w) / period;
   const std::string id = key.name + '#' + std::to_string(w) + 'x' + std::to_string(h);
-  const Picture* picture = Ensure(id, key.state, w, h, {band.x, band.y}, scale, art);
+  const Picture* picture = Ensure(id, key, w, h, {band.x, band.y}, scale, art);
   if (!picture) return;
   const Point a = xf.Apply({band.x, band.y}), b = xf.Apply({band.right(), band.bottom()});
   const float pixel = 1 / pixelScale_;  // canvas units a page pixel
