@@ -534,7 +534,7 @@
           g.restore();
           const pic = t.picture;
           // A picture drawn again and again is not read back each time.
-          if (pic.draws <= 2) analyse(pic); else { pic.runs = null; pic.solid = null; }
+          if (pic.opaque || pic.draws <= 2) analyse(pic); else { pic.runs = null; pic.solid = null; }
           t = outer || target(ctx, Math.fround(view.k), Math.fround(view.ox), Math.fround(view.oy));
           g = t.g;
           break;
