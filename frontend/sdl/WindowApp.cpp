@@ -250,13 +250,15 @@ Painter& WindowApp::BeginFrame() {
 
 void WindowApp::EndFrame() { painter_->EndFrame(); }
 
-std::optional<std::string> WindowApp::ClipboardText() {
-  if (!SDL_HasClipboardText()) return std::nullopt;
-  char* clip = SDL_GetClipboardText();
-  if (!clip) return std::nullopt;
-  std::string text = clip;
-  SDL_free(clip);
-  return text;
+void WindowApp::AskForClipboardText() {
+  std::string text;
+  if (SDL_HasClipboardText()) {
+    if (char* clip = SDL_GetClipboardText()) {
+      text = clip;
+      SDL_free(clip);
+    }
+  }
+  shell_->Pasted(std::move(text));
 }
 
 bool WindowApp::SetClipboardText(const std::string& text, std::string& error) {

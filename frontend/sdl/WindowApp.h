@@ -79,9 +79,10 @@ class WindowApp final : private Platform {
   // The platform, for the shell.
   Painter& BeginFrame() override;
   void EndFrame() override;
-  std::optional<std::string> ClipboardText() override;
+  void AskForClipboardText() override;
   bool SetClipboardText(const std::string& text, std::string& error) override;
   std::string HandOverSaveText(std::string_view text) override;
+  void ChooseFile() override {}  // no file row: files come dropped on the window
   GivenFile ReadGivenFile(const std::string& path) override;
   void SetHandCursor(bool hand) override;
   bool SetFullscreen(bool on) override;

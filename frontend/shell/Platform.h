@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +18,9 @@ class Platform {
   virtual Painter& BeginFrame() = 0;
   virtual void EndFrame() = 0;
 
-  // The clipboard's text; nullopt when it holds none.
-  virtual std::optional<std::string> ClipboardText() = 0;
+  // Asks for the clipboard's text. The answer goes to Shell::Pasted, at once or later: a
+  // browser asks the player first, and may hand over what they typed in its place instead.
+  virtual void AskForClipboardText() = 0;
   // False, with `error` set, when the clipboard refused the text.
   virtual bool SetClipboardText(const std::string& text, std::string& error) = 0;
 
@@ -29,6 +29,9 @@ class Platform {
   // saying why it could not.
   virtual std::string HandOverSaveText(std::string_view text) = 0;
 
+  // Lets the player choose a file, for a platform whose shell shows the save-file row; the
+  // choice comes back through Shell::FileGiven.
+  virtual void ChooseFile() = 0;
   // A file the player gave the game (dropped on the window, chosen in a dialog), by the name
   // the platform gave it: its text, or the card that says why it was not read.
   struct GivenFile {
@@ -41,7 +44,8 @@ class Platform {
 
   // The hand over what can be pressed, the arrow elsewhere.
   virtual void SetHandCursor(bool hand) = 0;
-  // False when the platform could not switch.
+  // False when the platform did not switch. One that switches later, or on its own (a browser
+  // leaves fullscreen on Esc), tells the shell through Shell::FullscreenChanged.
   virtual bool SetFullscreen(bool on) = 0;
   // Seconds on a steady wall clock, for frame times and rates; never the game's time.
   virtual double WallSeconds() = 0;

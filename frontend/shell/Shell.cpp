@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -119,6 +120,10 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   model_.toggleAskBeforeLeap = [&settings] { settings.Change([](Settings& s) { s.askBeforeLeap = !s.askBeforeLeap; }); };
   model_.copySave = [this] { CopySave(); };
   model_.pasteSave = [this] { PasteSave(); };
+  if (options_.saveFileRow) {
+    model_.downloadSave = [this] { DownloadSave(); };
+    model_.openSaveFile = [this] { platform_.ChooseFile(); };
+  }
   if (!options_.stateDir.empty()) model_.openRestorePoints = [this] { OpenRestorePoints(); };
   model_.hasRestorePoints = !options_.stateDir.empty();
   model_.dataFolder = options_.dataDir;
@@ -243,6 +248,7 @@ std::optional<ShellKey> Shell::KeyNamed(std::string_view name) {
 }
 
 void Shell::MouseMoved(Point at) {
+  if (catchingUp()) return;
   mouse_ = at;
   tooltip_.MouseAt(mouse_);
   if (mouseDown_) router_->PointerMove(0, at, view_);
@@ -254,6 +260,7 @@ void Shell::MouseLeft() {
 }
 
 void Shell::MouseButton(bool down, Point at) {
+  if (catchingUp()) return;
   mouse_ = at;
   mouseDown_ = down;
   if (down) router_->PointerDown(0, at, view_);
@@ -261,6 +268,7 @@ void Shell::MouseButton(bool down, Point at) {
 }
 
 void Shell::Finger(long long id, Point at, int phase) {
+  if (catchingUp()) return;
   if (phase > 0) {
     tooltip_.FingerDown(id, at);
     router_->PointerDown(id, at, view_);
@@ -274,6 +282,7 @@ void Shell::Finger(long long id, Point at, int phase) {
 }
 
 void Shell::Key(ShellKey key, bool down, bool repeat, bool ctrl) {
+  if (catchingUp()) return;
   if (key == ShellKey::Right || key == ShellKey::Up) {
     if (!repeat) router_->HoldKey(visual::kGasPedal, down, view_);
     return;
@@ -315,14 +324,70 @@ void Shell::Key(ShellKey key, bool down, bool repeat, bool ctrl) {
 }
 
 void Shell::Focus(bool focused) {
-  // A key held as the focus goes never reports its release.
-  if (!focused) router_->ReleaseAll();
+  // A key or button held as the focus goes never reports its release.
+  if (!focused) {
+    router_->ReleaseAll();
+    mouseDown_ = false;
+  }
   host_.Focus(focused);
 }
 
-void Shell::Background(bool hidden) {
-  if (hidden) router_->ReleaseAll();
-  host_.Pause(hidden);
+void Shell::Background(bool hidden, double missedSeconds) {
+  if (hidden) {
+    router_->ReleaseAll();
+    mouseDown_ = false;
+    host_.Pause(true);
+    return;
+  }
+  const double missed = missedSeconds > 0 ? std::min(missedSeconds, kMaxCatchUpSeconds) : 0;
+  // A stretch of whole tenths is that many steps, whatever the rounding of the division. A
+  // return before the last stretch was caught up adds the new one to what is left.
+  const auto steps = static_cast<long long>(std::floor(missed * kCatchUpStepsPerSecond + 1e-6));
+  const auto most = static_cast<long long>(kMaxCatchUpSeconds * kCatchUpStepsPerSecond);
+  catchUpLeft_ = std::min(most, catchUpLeft_ + steps);
+  catchUpTotal_ = catchUpLeft_;
+  if (missedSeconds > kMaxCatchUpSeconds)
+    Log("The game ran no frames for " + std::to_string(static_cast<long long>(missedSeconds)) + " s; the first " +
+        std::to_string(static_cast<long long>(kMaxCatchUpSeconds)) + " s are caught up, the rest is time away");
+  // The game comes back once it has caught up; with nothing to run, at once, as a window
+  // restored within a tenth of a second does.
+  if (catchUpLeft_ == 0) host_.Pause(false);
+}
+
+float Shell::catchUpProgress() const {
+  if (catchUpTotal_ <= 0) return 1;
+  return static_cast<float>(catchUpTotal_ - catchUpLeft_) / static_cast<float>(catchUpTotal_);
+}
+
+void Shell::CatchUp(double budgetSeconds) {
+  if (!catchingUp()) return;
+  const double until = platform_.WallSeconds() + std::max(0.001, budgetSeconds);
+  do {
+    Step(kCatchUpStep);
+    --catchUpLeft_;
+  } while (catchUpLeft_ > 0 && !host_.finished() && platform_.WallSeconds() < until);
+  // Nobody heard the time away: its sounds are not played late, all at once.
+  effects_.TakeCues();
+  if (catchUpLeft_ > 0 && !host_.finished()) return;
+  catchUpLeft_ = catchUpTotal_ = 0;
+  if (host_.finished()) return;
+  try {
+    host_.Pause(false);
+  } catch (const std::exception& e) {
+    Log(std::string("Coming back did not run: ") + e.what());
+  }
+}
+
+void Shell::FullscreenChanged(bool on) {
+  if (host_.settings().get().fullscreen != on) host_.settings().Change([on](Settings& s) { s.fullscreen = on; });
+}
+
+void Shell::SaveNotKept(const std::string& why) {
+  Log("The save was not kept: " + why);
+  // A "Saved" showing or waiting for it was wrong: it goes, and the failure shows at once.
+  std::erase_if(notices_, [](const WaitingNotice& n) { return !n.error && n.text == "Saved"; });
+  if (!model_.noticeIsError && model_.notice == "Saved") model_.notice.clear();
+  Notice("Could not save", true);
 }
 
 void Shell::SelectTab(Tab tab) {
@@ -359,7 +424,7 @@ void Shell::Notice(std::string text, bool error, float seconds) {
   model_.noticeAge = 0;
 }
 
-void Shell::SaveNow(const char* why) {
+bool Shell::SaveNow(const char* why) {
   bool saved = false;
   try {
     saved = host_.SaveNow();
@@ -368,17 +433,28 @@ void Shell::SaveNow(const char* why) {
   }
   Log(std::string(saved ? "Saved the game" : "Could not save the game") + " (" + why + ")");
   Notice(saved ? "Saved" : "Could not save", !saved);
+  return saved;
 }
 
 void Shell::Update(float dt) {
+  if (catchingUp()) {
+    CatchUp(kCatchUpSliceSeconds);
+    return;
+  }
   const double start = platform_.WallSeconds();
+  if (!Step(dt)) return;
+  const float ms = static_cast<float>((platform_.WallSeconds() - start) * 1000.0);
+  updateMs_ += (ms - updateMs_) * 0.1f;
+}
+
+bool Shell::Step(float dt) {
   if (!script_.empty()) RunScript(frameIndex_);
   tooltip_.Advance(dt);
   if (host_.finished()) {
     quit_ = true;
-    return;
+    return false;
   }
-  if (!host_.scene()) return;  // the scene failed to load: the window says so, once is enough
+  if (!host_.scene()) return false;  // the scene failed to load: the window says so, once is enough
   try {
     host_.Frame(dt);
   } catch (const std::exception& e) {
@@ -403,8 +479,7 @@ void Shell::Update(float dt) {
     model_.notice.clear();
     Notice(std::move(next.text), next.error, next.seconds);
   }
-  const float ms = static_cast<float>((platform_.WallSeconds() - start) * 1000.0);
-  updateMs_ += (ms - updateMs_) * 0.1f;
+  return true;
 }
 
 void Shell::RefreshModel() {
@@ -427,6 +502,7 @@ void Shell::RefreshModel() {
 void Shell::Draw() {
   const double start = platform_.WallSeconds();
   RefreshModel();
+  tooltipShown_.clear();
   Painter& painter = platform_.BeginFrame();
   view_.BeginFrame();
   router_->Hover(mouse_, view_);
@@ -453,11 +529,12 @@ void Shell::Draw() {
     Chrome::HouseAd(ctx, view_, model_);
   } else {
     painter.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, palette::kSpaceTop);
-    WidgetArt::Caption(ctx, "The game could not load its scene.\nThe log in the save folder says why.",
+    WidgetArt::Caption(ctx, "The game could not load its scene.\n" + options_.logHint,
                        {160, 400, 1600, 280}, 56, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
   }
   Chrome::Notice(ctx, model_);
   if (scene) DrawTooltip(ctx);
+  if (catchUpTotal_ > 0) DrawCatchUp(ctx);
   platform_.EndFrame();
   const float ms = static_cast<float>((platform_.WallSeconds() - start) * 1000.0);
   drawMs_ += (ms - drawMs_) * 0.1f;
@@ -477,8 +554,19 @@ void Shell::DrawTooltip(ArtContext& ctx) {
   }
   if (tooltipLines_.empty()) return;
   Chrome::Tooltip(ctx, *at, tooltipLines_);
+  tooltipShown_ = tooltipLines_;
   // The finger that asked for the full value was reading, not tapping.
   if (const auto finger = tooltip_.LongPressFinger()) router_->CancelTap(*finger);
+}
+
+void Shell::DrawCatchUp(ArtContext& ctx) {
+  // Over everything, and taking every pointer: the game is running the time away.
+  view_.AddBlocker({0, 0, kCanvasWidth, kCanvasHeight}, true);
+  ctx.painter.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, Rgba{0x0E, 0x12, 0x20, 0xB0});
+  WidgetArt::Caption(ctx, "Catching up on the time away", {360, 420, 1200, 90}, 52, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+  const Box bar{560, 540, 800, 36};
+  ctx.painter.FillRoundedRect(bar, 18, Rgba{0xFF, 0xFF, 0xFF, 0x40});
+  ctx.painter.FillRoundedRect({bar.x, bar.y, std::max(36.0f, bar.w * catchUpProgress()), bar.h}, 18, palette::kGo);
 }
 
 void Shell::Finish() {
@@ -520,6 +608,17 @@ void Shell::CopySave() {
   if (!onClipboard) Log("The clipboard refused the save: " + clipboardError);
   // A copy of a save whose file was damaged carries defaults, and would pass them on if pasted.
   const std::string fellBack = SaveTransfer::FellBackWarning(services::DataController::FellBackAtLastLoad());
+  if (options_.saveFileRow) {
+    // The file has a row of its own: the copy is the clipboard's alone.
+    if (!onClipboard) {
+      Notice("Could not copy the save", true);
+      return;
+    }
+    Log("Copied the save to the clipboard");
+    if (!fellBack.empty()) Notice("Save copied, but " + fellBack, true, kLong);
+    else Notice("Save copied", false);
+    return;
+  }
   try {
     const std::string where = platform_.HandOverSaveText(text);
     Log("Copied the save " + std::string(onClipboard ? "to the clipboard and " : "") + "to " + where);
@@ -535,11 +634,29 @@ void Shell::CopySave() {
   }
 }
 
-void Shell::PasteSave() {
-  std::string text = platform_.ClipboardText().value_or(std::string());
+void Shell::DownloadSave() {
+  constexpr float kLong = 4.5f;
+  try {
+    const std::string text = host_.ExportSaveText();
+    const std::string fellBack = SaveTransfer::FellBackWarning(services::DataController::FellBackAtLastLoad());
+    const std::string where = platform_.HandOverSaveText(text);
+    Log("Offered the save as " + where);
+    if (!fellBack.empty()) Notice("Save offered, but " + fellBack, true, kLong);
+    else Notice("Save offered as " + where, false, kLong);
+  } catch (const std::exception& e) {
+    Log(std::string("The save could not be offered as a file: ") + e.what());
+    Notice("Could not offer the save as a file", true);
+  }
+}
+
+void Shell::PasteSave() { platform_.AskForClipboardText(); }
+
+void Shell::Pasted(std::string text) {
+  // An answer that comes after the game closed, or while its scene is gone, has nowhere to go.
+  if (!host_.scene() || host_.finished()) return;
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-    Refuse("Nothing to paste",
-           "The clipboard holds no text. Copy a save first (one line that starts with LH1:), or drop its .txt file on the window.");
+    Refuse("Nothing to paste", "The clipboard holds no text. Copy a save first (one line that starts with LH1:), or drop its .txt file on " +
+                                   options_.dropTarget + ".");
     return;
   }
   AskToReplaceWith(std::move(text));
@@ -553,7 +670,7 @@ void Shell::FileGiven(const std::string& name) {
     Refuse(std::move(file.refusalTitle), std::move(file.refusal));
     return;
   }
-  Log("A file was dropped on the window: " + name);
+  Log("A file was dropped on " + options_.dropTarget + ": " + name);
   AskToReplaceWith(std::move(file.text));
 }
 

@@ -43,6 +43,13 @@ class Shell {
     std::string stateDir;  // restore points; empty: none are kept
     // The tab asked for; without one, the tab the player last left (kept in the settings).
     std::optional<Tab> tab;
+    // The platform offers the save as a file of the player's own on a row of its own ("Download
+    // save", "Open save file", through Platform::HandOverSaveText and ChooseFile), so a copy
+    // goes to the clipboard only. The desktop writes a file with every copy instead.
+    bool saveFileRow = false;
+    // Where a file is dropped, and where the reason for a scene that did not load is written.
+    std::string dropTarget = "the window";
+    std::string logHint = "The log in the save folder says why.";
   };
 
   // The host must outlive the shell. The house advert, when the host shows one, is steered from
@@ -66,18 +73,43 @@ class Shell {
   static std::optional<ShellKey> KeyNamed(std::string_view name);
   // The platform's name for a file the player gave the game (dropped on the window).
   void FileGiven(const std::string& name);
+  // The clipboard's text the platform was asked for, or what the player typed in its place.
+  void Pasted(std::string text);
   // The window lost or regained the keyboard; it went to the background or came back.
   void Focus(bool focused);
-  void Background(bool hidden);
+  // `missedSeconds`: how long the platform could run no frames at all (a browser gives a hidden
+  // tab none). That time is caught up on the return, as a minimised window would have run it.
+  void Background(bool hidden, double missedSeconds = 0);
+  // The platform entered or left fullscreen by itself, or later than it was asked to.
+  void FullscreenChanged(bool on);
+  // The platform could not keep what the game just saved (a browser's storage refused it).
+  void SaveNotKept(const std::string& why);
 
-  // One frame of dt seconds: the script's commands due, the host's frame, the effects.
+  // One frame of dt seconds: the script's commands due, the host's frame, the effects. While
+  // missed time is caught up, a slice of it instead.
   void Update(float dt);
+
+  // Missed time runs in steps of a tenth of a second, ten a second of it, as a minimised
+  // window runs; the longest stretch run is eight hours, beyond which the game's own
+  // reckoning of time away (the welcome back) takes over. The steps are spread over frames
+  // behind a progress bar that takes every pointer and key.
+  static constexpr float kCatchUpStep = 0.1f;
+  static constexpr double kCatchUpStepsPerSecond = 10;
+  static constexpr double kMaxCatchUpSeconds = 8 * 3600.0;
+  // Wall time a frame gives to the steps when the platform names none: most of a frame.
+  static constexpr double kCatchUpSliceSeconds = 0.012;
+  bool catchingUp() const { return catchUpLeft_ > 0; }
+  float catchUpProgress() const;
+  // Runs steps of the missed time for up to this much wall time, in place of Update's slice.
+  void CatchUp(double budgetSeconds);
   // Draws the frame through the platform's painter.
   void Draw();
   void SelectTab(Tab tab);
   static constexpr std::size_t kMaxWaitingNotices = 4;
   // Notices take turns in the one place for them: one still showing makes the next wait.
   void Notice(std::string text, bool error, float seconds = 0);
+  // Ctrl+S: saves now and says whether it did. False when the save failed.
+  bool SaveNow(const char* why);
   // Lifts every pointer and sends the quit (the teardown saves).
   void Finish();
 
@@ -92,6 +124,8 @@ class Shell {
   const SceneView& view() const { return view_; }
   const SaveCardsModel& cards() const { return cards_; }
   const ChromeModel& chrome() const { return model_; }
+  // The tooltip drawn in the last frame, a line each; empty when none showed.
+  const std::vector<std::string>& tooltipShown() const { return tooltipShown_; }
 
  private:
   using Json = nlohmann::ordered_json;
@@ -99,13 +133,16 @@ class Shell {
   void RunScript(long long frame);
   Point PointFor(const Json& command);
   void SetFullscreen(bool on);
-  void SaveNow(const char* why);
+  // One frame of the game; false when none ran (the game is over, or its scene failed).
+  bool Step(float dt);
   void RefreshModel();
   void DrawTooltip(ArtContext& ctx);
+  void DrawCatchUp(ArtContext& ctx);
   void Log(const std::string& line);
 
   // The save as text and the restore points.
   void CopySave();
+  void DownloadSave();
   void PasteSave();
   void AskToReplaceWith(std::string text);
   void ApplyPaste();
@@ -131,6 +168,7 @@ class Shell {
   std::string tooltipText_;
   std::optional<double> tooltipAmount_;
   std::vector<std::string> tooltipLines_;
+  std::vector<std::string> tooltipShown_;
   struct WaitingNotice {
     std::string text;
     bool error = false;
@@ -149,6 +187,8 @@ class Shell {
   float updateMs_ = 0, drawMs_ = 0, fps_ = 0;
   std::vector<std::pair<long long, Json>> script_;
   std::size_t scriptAt_ = 0;
+  // Steps still to run of the missed time, and how many there were.
+  long long catchUpLeft_ = 0, catchUpTotal_ = 0;
 };
 
 }  // namespace longhaul::frontend

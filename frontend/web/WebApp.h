@@ -3,23 +3,22 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "frontend/shell/HouseAdService.h"
-#include "frontend/shell/InputRouter.h"
-#include "frontend/shell/Settings.h"
+#include "frontend/shell/Platform.h"
+#include "frontend/shell/Shell.h"
 #include "frontend/shell/Synth.h"
-#include "frontend/shell/TooltipTimer.h"
-#include "frontend/view/Chrome.h"
-#include "frontend/view/Effects.h"
-#include "frontend/view/ImageBank.h"
-#include "frontend/view/SaveCards.h"
-#include "frontend/view/SceneView.h"
 #include "frontend/web/CanvasPainter.h"
 
 namespace longhaul::host {
 class GameHost;
+}
+
+namespace longhaul::frontend {
+class HouseAdService;
 }
 
 namespace longhaul::frontend::web {
@@ -41,6 +40,7 @@ class Page {
   virtual void AskForPaste() = 0;
   virtual void AskForFile() = 0;
   virtual void Download(const std::string& fileName, const std::string& text) = 0;
+  // The answer, when the browser grants it, comes back through WebApp::FullscreenChanged.
   virtual void SetFullscreen(bool on) = 0;
   virtual void SetHandCursor(bool hand) = 0;
   virtual void Log(const std::string& line) = 0;
@@ -53,21 +53,18 @@ struct WebOptions {
   std::string contentPath = "/content.json";
 };
 
-// The game in a browser page: what the desktop window does around the game, with the page's
-// events for SDL's. The page calls in once per animation frame and once per input event.
-class WebApp {
+// The game in a browser page: the shell's platform in the browser, as the window is on the
+// desktop. It turns the page's events into the shell's input, paints through the page's canvas,
+// renders the sound the page pulls, keeps the save and state folders and the settings in the
+// browser's storage, and runs the page's frames (light while the page has no focus). The page
+// calls in once per animation frame and once per input event.
+class WebApp final : private Platform {
  public:
   enum class Key { GasPedal = 1, BrakePedal, Tab1, Tab2, Tab3, Garage, Escape, Mute, Debug, Save, Fullscreen };
   enum class PointerPhase { Down = 0, Move, Up, Cancel };
 
-  // Missed time is caught up in steps of this length, as the desktop runs while minimised.
-  static constexpr float kCatchUpStep = 0.1f;
-  static constexpr double kCatchUpStepsPerSecond = 10;
-  // Eight hours of steps; what lies beyond is left to the game's own reckoning of time away.
-  static constexpr double kMaxCatchUpSeconds = 8 * 3600.0;
-
   WebApp(Page& page, WebOptions options);
-  ~WebApp();
+  ~WebApp() override;
   WebApp(const WebApp&) = delete;
   WebApp& operator=(const WebApp&) = delete;
 
@@ -84,8 +81,10 @@ class WebApp {
   void Visibility(bool visible, double hiddenSeconds);
   void Focus(bool focused);
   void Pasted(std::string text);  // the clipboard's text, or what the player typed in its place
-  void Opened(std::string text);  // a file the player chose or dropped
-  void FullscreenChanged(bool on) { fullscreen_ = on; }
+  // A file the player chose or dropped: the browser's name for it (a label only, never a path),
+  // its bytes, and whether the browser could read them at all.
+  void Opened(std::string name, std::string text, bool readable);
+  void FullscreenChanged(bool on);
   // Mono samples of the game's sound, rendered on demand.
   const float* RenderSound(int frames);
   void Close();
@@ -97,71 +96,60 @@ class WebApp {
   // Where a control of the page's own (by its caption) or an object of the scene (by its path)
   // was drawn last frame, for tests to press it as a player would.
   std::optional<Box> BoxOf(const std::string& nameOrPath);
-  bool catchingUp() const { return catchUpLeft_ > 0; }
-  float catchUpProgress() const;
+  bool catchingUp() const { return shell_ && shell_->catchingUp(); }
+  float catchUpProgress() const { return shell_ ? shell_->catchUpProgress() : 1; }
   host::GameHost* host() { return host_.get(); }
   // The notice at the bottom while it shows ("Saved", "Could not save"), else empty.
-  std::string notice() const { return model_.noticeAge < model_.noticeSeconds ? model_.notice : std::string(); }
+  std::string notice() const;
+  // The tooltip's lines as the last frame drew them.
+  std::vector<std::string> tooltip() const;
   bool SaveNow(const char* why);
   // The browser refused to keep a save (its quota, a storage error).
   void StorageFailed(const std::string& why);
 
  private:
-  void Update(float dt, bool catchingUp);
-  void Draw();
-  void SelectTab(Tab tab);
-  void Notice(std::string text, bool error);
+  void Update(float dt);
+  void Log(const std::string& line);
   void SaveSettings();
   void CheckStorage();
-  void CopySave();
-  void DownloadSave();
-  void AskToReplaceWith(std::string text);
-  void ApplyPaste();
-  void OpenRestorePoints();
-  void AskRestore(const std::string& name, const SaveCardsModel::Point& shown);
-  void ApplyRestore(const std::string& name, const std::string& when);
-  void Refuse(std::string title, std::string reason);
-  void BeforeReplacingScene();
-  void DrawTooltip(ArtContext& ctx);
-  void Log(const std::string& line);
+
+  // The platform, for the shell.
+  Painter& BeginFrame() override;
+  void EndFrame() override;
+  void AskForClipboardText() override;
+  bool SetClipboardText(const std::string& text, std::string& error) override;
+  std::string HandOverSaveText(std::string_view text) override;
+  void ChooseFile() override;
+  GivenFile ReadGivenFile(const std::string& name) override;
+  void SetHandCursor(bool hand) override;
+  bool SetFullscreen(bool on) override;
+  double WallSeconds() override;
 
   Page& page_;
   WebOptions options_;
   std::unique_ptr<host::GameHost> host_;
   HouseAdService* houseAds_ = nullptr;
   std::unique_ptr<CanvasPainter> painter_;
-  std::unique_ptr<InputRouter> router_;
+  // After the host, which it points into, and after the painter, whose pictures it holds.
+  std::unique_ptr<Shell> shell_;
   Synth synth_{48000};
   std::vector<float> sound_;
-  ImageBank images_;
-  Effects effects_;
-  SceneView view_;
-  ChromeModel model_;
-  SaveCardsModel cards_;
-  std::string pastedText_;
-  TooltipTimer tooltip_;
-  std::string tooltipText_;
-  std::optional<double> tooltipAmount_;
   float pixelScale_ = 1;
-  std::vector<std::string> tooltipLines_;
-  std::optional<Point> mouse_;
-  bool mouseDown_ = false;
-  bool handCursor_ = false;
 
-  Tab tab_ = Tab::Road;
   bool hidden_ = false;
   bool focused_ = true;
-  bool fullscreen_ = false;
-  double clock_ = 0;
   float lightClock_ = 0;
-  // Steps still to run for the time the page was hidden, and how many there were.
-  long long catchUpLeft_ = 0, catchUpTotal_ = 0;
-  float updateMs_ = 0, drawMs_ = 0, fps_ = 0;
   double fpsStart_ = 0;
   int fpsFrames_ = 0;
+  // The file the page handed over, until the shell reads it by its name.
+  struct Given {
+    std::string name, text;
+    bool readable = false;
+  };
+  std::optional<Given> given_;
   // What the save and state folders held when they last went to the browser's storage.
   std::string saveSignature_, stateSignature_;
-  float stateCheckClock_ = 0;
+  bool stateCheckDue_ = false;
 };
 
 }  // namespace longhaul::frontend::web

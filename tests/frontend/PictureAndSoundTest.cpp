@@ -32,6 +32,30 @@ TEST(Pictures, APngReadsBackPixelForPixelAndADamagedOneIsRefused) {
   EXPECT_FALSE(frontend::PngImage::Write(folder.path() + "/no/such/dir/x.png", icon, error));
 }
 
+// A launcher cuts a maskable icon to its own shape, keeping at least the circle of 0.4 of the
+// size around the centre: the picture must fill the square, and what matters must stay inside.
+TEST(Pictures, TheMaskableIconFillsItsSquareAndKeepsTheCarAndTheSunInsideTheSafeCircle) {
+  constexpr int kSize = 192;
+  const frontend::RgbaImage icon = frontend::MakeMaskableAppIcon(kSize);
+  ASSERT_EQ(icon.width, kSize);
+  int car = 0, sun = 0, outside = 0, seeThrough = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const auto p = icon.At(x, y);
+      if (p.a != 255) ++seeThrough;
+      const bool isCar = p.r > 200 && p.g < 90 && p.b < 100;
+      const bool isSun = p.r > 240 && p.g > 215 && p.b < 170;
+      car += isCar;
+      sun += isSun;
+      const float dx = static_cast<float>(x) + 0.5f - kSize / 2.0f, dy = static_cast<float>(y) + 0.5f - kSize / 2.0f;
+      if ((isCar || isSun) && std::hypot(dx, dy) > 0.4f * kSize) ++outside;
+    }
+  EXPECT_EQ(seeThrough, 0) << "no corner is cut: the launcher cuts its own";
+  EXPECT_GT(car, kSize * kSize / 30) << "the car is there";
+  EXPECT_GT(sun, kSize * kSize / 100) << "the sun is there";
+  EXPECT_EQ(outside, 0) << "pixels of the car or the sun outside the safe circle";
+}
+
 float Loudest(frontend::Synth& synth, int frames) {
   std::vector<float> buffer(static_cast<std::size_t>(frames));
   synth.Render(buffer.data(), frames);

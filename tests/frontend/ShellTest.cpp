@@ -41,7 +41,14 @@ class FakePlatform final : public Platform {
     return painter;
   }
   void EndFrame() override {}
-  std::optional<std::string> ClipboardText() override { return clipboard; }
+  // The shell that asks; without one, the answer waits in `asked` as a browser's would.
+  frontend::Shell* shell = nullptr;
+  int asked = 0, chosen = 0;
+  void AskForClipboardText() override {
+    ++asked;
+    if (shell) shell->Pasted(clipboard.value_or(""));
+  }
+  void ChooseFile() override { ++chosen; }
   bool SetClipboardText(const std::string& text, std::string&) override {
     clipboard = text;
     return true;
@@ -73,8 +80,11 @@ class FakePlatform final : public Platform {
 // script plays the window.
 class ShellGame {
  public:
-  explicit ShellGame(bool autosave = false)
-      : host_(Options(folder_, autosave)), shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state", std::nullopt}) {}
+  explicit ShellGame(bool autosave = false, bool saveFileRow = false)
+      : host_(Options(folder_, autosave)),
+        shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state", std::nullopt, saveFileRow}) {
+    platform.shell = &shell_;
+  }
 
   json Run(const json& command) { return host_.commands().Execute(command); }
   void Expect(const json& command) {
@@ -219,6 +229,91 @@ TEST(Shell, CopySavePutsTheTextOnTheClipboardAndHandsItOverAndSaysSoWhenTheFileF
   game.Frames(5 * 60);  // the first copy's notice has had its turn
   EXPECT_EQ(game.shell().chrome().notice, "Save copied (no file: the disk is full)");
   EXPECT_FALSE(game.shell().chrome().noticeIsError) << "the clipboard still holds it";
+}
+
+// A browser's clipboard answers after the tap, if the player lets it: the card comes with the
+// answer, and an answer after the game closed goes nowhere.
+TEST(Shell, APasteAnsweredLaterStillAsksBeforeItReplacesAnything) {
+  ShellGame game;
+  game.platform.shell = nullptr;
+  game.Frames(2);
+  game.Expect({{"cmd", "set"}, {"path", "ModelMoney._money"}, {"value", 777}});
+  const std::string other = game.Run({{"cmd", "export_text"}})["value"];
+  game.OpenSettings();
+  game.Tap("Paste save");
+  EXPECT_EQ(game.platform.asked, 1);
+  EXPECT_EQ(game.cards().card, Card::None) << "no card before the answer";
+  game.Frames(3);
+  game.shell().Pasted(other);
+  ASSERT_EQ(game.cards().card, Card::Question);
+  EXPECT_EQ(game.cards().facts.at(0).second, "$777");
+  game.Tap("Cancel");
+  game.shell().Pasted("");
+  EXPECT_EQ(game.cards().card, Card::Refused) << "what the player typed in place of a clipboard was nothing";
+  game.Tap("OK");
+  game.shell().Finish();
+  game.shell().Pasted(other);
+  EXPECT_EQ(game.cards().card, Card::None);
+}
+
+// A platform with a file picker of its own (the browser) shows the file row: the copy is the
+// clipboard's, the file is the row's.
+TEST(Shell, WithASaveFileRowTheCopyGoesToTheClipboardAndTheFileToItsRow) {
+  ShellGame game(false, true);
+  game.Frames(2);
+  game.OpenSettings();
+  game.Tap("Copy save");
+  EXPECT_TRUE(game.platform.handedOver.empty());
+  ASSERT_TRUE(game.platform.clipboard);
+  EXPECT_EQ(game.platform.clipboard->rfind("LH1:", 0), 0u);
+  EXPECT_EQ(game.shell().chrome().notice, "Save copied");
+  game.Frames(5 * 60);
+
+  game.Tap("Download save");
+  ASSERT_EQ(game.platform.handedOver.size(), 1u);
+  EXPECT_EQ(game.platform.handedOver[0].rfind("LH1:", 0), 0u);
+  EXPECT_EQ(game.shell().chrome().notice, "Save offered as copy-1.txt");
+  game.Frames(5 * 60);
+  game.platform.handOverFails = "downloads are blocked";
+  game.Tap("Download save");
+  EXPECT_EQ(game.shell().chrome().notice, "Could not offer the save as a file");
+  EXPECT_TRUE(game.shell().chrome().noticeIsError);
+
+  game.Tap("Open save file");
+  EXPECT_EQ(game.platform.chosen, 1);
+}
+
+// The platform may keep a save somewhere of its own after the game wrote it (a browser's
+// storage); when that fails, the "Saved" the player saw was wrong and goes at once.
+TEST(Shell, ASaveThePlatformCouldNotKeepTakesBackItsSaved) {
+  ShellGame game;
+  game.Frames(2);
+  game.shell().Notice("Restored the game", false);
+  ASSERT_TRUE(game.shell().SaveNow("test"));
+  game.shell().SaveNotKept("the quota is used up");
+  EXPECT_EQ(game.shell().chrome().notice, "Restored the game") << "a notice that was right stays";
+  game.Frames(5 * 60);
+  EXPECT_EQ(game.shell().chrome().notice, "Could not save") << "no Saved waited in between";
+  EXPECT_TRUE(game.shell().chrome().noticeIsError);
+
+  game.Frames(5 * 60);
+  game.shell().SaveNow("test");
+  EXPECT_EQ(game.shell().chrome().notice, "Saved");
+  game.shell().SaveNotKept("the quota is used up");
+  EXPECT_EQ(game.shell().chrome().notice, "Could not save");
+}
+
+// A platform that switches fullscreen later, or leaves it by itself, says so; the setting and
+// the next F11 follow what the screen does.
+TEST(Shell, FullscreenFollowsThePlatformThatSwitchesLater) {
+  ShellGame game;
+  game.Frames(1);
+  game.shell().FullscreenChanged(true);
+  EXPECT_TRUE(game.host().settings().get().fullscreen);
+  game.Expect({{"cmd", "key"}, {"name", "F11"}});
+  EXPECT_FALSE(game.platform.fullscreen) << "F11 asks to leave what the platform entered";
+  game.shell().FullscreenChanged(false);
+  EXPECT_FALSE(game.host().settings().get().fullscreen);
 }
 
 TEST(Shell, TheSettingsPanelAndTheKeysChangeTheHostsSettingsAndFullscreenGoesThroughThePlatform) {

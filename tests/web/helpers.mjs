@@ -95,6 +95,22 @@ export async function press(page, point, ms) {
   await frames(page, 2);
 }
 
+// Presses what the game drew under this caption or path, with the mouse, as a player would.
+export async function pressNamed(page, nameOrPath) {
+  await frames(page, 2);
+  const box = await page.evaluate((n) => longhaul.boxOf(n), nameOrPath);
+  if (!box) throw new Error(`${nameOrPath} is not drawn`);
+  const at = await toPage(page, box.x + box.w / 2, box.y + box.h / 2);
+  await page.mouse.click(at.x, at.y);
+  await frames(page, 4);
+}
+
+// The browser lets the page read and write the clipboard without asking, as a player would allow.
+export async function allowClipboard(browser, url) {
+  await browser.defaultBrowserContext().overridePermissions(url.replace(/\/$/, ''),
+    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+}
+
 export async function tap(page, x, y) {
   const at = await toPage(page, x, y);
   await page.mouse.click(at.x, at.y);

@@ -5,7 +5,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { BRAKE, GAS, close, frames, key, launch, meanColour, open, press, siteDir, sleep, startServer, stopServer, toPage } from './helpers.mjs';
+import { BRAKE, GAS, allowClipboard, close, frames, key, launch, meanColour, open, press, pressNamed, siteDir, sleep, startServer,
+  stopServer, toPage } from './helpers.mjs';
 
 const shots = process.env.LONGHAUL_SCREENSHOTS || path.resolve(siteDir, '..', 'screenshots');
 let server;
@@ -101,6 +102,66 @@ test('losing the focus lets go of every held pointer', async () => {
     await page.evaluate(() => window.dispatchEvent(new Event('blur')));
     await frames(page, 3);
     assert.equal(await page.evaluate(() => longhaul.held()), 0);
+    await page.mouse.up();
+  } finally {
+    await close(browser);
+  }
+});
+
+// A save with $12,345, made by the console: the money label shows it abbreviated.
+const richSave = fs.readFileSync(new URL('fixtures/money-12345.txt', import.meta.url), 'utf8').trim();
+
+test('a long press on an abbreviated amount shows it in full, and the finger taps nothing', async () => {
+  const browser = await launch();
+  try {
+    await allowClipboard(browser, server.url);
+    const page = await started(browser);
+    await page.evaluate((t) => navigator.clipboard.writeText(t), richSave);
+    await pressNamed(page, '//SettingsButton');
+    await frames(page, 30);
+    await pressNamed(page, 'Paste save');
+    await pressNamed(page, 'Replace game');
+    await key(page, 'Escape');  // the welcome back of the pasted game
+    await frames(page, 10);
+
+    const box = await page.evaluate(() => longhaul.boxOf('CarBalanceManager.moneyText'));
+    assert.ok(box, 'the money label is drawn');
+    const at = await toPage(page, box.x + box.w / 2, box.y + box.h / 2);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at.x, y: at.y, id: 1 }] });
+    await frames(page, 6);
+    assert.deepEqual(await page.evaluate(() => longhaul.tooltip()), [], 'a touch is not yet a long press');
+    await page.waitForFunction(() => longhaul.tooltip().length > 0, { timeout: 5000 });
+    const lines = await page.evaluate(() => longhaul.tooltip());
+    assert.match(lines[0], /K$/, `the label as it reads: ${lines}`);
+    assert.match(lines[1], /^= \d{2},\d{3}/, `the whole amount: ${lines}`);
+    await page.screenshot({ path: path.join(shots, 'tooltip.png') });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ x: at.x, y: at.y, id: 1 }] });
+    await frames(page, 4);
+    assert.deepEqual(await page.evaluate(() => longhaul.tooltip()), [], 'the tooltip goes with the finger');
+    assert.equal(await page.evaluate(() => longhaul.held()), 0);
+  } finally {
+    await close(browser);
+  }
+});
+
+test('the first tap starts the sound, the engine hums through it, and M mutes it', async () => {
+  const browser = await launch();
+  try {
+    const page = await open(browser, server.url);
+    const sound = () => page.evaluate(() => longhaul.sound());
+    assert.equal((await sound()).state, 'none', 'no sound before the player touches the page');
+    // A tap on the sky, where nothing is pressed.
+    const sky = await toPage(page, 700, 200);
+    await page.mouse.click(sky.x, sky.y);
+    await page.waitForFunction(() => longhaul.sound().state === 'running', { timeout: 10000 });
+    await key(page, 'Escape');  // the welcome back of a new game
+    await press(page, GAS);
+    await page.waitForFunction(() => longhaul.sound().peak > 0.01, { timeout: 10000 });
+    await key(page, 'm');
+    await page.waitForFunction(() => longhaul.sound().peak === 0, { timeout: 10000 });
+    await key(page, 'm');
+    await page.waitForFunction(() => longhaul.sound().peak > 0.01, { timeout: 10000 });
     await page.mouse.up();
   } finally {
     await close(browser);

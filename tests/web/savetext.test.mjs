@@ -3,30 +3,21 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
-import { GAS, close, frames, key, launch, open, press as hold, siteDir, startServer, stopServer, toPage } from './helpers.mjs';
+import { GAS, allowClipboard, close, frames, key, launch, open, press as hold, pressNamed as press, siteDir, startServer,
+  stopServer } from './helpers.mjs';
 
 const shots = process.env.LONGHAUL_SCREENSHOTS || path.resolve(siteDir, '..', 'screenshots');
 let server;
 before(async () => { server = await startServer(); });
 after(async () => { await stopServer(server); });
 
-// Presses what the game drew under this caption or path, with the mouse, as a player would.
-async function press(page, nameOrPath) {
-  await frames(page, 2);
-  const box = await page.evaluate((n) => longhaul.boxOf(n), nameOrPath);
-  assert.ok(box, `${nameOrPath} is drawn`);
-  const at = await toPage(page, box.x + box.w / 2, box.y + box.h / 2);
-  await page.mouse.click(at.x, at.y);
-  await frames(page, 4);
-}
-
 test('copy, reset and paste bring the game back; a damaged text is refused', async () => {
   const browser = await launch();
   try {
-    await browser.defaultBrowserContext().overridePermissions(server.url.replace(/\/$/, ''),
-      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await allowClipboard(browser, server.url);
     const page = await open(browser, server.url);
     await key(page, 'Escape');
     await hold(page, GAS, 1500);
@@ -78,6 +69,40 @@ test('copy, reset and paste bring the game back; a damaged text is refused', asy
       };
     }));
     assert.ok(points >= 2, `${points} restore point files stored`);
+    // And the settings list them, newest first.
+    await key(page, 'Escape');  // the welcome back of the pasted game
+    await press(page, '//SettingsButton');
+    await frames(page, 30);
+    await press(page, 'Restore points');
+    assert.ok(await page.evaluate(() => longhaul.boxOf('Restore point 2')), 'the reset and the paste are listed');
+    await page.screenshot({ path: path.join(shots, 'restore-points.png') });
+  } finally {
+    await close(browser);
+  }
+});
+
+// "Open save file" reads the chosen file's bytes into the same replace card; a file that holds
+// no save is refused with its reason.
+test('an opened save file goes through the replace card, and a file that is no save is refused', async () => {
+  const browser = await launch();
+  try {
+    const page = await open(browser, server.url);
+    await key(page, 'Escape');
+    const cases = [
+      { file: 'package.json', card: 'OK', notice: '' },
+      { file: 'fixtures/money-12345.txt', card: 'Replace game', notice: 'Save pasted' },
+    ];
+    for (const c of cases) {
+      await press(page, '//SettingsButton');
+      await frames(page, 30);
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), press(page, 'Open save file')]);
+      await chooser.accept([fileURLToPath(new URL(c.file, import.meta.url))]);
+      await page.waitForFunction((n) => longhaul.boxOf(n) !== null, { timeout: 10000 }, c.card);
+      await press(page, c.card);
+      assert.equal(await page.evaluate(() => longhaul.boxOf('OK') || longhaul.boxOf('Replace game')), null, c.file);
+      assert.equal(await page.evaluate(() => longhaul.notice()), c.notice, c.file);
+      await key(page, 'Escape');  // the panel, or the welcome back of the game opened
+    }
   } finally {
     await close(browser);
   }

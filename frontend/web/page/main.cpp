@@ -114,13 +114,17 @@ EMSCRIPTEN_KEEPALIVE void lh_fullscreen_changed(int on) {
   if (g_app) g_app->FullscreenChanged(on != 0);
 }
 
-// The text is the page's to free.
+// The texts are the page's to free.
 EMSCRIPTEN_KEEPALIVE void lh_pasted(const char* text, int length) {
   if (g_app) g_app->Pasted(std::string(text, static_cast<std::size_t>(std::max(0, length))));
 }
 
-EMSCRIPTEN_KEEPALIVE void lh_opened(const char* text, int length) {
-  if (g_app) g_app->Opened(std::string(text, static_cast<std::size_t>(std::max(0, length))));
+// A file the player chose or dropped: the browser's name for it and its bytes; readable 0
+// when the browser could not read it.
+EMSCRIPTEN_KEEPALIVE void lh_opened(const char* name, const char* bytes, int length, int readable) {
+  if (g_app)
+    g_app->Opened(name ? name : "", bytes ? std::string(bytes, static_cast<std::size_t>(std::max(0, length))) : std::string(),
+                  readable != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void lh_storage_failed(const char* why) {
@@ -145,6 +149,18 @@ EMSCRIPTEN_KEEPALIVE const char* lh_notice() {
   static std::string notice;
   notice = g_app ? g_app->notice() : std::string();
   return notice.c_str();
+}
+
+// The tooltip the last frame drew, its lines joined by newlines; empty when none showed.
+EMSCRIPTEN_KEEPALIVE const char* lh_tooltip() {
+  static std::string lines;
+  lines.clear();
+  if (!g_app) return lines.c_str();
+  for (const std::string& line : g_app->tooltip()) {
+    if (!lines.empty()) lines += '\n';
+    lines += line;
+  }
+  return lines.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int lh_held() {

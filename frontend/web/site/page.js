@@ -27,6 +27,7 @@
   let awayExtra = 0;  // seconds a test adds to a hidden stretch
   let frames = 0;
   let audio = null, audioNext = 0;
+  let soundPeak = 0;  // the loudest sample of the latest chunk queued
 
   function show(id, on) { document.getElementById(id).classList.toggle('shown', on); }
 
@@ -644,10 +645,21 @@
     else fallback();
   }
 
+  // The file's name goes in only as a label for the game's cards; its bytes as they are.
+  function passFile(name, bytes, readable) {
+    const nameSize = Module.lengthBytesUTF8(name) + 1, namePtr = Module._malloc(nameSize);
+    Module.stringToUTF8(name, namePtr, nameSize);
+    const ptr = Module._malloc(Math.max(1, bytes.length));
+    Module.HEAPU8.set(bytes, ptr);
+    try { Module._lh_opened(namePtr, ptr, bytes.length, readable ? 1 : 0); } finally { Module._free(ptr); Module._free(namePtr); }
+  }
+
   function openFile(file) {
+    if (!started) return;
+    const name = String(file.name || '');
     // A save text is a few kilobytes: a larger file is read no further than the game needs to refuse it.
-    file.slice(0, MAX_FILE_BYTES + 1).text().then((text) => passText(Module._lh_opened, text),
-      (e) => passText(Module._lh_opened, ''));
+    file.slice(0, MAX_FILE_BYTES + 1).arrayBuffer().then((buffer) => passFile(name, new Uint8Array(buffer), true),
+      (e) => { console.warn('The file could not be read:', e); passFile(name, new Uint8Array(0), false); });
   }
 
   function askFile() {
@@ -695,7 +707,11 @@
       const ptr = Module._lh_sound(chunk);
       if (!ptr) return;
       const buffer = audio.createBuffer(1, chunk, SAMPLE_RATE);
-      buffer.copyToChannel(Module.HEAPF32.subarray(ptr >> 2, (ptr >> 2) + chunk), 0);
+      const samples = Module.HEAPF32.subarray(ptr >> 2, (ptr >> 2) + chunk);
+      let peak = 0;
+      for (let k = 0; k < chunk; ++k) peak = Math.max(peak, Math.abs(samples[k]));
+      soundPeak = peak;
+      buffer.copyToChannel(samples, 0);
       const source = audio.createBufferSource();
       source.buffer = buffer;
       source.connect(audio.destination);
@@ -790,7 +806,7 @@
   document.addEventListener('drop', (e) => {
     e.preventDefault();
     const file = e.dataTransfer && e.dataTransfer.files[0];
-    if (file && started) openFile(file);
+    if (file) openFile(file);
   });
 
   // ---- The loop --------------------------------------------------------------------------------
@@ -849,6 +865,13 @@
     gameTime: () => (started ? Module._lh_game_time() : 0),
     held: () => (started ? Module._lh_held() : 0),
     notice: () => (started ? Module.UTF8ToString(Module._lh_notice()) : ''),
+    // The tooltip's lines as the last frame drew them; none when it showed no tooltip.
+    tooltip: () => {
+      const text = started ? Module.UTF8ToString(Module._lh_tooltip()) : '';
+      return text ? text.split('\n') : [];
+    },
+    // Whether the page's sound runs ('none' before the first tap or key), and how loud it is.
+    sound: () => ({ state: audio ? audio.state : 'none', peak: soundPeak }),
     boxOf: (nameOrPath) => {
       if (!started) return null;
       const size = Module.lengthBytesUTF8(nameOrPath) + 1, ptr = Module._malloc(size);

@@ -81,11 +81,16 @@ function png(size, rgba) {
   return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', ihdr),
     chunk('IDAT', zlib.deflateSync(rows, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
 }
-for (const size of [192, 512]) {
-  const raw = path.join(build, `icon-${size}.rgba`);
-  execFileSync(process.execPath, ['--no-experimental-fetch', path.join(moduleDir, 'longhaul-web-icon.js'), String(size), raw],
-    { stdio: 'inherit' });
-  fs.writeFileSync(path.join(site, 'icons', `icon-${size}.png`), png(size, fs.readFileSync(raw)));
+// The plain icons for browsers and desktops, the maskable ones (the whole square, the picture
+// inside the safe circle) for a phone's launcher to cut to its own shape.
+for (const maskable of [false, true]) {
+  for (const size of [192, 512]) {
+    const name = `icon-${maskable ? 'maskable-' : ''}${size}`;
+    const raw = path.join(build, `${name}.rgba`);
+    execFileSync(process.execPath, ['--no-experimental-fetch', path.join(moduleDir, 'longhaul-web-icon.js'),
+      ...(maskable ? ['--maskable'] : []), String(size), raw], { stdio: 'inherit' });
+    fs.writeFileSync(path.join(site, 'icons', `${name}.png`), png(size, fs.readFileSync(raw)));
+  }
 }
 
 // The service worker last: it names every other file and changes whenever one of them does.

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/Engine.h"
+#include "frontend/shell/SaveTransfer.h"
+#include "frontend/shell/Settings.h"
 #include "host/GameHost.h"
 #include "tests/support/SceneSession.h"
 
@@ -31,7 +34,7 @@ class FakePage final : public Page {
   void AskForPaste() override { ++pasteAsks; }
   void AskForFile() override {}
   void Download(const std::string& name, const std::string& text) override { downloaded = {name, text}; }
-  void SetFullscreen(bool) override {}
+  void SetFullscreen(bool on) override { fullscreenAsked.push_back(on); }
   void SetHandCursor(bool) override {}
   void Log(const std::string&) override {}
 
@@ -40,6 +43,7 @@ class FakePage final : public Page {
   double lastStamp = 0;
   std::string copied;
   std::pair<std::string, std::string> downloaded;
+  std::vector<bool> fullscreenAsked;
 };
 
 struct Page_ {
@@ -54,7 +58,17 @@ struct Page_ {
     o.contentPath = "data/content.json";
     return o;
   }
-  Page_() { EXPECT_TRUE(app.Start()); }
+  // `leftFullscreen`: the settings file says the last page was left in fullscreen.
+  explicit Page_(bool leftFullscreen = false) {
+    if (leftFullscreen) {
+      Settings left;
+      left.fullscreen = true;
+      std::string error;
+      fs::create_directories(folder.path() + "/config");
+      EXPECT_TRUE(SettingsFile::Save(Options().settingsPath, left, error)) << error;
+    }
+    EXPECT_TRUE(app.Start());
+  }
   void Frames(int n, float dt = 1.0f / 60) {
     for (int i = 0; i < n; ++i) app.Frame(dt, 1000);
   }
@@ -129,26 +143,80 @@ TEST(WebAppTest, AHiddenStretchIsRunInTenthsOfASecondSpreadOverFrames) {
   EXPECT_GT(p.EngineTime() - again, 30.05);
   EXPECT_LT(p.EngineTime() - again, 50);
 
+  // A clock that went back, or a stretch the page could not measure, runs nothing.
+  for (const double odd : {-30.0, std::nan("")}) {
+    p.app.Visibility(false, 0);
+    p.app.Visibility(true, odd);
+    EXPECT_FALSE(p.app.catchingUp()) << odd;
+  }
+
   // Beyond the longest stretch, the first part is run and the rest is not.
   p.app.Visibility(false, 0);
-  p.app.Visibility(true, WebApp::kMaxCatchUpSeconds * 3);
+  p.app.Visibility(true, Shell::kMaxCatchUpSeconds * 3);
   p.app.Frame(1.0f / 60, 1);
   EXPECT_LE(p.app.catchUpProgress(), 1.0f / 3);
 }
 
-TEST(WebAppTest, SaveTextGoesOutAsTextAndAsADatedFileAndADamagedOneIsRefused) {
+// The card the game shows last frame, by the control only it draws.
+const char* CardShown(WebApp& app) {
+  if (app.BoxOf("Replace game")) return "Replace game";
+  if (app.BoxOf("OK")) return "OK";
+  return "none";
+}
+
+TEST(WebAppTest, APastedTextAndAnOpenedFileGoThroughTheReplaceCardOrAreRefused) {
   Page_ p;
   p.Frames(2);
   p.app.KeyEvent(WebApp::Key::Save, true, false);
   const std::string text = p.app.host()->ExportSaveText();
   ASSERT_EQ(text.rfind("LH1:", 0), 0u);
 
-  const int saves = p.page.saves;
-  p.app.Pasted(text.substr(0, text.size() / 2));
-  p.Frames(1);
-  EXPECT_EQ(p.page.saves, saves) << "a damaged text changes nothing";
-  p.app.Pasted(text);
-  p.Frames(1);
+  struct Case {
+    const char* what;
+    bool pasted;  // else opened as a file named save.txt
+    std::string text;
+    bool readable;
+    const char* card;
+  };
+  const Case cases[] = {
+      {"a pasted save", true, text, true, "Replace game"},
+      {"a damaged pasted text", true, text.substr(0, text.size() / 2), true, "OK"},
+      {"nothing pasted", true, "", true, "OK"},
+      {"an opened save", false, text, true, "Replace game"},
+      {"a file the browser could not read", false, "", false, "OK"},
+      {"a file far larger than a save", false, std::string(SaveTransfer::kMaxTextFileBytes + 1, 'L'), true, "OK"},
+  };
+  for (const Case& c : cases) {
+    const int saves = p.page.saves;
+    if (c.pasted) p.app.Pasted(c.text);
+    else p.app.Opened("save.txt", c.text, c.readable);
+    p.Frames(1);
+    EXPECT_STREQ(CardShown(p.app), c.card) << c.what;
+    p.app.KeyEvent(WebApp::Key::Escape, true, false);
+    p.Frames(1);
+    EXPECT_STREQ(CardShown(p.app), "none") << c.what;
+    EXPECT_EQ(p.page.saves, saves) << c.what << ": nothing is replaced before the player says so";
+  }
+}
+
+// The browser goes fullscreen later than it is asked, if at all, and leaves it by itself on
+// Esc: the switch shows what the screen does.
+TEST(WebAppTest, FullscreenFollowsTheBrowser) {
+  Page_ p;
+  p.Frames(2);
+  p.app.KeyEvent(WebApp::Key::Fullscreen, true, false);
+  EXPECT_EQ(p.page.fullscreenAsked, std::vector<bool>{true});
+  EXPECT_FALSE(p.app.host()->settings().get().fullscreen) << "asked, not granted yet";
+  p.app.FullscreenChanged(true);
+  EXPECT_TRUE(p.app.host()->settings().get().fullscreen);
+  p.app.KeyEvent(WebApp::Key::Fullscreen, true, false);
+  EXPECT_EQ(p.page.fullscreenAsked, (std::vector<bool>{true, false}));
+
+}
+
+TEST(WebAppTest, APageLeftInFullscreenOpensInItsTab) {
+  Page_ p(true);
+  EXPECT_FALSE(p.app.host()->settings().get().fullscreen) << "a browser goes fullscreen only on a tap";
 }
 
 }  // namespace
