@@ -114,6 +114,8 @@ class CanvasPainter final : public Painter {
   std::unordered_map<std::string, float> widths_;
   float pixelScale_ = 1;
   std::unordered_map<std::string, Picture> pictures_;
+  // Large shadows by their shape and colour, and the last frame each was drawn in.
+  std::unordered_map<std::string, std::uint64_t> shadowsSeen_;
   int nextPicture_ = 1;
   std::uint64_t frame_ = 0, picturesDrawn_ = 0;
   bool inPicture_ = false;
