@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -103,19 +104,34 @@ IntegerText ReadOff(const std::string& text) {
   return out;
 }
 
-void AppendInteger(std::string& out, const IntegerText& t) {
+// Writes the text into `out` (room for 64 characters) and returns its length. The text is
+// built on the stack and made a string once, as the game builds its own, so a short text costs
+// no allocation in either.
+std::size_t WriteInteger(char* out, const IntegerText& t) {
   std::array<char, 24> digits{};
   char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), t.digits).ptr;
-  std::size_t count = static_cast<std::size_t>(end - digits.data());
+  const auto count = static_cast<std::size_t>(end - digits.data());
   const auto decimals = static_cast<std::size_t>(t.decimals);
+  char* at = out;
   if (decimals > 0 && count <= decimals) {
-    out.append("0.").append(decimals - count, '0').append(digits.data(), count);
+    *at++ = '0';
+    *at++ = '.';
+    at = std::fill_n(at, decimals - count, '0');
+    at = std::copy_n(digits.data(), count, at);
   } else if (decimals > 0) {
-    out.append(digits.data(), count - decimals).append(".").append(end - decimals, decimals);
+    at = std::copy_n(digits.data(), count - decimals, at);
+    *at++ = '.';
+    at = std::copy_n(end - decimals, decimals, at);
   } else {
-    out.append(digits.data(), count);
+    at = std::copy_n(digits.data(), count, at);
   }
-  out.append(t.tail);
+  at = std::copy_n(t.tail.data(), t.tail.size(), at);
+  return static_cast<std::size_t>(at - out);
+}
+
+std::string IntegerString(const IntegerText& t) {
+  std::array<char, 64> text{};
+  return std::string(text.data(), WriteInteger(text.data(), t));
 }
 
 void BM_NotationFloorIntegers(benchmark::State& state) {
@@ -123,8 +139,11 @@ void BM_NotationFloorIntegers(benchmark::State& state) {
   for (const Amount& a : kAmounts) {
     const std::string game = Notation::NotationMethod(a.x, a.code);
     texts.push_back(ReadOff(game));
-    std::string floor;
-    AppendInteger(floor, texts.back());
+    if (texts.back().tail.size() > 40) {
+      state.SkipWithError(("the floor has no room for " + game).c_str());
+      return;
+    }
+    const std::string floor = IntegerString(texts.back());
     if (floor != game) {
       state.SkipWithError(("the floor writes " + floor + " where the game writes " + game).c_str());
       return;
@@ -132,9 +151,7 @@ void BM_NotationFloorIntegers(benchmark::State& state) {
   }
   for (auto _ : state) {
     for (const IntegerText& t : texts) {
-      std::string text;
-      text.reserve(32);
-      AppendInteger(text, t);
+      std::string text = IntegerString(t);
       benchmark::DoNotOptimize(text);
     }
   }

@@ -1,5 +1,7 @@
 #include "frontend/sdl/SdlAudio.h"
 
+#include <string_view>
+
 namespace longhaul::frontend::sdl {
 
 SdlAudio::SdlAudio(std::string& error) : synth_(48000) {
@@ -21,6 +23,11 @@ SdlAudio::SdlAudio(std::string& error) : synth_(48000) {
     return;
   }
   SDL_PauseAudioDevice(device_, 0);
+}
+
+bool SdlAudio::recording() const {
+  const char* driver = open() ? SDL_GetCurrentAudioDriver() : nullptr;
+  return driver && std::string_view(driver) == "disk";
 }
 
 SdlAudio::~SdlAudio() {

@@ -19,6 +19,9 @@ class SdlAudio {
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   bool open() const { return device_ != 0; }
+  // Whether the sound goes to a file as it plays (SDL's disk driver), for a run whose frames
+  // should keep step with what is heard.
+  bool recording() const;
   void Play(Cue cue);
   void SetHum(bool on, float speed);
   void SetMuted(bool muted);

@@ -26,6 +26,12 @@ void Synth::Play(Cue cue) {
       Add({Voice::Kind::Tone, 1318.5, 0, -0.08, 0.35, 9, 0.09f, true});
       break;
     case Cue::Whoosh: Add({Voice::Kind::Noise, 0, 0, 0, 0.22, 9, 0.06f, false}); break;
+    case Cue::Purchase:
+      // A till: a rattle of the drawer, then a low and a high bell.
+      Add({Voice::Kind::Noise, 0, 0, 0, 0.05, 60, 0.1f, false});
+      Add({Voice::Kind::Tone, 784.0, 0, -0.03, 0.18, 12, 0.12f, false});
+      Add({Voice::Kind::Tone, 1174.7, 0, -0.11, 0.4, 7, 0.12f, false});
+      break;
   }
 }
 

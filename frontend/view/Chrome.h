@@ -57,7 +57,8 @@ class Chrome {
   static constexpr float kNoticeSeconds = 2.2f;
   // The notices' one place, in canvas units from the top.
   static constexpr float kNoticeTop = 1006;
-  static constexpr float kNoticeMaxWidth = 780;
+  // Between the pedals, below the garage toggle: a folder path fits on one line.
+  static constexpr float kNoticeMaxWidth = 1200;
 
   static void TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene, const ChromeModel& model);
   static void SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const ChromeModel& model);

@@ -68,6 +68,9 @@ void Effects::Update(const engine::Scene& scene, float dt) {
   if (scene.serial() != sceneSerial_) {
     // A new scene (a reset, a prestige): nothing of the old one's objects carries over, even
     // where a new object sits at an old one's address.
+    leapCheckFrames_ = sceneSerial_ != 0 ? 10 : 0;
+    leapBonusBefore_ = leapBonus_;
+    leapOfferedBefore_ = leapOffered_;
     sceneSerial_ = scene.serial();
     plays_.clear();
     anims_.clear();
@@ -83,6 +86,7 @@ void Effects::Update(const engine::Scene& scene, float dt) {
   std::set<const engine::FeedbackPlayer*> players;
   bool hum = false;
   bool sawRoad = false;
+  std::optional<double> shipSpeed;
   for (engine::GameObject* o : scene.Objects()) {
     live.insert(o);
     for (const auto& c : o->components()) {
@@ -113,9 +117,15 @@ void Effects::Update(const engine::Scene& scene, float dt) {
         haveRoad_ = std::isfinite(u);
       }
     }
+    if (o->visual == visual::kShipSpeed)
+      if (auto* text = o->GetComponent<engine::Text>()) shipSpeed = AmountShown(text->text.str());
     WatchLabels(*o);
   }
+  // Eased, so a boost or an empty tank changes the stream over a moment, not in a jump.
+  starRate_ += (StarRate(shipSpeed.value_or(0)) - starRate_) * std::min(1.0f, dt * 3);
+  starTravel_ = std::fmod(starTravel_ + static_cast<double>(starRate_ * dt), 1.0);
   if (!sawRoad) haveRoad_ = false;
+  if (leapCheckFrames_ > 0) --leapCheckFrames_;
   humOn_ = hum;
   std::erase_if(plays_, [&](const auto& e) { return !players.contains(e.first); });
   std::erase_if(anims_, [&](const auto& e) { return !live.contains(e.first); });
@@ -160,6 +170,11 @@ void Effects::Update(const engine::Scene& scene, float dt) {
     return a.slide < 0 && a.punch <= 0 && a.pop < 0 && std::fabs(a.tilt) < 0.01f && std::fabs(a.tiltVelocity) < 0.01f &&
            a.flash <= 0 && a.shake <= 0;
   });
+}
+
+float Effects::StarRate(double kmPerSecond) {
+  const double v = std::isfinite(kmPerSecond) ? std::clamp(kmPerSecond, 0.0, 1e300) : 0.0;
+  return static_cast<float>(0.004 + 0.05 * std::min(std::log2(1 + v), 14.0));
 }
 
 std::span<const std::string_view> Effects::Known() {
@@ -217,25 +232,62 @@ void Effects::Trigger(const engine::FeedbackPlayer& player, const engine::GameOb
   }
 }
 
+namespace {
+
+const engine::GameObject& CanvasOf(const engine::GameObject& object) {
+  const engine::GameObject* canvas = &object;
+  while (canvas->parent() && canvas->parent()->parent()) canvas = canvas->parent();
+  return *canvas;
+}
+
+}  // namespace
+
+void Effects::WatchLeap(const engine::GameObject& object, const std::string& text) {
+  if (object.visual == visual::kLeapBonusAfter) {
+    leapOffered_ = PlainText(text);
+    return;
+  }
+  const std::optional<double> bonus = AmountShown(text);
+  if (!bonus) return;
+  // Only a new scene whose bonus rose to what the old one offered: a reset lowers it, the
+  // clicker's prestige keeps it, and a loaded save rarely lands on the offer.
+  if (leapCheckFrames_ > 0 && leapBonusBefore_ && *bonus > *leapBonusBefore_ && PlainText(text) == leapOfferedBefore_) {
+    banner_ = Banner{&CanvasOf(object), "Leap! Research bonus " + text, 0, Moment::Leap};
+    cues_.push_back(Cue::Whoosh);
+    cues_.push_back(Cue::Chime);
+    leapCheckFrames_ = 0;
+  }
+  leapBonus_ = bonus;
+}
+
 void Effects::WatchLabels(const engine::GameObject& object) {
   const bool money = object.visual == visual::kMoney;
   const bool goal = object.visual == visual::kGoal;
-  if (!money && !goal) return;
+  const bool level = object.visual == visual::kLevelName;
+  const bool leap = object.visual == visual::kLeapBonus || object.visual == visual::kLeapBonusAfter;
+  if (!money && !goal && !level && !leap) return;
   auto* text = object.GetComponent<engine::Text>();
   if (!text) return;
+  if (leap) return WatchLeap(object, text->text.str());
   auto it = texts_.find(&object);
   if (it == texts_.end()) {
     texts_[&object] = text->text;
     return;
   }
   if (it->second == text->text) return;
-  if (goal) {
+  if (level) {
+    // The first name a new scene writes is where the player already is.
+    const std::string reached = PlainText(text->text.str());
+    if (!PlainText(it->second).empty() && !reached.empty()) {
+      cues_.push_back(Cue::Chime);
+      Punch(&object, 0.22f);
+      banner_ = Banner{&CanvasOf(object), "Level up: " + reached, 0, Moment::LevelUp};
+    }
+  } else if (goal) {
     cues_.push_back(Cue::Chime);
     Punch(&object, 0.18f);
-    const engine::GameObject* canvas = &object;
-    while (canvas->parent() && canvas->parent()->parent()) canvas = canvas->parent();
     const std::string passed = PlainText(it->second);
-    if (!passed.empty()) banner_ = Banner{canvas, "Passed " + passed, 0};
+    if (!passed.empty()) banner_ = Banner{&CanvasOf(object), "Passed " + passed, 0};
   } else {
     const auto before = AmountShown(it->second), after = AmountShown(text->text);
     // A pay-out, not the pump's trickle or a purchase: a coin, at most a few a second.
@@ -244,16 +296,24 @@ void Effects::WatchLabels(const engine::GameObject& object) {
       Punch(&object, 0.14f);
       lastCoin_ = clock_;
     }
+    // Spent at a press: one purchase sound for that press, however the price is paid out.
+    if (before && after && *after < *before && clock_ - lastPress_ < 0.5) {
+      cues_.push_back(Cue::Purchase);
+      lastPress_ = -10;
+    }
   }
   it->second = text->text;
 }
 
-void Effects::Punch(const engine::GameObject* object, float strength) {
+void Effects::Punch(const engine::GameObject* object, float strength, std::optional<Point> at) {
   if (!object) return;
   Anim& a = anims_[object];
   a.punch = strength;
   a.punchAge = 0;
   const std::string& v = object->visual;
+  const bool tapped = v == visual::kTapTarget || v == visual::kCloud || v == visual::kVan || v == visual::kSedan;
+  cues_.push_back(tapped ? Cue::Tap : Cue::Click);
+  if (!tapped) lastPress_ = clock_;
   // The money tap earns what its income label beside it says, each tap.
   const engine::GameObject* income =
       v == visual::kTapTarget && object->parent() ? object->parent()->FindChild("IncomeText") : nullptr;
@@ -267,7 +327,22 @@ void Effects::Punch(const engine::GameObject* object, float strength) {
   f.x = box ? box->cx() : object->position().x;
   f.y = box ? box->y : kCanvasHeight - object->position().y;
   if (incomeText) {
+    if (at && std::isfinite(at->x) && std::isfinite(at->y)) {
+      f.x = at->x;
+      f.y = at->y - 30;
+    }
+    f.onTarget = true;
     f.text = "+" + PlainText(incomeText->text.str());
+    if (!floaters_.empty()) {
+      Floater& last = floaters_.back();
+      if (last.onTarget && last.canvas == f.canvas && last.text == f.text && last.age < kComboSeconds) {
+        ++last.count;
+        last.age = 0;
+        last.x = f.x;
+        last.y = f.y;
+        return;
+      }
+    }
     floaters_.push_back(std::move(f));
   } else if (v == visual::kCloud) {
     pending_.push_back({f, lastMoney_});

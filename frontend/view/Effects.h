@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/view/Painter.h"
+
 namespace longhaul::engine {
 class FeedbackPlayer;
 class GameObject;
@@ -18,7 +20,7 @@ class Scene;
 namespace longhaul::frontend {
 
 // What a sound the window plays is for.
-enum class Cue { Click, Release, Chime, Coin, Whoosh, Tap };
+enum class Cue { Click, Release, Chime, Coin, Whoosh, Tap, Purchase };
 
 // How an object is drawn differently for a moment.
 struct ObjectFx {
@@ -45,8 +47,11 @@ class Effects {
   static std::span<const std::string_view> Known();
 
   void Update(const engine::Scene& scene, float dt);
-  // A player's tap on an object (a cloud, a button): a short punch.
-  void Punch(const engine::GameObject* object, float strength = 0.12f);
+  // A player's tap on an object (a cloud, a button): a short punch, and its sound: a tap for
+  // what is there to be tapped (the clicker's targets, clouds, vehicles), a click for a button.
+  // Money that drops right after a button's press is a purchase, with a sound of its own.
+  // `at` is where the finger lifted, on the canvas: the clicker's "+N" rises from there.
+  void Punch(const engine::GameObject* object, float strength = 0.12f, std::optional<Point> at = std::nullopt);
 
   ObjectFx Of(const engine::GameObject* object) const;
 
@@ -57,17 +62,27 @@ class Effects {
     float x = 0, y = 0;  // canvas units, y down, where it started
     std::string text;    // empty: a puff
     bool fuel = false;
+    bool onTarget = false;  // over the clicker's red target: white, to read against it
+    int count = 1;          // quick taps that paid the same, shown as one "+1.00 ×5"
     float age = 0;
   };
   static constexpr float kFloatSeconds = 1.1f;
+  // A tap this soon after the last one that paid the same adds to its count: at ten taps a
+  // second, one text each would pile into an unreadable smear.
+  static constexpr float kComboSeconds = 0.4f;
   const std::vector<Floater>& floaters() const { return floaters_; }
 
-  // A passed route goal or chapter: its name in a short banner on its canvas.
+  // A moment the player should not miss, in a short banner on its canvas: a passed route goal or
+  // chapter (its name), a clicker level reached (the level's name), a leap (the research bonus
+  // it gave, with a flash of the whole canvas).
+  enum class Moment { Goal, LevelUp, Leap };
   struct Banner {
     const engine::GameObject* canvas = nullptr;
     std::string text;
     float age = 0;
+    Moment moment = Moment::Goal;
   };
+  static constexpr float kFlashSeconds = 0.6f;
   static constexpr float kBannerSeconds = 2.4f;
   const std::optional<Banner>& banner() const { return banner_; }
   // A panel that slides in, while it is not open: not drawn, out of the pointer's reach, from
@@ -81,6 +96,11 @@ class Effects {
   bool engineHumOn() const { return humOn_; }
   // 0 standing .. about 1 at a brisk drive, from how fast the road scrolls.
   float roadSpeed() const { return roadSpeed_; }
+  // How far the stars behind the ship have streamed, in star-picture tiles (0..1, wrapping):
+  // faster as the ship flies faster, by the speed's order of magnitude.
+  float starTravel() const { return static_cast<float>(starTravel_); }
+  // Tiles a second that the stars stream at a ship's speed in km/s.
+  static float StarRate(double kmPerSecond);
 
  private:
   struct Anim {
@@ -95,6 +115,7 @@ class Effects {
   };
   void Trigger(const engine::FeedbackPlayer& player, const engine::GameObject& target);
   void WatchLabels(const engine::GameObject& object);
+  void WatchLeap(const engine::GameObject& object, const std::string& text);
 
   std::map<const engine::FeedbackPlayer*, int> plays_;
   std::map<const engine::GameObject*, Anim> anims_;
@@ -111,12 +132,19 @@ class Effects {
   std::vector<Floater> floaters_;
   std::optional<double> lastMoney_;
   std::optional<Banner> banner_;
+  // A leap loads the scene again: the bonus the new scene shows is the one the old scene offered.
+  std::optional<double> leapBonus_, leapBonusBefore_;
+  std::string leapOffered_, leapOfferedBefore_;
+  int leapCheckFrames_ = 0;  // a new scene's first frames, while its handler writes the bonus
   bool humOn_ = false;
   float roadSpeed_ = 0;
+  double starTravel_ = 0;
+  float starRate_ = 0;
   float lastRoadU_ = 0;
   bool haveRoad_ = false;
   double clock_ = 0;
   double lastCoin_ = -10;
+  double lastPress_ = -10;
   std::uint64_t sceneSerial_ = 0;
 };
 

@@ -194,6 +194,10 @@ const Look kLooks[] = {
     {visual::kDebugSwitch},
     {visual::kMoney},
     {visual::kGoal},
+    {visual::kLevelName},
+    {visual::kLeapBonus},
+    {visual::kLeapBonusAfter},
+    {visual::kShipSpeed},
     {visual::kSettingsPanel},
     {visual::kDebugPanel},
     {visual::kCheckbox},
@@ -242,6 +246,14 @@ const Look* LookOf(std::string_view key) {
 }
 
 }  // namespace
+
+Box SceneView::BannerBox(const engine::GameObject& canvas, Effects::Moment, float drop) {
+  // Where each tab has room: right of the road's readout card, under the voyage's chapter card
+  // and left of its readouts, over the clicker's target between its cards.
+  if (canvas.visual == visual::kSpaceCanvas) return {420, kTabBarHeight + 170 + drop, 800, 84};
+  if (canvas.visual == visual::kClickerCanvas) return {650, kTabBarHeight + 36 + drop, 620, 84};
+  return {800, kTabBarHeight + 170 + drop, 720, 84};
+}
 
 std::optional<Box> CanvasBox(const engine::GameObject& object) {
   if (!object.rect) return std::nullopt;
@@ -349,13 +361,21 @@ void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab)
 
 void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) {
   if (const auto& banner = ctx.effects.banner(); banner && banner->canvas == canvas) {
-    // Drops in clear of the readout cards, stays, and fades.
+    // Drops in clear of the readout cards, stays, and fades. A leap first flashes the canvas.
     const float t = banner->age / Effects::kBannerSeconds;
     const float in = std::min(1.0f, banner->age / 0.25f);
     const float fade = t < 0.8f ? 1 : 1 - (t - 0.8f) / 0.2f;
-    const Box pill{800, kTabBarHeight + 170 - 40 * (1 - in), 720, 84};
-    ctx.painter.FillRoundedRect(pill, 42, Fade(Rgba{0x1F, 0x24, 0x30, 0xE6}, fade));
-    WidgetArt::Caption(ctx, banner->text, {pill.x + 30, pill.y + 8, pill.w - 60, pill.h - 16}, 48, Fade(kMoney, fade));
+    if (banner->moment == Effects::Moment::Leap && banner->age < Effects::kFlashSeconds) {
+      const float f = 1 - banner->age / Effects::kFlashSeconds;
+      ctx.painter.FillRect(kWholeCanvas, Fade(Rgba{0xFF, 0xFF, 0xFF, 0xFF}, 0.75f * f * f));
+    }
+    const Box pill = BannerBox(*canvas, banner->moment, -40 * (1 - in));
+    const bool goal = banner->moment == Effects::Moment::Goal;
+    const Rgba fill = goal ? Rgba{0x1F, 0x24, 0x30, 0xE6} : banner->moment == Effects::Moment::LevelUp ? kTapTarget : kResearch;
+    ctx.painter.FillShadow({pill.x, pill.y + 8, pill.w, pill.h}, 42, 24, Fade(Rgba{0, 0, 0, 0x50}, fade));
+    ctx.painter.FillRoundedRect(pill, 42, Fade(fill, fade));
+    WidgetArt::Caption(ctx, banner->text, {pill.x + 30, pill.y + 8, pill.w - 60, pill.h - 16}, 48,
+                       Fade(goal ? kMoney : Rgba{0xFF, 0xFF, 0xFF, 0xFF}, fade));
   }
   for (const Effects::Floater& f : ctx.effects.floaters()) {
     if (f.canvas != canvas) continue;
@@ -372,10 +392,12 @@ void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) 
       }
       continue;
     }
-    const Rgba ink = f.fuel ? kGo : kMoney;
-    const Box at{f.x - 160, f.y - 60 - rise, 320, 60};
-    WidgetArt::Caption(ctx, f.text, {at.x + 2, at.y + 3, at.w, at.h}, 48, Fade(Rgba{0x10, 0x18, 0x30, 0xFF}, 0.35f * fade));
-    WidgetArt::Caption(ctx, f.text, at, 48, Fade(ink, fade));
+    const Rgba ink = f.onTarget ? Rgba{0xFF, 0xFF, 0xFF, 0xFF} : f.fuel ? kGo : kMoney;
+    const std::string text = f.count > 1 ? f.text + " ×" + std::to_string(f.count) : f.text;
+    const Box at{f.x - 200, f.y - 60 - rise, 400, 60};
+    WidgetArt::Caption(ctx, text, {at.x + 2, at.y + 3, at.w, at.h}, 48,
+                       Fade(Rgba{0x10, 0x18, 0x30, 0xFF}, (f.onTarget ? 0.55f : 0.35f) * fade));
+    WidgetArt::Caption(ctx, text, at, 48, Fade(ink, fade));
   }
 }
 

@@ -68,6 +68,8 @@ class SceneView {
   const HitTarget* HitAt(Point p) const;
   // The topmost window control of that name.
   const HitTarget* Named(std::string_view name) const;
+  // Where a moment's banner shows on a canvas, `drop` units above its resting place.
+  static Box BannerBox(const engine::GameObject& canvas, Effects::Moment moment, float drop = 0);
   // Where an object was drawn last frame (for sliders under a dragging pointer).
   std::optional<Box> DrawnBox(const engine::GameObject* object) const;
 

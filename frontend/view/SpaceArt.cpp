@@ -47,20 +47,29 @@ ImageId Stars(ArtContext& ctx) {
 
 void SpaceArt::Background(ArtContext& ctx, Box canvas) {
   Painter& p = ctx.painter;
-  const ImageId stars = Stars(ctx);
-  // The deep sky, a faint nebula and two layers of stars drifting apart: one opaque picture,
-  // drawn again four times a second as the stars drift by about a pixel.
-  const double steps = std::floor(ctx.time * 4);
-  const float drift = static_cast<float>(steps / 4) * 0.004f;
-  p.DrawPicture({"space-sky", static_cast<std::uint64_t>(std::max(0.0, steps))}, canvas, [canvas, stars, drift](Painter& q) {
+  // The deep sky and a faint nebula: one opaque picture that never changes. Over it the stars
+  // stream down past the ship, smooth at any speed, the near ones three times as fast as the
+  // far: each a small dot, which costs a software renderer far less than a star layer as
+  // large as the window.
+  p.DrawPicture({"space-sky"}, canvas, [canvas](Painter& q) {
     q.FillGradient(canvas, 0, kSpaceTop, kSpaceBottom);
     q.FillShadow({canvas.x + canvas.w * 0.58f, canvas.y + canvas.h * 0.22f, canvas.w * 0.3f, canvas.h * 0.25f}, 200, 260,
                  Rgba{0x6A, 0x4C, 0xD8, 0x22});
     q.FillShadow({canvas.x + canvas.w * 0.52f, canvas.y + canvas.h * 0.36f, canvas.w * 0.2f, canvas.h * 0.16f}, 160, 220,
                  Rgba{0x4C, 0x8D, 0xFF, 0x1C});
-    q.DrawImage(stars, canvas, {drift, 0, canvas.w / 512, canvas.h / 512}, Rgba{255, 255, 255, 150});
-    q.DrawImage(stars, canvas, {drift * 3 + 0.37f, 0.21f, canvas.w / 700, canvas.h / 700}, Rgba{255, 255, 255, 255});
   });
+  const float travel = ctx.effects.starTravel();
+  struct Layer {
+    int count, seed;
+    float travel, radius, alpha;
+  };
+  for (const Layer layer : {Layer{170, 20, travel, 1.2f, 110}, Layer{40, 30, std::fmod(travel * 3, 1.0f), 1.9f, 160}})
+    for (int i = 0; i < layer.count; ++i) {
+      const float y = std::fmod(Hash(i, layer.seed) + layer.travel, 1.0f);
+      const Point c{canvas.x + Hash(i, layer.seed + 1) * canvas.w, canvas.y + y * canvas.h};
+      const float r = layer.radius * (1 + Hash(i, layer.seed + 2));
+      p.FillEllipse(c, r, r, Rgba{0xFF, 0xFF, 0xFF, static_cast<std::uint8_t>(layer.alpha + 90 * Hash(i, layer.seed + 3))});
+    }
   // A few stars that twinkle.
   for (int i = 0; i < 24; ++i) {
     const float tw = 0.5f + 0.5f * std::sin(static_cast<float>(ctx.time) * (1.5f + Hash(i, 9) * 2) + static_cast<float>(i));

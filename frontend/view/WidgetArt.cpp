@@ -161,11 +161,17 @@ void WidgetArt::RawImage(ArtContext& ctx, const engine::RawImage& image, Box box
 void WidgetArt::Button(ArtContext& ctx, const engine::GameObject& object, const engine::Button& button,
                        const engine::Text* caption, Box box) {
   Painter& screen = ctx.painter;
-  const bool disabled = !button.interactable;
-  const bool pressed = !disabled && ctx.input.pressed.contains(&object);
-  const bool hovered = !disabled && ctx.input.hovered == &object;
+  const std::string* said = nullptr;
+  if (ctx.captions)
+    if (auto it = ctx.captions->find(&object); it != ctx.captions->end()) said = &it->second;
+  // An advert on its way is busy, not refused: the button keeps its colour and shows it working.
+  const bool loading = !button.interactable && caption && !said && IsLoadingCaption(caption->text.str());
+  const bool disabled = !button.interactable && !loading;
+  const bool pressed = !button.interactable ? false : ctx.input.pressed.contains(&object);
+  const bool hovered = !button.interactable ? false : ctx.input.hovered == &object;
   Rgba fill = ButtonFill(object, button);
   if (disabled) fill = DisabledFill(button, fill);
+  else if (loading) fill = Mix(fill, Rgba{0xFF, 0xFF, 0xFF, 0xFF}, 0.18f);
   else if (pressed) fill = Darken(fill, 0.14f);
   else if (hovered) fill = Lighten(fill, 0.1f);
 
@@ -202,9 +208,7 @@ void WidgetArt::Button(ArtContext& ctx, const engine::GameObject& object, const 
     p.FillRoundedRect({box.x, box.y + lip, box.w, box.h - lip}, radius, Darken(fill, 0.22f));
     p.FillGradient(face, radius, Lighten(fill, 0.12f), fill);
   });
-  const std::string* said = nullptr;
-  if (ctx.captions)
-    if (auto it = ctx.captions->find(&object); it != ctx.captions->end()) said = &it->second;
+  if (loading) return LoadingCaption(ctx, *caption, face, fill);
   if (caption && (!caption->text.empty() || said)) {
     const Rgba ink = TextOn(fill);
     ArtContext inner = ctx;
@@ -217,6 +221,46 @@ void WidgetArt::Button(ArtContext& ctx, const engine::GameObject& object, const 
     copy.color = IsDefaultWhite(caption->color) ? engine::Color{ink.r / 255.0f, ink.g / 255.0f, ink.b / 255.0f, 1}
                                                 : caption->color;
     Label(inner, copy, textBox, true);
+  }
+}
+
+bool WidgetArt::IsLoadingCaption(std::string_view text) {
+  const std::string plain = PlainText(text);
+  return plain.rfind("LOADING", 0) == 0;
+}
+
+void WidgetArt::LoadingCaption(ArtContext& ctx, const engine::Text& caption, Box face, Rgba fill) {
+  Painter& p = ctx.painter;
+  const Rgba ink = IsDefaultWhite(caption.color) ? TextOn(fill) : FromEngine(caption.color);
+  const std::string word = "LOADING";
+  float size = std::min(caption.fontSize > 0 ? static_cast<float>(caption.fontSize) : 40.0f, face.h * 0.5f);
+  // Everything scales with the type: the word, the spinner, the gaps and the dots (two and a half ems).
+  auto widthAt = [&](float s) { return p.TextWidth(word, TextStyle{s, ink, true}) + s * 2.5f; };
+  if (const float room = face.w - 56; widthAt(size) > room && room > 0) size *= room / widthAt(size);
+  const float r = size * 0.5f, dot = size * 0.1f, gap = size * 0.3f;
+  const float textWidth = p.TextWidth(word, TextStyle{size, ink, true});
+  const float total = widthAt(size);
+  const float x0 = face.cx() - total / 2, cy = face.cy();
+  const float t = static_cast<float>(ctx.time);
+  // A ring of dots whose bright head goes round once a second.
+  const Point c{x0 + r, cy};
+  constexpr int kSpokes = 8;
+  const int head = static_cast<int>(std::floor(t * kSpokes)) % kSpokes;
+  for (int i = 0; i < kSpokes; ++i) {
+    const float a = 2 * kPi * static_cast<float>(i) / kSpokes - kPi / 2;
+    const int behind = (head - i + kSpokes) % kSpokes;
+    const float alpha = 1.0f - static_cast<float>(behind) / kSpokes * 0.85f;
+    p.FillEllipse({c.x + std::cos(a) * r * 0.78f, c.y + std::sin(a) * r * 0.78f}, r * 0.2f, r * 0.2f, Fade(ink, alpha));
+  }
+  const float textX = x0 + 2 * r + gap;
+  Caption(ctx, word, {textX, face.y, textWidth + 4, face.h}, size, ink, true, TextAlign::Left);
+  // Three dots after the word light up one after another.
+  const float baseline = cy + size * 0.3f;
+  for (int i = 0; i < 3; ++i) {
+    const float phase = std::fmod(t * 1.5f - static_cast<float>(i) * 0.2f + 10, 1.0f);
+    const float lift = phase < 0.4f ? std::sin(phase / 0.4f * kPi) : 0;
+    const Point at{textX + textWidth + dot * 2 + dot + static_cast<float>(i) * dot * 4, baseline - dot - lift * size * 0.18f};
+    p.FillEllipse(at, dot, dot, Fade(ink, 0.45f + 0.55f * lift));
   }
 }
 

@@ -47,6 +47,10 @@ class WidgetArt {
   // The same, with the colours the scene set on the button's colour block.
   static Rgba ButtonFill(const engine::GameObject& object, const engine::Button& button);
   static Rgba DisabledFill(const engine::Button& button, Rgba fill);
+  // Whether a button's caption says it waits for an advert to load ("LOADING...").
+  static bool IsLoadingCaption(std::string_view text);
+  // The caption of a button that is loading: a turning spinner and dots that walk.
+  static void LoadingCaption(ArtContext& ctx, const engine::Text& caption, Box face, Rgba fill);
   // Ink on light surfaces, white on dark ones.
   static Rgba TextOn(Rgba surface);
   // The value a slider shows at a canvas x inside its box.

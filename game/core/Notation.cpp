@@ -3,10 +3,13 @@
 #include "game/core/NumberFormat.h"
 #include "game/core/PlayerSettings.h"
 
+#include <algorithm>
 #include <array>
-#include <charconv>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string_view>
 #include <string>
 
@@ -25,19 +28,71 @@ constexpr int kGroups = 103;
 // logarithm. The group must still be the one floor(log10(x)) gives, rounding included (log10 of
 // the largest double below 10^30 is exactly 30), so within a hair of a power of a thousand the
 // logarithm decides as it always did; everywhere else no rounding of log10 can move the floor.
+//
+// The table is kept per binary exponent, one cache line each: a binade [2^E, 2^(E+1)) spans less
+// than a factor of a thousand, so it meets at most two groups, split at one threshold, and all
+// that choosing between them needs is read in one go, with no step waiting on another's load.
+struct alignas(64) Binade {
+    double threshold = 0;  // from here on the upper group
+    // Where the comparison decides, for the lower and the upper group; outside it, log10.
+    std::array<double, 2> safeFrom{};
+    std::array<double, 2> safeTo{};
+    std::array<double, 2> scale{};  // pow(10, 3g), as the mantissa divides by it
+    std::uint32_t lower = 0;        // the lower group
+};
+
+// Binades of the amounts above 1000: 2^9 (1000 itself lies in it) up to the largest double's.
+constexpr int kFirstBinade = 1023 + 9;
+constexpr int kBinades = 2047 - kFirstBinade;
+
+// The group as the logarithm gives it.
+std::size_t LogGroup(double x)
+{
+    const double group = std::floor(std::floor(std::log10(x)) / 3) * 3;
+    return static_cast<std::size_t>(group) / 3;
+}
+
+// Round amounts (exactly 10^6, 10^9, a price of 10^12) sit on a power of a thousand, where the
+// logarithm decides; its answer for the doubles nearest each power is worked out once.
+constexpr int kNearPower = 8;
+
 struct GroupTable {
-    std::array<double, kGroups> scale{};      // pow(10, 3g), as the mantissa divides by it
-    std::array<double, kGroups> safeFrom{};   // above this, surely not group g - 1
-    std::array<double, kGroups> safeBelow{};  // below this, surely not group g + 1
+    std::array<Binade, kBinades> binades{};
+    std::array<double, kGroups> scale{};  // pow(10, 3g), for the amounts log10 decides
+    std::array<std::uint64_t, kGroups> scaleBits{};
+    // LogGroup of the doubles from kNearPower below scale[g] to kNearPower above it.
+    std::array<std::array<std::uint8_t, 2 * kNearPower + 1>, kGroups> nearPower{};
 
     GroupTable()
     {
         constexpr double kHair = 1e-9;
+        std::array<double, kGroups> safeFrom{};   // above this, surely not group g - 1
+        std::array<double, kGroups> safeBelow{};  // below this, surely not group g + 1
         for (int g = 0; g < kGroups; ++g)
             scale[static_cast<std::size_t>(g)] = std::pow(10.0, static_cast<double>(3 * g));
         for (std::size_t g = 0; g < kGroups; ++g) {
             safeFrom[g] = scale[g] * (1 + kHair);
             safeBelow[g] = g + 1 < kGroups ? scale[g + 1] * (1 - kHair) : scale[g] * 1e3;
+        }
+        for (int i = 0; i < kBinades; ++i) {
+            // floor(log10(2) * binary exponent) is the decimal exponent or one below it, so the
+            // group it gives is the binade's lowest or one below.
+            const int binaryExponent = kFirstBinade + i - 1023;
+            const auto g = static_cast<std::size_t>(((binaryExponent * 1233) >> 12) / 3);
+            const std::size_t upper = std::min<std::size_t>(g + 1, kGroups - 1);
+            Binade& b = binades[static_cast<std::size_t>(i)];
+            b.lower = static_cast<std::uint32_t>(g);
+            b.threshold = g + 1 < kGroups ? scale[g + 1] : std::numeric_limits<double>::infinity();
+            b.safeFrom = {safeFrom[g], safeFrom[upper]};
+            b.safeTo = {safeBelow[g], safeBelow[upper]};
+            b.scale = {scale[g], scale[upper]};
+        }
+        for (std::size_t g = 1; g < kGroups; ++g) {
+            scaleBits[g] = engine::BitCast<std::uint64_t>(scale[g]);
+            for (int d = -kNearPower; d <= kNearPower; ++d) {
+                const auto x = engine::BitCast<double>(scaleBits[g] + static_cast<std::uint64_t>(d));
+                nearPower[g][static_cast<std::size_t>(d + kNearPower)] = static_cast<std::uint8_t>(LogGroup(x));
+            }
         }
     }
 };
@@ -48,8 +103,8 @@ const GroupTable& Groups()
     return table;
 }
 
-// Suffix by group (index 1 is 10^3) in its size tag, each appended in one go; the groups from
-// 10^33 up take the exponent form.
+// Suffix by group (index 1 is 10^3) in its size tag; the groups from 10^33 up take the exponent
+// form.
 constexpr std::array<std::string_view, 11> kSuffixTags{
     "",
     "<size=80%> K</size>",
@@ -63,20 +118,208 @@ constexpr std::array<std::string_view, 11> kSuffixTags{
     "<size=80%> DD</size>",
     "<size=80%> EE</size>",
 };
+
+// The same tags padded to one width, so each is copied with a move of known size.
+constexpr std::size_t kTagWidth = 24;
+struct PaddedTag {
+    std::array<char, kTagWidth> text{};
+    std::size_t size = 0;
+};
+constexpr std::array<PaddedTag, kSuffixTags.size()> kPaddedTags = [] {
+    std::array<PaddedTag, kSuffixTags.size()> tags{};
+    for (std::size_t g = 0; g < kSuffixTags.size(); ++g) {
+        for (std::size_t i = 0; i < kSuffixTags[g].size(); ++i)
+            tags[g].text[i] = kSuffixTags[g][i];
+        tags[g].size = kSuffixTags[g].size();
+    }
+    return tags;
+}();
+static_assert(kSuffixTags.back().size() <= kTagWidth);
+
+// Room for any text above 1000: a mantissa of up to 309 whole digits (which no finite amount
+// reaches, but the writer would take it), the point, two decimals and a padded tag.
+constexpr std::size_t kTextCapacity = 309 + 3 + kTagWidth + 8;
+
+// The group of a finite x above 1000, as floor(floor(log10(x)) / 3) gives it, and pow(10, 3g).
+struct Group {
+    std::size_t g;
+    double scale;
+};
+
+Group GroupOf(double x)
+{
+    const auto bits = engine::BitCast<std::uint64_t>(x);
+    const GroupTable& table = Groups();
+    const Binade& b = table.binades[static_cast<std::size_t>(static_cast<int>(bits >> 52) - kFirstBinade)];
+    const std::size_t upper = x >= b.threshold ? 1 : 0;
+    if (x >= b.safeFrom[upper] && x <= b.safeTo[upper])
+        return {b.lower + upper, b.scale[upper]};
+    // Within a hair of the power of a thousand below x or of the one above it.
+    const std::size_t power = b.lower + upper + (x > b.safeTo[upper] ? 1 : 0);
+    const auto offset = static_cast<std::int64_t>(bits - table.scaleBits[power]);
+    const std::size_t g = offset >= -kNearPower && offset <= kNearPower
+                              ? table.nearPower[power][static_cast<std::size_t>(offset + kNearPower)]
+                              : LogGroup(x);
+    return {g, table.scale[g]};
+}
+
+// Mantissas are below 10^4 whatever the style; the integer writer takes them that far.
+constexpr double kCentsBelow = 1e4;
+
+// m (from 0 to below 2^14) in hundredths, rounded half up on its exact binary value as
+// FormatFixed rounds it: m = significand / 2^shift, so the cents are (100 significand + half)
+// / 2^shift in 64 bits, with no rounding of their own.
+std::uint64_t CentsOf(double m)
+{
+    const auto bits = engine::BitCast<std::uint64_t>(m);
+    const auto biased = static_cast<int>(bits >> 52);
+    // Below 2^-9 a value is under a fifth of a cent.
+    if (biased < 1014)
+        return 0;
+    const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    // From 39 (just below 2^14) to 61 (2^-9): 100 significand + half stays below 2^61.
+    const auto shift = static_cast<unsigned>(1075 - biased);
+    return (significand * 100 + (std::uint64_t{1} << (shift - 1))) >> shift;
+}
+
+constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                          "8081828384858687888990919293949596979899";
+
+// The pairs as the two bytes they are in memory, for a text composed in a register.
+constexpr std::array<std::uint64_t, 100> kPairWords = [] {
+    std::array<std::uint64_t, 100> words{};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto first = static_cast<std::uint64_t>(static_cast<unsigned char>(kPairs[2 * i]));
+        const auto second = static_cast<std::uint64_t>(static_cast<unsigned char>(kPairs[2 * i + 1]));
+        words[i] = std::endian::native == std::endian::little ? first | second << 8 : first << 8 | second;
+    }
+    return words;
+}();
+
+// A mantissa's text composed in a register: up to "9999.99", its bytes in memory order.
+struct Mantissa {
+    std::uint64_t text;
+    std::size_t size;
+};
+
+// m (below kCentsBelow) with two decimals, exactly as FormatFixed(m, 2) writes it: "wwww.cc"
+// from three pairs, the whole part's leading zeros shifted out, one digit always kept.
+Mantissa Compose(double m)
+{
+    // Below 10^6 from here on, so the digits come from 32-bit arithmetic.
+    const auto cents = static_cast<std::uint32_t>(CentsOf(m));
+    // Rounding can reach 10000.00 just below 10^4.
+    if (cents >= 1000000) {
+        std::uint64_t text = 0;
+        std::memcpy(&text, "10000.00", 8);
+        return {text, 8};
+    }
+    // The three pairs, each divided straight from cents so none waits on another's division.
+    const std::uint32_t whole = cents / 100;
+    const std::uint32_t high = cents / 10000;
+    const std::uint32_t middle = whole - 100 * high;
+    const std::uint32_t low = cents - 100 * whole;
+    const auto skip = static_cast<unsigned>((whole < 1000) + (whole < 100) + (whole < 10));
+    std::uint64_t text = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        text = (kPairWords[high] | kPairWords[middle] << 16 | std::uint64_t{'.'} << 32 | kPairWords[low] << 40) >>
+               (8 * skip);
+    } else {
+        text = (kPairWords[high] << 48 | kPairWords[middle] << 32 | std::uint64_t{'.'} << 24 | kPairWords[low] << 8)
+               << (8 * skip);
+    }
+    return {text, 7 - skip};
+}
+
+// No finite amount has a mantissa of 10^4 or more; the general writer stays correct for one, out
+// of the way of the common path.
+[[gnu::noinline, gnu::cold]] char* WriteLongMantissa(char* p, double m)
+{
+    const std::string text = FormatFixed(m, 2);
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+// m with two decimals, exactly as FormatFixed(m, 2) writes it, at p; returns the end. p has
+// room for eight.
+char* WriteMantissa(char* p, double m)
+{
+    if (!(m < kCentsBelow)) [[unlikely]]
+        return WriteLongMantissa(p, m);
+    const Mantissa text = Compose(m);
+    std::memcpy(p, &text.text, 8);
+    return p + text.size;
+}
+
+// Writes n (below 1000) at p in decimal; returns the end.
+char* WriteSmall(char* p, unsigned n)
+{
+    if (n >= 100) {
+        *p++ = static_cast<char>('0' + n / 100);
+        n %= 100;
+        std::memcpy(p, kPairs + 2 * n, 2);
+        return p + 2;
+    }
+    if (n >= 10) {
+        std::memcpy(p, kPairs + 2 * n, 2);
+        return p + 2;
+    }
+    *p = static_cast<char>('0' + n);
+    return p + 1;
+}
+
+// "e" and the exponent (from 3 to 310).
+char* WriteExponent(char* p, int exponent)
+{
+    *p = 'e';
+    return WriteSmall(p + 1, static_cast<unsigned>(exponent));
+}
+
 // The player's choice, read where it is kept, so nothing here can fall behind it.
 NotationStyle CurrentStyle() { return PlayerSettingsStore::Current().get().notation; }
 
 // The mantissa of x for an exponent that is a multiple of step (1: scientific, 3: engineering),
 // carried into the next exponent when rounding to two decimals reaches 10^step.
-std::string WithExponent(double x, int step)
+char* WriteWithExponent(char* p, double x, int step)
 {
     int exponent = static_cast<int>(std::floor(std::floor(std::log10(x)) / step)) * step;
-    std::string mantissa = FormatFixed(x / std::pow(10.0, exponent), 2);
-    if (std::stod(mantissa) >= std::pow(10.0, step)) {
+    double mantissa = x / std::pow(10.0, exponent);
+    // The two decimals reach 10^step exactly when their hundredths reach 100 * 10^step.
+    const std::uint64_t carryAt = step == 1 ? 1000 : 100000;
+    if (!(mantissa < kCentsBelow) || CentsOf(mantissa) >= carryAt) {
         exponent += step;
-        mantissa = FormatFixed(x / std::pow(10.0, exponent), 2);
+        mantissa = x / std::pow(10.0, exponent);
     }
-    return mantissa + "e" + FormatGeneral(static_cast<std::int64_t>(exponent));
+    return WriteExponent(WriteMantissa(p, mantissa), exponent);
+}
+
+// The text of x above 1000, or of a NaN, at p; returns the end.
+char* WriteAbove1000(char* p, double x, NotationStyle style)
+{
+    // A NaN fails every comparison and would otherwise fall through to the suffix lookup.
+    if (std::isnan(x)) {
+        std::memcpy(p, "NaN", 3);
+        return p + 3;
+    }
+    if (std::isinf(x)) {
+        std::memcpy(p, "Infinity", 8);
+        return p + 8;
+    }
+    if (style == NotationStyle::Scientific)
+        return WriteWithExponent(p, x, 1);
+    if (style == NotationStyle::Engineering)
+        return WriteWithExponent(p, x, 3);
+
+    // Taken from x itself, not the rounded mantissa: 999995 stays "1000.00 K" rather than
+    // becoming "1.00 M".
+    const Group group = GroupOf(x);
+    p = WriteMantissa(p, x / group.scale);
+    if (x < kExponentFormFrom && group.g < kPaddedTags.size()) {
+        std::memcpy(p, kPaddedTags[group.g].text.data(), kTagWidth);
+        return p + kPaddedTags[group.g].size;
+    }
+    return WriteExponent(p, static_cast<int>(3 * group.g));
 }
 
 } // namespace
@@ -113,12 +356,14 @@ const std::map<int, std::string>& Notation::prefixes()
 
 std::string Notation::NotationMethod(double x, std::string_view y)
 {
-    std::string out;
-    // Room for the longest suffixed text, so it is built in one allocation.
-    if (x > 1000)
-        out.reserve(32);
-    AppendNotation(out, x, y);
-    return out;
+    if (x <= 1000) {
+        std::string out;
+        AppendCode(out, x, y);
+        return out;
+    }
+    // Written on the stack and copied once, so a short text ("1.00e30") needs no allocation.
+    std::array<char, kTextCapacity> text;
+    return std::string(text.data(), WriteAbove1000(text.data(), x, CurrentStyle()));
 }
 
 void Notation::AppendNotation(std::string& out, double x, std::string_view y)
@@ -133,55 +378,13 @@ void Notation::AppendNotation(std::string& out, double x, std::string_view y)
 
 void Notation::AppendNotation(std::string& out, double x, int decimals, NotationStyle style)
 {
-    // A NaN fails every comparison and would otherwise fall through to the suffix lookup.
-    if (std::isnan(x)) {
-        out += "NaN";
-        return;
-    }
     if (x <= 1000) {
         AppendFixed(out, x, decimals);
         return;
     }
-    if (std::isinf(x)) {
-        out += "Infinity";
-        return;
-    }
-    if (style == NotationStyle::Scientific) {
-        out += WithExponent(x, 1);
-        return;
-    }
-    if (style == NotationStyle::Engineering) {
-        out += WithExponent(x, 3);
-        return;
-    }
-
-    // Taken from x itself, not the rounded mantissa: 999995 stays "1000.00 K" rather than
-    // becoming "1.00 M".
-    const GroupTable& groups = Groups();
-    // floor(log10(2) * binary exponent) is the decimal exponent or one below it.
-    const int binaryExponent = static_cast<int>(engine::BitCast<std::uint64_t>(x) >> 52) - 1023;
-    const int decimalExponent = (binaryExponent * 1233) >> 12;
-    auto g = static_cast<std::size_t>(decimalExponent / 3);
-    if (g + 1 < kGroups && x >= groups.scale[g + 1])
-        ++g;
-    if (x < groups.safeFrom[g] || x > groups.safeBelow[g]) {
-        const double group = std::floor(std::floor(std::log10(x)) / 3) * 3;
-        g = static_cast<std::size_t>(group) / 3;
-    }
-    // The same value pow(10, group) gives: the table was filled by it.
-    const double scale = groups.scale[g];
-    const double mantissa = x / scale;
-
-    if (x < kExponentFormFrom && g < kSuffixTags.size()) {
-        AppendFixed(out, mantissa, 2, kSuffixTags[g]);
-        return;
-    }
-    AppendFixed(out, mantissa, 2);
-    std::array<char, 8> exponent{};
-    const auto end = std::to_chars(exponent.data(), exponent.data() + exponent.size(),
-                                    static_cast<int>(3 * g)).ptr;
-    out.push_back('e');
-    out.append(exponent.data(), end);
+    std::array<char, kTextCapacity> text;
+    const char* const end = WriteAbove1000(text.data(), x, style);
+    out.append(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 
 } // namespace longhaul::core

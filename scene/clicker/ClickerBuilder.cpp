@@ -115,7 +115,7 @@ engine::Text& Row(Scene& scene, GameObject& card, const char* name, const char* 
 
 // Right of the tap target: the mode button, the batch sizes, the price and the buy button.
 GameObject& BuildBuyCard(Scene& scene, GameObject& canvas, const ClickerContent& content) {
-  GameObject& card = Card(scene, canvas, "BuyCard", {1600, 600, 0}, 260, 250);
+  GameObject& card = Card(scene, canvas, "BuyCard", {1600, 700, 0}, 260, 240);
   auto& buy = card.AddComponent<clicker::BuyModule>();
   buy.amountsToBuy = content.amountsToBuy;
   buy.namesForButton = content.namesForButton;
@@ -172,7 +172,9 @@ void BuildBalanceCard(Scene& scene, GameObject& canvas) {
   LONGHAUL_WIRE(scene, balance, assistantCountText, Row(scene, card, "Assistants", "Assistants", 125));
   LONGHAUL_WIRE(scene, balance, buttonLevelText, Row(scene, card, "ButtonLevel", "Tap level", 75));
 
-  LONGHAUL_WIRE(scene, balance, levelNameText, InkLabel(scene, card, "LevelNameText", {0, -5, 0}, 270, "", 56));
+  engine::Text& levelName = InkLabel(scene, card, "LevelNameText", {0, -5, 0}, 270, "", 56);
+  levelName.gameObject().visual = visual::kLevelName;
+  LONGHAUL_WIRE(scene, balance, levelNameText, levelName);
   engine::Image& bar = Picture(scene, card, "LevelBar", {0, -80, 0}, Box(250, 22), palette::kMoney.color());
   bar.gameObject().visual = visual::kLevelBar;
   bar.SetFillAmount(0);
@@ -189,13 +191,15 @@ void BuildBalanceCard(Scene& scene, GameObject& canvas) {
 
 // Bottom right: the multiplier won so far, the one a prestige gives, and the prestige button.
 void BuildPrestigeCard(Scene& scene, GameObject& canvas) {
-  GameObject& card = Card(scene, canvas, "PrestigeCard", {1600, 180, 0}, 260, 130);
+  // Each value has the card's whole width under its caption: the multiplier is written with up
+  // to seventeen digits and still reads at the readouts' size.
+  GameObject& card = Card(scene, canvas, "PrestigeCard", {1600, 265, 0}, 260, 165);
   auto& prestige = card.AddComponent<clicker::PrestigeController>();
-  InkLabel(scene, card, "CurrentCaption", {-130, 85, 0}, 120, "Tap multiplier", 30);
-  LONGHAUL_WIRE(scene, prestige, globalValueText, InkLabel(scene, card, "GlobalValueText", {-130, 35, 0}, 120, "1", 40));
-  InkLabel(scene, card, "PreviewCaption", {130, 85, 0}, 120, "After prestige", 30);
-  LONGHAUL_WIRE(scene, prestige, prestigeText, InkLabel(scene, card, "PrestigeText", {130, 35, 0}, 120, "", 40));
-  engine::Button& button = CardButton(scene, card, "PrestigeButton", {0, -65, 0}, 200, "Prestige");
+  InkLabel(scene, card, "CurrentCaption", {0, 118, 0}, 240, "Tap multiplier", 30);
+  LONGHAUL_WIRE(scene, prestige, globalValueText, InkLabel(scene, card, "GlobalValueText", {0, 78, 0}, 240, "1", 40));
+  InkLabel(scene, card, "PreviewCaption", {0, 28, 0}, 240, "After prestige", 30);
+  LONGHAUL_WIRE(scene, prestige, prestigeText, InkLabel(scene, card, "PrestigeText", {0, -10, 0}, 240, "", 40));
+  engine::Button& button = CardButton(scene, card, "PrestigeButton", {0, -105, 0}, 200, "Prestige");
   LONGHAUL_WIRE(scene, prestige, prestigeButton, button);
   LONGHAUL_BIND_CLICK(scene, button, prestige, AskPrestige);
 }

@@ -164,32 +164,42 @@ void BuildThrustSlider(Scene& scene, GameObject& canvas, UIHandler& handler, flo
   LONGHAUL_WIRE(scene, handler, thrustPrcntgText, Readout(scene, canvas, "ThrustPercent", {1320, 100, 0}, 60, 40));
 }
 
-// The dark card of readouts at the right, with the button that opens the lab.
+// The dark card of readouts at the right, with the button that opens the lab. Its four blocks
+// share one grid: each title on its value's line at the left edge, the rate under the value and
+// the bar under both, one block every 150 units whether it has a bar or not.
 void BuildReadouts(Scene& scene, GameObject& canvas, UIHandler& handler) {
   GameObject& card = Card(scene, canvas, "Readouts", {1640, 540, 0}, Box(250, 400));
+  constexpr float kBlock = 150, kTop = 305, kRate = -48, kBar = -85;
+  auto row = [](int block) { return kTop - kBlock * static_cast<float>(block); };
   struct Title {
     const char* name;
     const char* text;
-    float y;
   };
-  for (const Title& t : {Title{"SourceTitle", "Source", 340}, Title{"FuelTitle", "Fuel", 190},
-                         Title{"DistanceTitle", "Distance (km)", 10}, Title{"ResearchTitle", "Research", -140}}) {
-    engine::Text& title = Label(scene, card, t.name, {-130, t.y, 0}, Box(100, 20), t.text, 30);
+  const Title titles[] = {{"SourceTitle", "Source"}, {"FuelTitle", "Fuel"}, {"DistanceTitle", "Distance (km)"},
+                          {"ResearchTitle", "Research"}};
+  for (int block = 0; block < 4; ++block) {
+    engine::Text& title = Label(scene, card, titles[block].name, {-115, row(block), 0}, Box(115, 20), titles[block].text, 30);
     title.color = kPaper;
+    title.alignment = engine::TextAlignment::Left;
   }
-  LONGHAUL_WIRE(scene, handler, sourceText, Readout(scene, card, "SourceText", {110, 340, 0}, 120, 56, "0"));
-  LONGHAUL_WIRE(scene, handler, sourcePerSecText, Readout(scene, card, "SourcePerSec", {110, 292, 0}, 120, 30));
-  LONGHAUL_WIRE(scene, handler, sourceProgressBar, Bar(scene, card, "SourceBar", {0, 255, 0}, 220, kMoney, 0));
-  engine::Text& fuel = Readout(scene, card, "FuelText", {110, 190, 0}, 120, 56);
+  LONGHAUL_WIRE(scene, handler, sourceText, Readout(scene, card, "SourceText", {110, row(0), 0}, 120, 56, "0"));
+  LONGHAUL_WIRE(scene, handler, sourcePerSecText, Readout(scene, card, "SourcePerSec", {110, row(0) + kRate, 0}, 120, 30));
+  LONGHAUL_WIRE(scene, handler, sourceProgressBar, Bar(scene, card, "SourceBar", {0, row(0) + kBar, 0}, 220, kMoney, 0));
+  engine::Text& fuel = Readout(scene, card, "FuelText", {110, row(1), 0}, 120, 56);
   fuel.gameObject().visual = visual::kFuelShip;  // warns when the tank is empty
   LONGHAUL_WIRE(scene, handler, fuelText, fuel);
-  LONGHAUL_WIRE(scene, handler, fuelPerSecText, Readout(scene, card, "FuelPerSec", {110, 142, 0}, 120, 30));
-  LONGHAUL_WIRE(scene, handler, fuelPerTimeText, Readout(scene, card, "FuelPerBatch", {-130, 142, 0}, 100, 30));
-  LONGHAUL_WIRE(scene, handler, fuelProgressBar, Bar(scene, card, "FuelBar", {0, 105, 0}, 220, palette::kGo.color(), 0));
-  LONGHAUL_WIRE(scene, handler, distanceText, Readout(scene, card, "DistanceText", {110, -40, 0}, 120, 56, "0"));
-  LONGHAUL_WIRE(scene, handler, speedText, Readout(scene, card, "SpeedText", {110, -88, 0}, 120, 30));
-  LONGHAUL_WIRE(scene, handler, rpText, Readout(scene, card, "RPText", {110, -190, 0}, 120, 56, "0"));
-  LONGHAUL_WIRE(scene, handler, RpPerSecText, Readout(scene, card, "RpPerSec", {110, -238, 0}, 120, 30));
+  LONGHAUL_WIRE(scene, handler, fuelPerSecText, Readout(scene, card, "FuelPerSec", {110, row(1) + kRate, 0}, 120, 30));
+  engine::Text& perBatch = Readout(scene, card, "FuelPerBatch", {-115, row(1) + kRate, 0}, 115, 30);
+  perBatch.alignment = engine::TextAlignment::Left;
+  LONGHAUL_WIRE(scene, handler, fuelPerTimeText, perBatch);
+  LONGHAUL_WIRE(scene, handler, fuelProgressBar,
+                Bar(scene, card, "FuelBar", {0, row(1) + kBar, 0}, 220, palette::kGo.color(), 0));
+  LONGHAUL_WIRE(scene, handler, distanceText, Readout(scene, card, "DistanceText", {110, row(2), 0}, 120, 56, "0"));
+  engine::Text& speed = Readout(scene, card, "SpeedText", {110, row(2) + kRate, 0}, 120, 30);
+  speed.gameObject().visual = visual::kShipSpeed;
+  LONGHAUL_WIRE(scene, handler, speedText, speed);
+  LONGHAUL_WIRE(scene, handler, rpText, Readout(scene, card, "RPText", {110, row(3), 0}, 120, 56, "0"));
+  LONGHAUL_WIRE(scene, handler, RpPerSecText, Readout(scene, card, "RpPerSec", {110, row(3) + kRate, 0}, 120, 30));
   engine::Button& open = VoyageButton(scene, card, "LabButton", {0, -330, 0}, Box(220, 45), "Research Lab", 40);
   LONGHAUL_BIND_CLICK(scene, open, handler, OpenRL);
 }
@@ -300,9 +310,13 @@ void BuildLeapTab(Scene& scene, GameObject& group, PrestigeHandler& leap) {
         "A leap starts a new voyage. The research bonus grows with the distance of all your voyages.", 32)
       .color = kPaper;
   Label(scene, group, "CurrentTitle", {-250, 90, 0}, Box(220, 20), "Research bonus now", 30).color = kPaper;
-  LONGHAUL_WIRE(scene, leap, currentBonusText, Readout(scene, group, "CurrentBonus", {-250, 30, 0}, 200, 56, "100%"));
+  engine::Text& current = Readout(scene, group, "CurrentBonus", {-250, 30, 0}, 200, 56, "100%");
+  current.gameObject().visual = visual::kLeapBonus;
+  LONGHAUL_WIRE(scene, leap, currentBonusText, current);
   Label(scene, group, "AfterTitle", {250, 90, 0}, Box(220, 20), "After a leap", 30).color = kPaper;
-  LONGHAUL_WIRE(scene, leap, bonusAfterText, Readout(scene, group, "BonusAfter", {250, 30, 0}, 200, 56, "0%"));
+  engine::Text& after = Readout(scene, group, "BonusAfter", {250, 30, 0}, 200, 56, "0%");
+  after.gameObject().visual = visual::kLeapBonusAfter;
+  LONGHAUL_WIRE(scene, leap, bonusAfterText, after);
   engine::Button& button = VoyageButton(scene, group, "LeapButton", {0, -120, 0}, Box(320, 60),
                                         PrestigeHandler::kLockedText, 34);
   button.interactable = false;

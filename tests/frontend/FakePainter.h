@@ -22,15 +22,16 @@ class FakePainter final : public frontend::Painter {
   void FillRoundedRect(frontend::Box, float, frontend::Rgba) override {}
   void FillGradient(frontend::Box, float, frontend::Rgba, frontend::Rgba) override {}
   void FillShadow(frontend::Box, float, float, frontend::Rgba) override {}
-  void FillEllipse(frontend::Point, float, float, frontend::Rgba) override {}
+  void FillEllipse(frontend::Point, float, float, frontend::Rgba) override { ++ellipses; }
   void FillPolygon(std::span<const frontend::Point>, frontend::Rgba) override {}
   void StrokeArc(frontend::Point, float, float, float, float, frontend::Rgba) override {}
   frontend::ImageId CreateImage(int, int, std::span<const std::uint32_t>) override { return images++; }
   void DrawImage(frontend::ImageId, frontend::Box, frontend::ImageWindow, frontend::Rgba) override {}
   // Pictures are drawn through on the spot, so what they hold is seen as if drawn directly.
-  void DrawPicture(const frontend::PictureKey&, frontend::Box, const frontend::PictureArt& art,
+  void DrawPicture(const frontend::PictureKey& key, frontend::Box, const frontend::PictureArt& art,
                    const frontend::PicturePlacement&) override {
     ++pictures;
+    pictureKeys.push_back(key.name);
     art(*this);
   }
   void DrawScrollingPicture(const frontend::PictureKey&, frontend::Box, float, float,
@@ -54,6 +55,8 @@ class FakePainter final : public frontend::Painter {
 
   int images = 0;
   int pictures = 0;
+  int ellipses = 0;
+  std::vector<std::string> pictureKeys;
 };
 
 }  // namespace longhaul::testing

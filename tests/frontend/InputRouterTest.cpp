@@ -221,7 +221,7 @@ TEST(WindowInput, ATappedCloudShowsWhatItPaidRisingFromIt) {
   EXPECT_TRUE(w.effects.floaters().empty());
 }
 
-TEST(WindowInput, AClickerTapShowsWhatATapEarnsOverTheTarget) {
+TEST(WindowInput, AClickerTapShowsWhatATapEarnsAtTheFinger) {
   Window w;
   w.tab = frontend::Tab::Clicker;
   w.router.PressTopmostClose(w.view);
@@ -229,9 +229,26 @@ TEST(WindowInput, AClickerTapShowsWhatATapEarnsOverTheTarget) {
   const engine::GameObject& tap = w.session.console().host().Resolve("//MoneyTap");
   const std::optional<frontend::Box> box = w.view.DrawnBox(&tap);
   ASSERT_TRUE(box);
-  w.Tap({box->cx(), box->cy()});
+  const Point finger{box->x + box->w * 0.3f, box->y + box->h * 0.7f};
+  w.Tap(finger);
   ASSERT_EQ(w.effects.floaters().size(), 1u);
-  EXPECT_EQ(w.effects.floaters().front().text, "+" + frontend::PlainText(w.session.Text("//IncomeText")));
+  const auto& floater = w.effects.floaters().front();
+  EXPECT_EQ(floater.text, "+" + frontend::PlainText(w.session.Text("//IncomeText")));
+  EXPECT_EQ(floater.x, finger.x);
+  EXPECT_NEAR(floater.y, finger.y, 40) << "just above the finger, where the eye is";
+
+  // Quick taps count up in one text instead of piling their texts on one another; a pause
+  // starts a new one.
+  for (int i = 0; i < 4; ++i) {
+    w.Frames(6);
+    w.Tap(finger);
+  }
+  ASSERT_EQ(w.effects.floaters().size(), 1u);
+  EXPECT_EQ(w.effects.floaters().front().count, 5);
+  w.Frames(static_cast<int>(frontend::Effects::kComboSeconds * 60) + 2);
+  w.Tap(finger);
+  ASSERT_EQ(w.effects.floaters().size(), 2u);
+  EXPECT_EQ(w.effects.floaters().back().count, 1);
 }
 
 bool Within(const engine::GameObject* object, const engine::GameObject& root) {

@@ -102,17 +102,47 @@ TEST(NotationStyle, ScientificAndEngineeringWriteTheExponentAndLettersStayTheGam
         {9999.9, "10.00<size=80%> K</size>", "1.00e4", "10.00e3"},
         {999999.5, "1000.00<size=80%> K</size>", "1.00e6", "1.00e6"},
         {3.4e31, "34.00e30", "3.40e31", "34.00e30"},
+        // The exact doubles (in hex) where a two-decimal mantissa carries into the next ten,
+        // hundred or thousand, or into the next exponent.
+        {0x1.f400000000001p+9, "1.00<size=80%> K</size>", "1.00e3", "1.00e3"},       // just above 1000
+        {0x1.f67f5c28f5c29p+9, "1.00<size=80%> K</size>", "1.00e3", "1.00e3"},       // 1004.995
+        {0x1.3858p+13, "9.99<size=80%> K</size>", "9.99e3", "9.99e3"},               // 9995
+        {0x1.387ff5c28f5c3p+13, "10.00<size=80%> K</size>", "1.00e4", "10.00e3"},    // 9999.995
+        {0x1.869bp+16, "100.00<size=80%> K</size>", "1.00e5", "100.00e3"},           // 99995
+        {0x1.e8475fae147aep+19, "999.99<size=80%> K</size>", "1.00e6", "999.99e3"},  // 999994.99
+        {0x1.e847fp+19, "1000.00<size=80%> K</size>", "1.00e6", "1.00e6"},           // 999999.5
+        {0x1.d6f3454p+26, "123.46<size=80%> M</size>", "1.23e8", "123.46e6"},        // 123456789
+        {0x1.bc1644f00556p+59, "1000.00<size=80%> Q</size>", "1.00e18", "1.00e18"},  // 999.995e15
+        {0x1.93e5937827309p+99, "1000.00<size=80%> DD</size>", "1.00e30", "1.00e30"},
+        {0x1.93e5939a08ce9p+99, "1.00<size=80%> EE</size>", "1.00e30", "1.00e30"},   // below 10^30
+        {0x1.93e5939a08ceap+99, "1.00e30", "1.00e30", "1.00e30"},                    // 10^30
+        {0x1.f89e58e3ce86p+102, "10.00e30", "1.00e31", "10.00e30"},                  // 9.995e30
+        {0x1.8a6db0e53320dp+109, "1000.00e30", "1.00e33", "1.00e33"},                // 999.995e30
+        {0x1.249ad2594c37dp+332, "10.00e99", "1.00e100", "10.00e99"},                // 10^100
+        {0x1.fffffffffffffp+1023, "179.77e306", "1.80e308", "179.77e306"},           // the largest double
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.letters) << c.x;
+        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.letters) << std::hexfloat << c.x;
         UseStyle(NotationStyle::Scientific);
-        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.scientific) << c.x;
+        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.scientific) << std::hexfloat << c.x;
         UseStyle(NotationStyle::Engineering);
-        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.engineering) << c.x;
+        EXPECT_EQ(Notation::NotationMethod(c.x, "F0"), c.engineering) << std::hexfloat << c.x;
         UseStyle(NotationStyle::Letters);
     }
     EXPECT_EQ(Notation::StyleNamed("scientific"), NotationStyle::Scientific);
     EXPECT_EQ(Notation::StyleNamed("Roman"), std::nullopt);
+}
+
+TEST(NotationStyle, ExponentStylesLeaveNonFiniteAndSmallAmountsAlone)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (const NotationStyle style : {NotationStyle::Scientific, NotationStyle::Engineering}) {
+        std::string text;
+        Notation::AppendNotation(text, kNaN, 0, style);
+        Notation::AppendNotation(text, std::numeric_limits<double>::infinity(), 0, style);
+        Notation::AppendNotation(text, -2.5e9, 1, style);
+        EXPECT_EQ(text, "NaNInfinity-2500000000.0");
+    }
 }
 
 } // namespace

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "frontend/view/Effects.h"
+#include "frontend/view/ImageBank.h"
+#include "frontend/view/RichText.h"
+#include "frontend/view/SceneView.h"
+#include "frontend/view/WidgetArt.h"
+#include "tests/frontend/FakePainter.h"
+#include "tests/support/SceneQueries.h"
+
+namespace longhaul::testing {
+namespace {
+
+struct Drawn {
+  FakePainter painter;
+  frontend::Effects effects;
+  frontend::ImageBank images;
+  frontend::Interaction input;
+  frontend::ArtContext ctx{painter, images, effects, input, 0, frontend::Rgba{0x1B, 0x22, 0x44, 0xFF}};
+  const FakePainter::TextCall* Find(std::string_view text) const {
+    auto it = std::find_if(painter.texts.begin(), painter.texts.end(),
+                           [&](const FakePainter::TextCall& t) { return t.text == text; });
+    return it == painter.texts.end() ? nullptr : &*it;
+  }
+  bool Disabled() const {
+    return std::any_of(painter.pictureKeys.begin(), painter.pictureKeys.end(),
+                       [](const std::string& key) { return key.find("-disabled") != std::string::npos; });
+  }
+};
+
+TEST(ViewLayout, AnAdvertThatIsLoadingLooksBusyNotDisabledAndAWaitingOneSaysWhenItFills) {
+  engine::Engine engine;
+  engine::Button* button = nullptr;
+  engine::Text* caption = nullptr;
+  engine.RegisterScene(0, [&](engine::Scene& scene) {
+    engine::GameObject& o = scene.CreateObject("Watch");
+    o.rect = engine::Rect{-160, 160, -50, 50};
+    button = &o.AddComponent<engine::Button>();
+    caption = &o.AddComponent<engine::Text>();
+  });
+  engine.LoadSceneNow(0);
+  const frontend::Box box{0, 0, 320, 100};
+  struct Case {
+    const char* text;
+    bool interactable;
+    const char* waiting;  // the window's wait caption, when it has one
+    const char* drawn;
+    bool disabled, spinning;
+  };
+  for (const Case c : {Case{"LOADING...", false, nullptr, "LOADING", false, true},
+                       Case{"WATCH", false, nullptr, "WATCH", true, false},
+                       Case{"WATCH", true, nullptr, "WATCH", false, false},
+                       Case{"LOADING...", false, "Next in 4:32", "Next in 4:32", true, false}}) {
+    SCOPED_TRACE(c.text + std::string(c.waiting ? " waiting" : ""));
+    caption->text = c.text;
+    button->interactable = c.interactable;
+    Drawn d;
+    std::map<const engine::GameObject*, std::string> captions;
+    if (c.waiting) captions[&button->gameObject()] = c.waiting;
+    d.ctx.captions = &captions;
+    frontend::WidgetArt::Button(d.ctx, button->gameObject(), *button, caption, box);
+    EXPECT_TRUE(d.Find(c.drawn));
+    EXPECT_EQ(d.Disabled(), c.disabled);
+    EXPECT_EQ(d.painter.ellipses >= 8 + 3, c.spinning) << "a spinner and three dots";
+  }
+}
+
+// One frame of a tab of the real scene into the fake painter.
+void DrawTab(SceneSession& s, frontend::Tab tab, Drawn& d) {
+  frontend::SceneView view;
+  view.BeginFrame();
+  view.DrawCanvas(d.ctx, *s.engine().scene(), tab);
+}
+
+TEST(ViewLayout, TheTapMultiplierOfEveryDigitReadsAtItsOwnSize) {
+  SceneSession s;
+  s.Set("ModelPrestige._prestigeMult", 1.0717734625362931);
+  s.Frames(2);
+  const std::string shown = s.Text("PrestigeController.globalValueText");
+  ASSERT_GE(shown.size(), 17u) << shown;
+  Drawn d;
+  DrawTab(s, frontend::Tab::Clicker, d);
+  const FakePainter::TextCall* value = d.Find(shown);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->style.size, 40) << "widened, never shrunk";
+}
+
+TEST(ViewLayout, TheVoyageReadoutsShareOneGrid) {
+  SceneSession s;
+  s.Frames(2);
+  auto y = [&](const std::string& path) { return s.Control("Voyage/Readouts/" + path)["position"][1].get<double>(); };
+  auto x = [&](const std::string& path) { return s.Control("Voyage/Readouts/" + path)["position"][0].get<double>(); };
+  const char* blocks[][3] = {{"SourceTitle", "SourceText", "SourcePerSec"},
+                             {"FuelTitle", "FuelText", "FuelPerSec"},
+                             {"DistanceTitle", "DistanceText", "SpeedText"},
+                             {"ResearchTitle", "RPText", "RpPerSec"}};
+  const double pitch = y(blocks[0][1]) - y(blocks[1][1]);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(blocks[i][0]);
+    EXPECT_EQ(y(blocks[i][0]), y(blocks[i][1])) << "a title sits on its value's line";
+    EXPECT_EQ(x(blocks[i][0]), x(blocks[0][0])) << "the titles share one left column";
+    EXPECT_EQ(y(blocks[i][1]) - y(blocks[i][2]), y(blocks[0][1]) - y(blocks[0][2])) << "the rate under its value";
+    if (i > 0) {
+      EXPECT_EQ(y(blocks[i - 1][1]) - y(blocks[i][1]), pitch) << "one block every step, no gap";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace longhaul::testing
