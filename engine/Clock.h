@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/Types.h"
 
 namespace longhaul::engine {
@@ -30,9 +28,6 @@ class FakeClock final : public Clock {
 
  private:
   UtcTime now_;
-  // A run advances by the same frame time every frame: its nanoseconds, once rounded.
-  double stepSeconds_ = 0;
-  std::int64_t stepNanoseconds_ = 0;
 };
 
 }  // namespace longhaul::engine

@@ -1,7 +1,9 @@
 #include "game/clicker/BatchPrice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace longhaul::clicker {
@@ -92,10 +94,39 @@ Affordable Search(double money, std::int32_t level, double baseCost) {
 
 }  // namespace
 
+namespace {
+
+// The clicker asks the same few questions every frame while the balance stands still, and each
+// answer costs several pow calls, which the browser build works out in software.
+struct AffordableMemo {
+  struct Entry {
+    std::uint64_t money = 0, baseCost = 0;
+    std::int32_t level = 0, answer = 0;
+    bool used = false;
+  };
+  std::array<Entry, 4> entries;
+  std::size_t next = 0;
+};
+
+std::uint64_t Bits(double v) {
+  std::uint64_t out = 0;
+  std::memcpy(&out, &v, sizeof out);
+  return out;
+}
+
+}  // namespace
+
 std::int32_t MaxAffordable(double money, std::int32_t level, double baseCost) {
   // Neither a price curve that does not climb nor a balance that is no number buys a count.
   if (!(baseCost > 0) || !std::isfinite(money)) return 0;
-  return static_cast<std::int32_t>(Search(money, level, baseCost).count);
+  thread_local AffordableMemo memo;
+  const std::uint64_t m = Bits(money), b = Bits(baseCost);
+  for (const AffordableMemo::Entry& e : memo.entries)
+    if (e.used && e.money == m && e.baseCost == b && e.level == level) return e.answer;
+  const auto answer = static_cast<std::int32_t>(Search(money, level, baseCost).count);
+  memo.entries[memo.next] = {m, b, level, answer, true};
+  memo.next = (memo.next + 1) % memo.entries.size();
+  return answer;
 }
 
 double KeptBatchPrice::operator()(double baseCost, std::int32_t level, std::int64_t levels) {

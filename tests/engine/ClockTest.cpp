@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
-#include <cstdint>
 #include <limits>
 
 namespace longhaul::engine {
@@ -29,18 +27,21 @@ TEST(FakeClock, AdvancingStopsAtTheEndsOfWhatTheTimeCanCountInsteadOfWrapping) {
   EXPECT_EQ(clock.UtcNow(), before);
 }
 
-// A run's frames step by the same time again and again, and now and then by another: each step
-// is the rounded nanoseconds of that step, whatever came before.
-TEST(FakeClock, RepeatedAndChangingStepsEachAddTheirRoundedNanoseconds) {
-  const UtcTime start{std::chrono::nanoseconds(1'800'000'000'123'456'789)};
-  FakeClock clock(start);
-  std::int64_t expected = start.time_since_epoch().count();
-  const double steps[] = {static_cast<double>(0.0166667f), static_cast<double>(0.0166667f), 0.1, 0.1, 2.5e-10,
-                          -0.0166667, 0.0, -0.0, 1e9, -1e9, 0.0166667};
-  for (const double step : steps) {
-    clock.AdvanceSeconds(step);
-    expected += static_cast<std::int64_t>(std::roundl(static_cast<long double>(step) * 1e9L));
-    EXPECT_EQ(clock.UtcNow().time_since_epoch().count(), expected) << step;
+TEST(FakeClock, AStepIsTheNearestNanosecondWithHalvesAwayFromZero) {
+  const UtcTime start{std::chrono::nanoseconds(1'000'000'000'000'000'000)};
+  struct Case {
+    double seconds;
+    std::int64_t nanoseconds;
+  };
+  // 1/1024 s is exactly 976562.5 ns; 1/60 s is a frame.
+  const Case cases[] = {{1.0 / 60, 16'666'667},  {-1.0 / 60, -16'666'667}, {1.0 / 1024, 976'563},
+                        {-1.0 / 1024, -976'563}, {3.0 / 1024, 2'929'688},  {0.1, 100'000'000},
+                        {4e-10, 0},              {6e-10, 1},               {5e-324, 0},
+                        {86400.25, 86'400'250'000'000}, {0.0, 0}};
+  for (const Case& c : cases) {
+    FakeClock clock(start);
+    clock.AdvanceSeconds(c.seconds);
+    EXPECT_EQ((clock.UtcNow() - start).count(), c.nanoseconds) << c.seconds;
   }
 }
 
