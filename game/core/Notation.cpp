@@ -37,8 +37,9 @@ struct alignas(64) Binade {
     // Where the comparison decides, for the lower and the upper group; outside it, log10.
     std::array<double, 2> safeFrom{};
     std::array<double, 2> safeTo{};
-    std::array<double, 2> scale{};  // pow(10, 3g), as the mantissa divides by it
-    std::uint32_t lower = 0;        // the lower group
+    // 100 / pow(10, 3g): the mantissa's hundredths come from one multiply (MantissaCents).
+    std::array<double, 2> hundredths{};
+    std::uint32_t lower = 0;  // the lower group
 };
 
 // Binades of the amounts above 1000: 2^9 (1000 itself lies in it) up to the largest double's.
@@ -58,7 +59,8 @@ constexpr int kNearPower = 8;
 
 struct GroupTable {
     std::array<Binade, kBinades> binades{};
-    std::array<double, kGroups> scale{};  // pow(10, 3g), for the amounts log10 decides
+    std::array<double, kGroups> scale{};  // pow(10, 3g), as the mantissa divides by it
+    std::array<double, kGroups> hundredths{};
     std::array<std::uint64_t, kGroups> scaleBits{};
     // LogGroup of the doubles from kNearPower below scale[g] to kNearPower above it.
     std::array<std::array<std::uint8_t, 2 * kNearPower + 1>, kGroups> nearPower{};
@@ -73,6 +75,7 @@ struct GroupTable {
         for (std::size_t g = 0; g < kGroups; ++g) {
             safeFrom[g] = scale[g] * (1 + kHair);
             safeBelow[g] = g + 1 < kGroups ? scale[g + 1] * (1 - kHair) : scale[g] * 1e3;
+            hundredths[g] = 100 / scale[g];
         }
         for (int i = 0; i < kBinades; ++i) {
             // floor(log10(2) * binary exponent) is the decimal exponent or one below it, so the
@@ -85,7 +88,7 @@ struct GroupTable {
             b.threshold = g + 1 < kGroups ? scale[g + 1] : std::numeric_limits<double>::infinity();
             b.safeFrom = {safeFrom[g], safeFrom[upper]};
             b.safeTo = {safeBelow[g], safeBelow[upper]};
-            b.scale = {scale[g], scale[upper]};
+            b.hundredths = {hundredths[g], hundredths[upper]};
         }
         for (std::size_t g = 1; g < kGroups; ++g) {
             scaleBits[g] = engine::BitCast<std::uint64_t>(scale[g]);
@@ -140,10 +143,10 @@ static_assert(kSuffixTags.back().size() <= kTagWidth);
 // reaches, but the writer would take it), the point, two decimals and a padded tag.
 constexpr std::size_t kTextCapacity = 309 + 3 + kTagWidth + 8;
 
-// The group of a finite x above 1000, as floor(floor(log10(x)) / 3) gives it, and pow(10, 3g).
+// The group of a finite x above 1000, as floor(floor(log10(x)) / 3) gives it, and 100 / pow(10, 3g).
 struct Group {
     std::size_t g;
-    double scale;
+    double hundredths;
 };
 
 Group GroupOf(double x)
@@ -153,14 +156,14 @@ Group GroupOf(double x)
     const Binade& b = table.binades[static_cast<std::size_t>(static_cast<int>(bits >> 52) - kFirstBinade)];
     const std::size_t upper = x >= b.threshold ? 1 : 0;
     if (x >= b.safeFrom[upper] && x <= b.safeTo[upper])
-        return {b.lower + upper, b.scale[upper]};
+        return {b.lower + upper, b.hundredths[upper]};
     // Within a hair of the power of a thousand below x or of the one above it.
     const std::size_t power = b.lower + upper + (x > b.safeTo[upper] ? 1 : 0);
     const auto offset = static_cast<std::int64_t>(bits - table.scaleBits[power]);
     const std::size_t g = offset >= -kNearPower && offset <= kNearPower
                               ? table.nearPower[power][static_cast<std::size_t>(offset + kNearPower)]
                               : LogGroup(x);
-    return {g, table.scale[g]};
+    return {g, table.hundredths[g]};
 }
 
 // Mantissas are below 10^4 whatever the style; the integer writer takes them that far.
@@ -180,6 +183,31 @@ std::uint64_t CentsOf(double m)
     // From 39 (just below 2^14) to 61 (2^-9): 100 significand + half stays below 2^61.
     const auto shift = static_cast<unsigned>(1075 - biased);
     return (significand * 100 + (std::uint64_t{1} << (shift - 1))) >> shift;
+}
+
+// CentsOf(x / pow(10, 3g)) without waiting on the division. The product of x and the table's
+// 100 / pow(10, 3g) is three roundings of a relative 2^-53 each (the factor's, its own, and the
+// quotient's that CentsOf would see) from 100 times the rounded quotient: below 2^17 that is
+// under 3.01 * 2^-36 of a cent. So when the product is more than 2^-30 of a cent from a half cent,
+// it rounds to the same whole cent as the rounded quotient does, exactly; at or within a hair
+// of a half cent (every exact tie among them) the division decides as before.
+std::uint64_t MantissaCents(double x, const Group& group)
+{
+    const double product = x * group.hundredths;
+    const auto bits = engine::BitCast<std::uint64_t>(product);
+    const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    // product = significand / 2^shift; from 36 (just below 2^17) to 63 (2^-11).
+    const auto shift = static_cast<unsigned>(1075 - static_cast<int>(bits >> 52));
+    if (shift - 36 <= 63 - 36) [[likely]] {
+        const std::uint64_t one = std::uint64_t{1} << shift;
+        // product + 1/2 in units of 2^-shift; its fraction is how far it is past a whole cent.
+        const std::uint64_t raised = significand + (one >> 1);
+        const std::uint64_t fraction = raised & (one - 1);
+        const std::uint64_t margin = one >> 30;
+        if (fraction >= margin && fraction <= one - margin)
+            return raised >> shift;
+    }
+    return CentsOf(x / Groups().scale[group.g]);
 }
 
 constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -203,18 +231,19 @@ struct Mantissa {
     std::size_t size;
 };
 
-// m (below kCentsBelow) with two decimals, exactly as FormatFixed(m, 2) writes it: "wwww.cc"
-// from three pairs, the whole part's leading zeros shifted out, one digit always kept.
-Mantissa Compose(double m)
+// A mantissa of the given hundredths (below 10^6, as any mantissa below kCentsBelow rounds to)
+// with two decimals, exactly as FormatFixed writes it: "wwww.cc" from three pairs, the whole
+// part's leading zeros shifted out, one digit always kept.
+Mantissa Compose(std::uint64_t hundredths)
 {
-    // Below 10^6 from here on, so the digits come from 32-bit arithmetic.
-    const auto cents = static_cast<std::uint32_t>(CentsOf(m));
     // Rounding can reach 10000.00 just below 10^4.
-    if (cents >= 1000000) {
+    if (hundredths >= 1000000) {
         std::uint64_t text = 0;
         std::memcpy(&text, "10000.00", 8);
         return {text, 8};
     }
+    // Below 10^6 from here on, so the digits come from 32-bit arithmetic.
+    const auto cents = static_cast<std::uint32_t>(hundredths);
     // The three pairs, each divided straight from cents so none waits on another's division.
     const std::uint32_t whole = cents / 100;
     const std::uint32_t high = cents / 10000;
@@ -241,15 +270,21 @@ Mantissa Compose(double m)
     return p + text.size();
 }
 
+// The mantissa of the given hundredths (below 10^6) at p; returns the end. p has room for eight.
+char* WriteCents(char* p, std::uint64_t hundredths)
+{
+    const Mantissa text = Compose(hundredths);
+    std::memcpy(p, &text.text, 8);
+    return p + text.size;
+}
+
 // m with two decimals, exactly as FormatFixed(m, 2) writes it, at p; returns the end. p has
 // room for eight.
 char* WriteMantissa(char* p, double m)
 {
     if (!(m < kCentsBelow)) [[unlikely]]
         return WriteLongMantissa(p, m);
-    const Mantissa text = Compose(m);
-    std::memcpy(p, &text.text, 8);
-    return p + text.size;
+    return WriteCents(p, CentsOf(m));
 }
 
 // Writes n (below 1000) at p in decimal; returns the end.
@@ -314,7 +349,7 @@ char* WriteAbove1000(char* p, double x, NotationStyle style)
     // Taken from x itself, not the rounded mantissa: 999995 stays "1000.00 K" rather than
     // becoming "1.00 M".
     const Group group = GroupOf(x);
-    p = WriteMantissa(p, x / group.scale);
+    p = WriteCents(p, MantissaCents(x, group));
     if (x < kExponentFormFrom && group.g < kPaddedTags.size()) {
         std::memcpy(p, kPaddedTags[group.g].text.data(), kTagWidth);
         return p + kPaddedTags[group.g].size;
