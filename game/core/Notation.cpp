@@ -30,17 +30,25 @@ constexpr int kGroups = 103;
 // logarithm decides as it always did; everywhere else no rounding of log10 can move the floor.
 //
 // The table is kept per binary exponent, one cache line each: a binade [2^E, 2^(E+1)) spans less
-// than a factor of a thousand, so it meets at most two groups, split at one threshold, and all
-// that choosing between them needs is read in one go, with no step waiting on another's load.
+// than a factor of a thousand, so it meets at most two groups, split at one threshold, and comes
+// within a hair of at most one power of a thousand. All that choosing the group needs, the
+// logarithm's answers beside that power included, is read in one go, with no step waiting on
+// another's load.
 struct alignas(64) Binade {
     double threshold = 0;  // from here on the upper group
-    // Where the comparison decides, for the lower and the upper group; outside it, log10.
-    std::array<double, 2> safeFrom{};
-    std::array<double, 2> safeTo{};
+    // Strictly between these the amount is within a hair of the power, and the logarithm decides.
+    double hairAbove = 0;
+    double hairBelow = 0;
     // 100 / pow(10, 3g): the mantissa's hundredths come from one multiply (MantissaCents).
     std::array<double, 2> hundredths{};
-    std::uint32_t lower = 0;  // the lower group
+    std::uint64_t powerBits = 0;  // the power's own bits (0: its answers are not kept)
+    std::uint32_t lower = 0;      // the lower group
+    std::uint32_t power = 0;      // the power's group
+    // Bit kNearPower + d: LogGroup of the double d steps from the power is the power's group
+    // rather than the one below.
+    std::uint32_t nearPower = 0;
 };
+static_assert(sizeof(Binade) == 64);
 
 // Binades of the amounts above 1000: 2^9 (1000 itself lies in it) up to the largest double's.
 constexpr int kFirstBinade = 1023 + 9;
@@ -61,9 +69,6 @@ struct GroupTable {
     std::array<Binade, kBinades> binades{};
     std::array<double, kGroups> scale{};  // pow(10, 3g), as the mantissa divides by it
     std::array<double, kGroups> hundredths{};
-    std::array<std::uint64_t, kGroups> scaleBits{};
-    // LogGroup of the doubles from kNearPower below scale[g] to kNearPower above it.
-    std::array<std::array<std::uint8_t, 2 * kNearPower + 1>, kGroups> nearPower{};
 
     GroupTable()
     {
@@ -86,15 +91,26 @@ struct GroupTable {
             Binade& b = binades[static_cast<std::size_t>(i)];
             b.lower = static_cast<std::uint32_t>(g);
             b.threshold = g + 1 < kGroups ? scale[g + 1] : std::numeric_limits<double>::infinity();
-            b.safeFrom = {safeFrom[g], safeFrom[upper]};
-            b.safeTo = {safeBelow[g], safeBelow[upper]};
             b.hundredths = {hundredths[g], hundredths[upper]};
-        }
-        for (std::size_t g = 1; g < kGroups; ++g) {
-            scaleBits[g] = engine::BitCast<std::uint64_t>(scale[g]);
-            for (int d = -kNearPower; d <= kNearPower; ++d) {
-                const auto x = engine::BitCast<double>(scaleBits[g] + static_cast<std::uint64_t>(d));
-                nearPower[g][static_cast<std::size_t>(d + kNearPower)] = static_cast<std::uint8_t>(LogGroup(x));
+            // The one power whose hair reaches into the binade, if any: the lower group's own
+            // (when the first estimate was one below) or one of the next two.
+            const double from = std::ldexp(1.0, binaryExponent);
+            const double to = std::ldexp(1.0, binaryExponent + 1);
+            for (std::size_t k = std::max<std::size_t>(g, 1); k <= g + 2 && k < kGroups; ++k) {
+                if (!(safeBelow[k - 1] < to && safeFrom[k] > from))
+                    continue;
+                b.hairAbove = safeBelow[k - 1];
+                b.hairBelow = safeFrom[k];
+                b.power = static_cast<std::uint32_t>(k);
+                b.powerBits = engine::BitCast<std::uint64_t>(scale[k]);
+                for (int d = -kNearPower; d <= kNearPower; ++d) {
+                    const auto x = engine::BitCast<double>(b.powerBits + static_cast<std::uint64_t>(d));
+                    const std::size_t answer = LogGroup(x);
+                    if (answer == k)
+                        b.nearPower |= std::uint32_t{1} << (d + kNearPower);
+                    else if (answer != k - 1)
+                        b.powerBits = 0;  // not the power's group or the one below: ask each time
+                }
             }
         }
     }
@@ -139,6 +155,27 @@ constexpr std::array<PaddedTag, kSuffixTags.size()> kPaddedTags = [] {
 }();
 static_assert(kSuffixTags.back().size() <= kTagWidth);
 
+// The exponent form's tail of each group, "e30" to "e306", padded the same way.
+constexpr std::size_t kExponentWidth = 8;
+struct PaddedExponent {
+    std::array<char, kExponentWidth> text{};
+    std::size_t size = 0;
+};
+constexpr std::array<PaddedExponent, kGroups> kPaddedExponents = [] {
+    std::array<PaddedExponent, kGroups> tails{};
+    for (std::size_t g = 0; g < tails.size(); ++g) {
+        PaddedExponent& tail = tails[g];
+        tail.text[tail.size++] = 'e';
+        const std::size_t exponent = 3 * g;
+        if (exponent >= 100)
+            tail.text[tail.size++] = static_cast<char>('0' + exponent / 100);
+        if (exponent >= 10)
+            tail.text[tail.size++] = static_cast<char>('0' + exponent / 10 % 10);
+        tail.text[tail.size++] = static_cast<char>('0' + exponent % 10);
+    }
+    return tails;
+}();
+
 // Room for any text above 1000: a mantissa of up to 309 whole digits (which no finite amount
 // reaches, but the writer would take it), the point, two decimals and a padded tag.
 constexpr std::size_t kTextCapacity = 309 + 3 + kTagWidth + 8;
@@ -155,13 +192,11 @@ Group GroupOf(double x)
     const GroupTable& table = Groups();
     const Binade& b = table.binades[static_cast<std::size_t>(static_cast<int>(bits >> 52) - kFirstBinade)];
     const std::size_t upper = x >= b.threshold ? 1 : 0;
-    if (x >= b.safeFrom[upper] && x <= b.safeTo[upper])
+    if (!(x > b.hairAbove && x < b.hairBelow)) [[likely]]
         return {b.lower + upper, b.hundredths[upper]};
-    // Within a hair of the power of a thousand below x or of the one above it.
-    const std::size_t power = b.lower + upper + (x > b.safeTo[upper] ? 1 : 0);
-    const auto offset = static_cast<std::int64_t>(bits - table.scaleBits[power]);
+    const auto offset = static_cast<std::int64_t>(bits - b.powerBits);
     const std::size_t g = offset >= -kNearPower && offset <= kNearPower
-                              ? table.nearPower[power][static_cast<std::size_t>(offset + kNearPower)]
+                              ? b.power - 1 + ((b.nearPower >> (offset + kNearPower)) & 1)
                               : LogGroup(x);
     return {g, table.hundredths[g]};
 }
@@ -354,7 +389,9 @@ char* WriteAbove1000(char* p, double x, NotationStyle style)
         std::memcpy(p, kPaddedTags[group.g].text.data(), kTagWidth);
         return p + kPaddedTags[group.g].size;
     }
-    return WriteExponent(p, static_cast<int>(3 * group.g));
+    const PaddedExponent& tail = kPaddedExponents[group.g];
+    std::memcpy(p, tail.text.data(), kExponentWidth);
+    return p + tail.size;
 }
 
 } // namespace
