@@ -426,8 +426,8 @@ bool WindowApp::WriteScreenshot(const std::string& path) {
 
 void WindowApp::TakeScreenshot() {
   const std::time_t now = std::time(nullptr);
-  char name[64];
-  std::strftime(name, sizeof name, "longhaul-%Y%m%d-%H%M%S.png", std::localtime(&now));
+  char stamp[64];
+  std::strftime(stamp, sizeof stamp, "longhaul-%Y%m%d-%H%M%S", std::localtime(&now));
   const std::string pictures = ScreenshotFolder();
   if (pictures.empty()) {
     Log("Screenshot not saved: no pictures folder (HOME is not set)");
@@ -437,7 +437,17 @@ void WindowApp::TakeScreenshot() {
   const fs::path folder = pictures;
   std::error_code ec;
   fs::create_directories(folder, ec);
-  const std::string path = (folder / name).string();
+  // Two pictures in one second must not overwrite each other: the second is "-2", and so on.
+  std::string path;
+  for (int n = 1; n <= 100; ++n) {
+    path = (folder / (std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ".png")).string();
+    if (!fs::exists(path, ec)) break;
+  }
+  if (fs::exists(path, ec)) {
+    Log("Screenshot not saved: too many pictures in " + folder.string() + " this second");
+    shell_->Notice("Could not save the screenshot", true);
+    return;
+  }
   if (WriteScreenshot(path)) {
     Log("Screenshot saved to " + path);
     shell_->Notice("Screenshot saved", false);

@@ -333,6 +333,16 @@ void Effects::Punch(const engine::GameObject* object, float strength, std::optio
     }
     f.onTarget = true;
     f.text = "+" + PlainText(incomeText->text.str());
+    if (!floaters_.empty()) {
+      Floater& last = floaters_.back();
+      if (last.onTarget && last.canvas == f.canvas && last.text == f.text && last.age < kComboSeconds) {
+        ++last.count;
+        last.age = 0;
+        last.x = f.x;
+        last.y = f.y;
+        return;
+      }
+    }
     floaters_.push_back(std::move(f));
   } else if (v == visual::kCloud) {
     pending_.push_back({f, lastMoney_});

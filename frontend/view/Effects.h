@@ -63,9 +63,13 @@ class Effects {
     std::string text;    // empty: a puff
     bool fuel = false;
     bool onTarget = false;  // over the clicker's red target: white, to read against it
+    int count = 1;          // quick taps that paid the same, shown as one "+1.00 ×5"
     float age = 0;
   };
   static constexpr float kFloatSeconds = 1.1f;
+  // A tap this soon after the last one that paid the same adds to its count: at ten taps a
+  // second, one text each would pile into an unreadable smear.
+  static constexpr float kComboSeconds = 0.4f;
   const std::vector<Floater>& floaters() const { return floaters_; }
 
   // A moment the player should not miss, in a short banner on its canvas: a passed route goal or

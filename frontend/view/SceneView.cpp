@@ -393,10 +393,11 @@ void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) 
       continue;
     }
     const Rgba ink = f.onTarget ? Rgba{0xFF, 0xFF, 0xFF, 0xFF} : f.fuel ? kGo : kMoney;
-    const Box at{f.x - 160, f.y - 60 - rise, 320, 60};
-    WidgetArt::Caption(ctx, f.text, {at.x + 2, at.y + 3, at.w, at.h}, 48,
+    const std::string text = f.count > 1 ? f.text + " ×" + std::to_string(f.count) : f.text;
+    const Box at{f.x - 200, f.y - 60 - rise, 400, 60};
+    WidgetArt::Caption(ctx, text, {at.x + 2, at.y + 3, at.w, at.h}, 48,
                        Fade(Rgba{0x10, 0x18, 0x30, 0xFF}, (f.onTarget ? 0.55f : 0.35f) * fade));
-    WidgetArt::Caption(ctx, f.text, at, 48, Fade(ink, fade));
+    WidgetArt::Caption(ctx, text, at, 48, Fade(ink, fade));
   }
 }
 

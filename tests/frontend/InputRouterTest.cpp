@@ -236,6 +236,19 @@ TEST(WindowInput, AClickerTapShowsWhatATapEarnsAtTheFinger) {
   EXPECT_EQ(floater.text, "+" + frontend::PlainText(w.session.Text("//IncomeText")));
   EXPECT_EQ(floater.x, finger.x);
   EXPECT_NEAR(floater.y, finger.y, 40) << "just above the finger, where the eye is";
+
+  // Quick taps count up in one text instead of piling their texts on one another; a pause
+  // starts a new one.
+  for (int i = 0; i < 4; ++i) {
+    w.Frames(6);
+    w.Tap(finger);
+  }
+  ASSERT_EQ(w.effects.floaters().size(), 1u);
+  EXPECT_EQ(w.effects.floaters().front().count, 5);
+  w.Frames(static_cast<int>(frontend::Effects::kComboSeconds * 60) + 2);
+  w.Tap(finger);
+  ASSERT_EQ(w.effects.floaters().size(), 2u);
+  EXPECT_EQ(w.effects.floaters().back().count, 1);
 }
 
 bool Within(const engine::GameObject* object, const engine::GameObject& root) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -192,14 +193,26 @@ TEST(WindowSaves, TheNotationAndTheQuestionBeforeAPrestigeAreAppliedAtStartAndFo
 // the log to the state folder.
 TEST(WindowSaves, AScreenshotGoesToThePicturesFolderAndTheLogToTheStateFolder) {
   TempFolder folder;
+  // A picture already taken in this second (and the next few, for a slow run) stays as it is:
+  // the new one takes the next free name.
+  const std::string album = folder.path() + "/pictures/Long Haul";
+  fs::create_directories(album);
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now; t < now + 5; ++t) {
+    char name[64];
+    std::strftime(name, sizeof name, "longhaul-%Y%m%d-%H%M%S.png", std::localtime(&t));
+    std::ofstream(album + "/" + name) << "earlier";
+  }
   const WindowRun run = Play(folder, {Cmd(2, {{"cmd", "key"}, {"name", "F12"}})}, 5);
   ASSERT_EQ(run.rc, 0) << run.out;
   std::vector<std::string> pictures;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder.path() + "/pictures/Long Haul", ec))
-    pictures.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(album, ec)) {
+    if (entry.path().filename().string().ends_with("-2.png")) pictures.push_back(entry.path().filename().string());
+    else EXPECT_EQ(ReadFile(entry.path().string()), "earlier") << entry.path();
+  }
   ASSERT_EQ(pictures.size(), 1u) << run.out;
-  EXPECT_TRUE(pictures[0].starts_with("longhaul-") && pictures[0].ends_with(".png")) << pictures[0];
+  EXPECT_TRUE(pictures[0].starts_with("longhaul-")) << pictures[0];
   EXPECT_NE(ReadFile(folder.path() + "/state/longhaul.log").find("Screenshot saved to " + folder.path() + "/pictures/Long Haul/"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(run.data + "/longhaul.log"));
