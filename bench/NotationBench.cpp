@@ -177,10 +177,19 @@ void BM_NotationAppend(benchmark::State& state) {
     double x;
     int decimals;
   };
-  std::vector<Shown> shown;
-  for (const Amount& a : kAmounts) shown.push_back({a.x, longhaul::core::DecimalsOfCode(a.code)});
   const auto style = Notation::Style();
+  std::vector<Shown> shown;
   std::string text;
+  for (const Amount& a : kAmounts) {
+    shown.push_back({a.x, longhaul::core::DecimalsOfCode(a.code)});
+    // The same texts the floor is checked against.
+    text.clear();
+    Notation::AppendNotation(text, a.x, shown.back().decimals, style);
+    if (text != Notation::NotationMethod(a.x, a.code)) {
+      state.SkipWithError(("the label's path writes " + text + " for " + std::to_string(a.x)).c_str());
+      return;
+    }
+  }
   for (auto _ : state) {
     for (const Shown& s : shown) {
       text.clear();
