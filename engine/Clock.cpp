@@ -1,5 +1,6 @@
 #include "engine/Clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,21 +13,29 @@ UtcTime SystemClock::UtcNow() const {
 
 void FakeClock::AdvanceSeconds(double seconds) {
   if (!std::isfinite(seconds)) return;
-  // Computed wide and held at the ends of what the time type can count, so a long run near
-  // either end stops there rather than wrapping round to the other end.
-  constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
-  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
-  const long double target =
-      static_cast<long double>(now_.time_since_epoch().count()) + std::roundl(static_cast<long double>(seconds) * 1e9L);
-  std::int64_t count = 0;
-  if (target >= static_cast<long double>(kMax)) {
-    count = kMax;
-  } else if (target <= static_cast<long double>(kMin)) {
-    count = kMin;
-  } else {
-    count = static_cast<std::int64_t>(target);
+  // The step in whole nanoseconds, halves away from zero, computed exactly in integers (the
+  // double is m * 2^e, so the step is m * 10^9 * 2^e), and the sum held at the ends of what the
+  // time type can count, so a long run near either end stops there rather than wrapping round.
+  // Integers, not a wider floating type: the browser build has no hardware for one, and this
+  // runs every frame.
+  using Wide = __int128;
+  constexpr Wide kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr Wide kMax = std::numeric_limits<std::int64_t>::max();
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(seconds), &exponent);
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int shift = exponent - 53;
+  const Wide product = static_cast<Wide>(mantissa) * 1'000'000'000;  // below 2^83
+  Wide step = 0;
+  if (shift >= 0) {
+    // Past 2^45 the step is beyond any clock's span whatever the shift.
+    step = shift > 40 ? kMax - kMin : product << shift;
+  } else if (shift > -90) {
+    step = (product + (static_cast<Wide>(1) << (-shift - 1))) >> -shift;
   }
-  now_ = UtcTime(std::chrono::nanoseconds(count));
+  if (step > kMax - kMin) step = kMax - kMin;
+  const Wide target = static_cast<Wide>(now_.time_since_epoch().count()) + (seconds < 0 ? -step : step);
+  now_ = UtcTime(std::chrono::nanoseconds(static_cast<std::int64_t>(std::clamp(target, kMin, kMax))));
 }
 
 }  // namespace longhaul::engine

@@ -58,15 +58,17 @@ class LabelString {
 
   // before + value written by write + after, written when first read.
   void Show(Writer write, double value, int digits, int variant, std::string_view before, std::string_view after) {
-    if (write == write_ && SameBits(value, value_) && digits == digits_ && variant == variant_ &&
-        before == before_ && after == after_)
-      return;
+    const bool sameWords = before == before_ && after == after_;
+    if (write == write_ && SameBits(value, value_) && digits == digits_ && variant == variant_ && sameWords) return;
     write_ = write;
     value_ = value;
     digits_ = digits;
     variant_ = variant;
-    before_.assign(before);
-    after_.assign(after);
+    // A readout's number changes every frame, its words around it hardly ever.
+    if (!sameWords) {
+      before_.assign(before);
+      after_.assign(after);
+    }
     stale_ = true;
   }
 

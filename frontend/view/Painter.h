@@ -56,10 +56,12 @@ struct FontMetrics {
 class Painter;
 
 // What a picture shows, for the painter's cache: pictures of one name and size are one picture,
-// and a new state redraws it in place (a turned sky, a pressed pedal, another tint).
+// and a new state redraws it in place (a turned sky, a pressed pedal, another tint). `opaque`:
+// the art covers its whole area with opaque paint, so a painter may show it without blending.
 struct PictureKey {
   std::string name;
   std::uint64_t state = 0;
+  bool opaque = false;
 };
 
 // How a picture is shown: stretched about a pivot (a flame as it flickers), turned about it

@@ -236,7 +236,7 @@ void RoadArt::Sky(ArtContext& ctx, const engine::GameObject& object, Box box) {
   const auto step = static_cast<std::uint64_t>(std::lround(degrees / kStep)) % static_cast<std::uint64_t>(std::lround(period / kStep));
   const float turn = static_cast<float>(step) * kStep * kPi / 180;
   const Box sky{0, 0, kCanvasWidth, 760};
-  ctx.painter.DrawPicture({"sky", step}, sky, [=](Painter& p) {
+  ctx.painter.DrawPicture({"sky", step, true}, sky, [=](Painter& p) {
     p.FillGradient(sky, 0, kSkyTop, kSkyHorizon);
     const float reach = 2200;
     for (int i = 0; i < kRays; ++i) {
@@ -279,23 +279,7 @@ void RoadArt::Road(ArtContext& ctx, const engine::GameObject& object, Box box) {
   const engine::UvRect uv = Uv(object);
   const float period = uv.width > 0 ? box.w / uv.width : box.w;
   const float kerb = 16;
-  // The asphalt, kerbs in red and white blocks and the ground below: one opaque picture.
-  const Box band{box.x, box.y, box.w, kCanvasHeight - box.y};
-  Scrolling(p, "road", band, period, uv.x, box, [box, period, kerb](Painter& q, float x0) {
-    q.FillRect({x0, box.y, period, box.h}, kRoad);
-    for (float y : {box.y, box.bottom() - kerb}) {
-      q.FillRect({x0, y, period, kerb}, kKerb);
-      for (int i = 0; i < 24; i += 2)
-        q.FillRect({x0 + static_cast<float>(i) * period / 24, y, period / 24, kerb}, Rgba{0xE5, 0x48, 0x4D, 0xFF});
-    }
-    q.FillRect({x0, box.bottom(), period, kCanvasHeight - box.bottom()}, Rgba{0x6B, 0xB5, 0x57, 0xFF});
-    for (int i = 0; i < 14; ++i) {
-      const float x = x0 + (static_cast<float>(i) + Hash(i, 31)) * period / 14;
-      const float y = box.bottom() + 30 + 100 * Hash(i, 32);
-      q.FillEllipse({x, y}, 14 + 10 * Hash(i, 33), 6, Rgba{0x4E, 0x9A, 0x43, 0xFF});
-    }
-  });
-  // Asphalt grain, generated once and scrolled with the road.
+  // Asphalt grain, generated once.
   const ImageId grain = ctx.images.Get(p, "asphalt", [] {
     Pixels px{256, 64, {}};
     px.rgba.resize(256 * 64);
@@ -308,9 +292,26 @@ void RoadArt::Road(ArtContext& ctx, const engine::GameObject& object, Box box) {
       }
     return px;
   });
-  p.DrawImage(grain, {box.x, box.y + kerb, box.w, box.h - 2 * kerb}, {uv.x * 4, 0, 4, 1}, Rgba{255, 255, 255, 255});
-  // A darker band where the tyres run.
-  p.FillRect({box.x, box.y + kerb, box.w, 10}, Rgba{0x00, 0x00, 0x00, 0x22});
+  // The asphalt with its grain and the darker band where the tyres run, kerbs in red and white
+  // blocks and the ground below: one opaque picture, so the grain (four tiles a screen) scrolls
+  // with it rather than being blended over it every frame.
+  const Box band{box.x, box.y, box.w, kCanvasHeight - box.y};
+  Scrolling(p, "road", band, period, uv.x, box, [box, period, kerb, grain](Painter& q, float x0) {
+    q.FillRect({x0, box.y, period, box.h}, kRoad);
+    for (float y : {box.y, box.bottom() - kerb}) {
+      q.FillRect({x0, y, period, kerb}, kKerb);
+      for (int i = 0; i < 24; i += 2)
+        q.FillRect({x0 + static_cast<float>(i) * period / 24, y, period / 24, kerb}, Rgba{0xE5, 0x48, 0x4D, 0xFF});
+    }
+    q.FillRect({x0, box.bottom(), period, kCanvasHeight - box.bottom()}, Rgba{0x6B, 0xB5, 0x57, 0xFF});
+    for (int i = 0; i < 14; ++i) {
+      const float x = x0 + (static_cast<float>(i) + Hash(i, 31)) * period / 14;
+      const float y = box.bottom() + 30 + 100 * Hash(i, 32);
+      q.FillEllipse({x, y}, 14 + 10 * Hash(i, 33), 6, Rgba{0x4E, 0x9A, 0x43, 0xFF});
+    }
+    q.DrawImage(grain, {x0, box.y + kerb, period, box.h - 2 * kerb}, {0, 0, 4 * period / box.w, 1}, Rgba{255, 255, 255, 255});
+    q.FillRect({x0, box.y + kerb, period, 10}, Rgba{0x00, 0x00, 0x00, 0x22});
+  });
 }
 
 void RoadArt::LaneMarks(ArtContext& ctx, const engine::GameObject& object, Box box) {

@@ -34,13 +34,16 @@ void CanvasPainter::BeginFrame(float pixelScale) {
 namespace {
 
 constexpr int kMaxPicturePixels = 4096;
+// Shadows at least this large (canvas units squared, a twentieth of the canvas) become pictures.
+constexpr float kShadowPictureArea = 1920.0f * 1080.0f / 20;
 // Pictures not shown for this many frames are let go.
 constexpr std::uint64_t kPictureFrames = 600;
 
 }  // namespace
 
-const CanvasPainter::Picture* CanvasPainter::Ensure(const std::string& id, std::uint64_t state, int w, int h,
+const CanvasPainter::Picture* CanvasPainter::Ensure(const std::string& id, const PictureKey& key, int w, int h,
                                                     Point origin, float scale, const PictureArt& art) {
+  const std::uint64_t state = key.state;
   if (inPicture_ || w <= 0 || h <= 0 || w > kMaxPicturePixels || h > kMaxPicturePixels) return nullptr;
   auto [it, fresh] = pictures_.try_emplace(id);
   Picture& picture = it->second;
@@ -52,7 +55,7 @@ const CanvasPainter::Picture* CanvasPainter::Ensure(const std::string& id, std::
   picture.h = h;
   ++picturesDrawn_;
   // The art draws in canvas units where it would on screen; the page maps them into the picture.
-  Put(kPictureBegin);
+  Put(key.opaque ? kOpaquePictureBegin : kPictureBegin);
   Put(static_cast<float>(picture.id));
   Put(static_cast<float>(w));
   Put(static_cast<float>(h));
@@ -93,6 +96,7 @@ void CanvasPainter::Show(const Picture& picture, Box to, Rgba tint, float degree
 
 void CanvasPainter::Evict() {
   if (frame_ % 60 != 0) return;
+  std::erase_if(shadowsSeen_, [this](const auto& entry) { return entry.second + 2 < frame_; });
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (frame_ - it->second.lastFrame > kPictureFrames) {
       Put(kPictureDrop);
@@ -116,7 +120,7 @@ void CanvasPainter::DrawPicture(const PictureKey& key, Box area, const PictureAr
   if (!(scale > 0) || !std::isfinite(scale)) return;
   const int w = static_cast<int>(std::ceil(area.w * scale - 0.01f)), h = static_cast<int>(std::ceil(area.h * scale - 0.01f));
   const std::string id = key.name + '#' + std::to_string(w) + 'x' + std::to_string(h);
-  const Picture* picture = Ensure(id, key.state, w, h, {area.x, area.y}, scale, art);
+  const Picture* picture = Ensure(id, key, w, h, {area.x, area.y}, scale, art);
   if (!picture) return art(*this);
   const Point p = xf.Apply({area.x, area.y});
   const float k = xf.s / scale;  // canvas units a picture pixel
@@ -140,7 +144,7 @@ void CanvasPainter::DrawScrollingPicture(const PictureKey& key, Box band, float 
   if (w <= 0) return;
   const float scale = static_cast<float>(w) / period;
   const std::string id = key.name + '#' + std::to_string(w) + 'x' + std::to_string(h);
-  const Picture* picture = Ensure(id, key.state, w, h, {band.x, band.y}, scale, art);
+  const Picture* picture = Ensure(id, key, w, h, {band.x, band.y}, scale, art);
   if (!picture) return;
   const Point a = xf.Apply({band.x, band.y}), b = xf.Apply({band.right(), band.bottom()});
   const float pixel = 1 / pixelScale_;  // canvas units a page pixel
@@ -216,6 +220,25 @@ void CanvasPainter::FillGradient(Box box, float radius, Rgba top, Rgba bottom) {
 
 void CanvasPainter::FillShadow(Box box, float radius, float blur, Rgba color) {
   if (!(box.w > 0) || !(box.h > 0) || !Finite(box) || !(blur >= 0)) return;
+  // A large shadow is several blended layers of its whole size, which the canvas blends anew
+  // each frame; one that stays the same from frame to frame becomes a picture instead, one
+  // blend a frame. Only once it has stayed: a shadow whose colour pulses would be a new picture
+  // every frame. Under a fade the layers each take the opacity, which a picture would not.
+  if (!inPicture_ && box.w * box.h >= kShadowPictureArea && opacity_.back() == 1.0f && std::isfinite(radius)) {
+    char name[96];
+    std::snprintf(name, sizeof name, "shadow %.3f %.3f %.3f %.3f %02x%02x%02x%02x", static_cast<double>(box.w),
+                  static_cast<double>(box.h), static_cast<double>(radius), static_cast<double>(blur), color.r, color.g,
+                  color.b, color.a);
+    auto [seen, fresh] = shadowsSeen_.try_emplace(name, frame_);
+    const bool steady = !fresh && seen->second + 1 >= frame_;
+    seen->second = frame_;
+    if (steady) {
+      const float reach = blur / 2 + 2;
+      DrawPicture({name}, {box.x - reach, box.y - reach, box.w + 2 * reach, box.h + 2 * reach},
+                  [=](Painter& q) { q.FillShadow(box, radius, blur, color); });
+      return;
+    }
+  }
   // Thin boxes lose some of their strength, so a soft spot is as faint as it is small (as on
   // the desktop).
   const float keep = std::clamp((std::min(box.w, box.h) + 1) / (blur + 1), 0.25f, 1.0f);

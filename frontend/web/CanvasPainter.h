@@ -34,6 +34,7 @@ class CanvasPainter final : public Painter {
     kPictureEnd,
     kPicture,       // shows a picture
     kPictureDrop,   // a picture no longer shown: the page lets it go
+    kOpaquePictureBegin,  // as kPictureBegin, for a picture the art covers with opaque paint
   };
 
   // Widths of a run of text in canvas units, from the page's own fonts (measured once a string).
@@ -95,7 +96,7 @@ class CanvasPainter final : public Painter {
   };
   // The picture of this id and size, drawn now if it is new or its state changed; null when it
   // cannot be made (too large, or asked for while a picture is being drawn).
-  const Picture* Ensure(const std::string& id, std::uint64_t state, int w, int h, Point origin, float scale,
+  const Picture* Ensure(const std::string& id, const PictureKey& key, int w, int h, Point origin, float scale,
                         const PictureArt& art);
   void Show(const Picture& picture, Box to, Rgba tint, float degrees, Point pivot);
   void Evict();
@@ -113,6 +114,8 @@ class CanvasPainter final : public Painter {
   std::unordered_map<std::string, float> widths_;
   float pixelScale_ = 1;
   std::unordered_map<std::string, Picture> pictures_;
+  // Large shadows by their shape and colour, and the last frame each was drawn in.
+  std::unordered_map<std::string, std::uint64_t> shadowsSeen_;
   int nextPicture_ = 1;
   std::uint64_t frame_ = 0, picturesDrawn_ = 0;
   bool inPicture_ = false;

@@ -1,7 +1,9 @@
 #include "game/clicker/BatchPrice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace longhaul::clicker {
@@ -20,7 +22,44 @@ double BatchPrice(double baseCost, std::int32_t level, std::int64_t levels) {
   return BatchPriceAt(baseCost, std::pow(kLevelRatio, static_cast<double>(level)), levels);
 }
 
+namespace {
+
+std::int32_t WorkOutMaxAffordable(double money, std::int32_t level, double baseCost);
+
+// The clicker asks the same few questions every frame while the balance stands still, and each
+// answer costs several pow calls, which the browser build works out in software.
+struct AffordableMemo {
+  struct Entry {
+    std::uint64_t money = 0, baseCost = 0;
+    std::int32_t level = 0, answer = 0;
+    bool used = false;
+  };
+  std::array<Entry, 4> entries;
+  std::size_t next = 0;
+};
+
+std::uint64_t Bits(double v) {
+  std::uint64_t out = 0;
+  std::memcpy(&out, &v, sizeof out);
+  return out;
+}
+
+}  // namespace
+
 std::int32_t MaxAffordable(double money, std::int32_t level, double baseCost) {
+  thread_local AffordableMemo memo;
+  const std::uint64_t m = Bits(money), b = Bits(baseCost);
+  for (const AffordableMemo::Entry& e : memo.entries)
+    if (e.used && e.money == m && e.baseCost == b && e.level == level) return e.answer;
+  const std::int32_t answer = WorkOutMaxAffordable(money, level, baseCost);
+  memo.entries[memo.next] = {m, b, level, answer, true};
+  memo.next = (memo.next + 1) % memo.entries.size();
+  return answer;
+}
+
+namespace {
+
+std::int32_t WorkOutMaxAffordable(double money, std::int32_t level, double baseCost) {
   constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
   // Neither a price curve that does not climb nor a balance that is no number buys a count.
   if (!(baseCost > 0) || !std::isfinite(money)) return 0;
@@ -56,5 +95,7 @@ std::int32_t MaxAffordable(double money, std::int32_t level, double baseCost) {
   }
   return static_cast<std::int32_t>(low);
 }
+
+}  // namespace
 
 }  // namespace longhaul::clicker

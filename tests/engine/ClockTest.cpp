@@ -27,5 +27,23 @@ TEST(FakeClock, AdvancingStopsAtTheEndsOfWhatTheTimeCanCountInsteadOfWrapping) {
   EXPECT_EQ(clock.UtcNow(), before);
 }
 
+TEST(FakeClock, AStepIsTheNearestNanosecondWithHalvesAwayFromZero) {
+  const UtcTime start{std::chrono::nanoseconds(1'000'000'000'000'000'000)};
+  struct Case {
+    double seconds;
+    std::int64_t nanoseconds;
+  };
+  // 1/1024 s is exactly 976562.5 ns; 1/60 s is a frame.
+  const Case cases[] = {{1.0 / 60, 16'666'667},  {-1.0 / 60, -16'666'667}, {1.0 / 1024, 976'563},
+                        {-1.0 / 1024, -976'563}, {3.0 / 1024, 2'929'688},  {0.1, 100'000'000},
+                        {4e-10, 0},              {6e-10, 1},               {5e-324, 0},
+                        {86400.25, 86'400'250'000'000}, {0.0, 0}};
+  for (const Case& c : cases) {
+    FakeClock clock(start);
+    clock.AdvanceSeconds(c.seconds);
+    EXPECT_EQ((clock.UtcNow() - start).count(), c.nanoseconds) << c.seconds;
+  }
+}
+
 }  // namespace
 }  // namespace longhaul::engine

@@ -1,7 +1,9 @@
 // The page's figures for scripts/bench, printed as JSON: the page's frame on the road tab
 // (update and canvas drawing, flushed to pixels) beside an empty frame that clears and draws
-// one full-window picture, interleaved in one run in headless Chromium's software canvas; and
-// the gzipped bytes of what a first visit loads.
+// one full-window picture, interleaved in one run in headless Chromium's software canvas; where
+// the frame's time goes (the module's call, which updates, records and replays the drawing onto
+// the canvas, then the canvas turning that into pixels); and the gzipped bytes of what a first
+// visit loads.
 //   node bench.mjs [FRAMES]
 import fs from 'node:fs';
 import path from 'node:path';
@@ -43,10 +45,11 @@ try {
     // Reading a pixel makes the canvas draw what it has been given, so both frames are timed
     // to their pixels.
     const flush = () => g.getImageData(0, 0, 1, 1);
-    let frame = 0, empty = 0;
+    let frame = 0, empty = 0, call = 0;
     for (let i = 0; i < n; ++i) {
       let t = performance.now();
       Module._lh_frame(1 / 60, 0, Math.min(canvas.width / 1920, canvas.height / 1080));
+      call += performance.now() - t;
       flush();
       frame += performance.now() - t;
       t = performance.now();
@@ -57,7 +60,8 @@ try {
       flush();
       empty += performance.now() - t;
     }
-    return { frameMs: frame / n, emptyMs: empty / n, width: canvas.width, height: canvas.height };
+    return { frameMs: frame / n, emptyMs: empty / n, callMs: call / n, rasterMs: (frame - call) / n,
+             width: canvas.width, height: canvas.height };
   }, count);
   await page.mouse.up();
   console.log(JSON.stringify({ ...result, frames: count, ...firstVisitBytes() }));

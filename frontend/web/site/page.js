@@ -218,10 +218,23 @@
     return c;
   }
 
-  function fontOf(size, bold) { return (bold ? 'bold ' : '') + size + 'px "' + FONT + '"'; }
+  // Setting a font parses it, so each font string is made once and set only when it changes.
+  const fonts = new Map();
+  function fontOf(size, bold) {
+    const key = bold ? -size : size;
+    let f = fonts.get(key);
+    if (!f) {
+      f = (bold ? 'bold ' : '') + size + 'px "' + FONT + '"';
+      if (fonts.size > 512) fonts.clear();
+      fonts.set(key, f);
+    }
+    return f;
+  }
 
+  let measureFont = '';
   function measure(bytes, bold, size) {
-    measureCtx.font = fontOf(size, bold);
+    const font = fontOf(size, bold);
+    if (measureFont !== font) { measureCtx.font = font; measureFont = font; }
     return measureCtx.measureText(decoder.decode(bytes)).width;
   }
 
@@ -254,14 +267,122 @@
   }
 
   const patterns = new Map();
-  // Pictures the module drew once and shows each frame, by its id; `g` is where drawing goes
-  // now (the page's canvas, or a picture being drawn), `outer` where it goes back to.
+  // Pictures the module drew once and shows each frame, by its id.
   const pictures = new Map();
-  let g = ctx, outer = null;
   function pattern(source) {
     let p = patterns.get(source);
     if (!p) { p = ctx.createPattern(source, 'repeat'); patterns.set(source, p); }
     return p;
+  }
+
+  // Where drawing goes now (the page's canvas, or a picture being drawn) and what the replay has
+  // set on it. Canvas state changes cost more than most shapes, so each is made only when a
+  // drawing needs it: the clip a drawing asks for is put on just before one that is clipped, and
+  // the transform leaves the canvas units only for a run of pictures copied pixel for pixel.
+  // `a e f`: the canvas units' scale and offset in the target's pixels.
+  let g = ctx, t = null, outer = null;
+  function target(context, a, e, f) {
+    return { g: context, a, e, f, clip: null, clipOn: null, pixels: false, font: '' };
+  }
+
+  // The transform and clip the module's numbers are in.
+  function inUnits() {
+    if (t.clipOn !== t.clip) {
+      g.restore();
+      g.save();
+      t.pixels = false; t.font = '';
+      const k = t.clip;
+      if (k) { g.beginPath(); g.rect(k[0], k[1], k[2], k[3]); g.clip(); }
+      t.clipOn = k;
+    } else if (t.pixels) {
+      g.setTransform(t.a, 0, 0, t.a, t.e, t.f);
+      t.pixels = false;
+    }
+  }
+
+  // Whole pixels, under the drawing's clip in canvas units (`clip`, null for none) and a box of
+  // whole pixels (`box`).
+  function inPixels(clip, box) {
+    if (t.clipOn !== clip || box) {
+      g.restore();
+      g.save();
+      t.pixels = false; t.font = '';
+      if (clip) { g.beginPath(); g.rect(clip[0], clip[1], clip[2], clip[3]); g.clip(); }
+      t.clipOn = box ? undefined : clip;
+    }
+    if (!t.pixels) { g.setTransform(1, 0, 0, 1, 0, 0); t.pixels = true; }
+    if (box) { g.beginPath(); g.rect(box[0], box[1], box[2], box[3]); g.clip(); }
+  }
+
+  // Large pictures are read back once when drawn, row by row: rows with nothing in them are
+  // skipped when the picture is shown, and fully opaque rows are copied from an opaque twin
+  // without blending. Scenery is mostly such rows, and blending it is most of a frame's raster.
+  const ANALYSED_PIXELS = 1 << 17;
+  function analyse(pic) {
+    pic.runs = null; pic.solid = null;
+    const w = pic.width, h = pic.height;
+    if (pic.opaque) { pic.runs = [0, h, 2]; pic.solid = pic.canvas; return; }
+    if (w * h < ANALYSED_PIXELS) return;
+    let px;
+    try { px = new Uint32Array(pic.canvas.getContext('2d').getImageData(0, 0, w, h).data.buffer); } catch (e) { return; }
+    // Kinds of row: 0 nothing, 1 some, 2 all opaque; runs of one kind as from, to, kind.
+    const runs = [];
+    let solidRows = 0;
+    for (let y = 0; y < h; ++y) {
+      const at = y * w, first = px[at] >>> 24;
+      let kind = first === 0 ? 0 : first === 255 ? 2 : 1;
+      if (kind !== 1) for (let x = 1; x < w; ++x) if ((px[at + x] >>> 24) !== first) { kind = 1; break; }
+      if (kind === 2) ++solidRows;
+      const n = runs.length;
+      if (n && runs[n - 1] === kind && runs[n - 2] === y) runs[n - 2] = y + 1;
+      else runs.push(y, y + 1, kind);
+    }
+    if (solidRows) {
+      const twin = document.createElement('canvas');
+      twin.width = w; twin.height = h;
+      twin.getContext('2d', { alpha: false }).drawImage(pic.canvas, 0, 0);
+      pic.solid = twin;
+    }
+    pic.runs = runs;
+  }
+
+  const near = (v) => Math.abs(v - Math.round(v)) < 1e-3;
+
+  // Shows a picture at its own size on whole pixels (x, y), its runs of rows each the cheapest
+  // way. Rows the drawing's clip cuts keep that clip; the others get a clip of whole pixels,
+  // which costs nothing per pixel (a copy of part of a picture costs more than the whole copy
+  // cut by such a clip). False when this cannot be done exactly, for the general path.
+  function copyRuns(pic, x, y) {
+    let cx0 = -Infinity, cx1 = Infinity, cy0 = -Infinity, cy1 = Infinity;
+    const k = t.clip;
+    if (k) {
+      cx0 = t.a * k[0] + t.e; cx1 = t.a * (k[0] + k[2]) + t.e;
+      cy0 = t.a * k[1] + t.f; cy1 = t.a * (k[1] + k[3]) + t.f;
+      if (!near(cx0) || !near(cx1)) return false;
+      cx0 = Math.round(cx0); cx1 = Math.round(cx1);
+    }
+    const x0 = Math.max(x, cx0), x1 = Math.min(x + pic.width, cx1);
+    if (x1 <= x0) return true;
+    // Rows wholly inside the clip, and the ones it cuts.
+    const in0 = near(cy0) ? Math.round(cy0) : Math.ceil(cy0), in1 = near(cy1) ? Math.round(cy1) : Math.floor(cy1);
+    const edges = in1 === in0 - 1 ? [in1] : [in0 - 1, in1];
+    const r = pic.runs;
+    for (let j = 0; j < r.length; j += 3) {
+      if (r[j + 2] === 0) continue;
+      const source = r[j + 2] === 2 ? pic.solid : pic.canvas;
+      const a = Math.max(y + r[j], in0), b = Math.min(y + r[j + 1], in1);
+      if (b > a) {
+        inPixels(null, [x0, a, x1 - x0, b - a]);
+        g.drawImage(source, x, y);
+      }
+      for (const edge of edges) {
+        if (edge >= y + r[j] && edge < y + r[j + 1] && edge + 1 > cy0 && edge < cy1) {
+          inPixels(k, [x0, edge, x1 - x0, 1]);
+          g.drawImage(source, x, y);
+        }
+      }
+    }
+    return true;
   }
 
   function roundedPath(x, y, w, h, r) {
@@ -288,10 +409,12 @@
     g.save();
     g.beginPath(); g.rect(0, 0, CANVAS_W, CANVAS_H); g.clip();  // the letterbox
     g.save();
+    t = target(ctx, Math.fround(view.k), Math.fround(view.ox), Math.fround(view.oy));
     const n = c.length;
     let i = 0;
     while (i < n) {
       const op = c[i++];
+      if (op !== 10 && op < 11) inUnits();
       switch (op) {
         case 1: {  // rect: x y w h rgb a
           g.fillStyle = colour(c[i + 4], c[i + 5]);
@@ -373,65 +496,82 @@
           i += 11; break;
         }
         case 9: {  // text: x y size bold rgb a offset length
-          g.font = fontOf(c[i + 2], c[i + 3] !== 0);
+          const font = fontOf(c[i + 2], c[i + 3] !== 0);
+          if (t.font !== font) { g.font = font; t.font = font; }
           g.fillStyle = colour(c[i + 4], c[i + 5]);
           g.fillText(decoder.decode(text.subarray(c[i + 6], c[i + 6] + c[i + 7])), c[i], c[i + 1]);
           i += 8; break;
         }
         case 10: {  // clip: x y w h, a negative width for none
-          g.restore();
-          g.save();
-          if (c[i + 2] >= 0) { g.beginPath(); g.rect(c[i], c[i + 1], c[i + 2], c[i + 3]); g.clip(); }
+          t.clip = c[i + 2] >= 0 ? [c[i], c[i + 1], c[i + 2], c[i + 3]] : null;
           i += 4; break;
         }
-        case 11: {  // picture begin: id width height scale originX originY
+        case 11: case 15: {  // picture begin (15: one the module says is opaque): id width height scale originX originY
+          const opaque = op === 15;
           let pic = pictures.get(c[i]);
-          if (!pic) { pic = { canvas: document.createElement('canvas'), width: 0, height: 0, tinted: new Map() }; pictures.set(c[i], pic); }
+          if (!pic || pic.opaque !== opaque) {
+            const canvas = document.createElement('canvas');
+            pic = { canvas, context: canvas.getContext('2d', { alpha: !opaque }), opaque, width: 0, height: 0, tinted: new Map(), draws: 0, runs: null, solid: null };
+            pictures.set(c[i], pic);
+          }
           if (pic.canvas.width !== c[i + 1] || pic.canvas.height !== c[i + 2]) { pic.canvas.width = c[i + 1]; pic.canvas.height = c[i + 2]; }
           pic.width = c[i + 1]; pic.height = c[i + 2];
           pic.tinted.clear();
           patterns.delete(pic.canvas);
-          outer = g;
-          g = pic.canvas.getContext('2d');
+          ++pic.draws;
+          outer = t;
+          g = pic.context;
           g.setTransform(1, 0, 0, 1, 0, 0);
+          g.globalAlpha = 1;
           g.clearRect(0, 0, pic.width, pic.height);
           const k = c[i + 3];
           g.setTransform(k, 0, 0, k, -c[i + 4] * k, -c[i + 5] * k);
           g.save();
-          g.save();
+          t = target(g, Math.fround(k), Math.fround(-c[i + 4] * k), Math.fround(-c[i + 5] * k));
+          t.picture = pic;
           i += 6; break;
         }
         case 12: {  // picture end
           g.restore();
-          g.restore();
-          g = outer || ctx;
+          const pic = t.picture;
+          // A picture drawn again and again is not read back each time.
+          if (pic.opaque || pic.draws <= 2) analyse(pic); else { pic.runs = null; pic.solid = null; }
+          t = outer || target(ctx, Math.fround(view.k), Math.fround(view.ox), Math.fround(view.oy));
+          g = t.g;
           break;
         }
         case 13: {  // picture: id x y w h rgb a degrees pivotX pivotY
           const pic = pictures.get(c[i]);
           if (pic) {
-            const source = tinted(pic, c[i + 5]);
-            g.globalAlpha = c[i + 6] / 255;
-            const degrees = c[i + 7];
-            if (degrees) {
-              g.save();
-              g.translate(c[i + 8], c[i + 9]);
-              g.rotate(-degrees * Math.PI / 180);
-              g.drawImage(source, c[i + 1] - c[i + 8], c[i + 2] - c[i + 9], c[i + 3], c[i + 4]);
-              g.restore();
-            } else {
-              // At its own size a picture lands on whole pixels: a plain copy, sharp and cheapest.
-              const m = g.getTransform();
-              const px = m.a * c[i + 1] + m.e, py = m.d * c[i + 2] + m.f;
-              if (m.b === 0 && m.c === 0 && Math.abs(m.a * c[i + 3] - pic.width) < 0.05 && Math.abs(m.d * c[i + 4] - pic.height) < 0.05) {
-                g.setTransform(1, 0, 0, 1, 0, 0);
-                g.drawImage(source, Math.round(px), Math.round(py));
-                g.setTransform(m);
+            const rgb = c[i + 5], alpha = c[i + 6], degrees = c[i + 7];
+            let done = false;
+            // At its own size a picture lands on whole pixels: a plain copy, sharp and cheapest.
+            if (!degrees && Math.abs(t.a * c[i + 3] - pic.width) < 0.05 && Math.abs(t.a * c[i + 4] - pic.height) < 0.05) {
+              const x = Math.round(t.a * c[i + 1] + t.e), y = Math.round(t.a * c[i + 2] + t.f);
+              if (pic.runs && rgb === 0xFFFFFF && alpha === 255) done = copyRuns(pic, x, y);
+              if (!done) {
+                inPixels(t.clip);
+                g.globalAlpha = alpha / 255;
+                g.drawImage(tinted(pic, rgb), x, y);
+                g.globalAlpha = 1;
+                done = true;
+              }
+            }
+            if (!done) {
+              inUnits();
+              const source = tinted(pic, rgb);
+              g.globalAlpha = alpha / 255;
+              if (degrees) {
+                g.save();
+                g.translate(c[i + 8], c[i + 9]);
+                g.rotate(-degrees * Math.PI / 180);
+                g.drawImage(source, c[i + 1] - c[i + 8], c[i + 2] - c[i + 9], c[i + 3], c[i + 4]);
+                g.restore();
               } else {
                 g.drawImage(source, c[i + 1], c[i + 2], c[i + 3], c[i + 4]);
               }
+              g.globalAlpha = 1;
             }
-            g.globalAlpha = 1;
           }
           i += 10; break;
         }
@@ -444,6 +584,7 @@
           i = n;
       }
     }
+    g = ctx;
     g.restore();
     g.restore();
   }

@@ -54,7 +54,8 @@ TEST(WindowScreenshot, EachTabDrawsItsModeAndNotABlankPicture) {
   };
   const Case cases[] = {
       {"road",
-       {{"the road", 1200, 880, [](frontend::RgbaImage::Pixel p) { return Near(p, 0x3A, 0x3F, 0x47, 24); }},
+       // A grain speck on the asphalt moves a pixel by up to 26 either way.
+       {{"the road", 1200, 880, [](frontend::RgbaImage::Pixel p) { return Near(p, 0x3A, 0x3F, 0x47, 30); }},
         {"the car", 744, 745, [](frontend::RgbaImage::Pixel p) { return Near(p, 0xE5, 0x48, 0x4D, 30); }},
         {"the gas pedal", 1700, 1000, [](frontend::RgbaImage::Pixel p) { return p.g > p.r + 60 && p.g > p.b + 40; }},
         {"the brake pedal", 220, 1000, [](frontend::RgbaImage::Pixel p) { return p.r > p.g + 80 && p.r > p.b + 60; }},

@@ -19,6 +19,19 @@ struct Recorder {
 // Ops and operands as the page reads them.
 std::vector<float> Ops(const CanvasPainter& p) { return p.commands(); }
 
+// The opcodes alone, in order.
+std::vector<int> OpCodes(const CanvasPainter& p) {
+  std::vector<int> out;
+  const std::vector<float>& c = p.commands();
+  for (std::size_t i = 0; i < c.size();) {
+    const int op = static_cast<int>(c[i]);
+    out.push_back(op);
+    const std::size_t sizes[] = {0, 6, 7, 9, 8, 6, 0, 8, 11, 8, 4, 6, 0, 10, 1, 6};
+    i += 1 + (op == CanvasPainter::kPolygon ? 3 + 2 * static_cast<std::size_t>(c[i + 1]) : sizes[op]);
+  }
+  return out;
+}
+
 TEST(CanvasPainterTest, TransformsOpacityAndClipsArriveAsFinalCanvasUnits) {
   Recorder r;
   CanvasPainter& p = r.painter;
@@ -121,17 +134,7 @@ TEST(CanvasPainterTest, APictureIsDrawnOnceAndShownAfterUntilItsStateChanges) {
     ++drawn;
     q.FillRect({10, 20, 100, 50}, Rgba{});
   };
-  auto ops = [&p] {
-    std::vector<int> out;
-    const std::vector<float>& c = p.commands();
-    for (std::size_t i = 0; i < c.size();) {
-      const int op = static_cast<int>(c[i]);
-      out.push_back(op);
-      const std::size_t sizes[] = {0, 6, 7, 9, 8, 6, 0, 8, 11, 8, 4, 6, 0, 10, 1};
-      i += 1 + sizes[op];
-    }
-    return out;
-  };
+  auto ops = [&p] { return OpCodes(p); };
   for (int frame = 0; frame < 3; ++frame) {
     p.BeginFrame(2);
     p.PushTransform(100, 0, 1);
@@ -155,6 +158,48 @@ TEST(CanvasPainterTest, APictureIsDrawnOnceAndShownAfterUntilItsStateChanges) {
     }
   }
   EXPECT_EQ(drawn, 2) << "once, and again for the new state";
+}
+
+TEST(CanvasPainterTest, AnOpaquePictureSaysSo) {
+  Recorder r;
+  CanvasPainter& p = r.painter;
+  p.BeginFrame();
+  p.DrawPicture({"sky", 0, true}, {0, 0, 100, 50}, [](Painter& q) { q.FillRect({0, 0, 100, 50}, Rgba{}); });
+  EXPECT_EQ(OpCodes(p), (std::vector<int>{CanvasPainter::kOpaquePictureBegin, CanvasPainter::kRect,
+                                          CanvasPainter::kPictureEnd, CanvasPainter::kPicture}));
+}
+
+TEST(CanvasPainterTest, ALargeShadowThatStaysTheSameBecomesAPicture) {
+  using Ops = std::vector<int>;
+  const Ops layered{CanvasPainter::kShadow};
+  const Ops made{CanvasPainter::kPictureBegin, CanvasPainter::kShadow, CanvasPainter::kPictureEnd, CanvasPainter::kPicture};
+  const Ops shown{CanvasPainter::kPicture};
+  struct Case {
+    const char* what;
+    Box box;
+    bool pulses;
+    float opacity;
+    std::vector<Ops> frames;
+  };
+  const Box bar{0, 8, 1920, 96};
+  const Case cases[] = {
+      {"a steady bar's shadow: drawn, then made a picture, then shown", bar, false, 1, {layered, made, shown, shown}},
+      {"a pulsing one stays layered", bar, true, 1, {layered, layered, layered}},
+      {"so does one fading, whose layers each take the opacity", bar, false, 0.5f, {layered, layered, layered}},
+      {"and a small one, cheap to blend", {10, 10, 200, 80}, false, 1, {layered, layered, layered}},
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    CanvasPainter& p = r.painter;
+    for (std::size_t frame = 0; frame < c.frames.size(); ++frame) {
+      p.BeginFrame();
+      p.PushOpacity(c.opacity);
+      const auto alpha = static_cast<std::uint8_t>(c.pulses ? 0x40 + 8 * frame : 0x50);
+      p.FillShadow(c.box, 0, 24, Rgba{0x0B, 0x10, 0x26, alpha});
+      p.PopOpacity();
+      EXPECT_EQ(OpCodes(p), c.frames[frame]) << c.what << ", frame " << frame;
+    }
+  }
 }
 
 }  // namespace
