@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/core/Notation.h"
+#include "game/core/NumberFormat.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ const std::array<Amount, 16> kAmounts{{
     {1.5e100, "F0", 15, 2, "99", true},
 }};
 
+// The text made as a new string, as a caller that keeps it (a dialog's caption, a save's
+// summary) asks for it. Beside BM_NotationFloorIntegers; both pay an allocation for every text
+// longer than a short string holds.
 void BM_NotationMethod(benchmark::State& state) {
   for (auto _ : state) {
     for (const Amount& a : kAmounts) {
@@ -134,21 +138,27 @@ std::string IntegerString(const IntegerText& t) {
   return std::string(text.data(), WriteInteger(text.data(), t));
 }
 
-void BM_NotationFloorIntegers(benchmark::State& state) {
-  std::vector<IntegerText> texts;
+// The texts the floor times, each checked to be the game's.
+bool ReadOffAll(benchmark::State& state, std::vector<IntegerText>& texts) {
   for (const Amount& a : kAmounts) {
     const std::string game = Notation::NotationMethod(a.x, a.code);
     texts.push_back(ReadOff(game));
     if (texts.back().tail.size() > 40) {
       state.SkipWithError(("the floor has no room for " + game).c_str());
-      return;
+      return false;
     }
     const std::string floor = IntegerString(texts.back());
     if (floor != game) {
       state.SkipWithError(("the floor writes " + floor + " where the game writes " + game).c_str());
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+void BM_NotationFloorIntegers(benchmark::State& state) {
+  std::vector<IntegerText> texts;
+  if (!ReadOffAll(state, texts)) return;
   for (auto _ : state) {
     for (const IntegerText& t : texts) {
       std::string text = IntegerString(t);
@@ -158,5 +168,56 @@ void BM_NotationFloorIntegers(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(texts.size());
 }
 BENCHMARK(BM_NotationFloorIntegers);
+
+// The path a label takes each frame its text is read: the amount appended to the label's kept
+// text, which already has the room, with the format code and the style read when the amount was
+// shown (core::ShowNotation). No allocation on either side once the first pass has sized it.
+void BM_NotationAppend(benchmark::State& state) {
+  struct Shown {
+    double x;
+    int decimals;
+  };
+  const auto style = Notation::Style();
+  std::vector<Shown> shown;
+  std::string text;
+  for (const Amount& a : kAmounts) {
+    shown.push_back({a.x, longhaul::core::DecimalsOfCode(a.code)});
+    // The same texts the floor is checked against.
+    text.clear();
+    Notation::AppendNotation(text, a.x, shown.back().decimals, style);
+    if (text != Notation::NotationMethod(a.x, a.code)) {
+      state.SkipWithError(("the label's path writes " + text + " for " + std::to_string(a.x)).c_str());
+      return;
+    }
+  }
+  for (auto _ : state) {
+    for (const Shown& s : shown) {
+      text.clear();
+      Notation::AppendNotation(text, s.x, s.decimals, style);
+      benchmark::DoNotOptimize(text.data());
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["items"] = static_cast<double>(shown.size());
+}
+BENCHMARK(BM_NotationAppend);
+
+// Its floor: the same texts from integers, built on the stack and appended to one kept string.
+void BM_NotationFloorIntegersAppend(benchmark::State& state) {
+  std::vector<IntegerText> texts;
+  if (!ReadOffAll(state, texts)) return;
+  std::string text;
+  for (auto _ : state) {
+    for (const IntegerText& t : texts) {
+      std::array<char, 64> written;
+      text.clear();
+      text.append(written.data(), WriteInteger(written.data(), t));
+      benchmark::DoNotOptimize(text.data());
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["items"] = static_cast<double>(texts.size());
+}
+BENCHMARK(BM_NotationFloorIntegersAppend);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "frontend/shell/Settings.h"
 #include "game/core/StorageService.h"
 #include "game/core/Utils.h"
+#include "game/persistence/SaveFolder.h"
 #include "host/GameHost.h"
 
 namespace longhaul::frontend::web {
@@ -316,6 +317,10 @@ void WebApp::StorageFailed(const std::string& why) {
 }
 
 void WebApp::CheckStorage() {
+  const std::uint64_t changes = services::SaveFolder::ChangesBegun();
+  if (changes == saveChangesSeen_ && ++checksSinceLook_ < kLookEveryChecks) return;
+  saveChangesSeen_ = changes;
+  checksSinceLook_ = 0;
   std::string save = Signature(options_.dataDir);
   if (save != saveSignature_) {
     saveSignature_ = std::move(save);

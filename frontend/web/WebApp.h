@@ -150,6 +150,11 @@ class WebApp final : private Platform {
   // What the save and state folders held when they last went to the browser's storage.
   std::string saveSignature_, stateSignature_;
   bool stateCheckDue_ = false;
+  // Listing the save folder every frame is dear on a phone: it is looked at when a save began
+  // since the last look, and every half second besides for anything else that changed it.
+  static constexpr int kLookEveryChecks = 30;
+  std::uint64_t saveChangesSeen_ = 0;
+  int checksSinceLook_ = kLookEveryChecks;
 };
 
 }  // namespace longhaul::frontend::web

@@ -30,16 +30,25 @@ constexpr int kGroups = 103;
 // logarithm decides as it always did; everywhere else no rounding of log10 can move the floor.
 //
 // The table is kept per binary exponent, one cache line each: a binade [2^E, 2^(E+1)) spans less
-// than a factor of a thousand, so it meets at most two groups, split at one threshold, and all
-// that choosing between them needs is read in one go, with no step waiting on another's load.
+// than a factor of a thousand, so it meets at most two groups, split at one threshold, and comes
+// within a hair of at most one power of a thousand. All that choosing the group needs, the
+// logarithm's answers beside that power included, is read in one go, with no step waiting on
+// another's load.
 struct alignas(64) Binade {
     double threshold = 0;  // from here on the upper group
-    // Where the comparison decides, for the lower and the upper group; outside it, log10.
-    std::array<double, 2> safeFrom{};
-    std::array<double, 2> safeTo{};
-    std::array<double, 2> scale{};  // pow(10, 3g), as the mantissa divides by it
-    std::uint32_t lower = 0;        // the lower group
+    // Strictly between these the amount is within a hair of the power, and the logarithm decides.
+    double hairAbove = 0;
+    double hairBelow = 0;
+    // 100 / pow(10, 3g): the mantissa's hundredths come from one multiply (MantissaCents).
+    std::array<double, 2> hundredths{};
+    std::uint64_t powerBits = 0;  // the power's own bits (0: its answers are not kept)
+    std::uint32_t lower = 0;      // the lower group
+    std::uint32_t power = 0;      // the power's group
+    // Bit kNearPower + d: LogGroup of the double d steps from the power is the power's group
+    // rather than the one below.
+    std::uint32_t nearPower = 0;
 };
+static_assert(sizeof(Binade) == 64);
 
 // Binades of the amounts above 1000: 2^9 (1000 itself lies in it) up to the largest double's.
 constexpr int kFirstBinade = 1023 + 9;
@@ -58,10 +67,8 @@ constexpr int kNearPower = 8;
 
 struct GroupTable {
     std::array<Binade, kBinades> binades{};
-    std::array<double, kGroups> scale{};  // pow(10, 3g), for the amounts log10 decides
-    std::array<std::uint64_t, kGroups> scaleBits{};
-    // LogGroup of the doubles from kNearPower below scale[g] to kNearPower above it.
-    std::array<std::array<std::uint8_t, 2 * kNearPower + 1>, kGroups> nearPower{};
+    std::array<double, kGroups> scale{};  // pow(10, 3g), as the mantissa divides by it
+    std::array<double, kGroups> hundredths{};
 
     GroupTable()
     {
@@ -73,6 +80,7 @@ struct GroupTable {
         for (std::size_t g = 0; g < kGroups; ++g) {
             safeFrom[g] = scale[g] * (1 + kHair);
             safeBelow[g] = g + 1 < kGroups ? scale[g + 1] * (1 - kHair) : scale[g] * 1e3;
+            hundredths[g] = 100 / scale[g];
         }
         for (int i = 0; i < kBinades; ++i) {
             // floor(log10(2) * binary exponent) is the decimal exponent or one below it, so the
@@ -83,15 +91,26 @@ struct GroupTable {
             Binade& b = binades[static_cast<std::size_t>(i)];
             b.lower = static_cast<std::uint32_t>(g);
             b.threshold = g + 1 < kGroups ? scale[g + 1] : std::numeric_limits<double>::infinity();
-            b.safeFrom = {safeFrom[g], safeFrom[upper]};
-            b.safeTo = {safeBelow[g], safeBelow[upper]};
-            b.scale = {scale[g], scale[upper]};
-        }
-        for (std::size_t g = 1; g < kGroups; ++g) {
-            scaleBits[g] = engine::BitCast<std::uint64_t>(scale[g]);
-            for (int d = -kNearPower; d <= kNearPower; ++d) {
-                const auto x = engine::BitCast<double>(scaleBits[g] + static_cast<std::uint64_t>(d));
-                nearPower[g][static_cast<std::size_t>(d + kNearPower)] = static_cast<std::uint8_t>(LogGroup(x));
+            b.hundredths = {hundredths[g], hundredths[upper]};
+            // The one power whose hair reaches into the binade, if any: the lower group's own
+            // (when the first estimate was one below) or one of the next two.
+            const double from = std::ldexp(1.0, binaryExponent);
+            const double to = std::ldexp(1.0, binaryExponent + 1);
+            for (std::size_t k = std::max<std::size_t>(g, 1); k <= g + 2 && k < kGroups; ++k) {
+                if (!(safeBelow[k - 1] < to && safeFrom[k] > from))
+                    continue;
+                b.hairAbove = safeBelow[k - 1];
+                b.hairBelow = safeFrom[k];
+                b.power = static_cast<std::uint32_t>(k);
+                b.powerBits = engine::BitCast<std::uint64_t>(scale[k]);
+                for (int d = -kNearPower; d <= kNearPower; ++d) {
+                    const auto x = engine::BitCast<double>(b.powerBits + static_cast<std::uint64_t>(d));
+                    const std::size_t answer = LogGroup(x);
+                    if (answer == k)
+                        b.nearPower |= std::uint32_t{1} << (d + kNearPower);
+                    else if (answer != k - 1)
+                        b.powerBits = 0;  // not the power's group or the one below: ask each time
+                }
             }
         }
     }
@@ -136,14 +155,35 @@ constexpr std::array<PaddedTag, kSuffixTags.size()> kPaddedTags = [] {
 }();
 static_assert(kSuffixTags.back().size() <= kTagWidth);
 
+// The exponent form's tail of each group, "e30" to "e306", padded the same way.
+constexpr std::size_t kExponentWidth = 8;
+struct PaddedExponent {
+    std::array<char, kExponentWidth> text{};
+    std::size_t size = 0;
+};
+constexpr std::array<PaddedExponent, kGroups> kPaddedExponents = [] {
+    std::array<PaddedExponent, kGroups> tails{};
+    for (std::size_t g = 0; g < tails.size(); ++g) {
+        PaddedExponent& tail = tails[g];
+        tail.text[tail.size++] = 'e';
+        const std::size_t exponent = 3 * g;
+        if (exponent >= 100)
+            tail.text[tail.size++] = static_cast<char>('0' + exponent / 100);
+        if (exponent >= 10)
+            tail.text[tail.size++] = static_cast<char>('0' + exponent / 10 % 10);
+        tail.text[tail.size++] = static_cast<char>('0' + exponent % 10);
+    }
+    return tails;
+}();
+
 // Room for any text above 1000: a mantissa of up to 309 whole digits (which no finite amount
 // reaches, but the writer would take it), the point, two decimals and a padded tag.
 constexpr std::size_t kTextCapacity = 309 + 3 + kTagWidth + 8;
 
-// The group of a finite x above 1000, as floor(floor(log10(x)) / 3) gives it, and pow(10, 3g).
+// The group of a finite x above 1000, as floor(floor(log10(x)) / 3) gives it, and 100 / pow(10, 3g).
 struct Group {
     std::size_t g;
-    double scale;
+    double hundredths;
 };
 
 Group GroupOf(double x)
@@ -152,15 +192,13 @@ Group GroupOf(double x)
     const GroupTable& table = Groups();
     const Binade& b = table.binades[static_cast<std::size_t>(static_cast<int>(bits >> 52) - kFirstBinade)];
     const std::size_t upper = x >= b.threshold ? 1 : 0;
-    if (x >= b.safeFrom[upper] && x <= b.safeTo[upper])
-        return {b.lower + upper, b.scale[upper]};
-    // Within a hair of the power of a thousand below x or of the one above it.
-    const std::size_t power = b.lower + upper + (x > b.safeTo[upper] ? 1 : 0);
-    const auto offset = static_cast<std::int64_t>(bits - table.scaleBits[power]);
+    if (!(x > b.hairAbove && x < b.hairBelow)) [[likely]]
+        return {b.lower + upper, b.hundredths[upper]};
+    const auto offset = static_cast<std::int64_t>(bits - b.powerBits);
     const std::size_t g = offset >= -kNearPower && offset <= kNearPower
-                              ? table.nearPower[power][static_cast<std::size_t>(offset + kNearPower)]
+                              ? b.power - 1 + ((b.nearPower >> (offset + kNearPower)) & 1)
                               : LogGroup(x);
-    return {g, table.scale[g]};
+    return {g, table.hundredths[g]};
 }
 
 // Mantissas are below 10^4 whatever the style; the integer writer takes them that far.
@@ -180,6 +218,31 @@ std::uint64_t CentsOf(double m)
     // From 39 (just below 2^14) to 61 (2^-9): 100 significand + half stays below 2^61.
     const auto shift = static_cast<unsigned>(1075 - biased);
     return (significand * 100 + (std::uint64_t{1} << (shift - 1))) >> shift;
+}
+
+// CentsOf(x / pow(10, 3g)) without waiting on the division. The product of x and the table's
+// 100 / pow(10, 3g) is three roundings of a relative 2^-53 each (the factor's, its own, and the
+// quotient's that CentsOf would see) from 100 times the rounded quotient: below 2^17 that is
+// under 3.01 * 2^-36 of a cent. So when the product is more than 2^-30 of a cent from a half cent,
+// it rounds to the same whole cent as the rounded quotient does, exactly; at or within a hair
+// of a half cent (every exact tie among them) the division decides as before.
+std::uint64_t MantissaCents(double x, const Group& group)
+{
+    const double product = x * group.hundredths;
+    const auto bits = engine::BitCast<std::uint64_t>(product);
+    const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    // product = significand / 2^shift; from 36 (just below 2^17) to 63 (2^-11).
+    const auto shift = static_cast<unsigned>(1075 - static_cast<int>(bits >> 52));
+    if (shift - 36 <= 63 - 36) [[likely]] {
+        const std::uint64_t one = std::uint64_t{1} << shift;
+        // product + 1/2 in units of 2^-shift; its fraction is how far it is past a whole cent.
+        const std::uint64_t raised = significand + (one >> 1);
+        const std::uint64_t fraction = raised & (one - 1);
+        const std::uint64_t margin = one >> 30;
+        if (fraction >= margin && fraction <= one - margin)
+            return raised >> shift;
+    }
+    return CentsOf(x / Groups().scale[group.g]);
 }
 
 constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -203,18 +266,19 @@ struct Mantissa {
     std::size_t size;
 };
 
-// m (below kCentsBelow) with two decimals, exactly as FormatFixed(m, 2) writes it: "wwww.cc"
-// from three pairs, the whole part's leading zeros shifted out, one digit always kept.
-Mantissa Compose(double m)
+// A mantissa of the given hundredths (below 10^6, as any mantissa below kCentsBelow rounds to)
+// with two decimals, exactly as FormatFixed writes it: "wwww.cc" from three pairs, the whole
+// part's leading zeros shifted out, one digit always kept.
+Mantissa Compose(std::uint64_t hundredths)
 {
-    // Below 10^6 from here on, so the digits come from 32-bit arithmetic.
-    const auto cents = static_cast<std::uint32_t>(CentsOf(m));
     // Rounding can reach 10000.00 just below 10^4.
-    if (cents >= 1000000) {
+    if (hundredths >= 1000000) {
         std::uint64_t text = 0;
         std::memcpy(&text, "10000.00", 8);
         return {text, 8};
     }
+    // Below 10^6 from here on, so the digits come from 32-bit arithmetic.
+    const auto cents = static_cast<std::uint32_t>(hundredths);
     // The three pairs, each divided straight from cents so none waits on another's division.
     const std::uint32_t whole = cents / 100;
     const std::uint32_t high = cents / 10000;
@@ -241,15 +305,21 @@ Mantissa Compose(double m)
     return p + text.size();
 }
 
+// The mantissa of the given hundredths (below 10^6) at p; returns the end. p has room for eight.
+char* WriteCents(char* p, std::uint64_t hundredths)
+{
+    const Mantissa text = Compose(hundredths);
+    std::memcpy(p, &text.text, 8);
+    return p + text.size;
+}
+
 // m with two decimals, exactly as FormatFixed(m, 2) writes it, at p; returns the end. p has
 // room for eight.
 char* WriteMantissa(char* p, double m)
 {
     if (!(m < kCentsBelow)) [[unlikely]]
         return WriteLongMantissa(p, m);
-    const Mantissa text = Compose(m);
-    std::memcpy(p, &text.text, 8);
-    return p + text.size;
+    return WriteCents(p, CentsOf(m));
 }
 
 // Writes n (below 1000) at p in decimal; returns the end.
@@ -314,12 +384,14 @@ char* WriteAbove1000(char* p, double x, NotationStyle style)
     // Taken from x itself, not the rounded mantissa: 999995 stays "1000.00 K" rather than
     // becoming "1.00 M".
     const Group group = GroupOf(x);
-    p = WriteMantissa(p, x / group.scale);
+    p = WriteCents(p, MantissaCents(x, group));
     if (x < kExponentFormFrom && group.g < kPaddedTags.size()) {
         std::memcpy(p, kPaddedTags[group.g].text.data(), kTagWidth);
         return p + kPaddedTags[group.g].size;
     }
-    return WriteExponent(p, static_cast<int>(3 * group.g));
+    const PaddedExponent& tail = kPaddedExponents[group.g];
+    std::memcpy(p, tail.text.data(), kExponentWidth);
+    return p + tail.size;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "game/persistence/SaveFolder.h"
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 
@@ -79,7 +80,14 @@ void CreateFolders(const std::string& prefix) {
 
 }  // namespace
 
+namespace {
+std::atomic<std::uint64_t> changesBegun{0};
+}  // namespace
+
+std::uint64_t SaveFolder::ChangesBegun() { return changesBegun.load(std::memory_order_relaxed); }
+
 std::vector<SaveFolder::SkippedSlot> SaveFolder::WriteTogether(std::vector<PendingWrite> writes) const {
+  changesBegun.fetch_add(1, std::memory_order_relaxed);
   std::vector<SkippedSlot> skipped;
   std::erase_if(writes, [&](const PendingWrite& w) {
     std::string reason = Blocked(*w.slot);
@@ -162,6 +170,7 @@ std::string SaveFolder::Recover() const {
   std::string reason;
   const auto journal = SaveJournal::ReadComplete(dataFolder_, SlotFileNames(), kMaxFileBytes, &reason);
   if (journal) {
+    changesBegun.fetch_add(1, std::memory_order_relaxed);
     const auto failed = SaveJournal::Apply(dataFolder_, *journal, Config::kUnreadableSuffix);
     SaveJournal::Remove(dataFolder_);
     note = "Finished an interrupted save of " + std::to_string(journal->size()) + " files";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,10 @@ class SaveFolder {
   // other slots are written. Throws std::runtime_error, naming the file, when the set could not
   // be written; the files on disk are then as they were.
   std::vector<SkippedSlot> WriteTogether(std::vector<PendingWrite> writes) const;
+  // How many times this process began to change a save folder (a save, or a finished
+  // interrupted one): a front end that mirrors the files elsewhere looks at them only when
+  // this moved, instead of listing the folder every frame.
+  static std::uint64_t ChangesBegun();
   // One file, replaced atomically. Throws std::runtime_error.
   void Write(const Config::SaveSlot& slot, const model::Record& record) const;
   // Finishes a save that a complete journal describes, drops an incomplete one, and removes the

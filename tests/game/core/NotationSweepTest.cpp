@@ -169,6 +169,20 @@ TEST(NotationSweep, EveryCentOfTheThousandsAndTheirTies)
                 ExpectSameTexts((cents + half) * run.scale);
 }
 
+TEST(NotationSweep, EachSideOfEveryHalfCentAndOfThePowersHair)
+{
+    // A mantissa's cents come from a product unless it lands within a hair of a half cent, and
+    // the group from a comparison unless the amount is within a hair of a power of a thousand:
+    // the doubles on each side of both of those edges, in every group.
+    for (int k = 1; k < 103; ++k) {
+        const double power = std::pow(10.0, 3 * k);
+        for (const double hair : {1 - 1e-9, 1 + 1e-9})
+            ExpectSameAround(power * hair, 4);
+        for (int cents = 100; cents < 100000; cents += 997)
+            ExpectSameAround((cents + 0.5) / 100 * power, 4);
+    }
+}
+
 TEST(NotationSweep, RandomMagnitudesAndBitPatterns)
 {
     std::mt19937_64 bits(20261225);
