@@ -249,4 +249,49 @@ void BM_SceneFrameFloorWriter(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrameFloorWriter);
 
+// The floor of a frame whose labels are read, as a front end reads them. Such a frame writes a
+// label again only when its text changed, so writing all 54 every frame is no floor for it: this
+// one writes, frame by frame, exactly the labels whose texts changed in a recorded second of the
+// same play, with the same writer into kept strings, each checked to give the game's text.
+void BM_SceneFrameFloorWriterChanged(benchmark::State& state) {
+  bench::BenchScene scene;
+  Play(scene);
+  std::vector<const engine::Text*> labels;
+  for (const char* address : kFrameLabels)
+    if (const auto* text = scene.Find<engine::Text>(address)) labels.push_back(text);
+  auto money = services::StorageService::Money();
+  auto ship = services::StorageService::Stuff();
+  std::vector<std::string> shown;
+  for (const engine::Text* label : labels) shown.push_back(label->text.str());
+  std::vector<std::vector<WriterLabel>> frames(60);
+  std::size_t written = 0;
+  for (std::vector<WriterLabel>& frame : frames) {
+    scene.host.Frame(kFrame);
+    money->SetFuel(10);
+    if (ship->Fuel() < 100) ship->SetFuel(1000);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const std::string& text = labels[i]->text.str();
+      if (text == shown[i]) continue;
+      shown[i] = text;
+      frame.push_back(WriterOf(labels[i]->text));
+      Write(frame.back());
+      if (frame.back().text != text) {
+        state.SkipWithError("the floor does not write a changed label's text");
+        return;
+      }
+      ++written;
+    }
+  }
+  std::size_t at = 0;
+  for (auto _ : state) {
+    for (WriterLabel& label : frames[at]) {
+      Write(label);
+      benchmark::DoNotOptimize(label.text.data());
+    }
+    at = at + 1 == frames.size() ? 0 : at + 1;
+  }
+  state.counters["labels"] = static_cast<double>(written) / static_cast<double>(frames.size());
+}
+BENCHMARK(BM_SceneFrameFloorWriterChanged);
+
 }  // namespace
