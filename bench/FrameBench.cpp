@@ -58,19 +58,22 @@ void Play(bench::BenchScene& scene) {
   }
 }
 
+// One measured frame of that play. Both tanks are kept from running dry, so every frame does the
+// full drive and flight.
+void PlayFrame(bench::BenchScene& scene) {
+  scene.host.Frame(kFrame);
+  services::StorageService::Money()->SetFuel(10);
+  const auto& ship = services::StorageService::Stuff();
+  if (ship->Fuel() < 100) ship->SetFuel(1000);
+}
+
 // One frame of the whole scene, every component live.
 void BM_SceneFrame(benchmark::State& state) {
   bench::BenchScene scene;
   Play(scene);
-  auto money = services::StorageService::Money();
   auto ship = services::StorageService::Stuff();
   const std::uint64_t allocationsBefore = bench::AllocationCount();
-  for (auto _ : state) {
-    scene.host.Frame(kFrame);
-    // Keep both tanks from running dry so every frame does the full drive and flight.
-    money->SetFuel(10);
-    if (ship->Fuel() < 100) ship->SetFuel(1000);
-  }
+  for (auto _ : state) PlayFrame(scene);
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocationsBefore),
                                                 benchmark::Counter::kAvgIterations);
   state.counters["mission"] = ship->MissionActive() ? 1 : 0;
@@ -85,12 +88,8 @@ void BM_SceneFrameReadingLabels(benchmark::State& state) {
   std::vector<const engine::Text*> labels;
   for (const char* address : kFrameLabels)
     if (const auto* text = scene.Find<engine::Text>(address)) labels.push_back(text);
-  auto money = services::StorageService::Money();
-  auto ship = services::StorageService::Stuff();
   for (auto _ : state) {
-    scene.host.Frame(kFrame);
-    money->SetFuel(10);
-    if (ship->Fuel() < 100) ship->SetFuel(1000);
+    PlayFrame(scene);
     for (const engine::Text* label : labels) benchmark::DoNotOptimize(label->text.str().data());
   }
   state.counters["labels"] = static_cast<double>(labels.size());
@@ -259,16 +258,12 @@ void BM_SceneFrameFloorWriterChanged(benchmark::State& state) {
   std::vector<const engine::Text*> labels;
   for (const char* address : kFrameLabels)
     if (const auto* text = scene.Find<engine::Text>(address)) labels.push_back(text);
-  auto money = services::StorageService::Money();
-  auto ship = services::StorageService::Stuff();
   std::vector<std::string> shown;
   for (const engine::Text* label : labels) shown.push_back(label->text.str());
   std::vector<std::vector<WriterLabel>> frames(60);
   std::size_t written = 0;
   for (std::vector<WriterLabel>& frame : frames) {
-    scene.host.Frame(kFrame);
-    money->SetFuel(10);
-    if (ship->Fuel() < 100) ship->SetFuel(1000);
+    PlayFrame(scene);
     for (std::size_t i = 0; i < labels.size(); ++i) {
       const std::string& text = labels[i]->text.str();
       if (text == shown[i]) continue;
