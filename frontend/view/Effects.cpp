@@ -319,8 +319,7 @@ void Effects::Punch(const engine::GameObject* object, float strength, std::optio
       v == visual::kTapTarget && object->parent() ? object->parent()->FindChild("IncomeText") : nullptr;
   const auto* incomeText = income && object->name() == "MoneyTap" ? income->GetComponent<engine::Text>() : nullptr;
   if (v != visual::kCloud && v != visual::kVan && v != visual::kSedan && !incomeText) return;
-  const engine::GameObject* canvas = object;
-  while (canvas->parent() && canvas->parent()->parent()) canvas = canvas->parent();
+  const engine::GameObject* canvas = &CanvasOf(*object);
   const std::optional<Box> box = CanvasBox(*object);
   Floater f;
   f.canvas = canvas;
