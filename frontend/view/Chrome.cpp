@@ -96,7 +96,13 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
   Painter& p = ctx.painter;
   const float left = panel.x + 60, width = panel.w - 120;
   float y = panel.y + 110;
-  constexpr float kRowHeight = 66, kRowStep = 76;
+  // The rows share the room between the title and the path line above the panel's buttons: at
+  // most the full step, closer together when a front end adds a row of its own.
+  const bool fileRow = model.downloadSave && model.openSaveFile;
+  const int rows = 7 + (fileRow ? 1 : 0) + (model.hasRestorePoints ? 1 : 0);
+  const float rowsRoom = panel.bottom() - 110 - 4 - 48 - y;
+  const float kRowStep = std::min(76.0f, rowsRoom / static_cast<float>(rows));
+  const float kRowHeight = kRowStep - 10;
   auto rowBox = [&] {
     const Box r{left, y, width, kRowHeight};
     const bool hovered = ctx.input.mouse && r.Contains(*ctx.input.mouse);
@@ -146,7 +152,7 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
     if (model.pasteSave) view.AddAction(paste, model.pasteSave, "Paste save");
     y += kRowStep;
   }
-  if (model.downloadSave && model.openSaveFile) {
+  if (fileRow) {
     const Box r = rowBox();
     name(r, "Save as a file", 560);
     const Box open = chip(r, r.right() - 22, 262, "Open save file", kResearch, model.openSaveFile);

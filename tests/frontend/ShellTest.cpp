@@ -283,6 +283,30 @@ TEST(Shell, WithASaveFileRowTheCopyGoesToTheClipboardAndTheFileToItsRow) {
   EXPECT_EQ(game.platform.chosen, 1);
 }
 
+// A front end's own row must not push the last rows under the panel's buttons.
+TEST(Shell, EverySettingsRowFitsAboveThePanelsButtons) {
+  for (const bool saveFileRow : {false, true}) {
+    ShellGame game(false, saveFileRow);
+    game.Frames(2);
+    game.OpenSettings();
+    const std::optional<frontend::Box> reset = game.shell().view().DrawnBox(&game.host().Resolve("//ResetButton"));
+    ASSERT_TRUE(reset);
+    int rows = 0;
+    float lastBottom = 0;
+    for (const char* name : {"Sound", "Fullscreen", "Autosave every", "Numbers", "Ask before prestige",
+                             "Ask before leap", "Copy save", "Paste save", "Download save", "Open save file",
+                             "Restore points"}) {
+      const frontend::HitTarget* row = game.shell().view().Named(name);
+      if (!row) continue;
+      ++rows;
+      EXPECT_GT(row->box.y, lastBottom - 60) << name << " keeps its place in the order";
+      lastBottom = std::max(lastBottom, row->box.bottom());
+      EXPECT_LT(row->box.bottom() + 48, reset->y) << name << (saveFileRow ? " with" : " without") << " the file row";
+    }
+    EXPECT_GE(rows, saveFileRow ? 10 : 8);
+  }
+}
+
 // The platform may keep a save somewhere of its own after the game wrote it (a browser's
 // storage); when that fails, the "Saved" the player saw was wrong and goes at once.
 TEST(Shell, ASaveThePlatformCouldNotKeepTakesBackItsSaved) {
