@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Text.h"
+
 namespace longhaul::core {
 
 int PlayerSettings::NextAutosaveChoice() const {
@@ -29,7 +31,9 @@ void PlayerSettingsStore::Change(const std::function<void(PlayerSettings&)>& edi
   next.autosaveSeconds =
       std::clamp(next.autosaveSeconds, PlayerSettings::kMinAutosaveSeconds, PlayerSettings::kMaxAutosaveSeconds);
   if (next == settings_) return;
+  const bool restyled = next.notation != settings_.notation;
   settings_ = next;
+  if (restyled) engine::LabelString::RewriteAll();
   // A copy: a listener may subscribe or leave while it hears.
   const auto listeners = listeners_;
   for (const auto& [handle, listener] : listeners) listener(settings_);
@@ -51,6 +55,9 @@ PlayerSettingsStore& PlayerSettingsStore::Defaults() {
   return defaults;
 }
 
-void PlayerSettingsStore::Publish(PlayerSettingsStore* store) { published_ = store; }
+void PlayerSettingsStore::Publish(PlayerSettingsStore* store) {
+  published_ = store;
+  engine::LabelString::RewriteAll();
+}
 
 }  // namespace longhaul::core
