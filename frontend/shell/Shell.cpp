@@ -20,6 +20,7 @@
 #include "frontend/view/Palette.h"
 #include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
+#include "game/clicker/LevelInfo.h"
 #include "game/core/Notation.h"
 #include "game/core/PlayerSettings.h"
 #include "game/persistence/DataController.h"
@@ -671,26 +672,28 @@ void Shell::FileGiven(const std::string& name) {
     return;
   }
   Log("A file was dropped on " + options_.dropTarget + ": " + name);
-  AskToReplaceWith(std::move(file.text));
+  AskToReplaceWith(std::move(file.text), true);
 }
 
-void Shell::AskToReplaceWith(std::string text) {
+void Shell::AskToReplaceWith(std::string text, bool fromFile) {
   SaveTransfer::Preview found;
   try {
-    found = SaveTransfer::Inspect(text);
+    found = SaveTransfer::Inspect(text, RankNames());
   } catch (const services::SaveTextError& e) {
     Log(std::string("The text is not a save: ") + e.what());
     Refuse("This is not a save the game can read", NothingChanged(e.what()));
     return;
   }
   pastedText_ = std::move(text);
+  pastedFromFile_ = fromFile;
   cards_ = {};
   cards_.card = SaveCardsModel::Card::Question;
   cards_.title = "Replace your game with this save?";
   cards_.facts = {{"Money", found.money},
                   {"Road distance", found.roadDistance},
                   {"Ship distance", found.shipDistance},
-                  {"Clicker level", found.clickerLevel}};
+                  {"Clicker rank", found.clickerRank},
+                  {"Tap level", found.tapLevel}};
   if (!found.atDefaults.empty()) cards_.facts.push_back({"As a new game", SaveTransfer::PartsList(found.atDefaults)});
   cards_.message = options_.stateDir.empty() ? "Your game as it is now will be lost."
                                              : "Your game as it is now is kept as a restore point first.";
@@ -704,18 +707,26 @@ void Shell::AskToReplaceWith(std::string text) {
 
 void Shell::ApplyPaste() {
   const std::string text = std::move(pastedText_);
+  const bool fromFile = pastedFromFile_;
   pastedText_.clear();
   BeforeReplacingScene();
   try {
     host_.ImportSaveText(text);
     Log("Replaced the game with a pasted save");
-    Notice("Save pasted", false);
+    Notice(fromFile ? "Save file opened" : "Save pasted", false);
   } catch (const services::SaveTextError& e) {
     Refuse("This is not a save the game can read", NothingChanged(e.what()));
   } catch (const std::exception& e) {
     Log(std::string("The pasted save was not loaded: ") + e.what());
     Notice("Could not load the pasted save", true);
   }
+}
+
+std::vector<std::string> Shell::RankNames() {
+  std::vector<std::string> names;
+  if (const clicker::LevelInfo* levels = clicker::LevelInfo::instance)
+    for (const clicker::LevelGoals& row : levels->upgrades) names.push_back(row.name);
+  return names;
 }
 
 void Shell::OpenRestorePoints() {
@@ -730,8 +741,7 @@ void Shell::OpenRestorePoints() {
       row.money = SaveTransfer::Money(point.money);
       row.distance = SaveTransfer::RoadDistance(point.distance);
       row.ship = SaveTransfer::ShipDistance(point.shipDistance);
-      // The level table counts from its first row; players count from one.
-      row.level = std::to_string(static_cast<long long>(point.clickerLevel) + 1);
+      row.level = SaveTransfer::RankName(point.clickerLevel, RankNames());
       row.readable = point.readable;
       row.choose = [this, name = point.name, row] { AskRestore(name, row); };
       cards_.points.push_back(std::move(row));

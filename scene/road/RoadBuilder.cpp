@@ -174,7 +174,8 @@ void BuildAdPopup(Scene& scene, GameObject& root, roadtrip::GarageManager& garag
   engine::Text& adText = Label(scene, popup, "AdText", {0, 55, 0}, Box(420, 170), "", 36);
   LONGHAUL_WIRE(scene, garage, adText, adText);
   // The ads builder makes this button play the rewarded advert whose completion pays GetRewards.
-  ButtonWithCaption(scene, popup, "WatchButton", {-170, -200, 0}, Box(150, 44), "Watch").gameObject().visual =
+  // Worded as the ship's watch button, so both offers read alike.
+  ButtonWithCaption(scene, popup, "WatchButton", {-170, -200, 0}, Box(150, 44), "WATCH").gameObject().visual =
       visual::kButtonMoney;
   engine::Button& noThanks = ButtonWithCaption(scene, popup, "CloseButton", {170, -200, 0}, Box(150, 44), "No thanks");
   noThanks.gameObject().visual = visual::kCloseButton;

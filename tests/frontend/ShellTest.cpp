@@ -131,8 +131,11 @@ TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBrin
   ShellGame game;
   game.Frames(2);
   game.Expect({{"cmd", "set"}, {"path", "ModelMoney._money"}, {"value", 777}});
+  game.Expect({{"cmd", "set"}, {"path", "ModelPrestige._level"}, {"value", 10}});
+  game.Expect({{"cmd", "set"}, {"path", "ModelMoney._buttonLevel"}, {"value", 63}});
   const std::string other = game.Run({{"cmd", "export_text"}})["value"];
   game.Expect({{"cmd", "set"}, {"path", "ModelMoney._money"}, {"value", 5000}});
+  game.Expect({{"cmd", "set"}, {"path", "ModelPrestige._level"}, {"value", 999}});
 
   game.Expect({{"cmd", "clipboard"}, {"text", other}});
   game.OpenSettings();
@@ -140,6 +143,9 @@ TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBrin
   ASSERT_EQ(game.cards().card, Card::Question);
   EXPECT_TRUE(game.platform.Wrote("Replace your game with this save?"));
   EXPECT_EQ(game.cards().facts.at(0), (std::pair<std::string, std::string>{"Money", "$777"}));
+  // In the clicker tab's own words: its rank's name and its tap level.
+  EXPECT_EQ(game.cards().facts.at(3), (std::pair<std::string, std::string>{"Clicker rank", "Fence"}));
+  EXPECT_EQ(game.cards().facts.at(4), (std::pair<std::string, std::string>{"Tap level", "63"}));
   EXPECT_EQ(game.Money(), 5000) << "nothing is replaced before the player says so";
 
   game.Tap("Replace game");
@@ -153,6 +159,7 @@ TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBrin
   ASSERT_EQ(game.cards().points.size(), 1u);
   EXPECT_EQ(game.cards().points[0].reason, "Import");
   EXPECT_EQ(game.cards().points[0].money, "$5.00 K");
+  EXPECT_EQ(game.cards().points[0].level, "Puppet Master") << "a level beyond the table reads as its last, as the tab";
   game.Tap("Restore point 1");
   ASSERT_EQ(game.cards().card, Card::Question);
   EXPECT_TRUE(game.platform.Wrote("Bring back this restore point?"));
@@ -173,6 +180,18 @@ TEST(Shell, TheAutosaveSavesQuietly) {
   const auto log = game.host().TakeLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "Saved the game (autosave)"), log.end());
   EXPECT_EQ(game.shell().chrome().notice, "") << "only a save the player asked for says Saved";
+}
+
+TEST(Shell, ADroppedSaveFileIsConfirmedAsAFileOpened) {
+  ShellGame game;
+  game.Frames(2);
+  game.Expect({{"cmd", "set"}, {"path", "ModelMoney._money"}, {"value", 777}});
+  const std::string other = game.Run({{"cmd", "export_text"}})["value"];
+  game.platform.given["save.txt"] = {true, other, "", ""};
+  game.Expect({{"cmd", "drop"}, {"file", "save.txt"}});
+  game.Frames(1);
+  game.Tap("Replace game");
+  EXPECT_EQ(game.shell().chrome().notice, "Save file opened");
 }
 
 TEST(Shell, WhatIsNoSaveIsRefusedWithItsReasonAndChangesNothing) {
