@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "frontend/shell/AdCaptions.h"
 #include "frontend/shell/AmountTooltip.h"
 #include "frontend/shell/FuelWarning.h"
 #include "frontend/shell/HouseAdService.h"
@@ -92,6 +93,7 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   const int lastTab = host_.settings().get().lastTab;
   tab_ = options_.tab ? *options_.tab : lastTab == 1 ? Tab::Space : lastTab == 2 ? Tab::Clicker : Tab::Road;
   router_ = std::make_unique<InputRouter>(host_, effects_, [this](const std::string& line) { Log(line); });
+  router_->waiting = [this](const engine::GameObject& control) { return adWaits_.contains(&control); };
   AddCommands();
   // The autosave is quiet: "Saved" answers a save the player asked for; a failure always tells.
   host_.OnAutosave([this](bool saved) {
@@ -516,10 +518,10 @@ void Shell::Draw() {
                  tab_ == Tab::Space ? palette::kSpaceTop : palette::kSkyHorizon};
   engine::Scene* scene = host_.finished() ? nullptr : host_.scene();
   FuelWarning::Read(ctx);
-  std::map<const engine::GameObject*, std::string> adWaits;
-  if (scene && houseAds_) {
-    adWaits = houseAds_->WaitCaptions(*scene);
-    ctx.captions = &adWaits;
+  adWaits_.clear();
+  if (scene) {
+    adWaits_ = AdCaptions::For(*scene, houseAds_);
+    ctx.captions = &adWaits_;
   }
   if (scene) {
     view_.DrawCanvas(ctx, *scene, tab_);
@@ -582,6 +584,7 @@ void Shell::Finish() {
 
 void Shell::BeforeReplacingScene() {
   router_->ReleaseAll();
+  adWaits_.clear();
   cards_ = {};
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -166,6 +167,8 @@ class Shell {
   SceneView view_;
   ChromeModel model_;
   SaveCardsModel cards_;
+  // The advert buttons that wait or count a bonus down, with what they say instead; as drawn last.
+  std::map<const engine::GameObject*, std::string> adWaits_;
   std::string pastedText_;
   bool pastedFromFile_ = false;
   TooltipTimer tooltip_;

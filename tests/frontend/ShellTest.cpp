@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/shell/AdCaptions.h"
+#include "frontend/shell/HouseAdService.h"
+#include "engine/GameObject.h"
+#include "game/ads/GarageAdOffer.h"
 #include "frontend/shell/Platform.h"
 #include "frontend/shell/Shell.h"
 #include "host/CommandTable.h"
@@ -80,11 +84,13 @@ class FakePlatform final : public Platform {
 // script plays the window.
 class ShellGame {
  public:
-  explicit ShellGame(bool autosave = false, bool saveFileRow = false)
-      : host_(Options(folder_, autosave)),
-        shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state", std::nullopt, saveFileRow}) {
+  explicit ShellGame(bool autosave = false, bool saveFileRow = false, bool houseAds = false)
+      : host_(Options(folder_, autosave, houseAds ? &houseAds_ : nullptr)),
+        shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state", std::nullopt, saveFileRow},
+               houseAds_) {
     platform.shell = &shell_;
   }
+  frontend::HouseAdService* houseAds() { return houseAds_; }
 
   json Run(const json& command) { return host_.commands().Execute(command); }
   void Expect(const json& command) {
@@ -111,8 +117,14 @@ class ShellGame {
   const SaveCardsModel& cards() const { return shell_.cards(); }
 
  private:
-  static host::HostOptions Options(const TempFolder& folder, bool autosave) {
+  static host::HostOptions Options(const TempFolder& folder, bool autosave, frontend::HouseAdService** houseAds) {
     host::HostOptions options;
+    if (houseAds)
+      options.makeAdService = [houseAds](engine::Engine& engine) {
+        auto service = std::make_unique<frontend::HouseAdService>(engine);
+        *houseAds = service.get();
+        return service;
+      };
     options.autosave = autosave;
     options.autosaveSeconds = 1;
     options.dataDir = folder.path() + "/data";
@@ -123,6 +135,7 @@ class ShellGame {
   }
 
   TempFolder folder_;
+  frontend::HouseAdService* houseAds_ = nullptr;
   host::GameHost host_;
   frontend::Shell shell_;
 };
@@ -172,6 +185,43 @@ TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBrin
   game.Frames(5 * 60);  // the notices before it have had their turn
   EXPECT_EQ(game.shell().chrome().notice.rfind("Restored the game from ", 0), 0u) << game.shell().chrome().notice;
   EXPECT_EQ(game.Money(), 5000);
+}
+
+bool Active(ShellGame& game, const std::string& path) {
+  return game.Run({{"cmd", "control"}, {"path", path}})["value"]["active"].get<bool>();
+}
+
+// A button that says it waits is greyed and takes no tap; the x2 button counts its bonus down.
+TEST(Shell, AdvertButtonsThatCannotBeUsedSayWhyAndTakeNoTap) {
+  ShellGame game(false, false, true);
+  game.Frames(2);
+  game.Expect({{"cmd", "key"}, {"name", "Escape"}});  // the welcome
+  game.Frames(2);
+  game.Expect({{"cmd", "toggle"}, {"path", "Road/Garage/GarageToggle"}, {"value", true}});
+  game.Frames(30);
+  game.Expect({{"cmd", "tap"}, {"path", "Road/Garage/Panel/AdButton"}});
+  game.Frames(30);
+  ASSERT_TRUE(Active(game, "Road/Garage/AdPopup"));
+  game.Frames(3 * 60);  // the offer loads its advert once the popup first opens
+  game.Expect({{"cmd", "tap"}, {"path", "Road/Garage/AdPopup/WatchButton"}});
+  game.Frames(2);
+  ASSERT_TRUE(game.houseAds()->showing());
+  game.Frames(6 * 60);
+  game.Expect({{"cmd", "key"}, {"name", "Escape"}});  // closes the advert, watched to its end
+  game.Frames(30);
+  EXPECT_FALSE(Active(game, "Road/Garage/AdPopup")) << "the reward closes the popup";
+  ASSERT_GT(game.houseAds()->SecondsUntilNext(*game.host().Resolve("Road/Garage/AdPopup/WatchButton").GetComponent<ads::GarageAdOffer>()), 0);
+  EXPECT_TRUE(game.platform.Wrote("Next in 5:00"));
+  game.Expect({{"cmd", "tap"}, {"path", "Road/Garage/Panel/AdButton"}});
+  game.Frames(5);
+  EXPECT_FALSE(Active(game, "Road/Garage/AdPopup")) << "an offer that cannot fill does not open";
+
+  game.Expect({{"cmd", "set"}, {"path", "ModelStuff._isAdActive"}, {"value", true}});
+  game.Expect({{"cmd", "set"}, {"path", "ModelStuff._adTimer"}, {"value", 164.2}});
+  game.Expect({{"cmd", "key"}, {"name", "2"}});
+  game.Frames(1);
+  EXPECT_TRUE(game.platform.Wrote("2:45")) << "the time left of the bonus, on its button";
+  EXPECT_EQ(frontend::AdCaptions::BonusCaption(59.01), "x2 <size=70%>1:00</size>");
 }
 
 TEST(Shell, TheAutosaveSavesQuietly) {
