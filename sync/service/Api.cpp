@@ -69,6 +69,8 @@ Api::Response Api::Handle(const Request& request) {
   try {
     response = Route(request, path);
     if (response.route != "site" && response.route != "other") StoreAnswered();
+  } catch (const ProtocolError& e) {
+    response = Error(400, e.what());
   } catch (const StoreUnavailable& e) {
     StoreAway(e.what());
     response = Error(503, "the service's database is away for the moment; nothing was changed, try again shortly");
