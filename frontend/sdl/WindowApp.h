@@ -43,6 +43,7 @@ struct LaunchOptions {
   // With frames: per tab, after a warm-up, the CPU time of the frames' update and draw beside
   // an empty frame (clear and present) and the textures made per frame, printed on stdout.
   bool stats = false;
+  bool developerTools = false;  // --debug: the F3 panel's cheats
 };
 
 // The game in an SDL window: the shell's platform on the desktop. It turns the window's events

@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
   app.add_option("--script", options.script,
                  "with --frames: console commands, one JSON object a line, each applied before its \"frame\"")
       ->check(CLI::ExistingFile);
+  app.add_flag("--debug", options.developerTools,
+               "for developers: the F3 panel's buttons that add fuel, speed, money and research points");
   CLI11_PARSE(app, argc, argv);
 
   if (windowed) {

@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "frontend/shell/AdCaptions.h"
 #include "frontend/shell/AmountTooltip.h"
 #include "frontend/shell/FuelWarning.h"
 #include "frontend/shell/HouseAdService.h"
@@ -20,6 +21,8 @@
 #include "frontend/view/Palette.h"
 #include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
+#include "game/clicker/LevelInfo.h"
+#include "game/core/Notation.h"
 #include "game/core/PlayerSettings.h"
 #include "game/core/SettingRows.h"
 #include "game/persistence/DataController.h"
@@ -82,6 +85,7 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   const int lastTab = host_.settings().get().lastTab;
   tab_ = options_.tab ? *options_.tab : lastTab == 1 ? Tab::Space : lastTab == 2 ? Tab::Clicker : Tab::Road;
   router_ = std::make_unique<InputRouter>(host_, effects_, [this](const std::string& line) { Log(line); });
+  router_->waiting = [this](const engine::GameObject& control) { return adWaits_.contains(&control); };
   AddCommands();
   // The autosave is quiet: "Saved" answers a save the player asked for; a failure always tells.
   host_.OnAutosave([this](bool saved) {
@@ -506,10 +510,10 @@ void Shell::Draw() {
                  tab_ == Tab::Space ? palette::kSpaceTop : palette::kSkyHorizon};
   engine::Scene* scene = host_.finished() ? nullptr : host_.scene();
   FuelWarning::Read(ctx);
-  std::map<const engine::GameObject*, std::string> adWaits;
-  if (scene && houseAds_) {
-    adWaits = houseAds_->WaitCaptions(*scene);
-    ctx.captions = &adWaits;
+  adWaits_.clear();
+  if (scene) {
+    adWaits_ = AdCaptions::For(*scene, houseAds_);
+    ctx.captions = &adWaits_;
   }
   if (scene) {
     view_.DrawCanvas(ctx, *scene, tab_);
@@ -572,6 +576,7 @@ void Shell::Finish() {
 
 void Shell::BeforeReplacingScene() {
   router_->ReleaseAll();
+  adWaits_.clear();
   cards_ = {};
 }
 
@@ -662,26 +667,28 @@ void Shell::FileGiven(const std::string& name) {
     return;
   }
   Log("A file was dropped on " + options_.dropTarget + ": " + name);
-  AskToReplaceWith(std::move(file.text));
+  AskToReplaceWith(std::move(file.text), true);
 }
 
-void Shell::AskToReplaceWith(std::string text) {
+void Shell::AskToReplaceWith(std::string text, bool fromFile) {
   SaveTransfer::Preview found;
   try {
-    found = SaveTransfer::Inspect(text);
+    found = SaveTransfer::Inspect(text, RankNames());
   } catch (const services::SaveTextError& e) {
     Log(std::string("The text is not a save: ") + e.what());
     Refuse("This is not a save the game can read", NothingChanged(e.what()));
     return;
   }
   pastedText_ = std::move(text);
+  pastedFromFile_ = fromFile;
   cards_ = {};
   cards_.card = SaveCardsModel::Card::Question;
   cards_.title = "Replace your game with this save?";
   cards_.facts = {{"Money", found.money},
                   {"Road distance", found.roadDistance},
                   {"Ship distance", found.shipDistance},
-                  {"Clicker level", found.clickerLevel}};
+                  {"Clicker rank", found.clickerRank},
+                  {"Tap level", found.tapLevel}};
   if (!found.atDefaults.empty()) cards_.facts.push_back({"As a new game", SaveTransfer::PartsList(found.atDefaults)});
   cards_.message = options_.stateDir.empty() ? "Your game as it is now will be lost."
                                              : "Your game as it is now is kept as a restore point first.";
@@ -695,18 +702,26 @@ void Shell::AskToReplaceWith(std::string text) {
 
 void Shell::ApplyPaste() {
   const std::string text = std::move(pastedText_);
+  const bool fromFile = pastedFromFile_;
   pastedText_.clear();
   BeforeReplacingScene();
   try {
     host_.ImportSaveText(text);
     Log("Replaced the game with a pasted save");
-    Notice("Save pasted", false);
+    Notice(fromFile ? "Save file opened" : "Save pasted", false);
   } catch (const services::SaveTextError& e) {
     Refuse("This is not a save the game can read", NothingChanged(e.what()));
   } catch (const std::exception& e) {
     Log(std::string("The pasted save was not loaded: ") + e.what());
     Notice("Could not load the pasted save", true);
   }
+}
+
+std::vector<std::string> Shell::RankNames() {
+  std::vector<std::string> names;
+  if (const clicker::LevelInfo* levels = clicker::LevelInfo::instance)
+    for (const clicker::LevelGoals& row : levels->upgrades) names.push_back(row.name);
+  return names;
 }
 
 void Shell::OpenRestorePoints() {
@@ -721,8 +736,7 @@ void Shell::OpenRestorePoints() {
       row.money = SaveTransfer::Money(point.money);
       row.distance = SaveTransfer::RoadDistance(point.distance);
       row.ship = SaveTransfer::ShipDistance(point.shipDistance);
-      // The level table counts from its first row; players count from one.
-      row.level = std::to_string(static_cast<long long>(point.clickerLevel) + 1);
+      row.level = SaveTransfer::RankName(point.clickerLevel, RankNames());
       row.readable = point.readable;
       row.choose = [this, name = point.name, row] { AskRestore(name, row); };
       cards_.points.push_back(std::move(row));
