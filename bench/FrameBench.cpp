@@ -78,6 +78,12 @@ std::vector<FrameLabel> FrameLabels(bench::BenchScene& scene) {
   return labels;
 }
 
+std::vector<const engine::Text*> FrameTexts(bench::BenchScene& scene) {
+  std::vector<const engine::Text*> texts;
+  for (const FrameLabel& label : FrameLabels(scene)) texts.push_back(label.text);
+  return texts;
+}
+
 // One frame of the whole scene, every component live.
 void BM_SceneFrame(benchmark::State& state) {
   bench::BenchScene scene;
@@ -96,8 +102,7 @@ BENCHMARK(BM_SceneFrame);
 void BM_SceneFrameReadingLabels(benchmark::State& state) {
   bench::BenchScene scene;
   Play(scene);
-  std::vector<const engine::Text*> labels;
-  for (const FrameLabel& label : FrameLabels(scene)) labels.push_back(label.text);
+  const std::vector<const engine::Text*> labels = FrameTexts(scene);
   for (auto _ : state) {
     PlayFrame(scene);
     for (const engine::Text* label : labels) benchmark::DoNotOptimize(label->text.str().data());
@@ -255,14 +260,14 @@ void BM_SceneFrameFloorWriter(benchmark::State& state) {
 BENCHMARK(BM_SceneFrameFloorWriter);
 
 // The floor of a frame whose labels are read, as a front end reads them. Such a frame writes a
-// label again only when its text changed, so writing all of them every frame is no floor for it: this
-// one writes, frame by frame, exactly the labels whose texts changed in a recorded second of the
-// same play, with the same writer into kept strings, each checked to give the game's text.
+// label again only when its text changed, so writing all of them every frame is no floor for
+// it: this one writes, frame by frame, exactly the labels whose texts changed in a recorded
+// second of the same play, with the same writer into kept strings, each checked to give the
+// game's text.
 void BM_SceneFrameFloorWriterChanged(benchmark::State& state) {
   bench::BenchScene scene;
   Play(scene);
-  std::vector<const engine::Text*> labels;
-  for (const FrameLabel& label : FrameLabels(scene)) labels.push_back(label.text);
+  const std::vector<const engine::Text*> labels = FrameTexts(scene);
   std::vector<std::string> shown;
   for (const engine::Text* label : labels) shown.push_back(label->text.str());
   std::vector<std::vector<WriterLabel>> frames(60);
