@@ -52,6 +52,8 @@ struct HostOptions {
   // own (autosaveSeconds, which turns it on).
   bool autosave = false;
   std::optional<int> autosaveSeconds;
+  // The F3 panel's cheats (--debug), for developers and their tests; off in a player's game.
+  bool developerTools = false;
 };
 
 // Starts, drives and stops the game the same way for every front: the console, the window, the

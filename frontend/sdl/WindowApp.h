@@ -48,6 +48,7 @@ struct LaunchOptions {
   // an empty frame (clear and present) and the textures made per frame, printed on stdout.
   bool stats = false;
   RendererChoice renderer = RendererChoice::Automatic;
+  bool developerTools = false;  // --debug: the F3 panel's cheats
 };
 
 // "llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "SWR", Apple's and Microsoft's: OpenGL drawn on the CPU.
