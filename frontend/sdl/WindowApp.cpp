@@ -20,6 +20,7 @@
 #include "frontend/shell/PngImage.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/shell/Settings.h"
+#include "scene/ads/AdsBuilder.h"
 #include "host/GameHost.h"
 
 namespace longhaul::frontend::sdl {
@@ -192,8 +193,8 @@ bool WindowApp::Start() {
     host.autosave = !headless;
     host.developerTools = options_.developerTools;
     if (!headless)
-      host.makeAdService = [this](engine::Engine& engine) {
-        auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
+      host.makeAdService = [this](engine::Engine& engine, const scene::Content& content) {
+        auto service = std::make_unique<HouseAdService>(engine, scene::ReadAdSettings(content).houseAdvertIntervalSeconds);
         houseAds_ = service.get();
         return service;
       };

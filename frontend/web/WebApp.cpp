@@ -12,6 +12,7 @@
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/shell/Settings.h"
+#include "scene/ads/AdsBuilder.h"
 #include "game/core/StorageService.h"
 #include "game/core/Utils.h"
 #include "game/persistence/SaveFolder.h"
@@ -75,8 +76,8 @@ bool WebApp::Start() {
     host.contentPath = options_.contentPath;
     host.fakeClock = false;
     host.autosave = true;
-    host.makeAdService = [this](engine::Engine& engine) {
-      auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
+    host.makeAdService = [this](engine::Engine& engine, const scene::Content& content) {
+      auto service = std::make_unique<HouseAdService>(engine, scene::ReadAdSettings(content).houseAdvertIntervalSeconds);
       houseAds_ = service.get();
       return service;
     };
