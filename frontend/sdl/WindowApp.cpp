@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <csignal>
 #include <ctime>
 #include <cstdio>
@@ -45,9 +46,48 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+constexpr const char* kNoDisplayHint =
+    "longhaul: start it on a desktop; without a display, `longhaul --frames N --screenshot FILE.png` plays N frames "
+    "and writes the last one to a picture\n";
+
+std::string DisplayName() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display ? std::string("\"") + display + "\", which answers nothing" : std::string("not set");
+}
+
+// A driver that opens a window someone can see, or one this run asked for by name.
+bool ShowsAWindow() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked && *asked;
+}
+
+// The OpenGL renderer's own name ("llvmpipe (LLVM 15.0.6, 256 bits)"), empty when the renderer
+// just made is not OpenGL.
+std::string GlRendererName() {
+  SDL_GLContext context = SDL_GL_GetCurrentContext();
+  if (!context) return {};
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : std::string();
+}
+
 double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
 }  // namespace
+
+bool IsSoftwareRasteriser(std::string_view glRenderer) {
+  std::string name(glRenderer);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "swr ", "software rasterizer", "software renderer", "gdi generic", "lavapipe"})
+    if (name.find(software) != std::string::npos) return true;
+  return name == "swr";
+}
 
 void WindowApp::InstallSignalHandlers() {
   struct sigaction action{};
@@ -94,7 +134,16 @@ bool WindowApp::Start() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::cerr << "longhaul: cannot open a window: " << SDL_GetError() << "\n";
+    std::cerr << "longhaul: cannot open a window: " << SDL_GetError() << "\n" << kNoDisplayHint;
+    return false;
+  }
+  // Without a display SDL falls back on a driver that shows nothing: a game nobody sees would
+  // run on, autosaving, until killed. Only a run that asked for such a driver gets one.
+  if (!options_.frames && !ShowsAWindow()) {
+    std::cerr << "longhaul: no display to open the window on (DISPLAY is " << DisplayName()
+              << ", and no Wayland display either)\n" << kNoDisplayHint;
+    exitCode_ = 1;
+    SDL_Quit();
     return false;
   }
 
@@ -141,6 +190,7 @@ bool WindowApp::Start() {
     host.contentPath = options_.contentPath;
     host.fakeClock = headless;
     host.autosave = !headless;
+    host.developerTools = options_.developerTools;
     if (!headless)
       host.makeAdService = [this](engine::Engine& engine) {
         auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
@@ -208,8 +258,20 @@ bool WindowApp::Start() {
   }
 
   const char* driver = SDL_GetCurrentVideoDriver();
-  const bool software = (driver && std::string(driver) == "offscreen") || std::getenv("LONGHAUL_SOFTWARE_RENDERER");
-  if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  const bool offscreen = driver && std::string(driver) == "offscreen";
+  const char* asked = std::getenv("SDL_RENDER_DRIVER");
+  const bool askedSoftware = options_.renderer == RendererChoice::Software || std::getenv("LONGHAUL_SOFTWARE_RENDERER");
+  if (!offscreen && !askedSoftware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // OpenGL on a software rasteriser draws the same pictures for two to three times the CPU of
+  // SDL's own software renderer: take that one, unless the player or SDL_RENDER_DRIVER chose.
+  if (renderer_ && options_.renderer == RendererChoice::Automatic && !(asked && *asked)) {
+    const std::string rasteriser = GlRendererName();
+    if (IsSoftwareRasteriser(rasteriser)) {
+      Log("OpenGL here is " + rasteriser + ", drawn on the CPU: the window uses SDL's software renderer instead");
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     std::cerr << "longhaul: cannot draw in the window: " << SDL_GetError() << "\n";

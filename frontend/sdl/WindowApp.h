@@ -27,6 +27,10 @@ class HouseAdService;
 
 namespace longhaul::frontend::sdl {
 
+// Which of SDL's renderers draws the window. Automatic: the accelerated one, unless it is
+// OpenGL on a software rasteriser, which costs more than SDL's software renderer.
+enum class RendererChoice { Automatic, Software, Accelerated };
+
 struct LaunchOptions {
   std::optional<std::string> dataDir;
   std::optional<std::string> stateDir;  // restore points
@@ -43,7 +47,12 @@ struct LaunchOptions {
   // With frames: per tab, after a warm-up, the CPU time of the frames' update and draw beside
   // an empty frame (clear and present) and the textures made per frame, printed on stdout.
   bool stats = false;
+  RendererChoice renderer = RendererChoice::Automatic;
+  bool developerTools = false;  // --debug: the F3 panel's cheats
 };
+
+// "llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "SWR", Apple's and Microsoft's: OpenGL drawn on the CPU.
+bool IsSoftwareRasteriser(std::string_view glRenderer);
 
 // The game in an SDL window: the shell's platform on the desktop. It turns the window's events
 // into the shell's input, paints with SDL, plays the sound, keeps the log file and the settings
