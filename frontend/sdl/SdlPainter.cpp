@@ -84,6 +84,16 @@ SdlPainter::~SdlPainter() {
 }
 
 void SdlPainter::BeginFrame(int outputWidth, int outputHeight) {
+  BeginMeasuring(outputWidth, outputHeight);
+  ++frame_;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // The letterbox bars.
+  SDL_SetRenderDrawColor(renderer_, 0x0E, 0x12, 0x20, 0xFF);
+  SDL_RenderClear(renderer_);
+  ApplyClip();
+}
+
+void SdlPainter::BeginMeasuring(int outputWidth, int outputHeight) {
   const float w = static_cast<float>(std::max(1, outputWidth)), h = static_cast<float>(std::max(1, outputHeight));
   base_.s = std::min(w / kCanvasWidth, h / kCanvasHeight);
   base_.dx = std::floor((w - kCanvasWidth * base_.s) / 2);
@@ -93,12 +103,6 @@ void SdlPainter::BeginFrame(int outputWidth, int outputHeight) {
   transforms_.Reset(base_);
   opacity_.Reset();
   clips_.assign(1, canvasPixels_);
-  ++frame_;
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  // The letterbox bars.
-  SDL_SetRenderDrawColor(renderer_, 0x0E, 0x12, 0x20, 0xFF);
-  SDL_RenderClear(renderer_);
-  ApplyClip();
 }
 
 void SdlPainter::EndFrame() { Evict(); }

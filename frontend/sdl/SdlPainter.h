@@ -27,6 +27,9 @@ class SdlPainter final : public Painter {
 
   // Fits the canvas into an output of this many pixels; returns where it went.
   void BeginFrame(int outputWidth, int outputHeight);
+  // Measures text for a frame of this size without drawing one (the frame's digest is taken
+  // first): the transforms pushed since then measure as they would draw.
+  void BeginMeasuring(int outputWidth, int outputHeight);
   // Draws what is still batched.
   void EndFrame();
   // The canvas point under a pixel of the output (for pointers).
