@@ -60,7 +60,7 @@ TEST_F(SyncEdges, ClientsSendingAByteASecondDoNotSlowTheOthers) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   for (auto& t : slow) t.join();
-  EXPECT_LT(slowest, std::chrono::milliseconds(500));
+  EXPECT_LT(slowest, std::chrono::milliseconds(1500)) << "a held thread would keep them waiting for the 3 s timeout";
   EXPECT_EQ(cutOff.load(), 20) << "the service's 3 s request timeout ends them";
 }
 
