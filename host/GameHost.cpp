@@ -54,13 +54,6 @@ GameHost::GameHost(HostOptions options) : stateDir_(options.stateDir), commands_
     clock = std::make_unique<engine::SystemClock>();
   }
   engine_ = std::make_unique<engine::Engine>(std::move(clock));
-  if (options.makeAdService) {
-    engine_->SetAdService(options.makeAdService(*engine_));
-  } else {
-    auto ads = std::make_unique<engine::ScriptedAdService>(*engine_);
-    scriptedAds_ = ads.get();
-    engine_->SetAdService(std::move(ads));
-  }
   engine_->application().persistentDataPath = options.dataDir;
   engine_->application().stateDataPath = options.stateDir;
   if (options.seed) engine_->random().Seed(*options.seed);
@@ -72,6 +65,13 @@ GameHost::GameHost(HostOptions options) : stateDir_(options.stateDir), commands_
   }
   const std::string contentPath = options.contentPath.empty() ? scene::DefaultContentPath() : options.contentPath;
   const scene::Content content = scene::Content::Load(contentPath);
+  if (options.makeAdService) {
+    engine_->SetAdService(options.makeAdService(*engine_, content));
+  } else {
+    auto ads = std::make_unique<engine::ScriptedAdService>(*engine_);
+    scriptedAds_ = ads.get();
+    engine_->SetAdService(std::move(ads));
+  }
   scene::RegisterScenes(*engine_, content, {options.developerTools});
   engine_->LoadSceneNow(0);
 }

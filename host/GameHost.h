@@ -29,6 +29,10 @@ namespace longhaul::model {
 class Record;
 }  // namespace longhaul::model
 
+namespace longhaul::scene {
+class Content;
+}  // namespace longhaul::scene
+
 namespace longhaul::host {
 
 class CommandTable;
@@ -45,8 +49,9 @@ struct HostOptions {
   bool fakeClock = true;                  // false: the system's UTC clock, as the window uses
   std::optional<std::string> clockStart;  // "YYYY-MM-DD HH:MM:SSZ" for the fake clock; default: now
   std::string contentPath;                // empty: scene::DefaultContentPath()
-  // Makes the ad service; empty: the scripted service, which the console and tests steer.
-  std::function<std::unique_ptr<engine::AdService>(engine::Engine&)> makeAdService;
+  // Makes the ad service, with the content read (its settings are there); empty: the scripted
+  // service, which the console and tests steer.
+  std::function<std::unique_ptr<engine::AdService>(engine::Engine&, const scene::Content&)> makeAdService;
   // Saves every autosaveSeconds of the player's settings while the game is not paused. The
   // window wants it; the console and the simulator only when asked, with an interval of their
   // own (autosaveSeconds, which turns it on).

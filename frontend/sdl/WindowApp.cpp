@@ -15,11 +15,13 @@
 #include "engine/Engine.h"
 #include "frontend/sdl/FontLocator.h"
 #include "frontend/shell/AppIcon.h"
+#include "frontend/shell/FramePacing.h"
 #include "frontend/shell/FrameStats.h"
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/PngImage.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/shell/Settings.h"
+#include "scene/ads/AdsBuilder.h"
 #include "host/GameHost.h"
 
 namespace longhaul::frontend::sdl {
@@ -33,8 +35,6 @@ std::atomic<bool> g_stopRequested{false};
 extern "C" void OnStopSignal(int) { g_stopRequested.store(true); }
 
 constexpr float kMaxFrameSeconds = 1.0f / 3.0f;   // a stall never teleports the car
-constexpr double kLightPeriod = 0.1;             // 10 frames a second while unfocused or minimised
-constexpr double kFullPeriod = 1.0 / 60.0;
 constexpr float kHeadlessDt = 1.0f / 60.0f;
 constexpr std::uintmax_t kLogRotateBytes = 4u << 20;
 
@@ -192,8 +192,8 @@ bool WindowApp::Start() {
     host.autosave = !headless;
     host.developerTools = options_.developerTools;
     if (!headless)
-      host.makeAdService = [this](engine::Engine& engine) {
-        auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
+      host.makeAdService = [this](engine::Engine& engine, const scene::Content& content) {
+        auto service = std::make_unique<HouseAdService>(engine, scene::ReadAdSettings(content).houseAdvertIntervalSeconds);
         houseAds_ = service.get();
         return service;
       };
@@ -285,6 +285,7 @@ bool WindowApp::Start() {
   glyphs_ = std::make_unique<GlyphCache>(renderer_, fonts.regular, fonts.bold);
   if (!glyphs_->usable()) Log("No usable font was found (DejaVu Sans); the window shows no text");
   painter_ = std::make_unique<SdlPainter>(renderer_, *glyphs_);
+  digest_ = std::make_unique<FrameDigest>(*painter_);
 
   std::string audioError;
   audio_ = std::make_unique<SdlAudio>(audioError);
@@ -306,11 +307,33 @@ bool WindowApp::SetFullscreen(bool on) {
 Painter& WindowApp::BeginFrame() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (probing_) {
+    painter_->BeginMeasuring(w, h);
+    digest_->Begin(w, h);
+    return *digest_;
+  }
   painter_->BeginFrame(w, h);
   return *painter_;
 }
 
-void WindowApp::EndFrame() { painter_->EndFrame(); }
+void WindowApp::EndFrame() {
+  if (!probing_) painter_->EndFrame();
+}
+
+bool WindowApp::DrawIfChanged() {
+  // The frame's drawing is summed up first, which costs a small part of drawing it.
+  probing_ = true;
+  shell_->Draw();
+  probing_ = false;
+  const bool screenshot = shell_->TakeScreenshotRequest();
+  if (!redraw_ && !screenshot && digest_->value() == shownDigest_) return false;
+  shownDigest_ = digest_->value();
+  redraw_ = false;
+  shell_->Draw();
+  if (screenshot) TakeScreenshot();
+  SDL_RenderPresent(renderer_);
+  return true;
+}
 
 void WindowApp::AskForClipboardText() {
   std::string text;
@@ -395,7 +418,10 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
             focused_ = true;
             shell_->Focus(true);
             break;
-          case SDL_WINDOWEVENT_EXPOSED: exposed_ = true; break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            exposed_ = true;
+            redraw_ = true;
+            break;
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN:
             // X shows, hides and shows a new window before it is first drawn: that is no trip
@@ -407,11 +433,13 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_MAXIMIZED:
+            redraw_ = true;
             if (!minimized_) break;
             minimized_ = false;
             shell_->Background(false);
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            redraw_ = true;
             if (!host_->settings().get().fullscreen && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
               const int w = e.window.data1, h = e.window.data2;
               host_->settings().Change([w, h](Settings& s) {
@@ -606,43 +634,50 @@ void WindowApp::Loop() {
     return;
   }
   double last = Now();
+  const double began = last;
   double fpsStart = last;
   int fpsFrames = 0;
+  long long drawn = 0, updates = 0;
   while (!quit_) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
     if (g_stopRequested.load()) quit_ = true;
+    if (options_.closeAfter && Now() - began >= *options_.closeAfter) quit_ = true;
     if (quit_) break;
     const bool light = !focused_ || minimized_;
-    // The game asks for its frame rate (60); without a wish of its own, 60 it is.
-    const int target = host_->engine().application().targetFrameRate;
-    const double full = target > 0 && target <= 240 ? 1.0 / target : kFullPeriod;
-    const double period = light ? kLightPeriod : full;
+    const double period = FramePeriod(host_->engine().application().targetFrameRate,
+                                      host_->settings().get().batterySaver, light);
     double now = Now();
-    if (light || !vsync_) {
-      const double wait = period - (now - last);
-      if (wait > 0.0005) {
-        // Wake for input, or when the next frame is due.
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max(1.0, wait * 1000.0)))) HandleEvent(e);
-        continue;
-      }
+    // Paced by sleeping whatever the display's vsync: a fast display, or none, does not make the
+    // game draw faster than it asks. Presenting on vsync may hold a frame a little past its time,
+    // so a wait shorter than that is not taken.
+    const double wait = period - (now - last);
+    if (wait > (vsync_ ? 0.002 : 0.0005)) {
+      // Wake for input, or when the next frame is due.
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max(1.0, wait * 1000.0)))) HandleEvent(e);
+      continue;
     }
     const float dt = std::clamp(static_cast<float>(now - last), 0.0f, kMaxFrameSeconds);
     last = now;
     Update(dt);
+    ++updates;
     if (quit_) break;
-    if (!minimized_) {
-      shell_->Draw();
-      if (shell_->TakeScreenshotRequest()) TakeScreenshot();
-      SDL_RenderPresent(renderer_);
+    if (!minimized_ && DrawIfChanged()) {
+      ++drawn;
+      ++fpsFrames;
     }
-    ++fpsFrames;
     now = Now();
     if (now - fpsStart >= 0.5) {
       shell_->SetFps(static_cast<float>(fpsFrames / (now - fpsStart)));
       fpsFrames = 0;
       fpsStart = now;
     }
+  }
+  if (options_.closeAfter) {
+    const double seconds = std::max(1e-9, Now() - began);
+    std::printf("window frames drawn %.1f a second, updated %.1f a second, over %.1f s\n",
+                static_cast<double>(drawn) / seconds, static_cast<double>(updates) / seconds, seconds);
+    std::fflush(stdout);
   }
 }
 

@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"auto", "software", "accelerated"}));
   app.add_flag("--debug", options.developerTools,
                "for developers: the F3 panel's buttons that add fuel, speed, money and research points");
+  app.add_option("--close-after", options.closeAfter,
+                 "play in real time for this many seconds, then close and print the frames drawn and updated a second")
+      ->check(CLI::PositiveNumber);
   CLI11_PARSE(app, argc, argv);
   options.renderer = renderer == "software"      ? longhaul::frontend::sdl::RendererChoice::Software
                      : renderer == "accelerated" ? longhaul::frontend::sdl::RendererChoice::Accelerated

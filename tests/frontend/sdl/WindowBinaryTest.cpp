@@ -196,6 +196,27 @@ TEST(WindowRenderer, OpenGlOnASoftwareRasteriserGivesWayToTheSoftwareRendererUnl
   EXPECT_EQ(asked.second.find(", software renderer,"), std::string::npos) << "SDL_RENDER_DRIVER is the player's word";
 }
 
+TEST(WindowPacing, WithoutVsyncTheWindowKeepsToSixtyFramesOrThirtyWithTheBatterySaverAndDrawsOnlyWhatChanged) {
+  TempFolder folder;
+  struct Case {
+    bool batterySaver;
+    double most;
+  };
+  for (const Case c : {Case{false, 61}, Case{true, 31}}) {
+    fs::create_directories(folder.path() + "/config/longhaul");
+    std::ofstream(folder.path() + "/config/longhaul/settings.json") << "{\"batterySaver\": " << (c.batterySaver ? "true" : "false") << "}";
+    // The offscreen driver presents at once: nothing but the game's own pacing holds it back.
+    const auto [rc, out] = Sh(Env(folder) + Window() + " --data-dir " + Quote(folder.path() + "/data") +
+                              " --windowed 480x270 --close-after 2 2>/dev/null");
+    ASSERT_EQ(rc, 0) << out;
+    double drawn = -1, updated = -1;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("window frames drawn"), "window frames drawn %lf a second, updated %lf", &drawn, &updated), 2) << out;
+    EXPECT_LE(updated, c.most) << out;
+    EXPECT_GE(updated, c.most / 2) << out;
+    EXPECT_LE(drawn, updated) << out;
+  }
+}
+
 TEST(WindowStats, NoTabMakesATexturePerFrameOnceWarmedUp) {
   TempFolder folder;
   const std::string script = folder.path() + "/gas.jsonl";

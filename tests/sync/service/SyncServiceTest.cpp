@@ -17,12 +17,15 @@ struct Account {
   std::string token;
 };
 
-// What no error answer may carry: a stack, a file path, SQL, a backend's own words. (Not for an
-// answer holding a save text, whose base64 may spell anything.)
+// What no answer may carry: a stack, a file path, SQL, a backend's own words.
 void ExpectNothingInternal(const Reply& reply, const std::vector<std::string>& secrets = {}) {
+  // A save text is base64, which may spell anything; what it holds is the player's own.
+  std::string body = reply.body;
+  for (std::size_t at = body.find("\"LH1:"); at != std::string::npos; at = body.find("\"LH1:", at + 1))
+    body.erase(at + 1, body.find('"', at + 1) - at - 1);
   for (const char* word : {"SELECT", "INSERT", "UPDATE ", "DELETE FROM", "sqlite", "postgres", "libpq", "/tmp", "/work", "std::",
-                           "terminate", "exception", ".cpp"}) {
-    EXPECT_EQ(reply.body.find(word), std::string::npos) << word << " in " << reply.status << " " << reply.body.substr(0, 300);
+                           "terminate", "exception", ".cpp", "0x"}) {
+    EXPECT_EQ(body.find(word), std::string::npos) << word << " in " << reply.status << " " << body.substr(0, 300);
   }
   for (const std::string& secret : secrets) EXPECT_EQ(reply.body.find(secret), std::string::npos) << "a token in an answer";
 }
@@ -110,7 +113,7 @@ TEST_P(SyncService, EveryRouteAnswersAsTheProtocolSays) {
   EXPECT_EQ(refused.status, 400);
   EXPECT_NE(refused.body.find("checksum"), std::string::npos) << refused.body;
   ExpectNothingInternal(refused, {desk.token, phone.token});
-  for (const std::string& token : {desk.token, phone.token}) EXPECT_EQ(stale.body.find(token), std::string::npos);
+  ExpectNothingInternal(stale, {desk.token, phone.token});
   EXPECT_EQ(Put(desk, 1, "{not a save}").status, 400);
   EXPECT_EQ(Put(desk, 1, first, "").status, 400) << "a device needs a name";
   const Reply tooBig = Put(desk, 1, std::string(70000, 'A'));
