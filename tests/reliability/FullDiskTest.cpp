@@ -82,7 +82,7 @@ TEST(FullDisk, SavesFailWithOneLineEachAndLeaveTheFilesAsTheyWereUntilThereIsRoo
   game.App("pause");
   game.Log();
   const auto before = Snapshot(disk.path());
-  ASSERT_EQ(before.size(), 6u);
+  ASSERT_EQ(before.size(), 7u);  // the five files, their manifest and the folder
 
   disk.Fill();
   for (int money : {200, 300}) {

@@ -4,7 +4,9 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,11 @@ EM_JS(int, js_image, (int width, int height, const void* rgba), {
 EM_JS(void, js_replay, (const float* commands, int count, const char* text, int length), {
   LH.replay(HEAPF32.subarray(commands >> 2, (commands >> 2) + count), HEAPU8.subarray(text, text + length));
 });
-EM_JS(void, js_store_save, (double stamp), { LH.storeSave(stamp); });
+EM_JS(void, js_save_file, (const char* name, const void* bytes, int length), {
+  LH.saveFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
+});
+// 0 when the synchronous copy was refused; the reason went to the console.
+EM_JS(int, js_store_save, (double generation, double stamp), { return LH.storeSave(generation, stamp) ? 1 : 0; });
 EM_JS(void, js_store_state, (), { LH.storeState(); });
 EM_JS(void, js_store_settings, (), { LH.storeSettings(); });
 EM_JS(void, js_copy, (const char* text, int length), { LH.copy(UTF8ToString(text, length)); });
@@ -52,7 +58,12 @@ class BrowserPage final : public longhaul::frontend::web::Page {
   void Replay(const std::vector<float>& commands, const std::string& text) override {
     js_replay(commands.data(), static_cast<int>(commands.size()), text.data(), static_cast<int>(text.size()));
   }
-  void StoreSave(double stamp) override { js_store_save(stamp); }
+  void StoreSave(const std::map<std::string, std::vector<std::uint8_t>>& files,
+                 const longhaul::services::SaveVersion& version) override {
+    for (const auto& [name, bytes] : files) js_save_file(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    if (!js_store_save(static_cast<double>(version.generation), version.stampMs))
+      throw std::runtime_error("the browser refused to keep the save");
+  }
   void StoreRestorePoints() override { js_store_state(); }
   void StoreSettings() override { js_store_settings(); }
   void CopyText(const std::string& text) override { js_copy(text.data(), static_cast<int>(text.size())); }
@@ -69,15 +80,33 @@ class BrowserPage final : public longhaul::frontend::web::Page {
 BrowserPage g_page;
 std::unique_ptr<WebApp> g_app;
 
+WebApp& App() {
+  if (!g_app) g_app = std::make_unique<WebApp>(g_page, longhaul::frontend::web::WebOptions{});
+  return *g_app;
+}
+bool g_started = false;
+
 }  // namespace
 
 extern "C" {
 
+// Before lh_start: the copies of the save the browser keeps, source 0 IndexedDB, 1 the local
+// copy; each file, then the copy's generation and stamp (wellFormed 0: a record of another shape).
+EMSCRIPTEN_KEEPALIVE void lh_offer_file(int source, const char* name, const std::uint8_t* bytes, int length) {
+  if (g_started || !name) return;
+  App().OfferFile(source, name, std::vector<std::uint8_t>(bytes, bytes + std::max(0, length)));
+}
+
+EMSCRIPTEN_KEEPALIVE void lh_offer_copy(int source, double generation, double stamp, int wellFormed) {
+  if (!g_started) App().OfferCopy(source, generation, stamp, wellFormed != 0);
+}
+
 EMSCRIPTEN_KEEPALIVE int lh_start() {
-  if (g_app) return 1;
-  g_app = std::make_unique<WebApp>(g_page, longhaul::frontend::web::WebOptions{});
-  if (!g_app->Start()) {
+  if (g_started) return 1;
+  g_started = true;
+  if (!App().Start()) {
     g_app.reset();
+    g_started = false;
     return 0;
   }
   return 1;

@@ -24,9 +24,13 @@ class FakePage final : public Page {
     ++frames;
     lastFrameNumbers = commands.size();
   }
-  void StoreSave(double stamp) override {
+  void StoreSave(const std::map<std::string, std::vector<std::uint8_t>>& files,
+                 const services::SaveVersion& version) override {
+    if (refuse) throw std::runtime_error("the quota is full");
     ++saves;
-    lastStamp = stamp;
+    lastStamp = version.stampMs;
+    lastGeneration = version.generation;
+    lastFiles = files;
   }
   void StoreRestorePoints() override { ++statesStored; }
   void StoreSettings() override { ++settingsStored; }
@@ -41,6 +45,9 @@ class FakePage final : public Page {
   int images = 0, frames = 0, saves = 0, statesStored = 0, settingsStored = 0, pasteAsks = 0;
   std::size_t lastFrameNumbers = 0;
   double lastStamp = 0;
+  std::uint64_t lastGeneration = 0;
+  std::map<std::string, std::vector<std::uint8_t>> lastFiles;
+  bool refuse = false;
   std::string copied;
   std::pair<std::string, std::string> downloaded;
   std::vector<bool> fullscreenAsked;
@@ -86,11 +93,16 @@ TEST(WebAppTest, EverySaveGoesToTheBrowsersStorageAtOnce) {
   p.app.KeyEvent(WebApp::Key::Save, true, false);
   EXPECT_EQ(p.page.saves, before + 1);
   EXPECT_GT(p.page.lastStamp, 1.7e12) << "the moment the game was left, in ms since 1970";
-  EXPECT_TRUE(fs::exists(p.folder.path() + "/save/userDataGAME_FILE_SAVE_MONEY"));
+  // Handed over as bytes, with their manifest; nothing goes through the file system.
+  EXPECT_EQ(p.page.lastFiles.count("userDataGAME_FILE_SAVE_MONEY"), 1u);
+  EXPECT_EQ(p.page.lastFiles.count("userData.manifest"), 1u);
+  EXPECT_FALSE(fs::exists(p.folder.path() + "/save/userDataGAME_FILE_SAVE_MONEY"));
+  const std::uint64_t generation = p.page.lastGeneration;
 
   // Hiding the page pauses the game, which saves: the storage has it before the page can go.
   p.app.Visibility(false, 0);
   EXPECT_EQ(p.page.saves, before + 2);
+  EXPECT_EQ(p.page.lastGeneration, generation + 1) << "each save continues the one before";
   // A frame that saved nothing stores nothing.
   p.app.Visibility(true, 0);
   p.Frames(2);
