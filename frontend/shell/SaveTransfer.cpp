@@ -1,5 +1,6 @@
 #include "frontend/shell/SaveTransfer.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +161,29 @@ std::string SaveTransfer::FellBackWarning(const std::vector<std::string>& record
   for (const std::string& name : recordNames) parts.emplace_back(AnyPartOfTheGame(name));
   return "its " + PartsList(parts) + " could not be read at start, so the copy holds " +
          (parts.size() == 1 ? "it" : "them") + " as a new game has " + (parts.size() == 1 ? "it" : "them");
+}
+
+SaveTransfer::DamageCard SaveTransfer::DamagedAtStart(const std::vector<std::string>& recordNames,
+                                                     const std::vector<std::string>& keptAs, const std::string* pointTime,
+                                                     double pointMoney, double pointDistance) {
+  std::vector<std::string> parts;
+  for (const std::string& name : recordNames) {
+    std::string part(AnyPartOfTheGame(name));
+    for (char& c : part) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    parts.push_back(std::move(part));
+  }
+  DamageCard card;
+  card.title = "Part of your game could not be read: " + PartsList(parts);
+  std::string kept;
+  for (const std::string& name : keptAs)
+    if (!name.empty()) kept += (kept.empty() ? "" : ", ") + name;
+  if (!kept.empty()) card.message = std::string(keptAs.size() == 1 ? "The damaged file was kept as " : "The damaged files were kept as ") + kept;
+  if (pointTime) {
+    card.message += std::string(card.message.empty() ? "Your" : "; your") + " last restore point from " + *pointTime + " holds " +
+                    Money(pointMoney) + " and " + RoadDistance(pointDistance);
+  }
+  if (!card.message.empty()) card.message += ".";
+  return card;
 }
 
 std::string SaveTransfer::Money(double money) {

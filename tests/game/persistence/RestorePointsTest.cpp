@@ -115,11 +115,11 @@ TEST(RestorePoints, ManyInOneSecondKeepTheOrderTheyWereMadeInAndTheNewestIsNever
   EXPECT_EQ(Names(points), std::vector<std::string>(made.rbegin(), made.rbegin() + RestorePoints::kKept));
   EXPECT_EQ(points.List().front().reason, "import");
 
-  // A clock set back: the new point is the oldest by its time and is still kept.
+  // A clock set back: the new point is the oldest by its time, and still the newest made.
   const std::string early = points.Write(Day() - std::chrono::hours(1), "reset", RestorePoints::LiveRecords());
   const auto names = Names(points);
   EXPECT_EQ(names.size(), RestorePoints::kKept);
-  EXPECT_EQ(names.back(), early);
+  EXPECT_EQ(names.front(), early);
   EXPECT_EQ(std::count(names.begin(), names.end(), made[13]), 1);
 }
 
