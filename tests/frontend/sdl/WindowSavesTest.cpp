@@ -140,9 +140,14 @@ TEST(WindowSaves, CopySaveWarnsWhenAFileCouldNotBeReadAtStart) {
   const WindowRun first = Play(folder, {Set(1, "ModelStuff._distance", 725)}, 3);
   ASSERT_EQ(first.rc, 0) << first.out;
   std::ofstream(first.data + "/userDataStuffSave", std::ios::trunc) << "damaged";
-  const WindowRun run = Play(folder, {Click(1, "OfflineManager.HideOfflineMenu"), Click(2, "SettingsPanel.Open"), Tap(3, "Copy save")},
+  // The start says so first, on a card that "Go on" closes.
+  const WindowRun run = Play(folder, {Tap(1, "Go on"), Click(1, "OfflineManager.HideOfflineMenu"), Click(2, "SettingsPanel.Open"),
+                                      Tap(3, "Copy save")},
                              5, "copy");
   ASSERT_EQ(run.rc, 0) << run.out;
+  EXPECT_NE(run.out.find("Part of your game could not be read: SHIP. The damaged file was kept as userDataStuffSave.unreadable."),
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("The copied save warns: its ship could not be read at start"), std::string::npos) << run.out;
 }
 
