@@ -4,6 +4,7 @@
 
 #include "game/core/StorageService.h"
 #include "game/persistence/SaveCodec.h"
+#include "game/persistence/ValueRanges.h"
 #include "game/persistence/SaveFolder.h"
 
 namespace longhaul::services {
@@ -168,6 +169,11 @@ SaveText::Decoded SaveText::Decode(std::string_view text) {
     if (decoded.status != SaveCodec::Decoded::Status::Record)
       throw SaveTextError("the file of " + std::string(slot.recordName) + " does not decode: " +
                           (decoded.reason.empty() ? "it holds no record" : decoded.reason));
+    // A value no game reaches would stay broken once loaded; a NaN is only repaired, as at load.
+    for (const ValueRanges::OutOfRange& bad : ValueRanges::Find(*decoded.record))
+      if (!bad.notANumber)
+        throw SaveTextError("the file of " + std::string(slot.recordName) + " holds a value no game reaches: " +
+                            ValueRanges::Describe(*decoded.record, bad));
     out.files.push_back(std::move(file));
     out.records.push_back(std::move(decoded.record));
   }
