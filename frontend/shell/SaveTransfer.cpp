@@ -12,6 +12,7 @@
 #include "game/core/Models.h"
 #include "game/core/Notation.h"
 #include "game/core/StorageService.h"
+#include "game/persistence/AtomicFile.h"
 #include "game/persistence/SaveText.h"
 
 namespace longhaul::frontend {
@@ -88,23 +89,16 @@ std::string SaveTransfer::WriteCopy(std::string_view text, const std::string& fo
     name += stamp;
     if (n > 1) name.append("-").append(std::to_string(n));
     path = fs::path(folder) / (name + ".txt");
-    if (!fs::exists(path, ec)) break;
+    // A name anything takes, a link that leads nowhere too, is not this copy's.
+    if (!services::AtomicFile::Taken(path.string())) break;
     if (n >= 100) throw std::runtime_error("too many copies in " + folder + " this second");
   }
-  const fs::path temp = path.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text << "\n";
-    out.flush();
-    if (!out) {
-      fs::remove(temp, ec);
-      throw std::runtime_error("cannot write " + path.string());
-    }
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    throw std::runtime_error("cannot write " + path.string() + ": " + ec.message());
+  // As the save files are written: a link planted at the temporary's name is never followed.
+  const std::string line = std::string(text) + "\n";
+  try {
+    services::AtomicFile::Write(path.string(), {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error("cannot write " + path.string() + ": " + e.what());
   }
   return path.string();
 }
