@@ -123,6 +123,21 @@ TEST(RestorePoints, ManyInOneSecondKeepTheOrderTheyWereMadeInAndTheNewestIsNever
   EXPECT_EQ(std::count(names.begin(), names.end(), made[13]), 1);
 }
 
+// Ten points made while the clock ran a year ahead, then three after it was put right: the three
+// new ones are kept and the three made first go, whatever their times say.
+TEST(RestorePoints, PointsArePrunedInTheOrderTheyWereMadeNotByTheirTime) {
+  TempFolder folder;
+  engine::Engine engine;
+  const RestorePoints points(folder.path());
+  std::vector<std::string> ahead, after;
+  for (int i = 0; i < 10; ++i)
+    ahead.push_back(points.Write(Day() + std::chrono::days(365) + std::chrono::minutes(i), "reset", RestorePoints::LiveRecords()));
+  for (int i = 0; i < 3; ++i) after.push_back(points.Write(Day() + std::chrono::minutes(i), "import", RestorePoints::LiveRecords()));
+  std::vector<std::string> expected(after.rbegin(), after.rend());
+  expected.insert(expected.end(), ahead.rbegin(), ahead.rbegin() + 7);
+  EXPECT_EQ(Names(points), expected);
+}
+
 // Points of older versions were numbered "-2", "-10" after their reason.
 TEST(RestorePoints, NamesOfOlderVersionsStillLoadAndSortByTheirNumber) {
   TempFolder folder;
