@@ -90,8 +90,10 @@ test('a crashed tab leaves its last save to the waiting one, which overwrites no
     const saved = await first.evaluate(() => longhaul.distance());
     const second = await openWaiting(browser);
     const session = await first.createCDPSession();
-    await session.send('Page.crash').catch(() => {});
-    await sleep(500);
+    const crashed = new Promise((resolve) => first.once('error', () => resolve(true)));
+    // The crashed page never answers the command: it is not waited for.
+    session.send('Page.crash').catch(() => {});
+    assert.ok(await Promise.race([crashed, sleep(10000).then(() => false)]), 'the first tab crashed');
     await playHere(second);
     const resumed = await second.evaluate(() => longhaul.distance());
     assert.ok(resumed >= saved - 0.01, `${resumed} after the crash, ${saved} saved`);
