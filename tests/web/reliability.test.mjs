@@ -10,11 +10,16 @@ let server;
 before(async () => { server = await startServer(); });
 after(async () => { await stopServer(server); });
 
+// A tab of a browser without Web Locks, where the tabs elect the player over a BroadcastChannel.
+async function withoutLocks(page) {
+  await page.evaluateOnNewDocument(() => { delete Navigator.prototype.locks; });
+  return page;
+}
+
 // Opens a tab that waits on the other tab's card, without waiting for the game.
-async function openWaiting(browser, log = []) {
+async function openWaiting(browser, { noLocks = false } = {}) {
   const page = await browser.newPage();
-  page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  if (noLocks) await withoutLocks(page);
   await page.goto(server.url, { waitUntil: 'load' });
   await page.waitForFunction(() => document.getElementById('elsewhere').classList.contains('shown'), { timeout: 30000 });
   return page;
@@ -72,6 +77,31 @@ test('a second tab waits; Play here moves the game with what was driven, and clo
     // The stopped tab closes first, then the playing one: neither takes the other's drive.
     await first.close({ runBeforeUnload: true });
     await second.close({ runBeforeUnload: true });
+    const again = await open(browser, server.url);
+    const kept = await again.evaluate(() => longhaul.distance());
+    assert.ok(kept >= further - 0.01, `${kept} kept of ${further}`);
+  } finally {
+    await close(browser);
+  }
+});
+
+test('without Web Locks the tabs elect over a BroadcastChannel, and closing the playing tab first loses nothing', async () => {
+  const browser = await launch();
+  try {
+    const first = await withoutLocks(await browser.newPage());
+    await first.goto(server.url, { waitUntil: 'load' });
+    await waitReady(first);
+    assert.equal(await first.evaluate(() => 'locks' in navigator), false);
+    await key(first, 'Escape');
+    const driven = await drive(first, 1200);
+    const second = await openWaiting(browser, { noLocks: true });
+    await playHere(second);
+    assert.ok(await first.evaluate(() => longhaul.stopped()));
+    assert.ok((await second.evaluate(() => longhaul.distance())) >= driven - 0.01);
+    await key(second, 'Escape');
+    const further = await drive(second, 1000);
+    await second.close({ runBeforeUnload: true });
+    await first.close({ runBeforeUnload: true });
     const again = await open(browser, server.url);
     const kept = await again.evaluate(() => longhaul.distance());
     assert.ok(kept >= further - 0.01, `${kept} kept of ${further}`);

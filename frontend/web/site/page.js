@@ -223,7 +223,9 @@
         const store = tx.objectStore(DB_STORE);
         const get = store.get(key);
         get.onsuccess = () => {
-          if (generationOf(get.result, isDbSave) !== base) { refused = true; tx.abort(); return; }
+          const stored = generationOf(get.result, isDbSave);
+          // Nothing there (the site's data was cleared) loses nothing when written over.
+          if (stored !== base && stored !== NOTHING) { refused = true; tx.abort(); return; }
           store.put(value, key);
         };
         tx.oncomplete = () => resolve('done');
@@ -245,7 +247,8 @@
     if (stopped) return false;
     const seq = ++saveSeq;
     // Synchronous first: the page may be gone before IndexedDB finishes.
-    if (generationOf(readLocal(LOCAL_SAVE), isLocalSave) !== localBase) {
+    const local = generationOf(readLocal(LOCAL_SAVE), isLocalSave);
+    if (local !== localBase && local !== NOTHING) {
       stopTab('The save in this browser was changed by another tab; this one stopped without overwriting it.');
       return false;
     }
