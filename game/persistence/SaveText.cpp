@@ -169,16 +169,24 @@ SaveText::Decoded SaveText::Decode(std::string_view text) {
     if (decoded.status != SaveCodec::Decoded::Status::Record)
       throw SaveTextError("the file of " + std::string(slot.recordName) + " does not decode: " +
                           (decoded.reason.empty() ? "it holds no record" : decoded.reason));
-    // A value no game reaches would stay broken once loaded; a NaN is only repaired, as at load.
-    for (const ValueRanges::OutOfRange& bad : ValueRanges::Find(*decoded.record))
-      if (!bad.notANumber)
-        throw SaveTextError("the file of " + std::string(slot.recordName) + " holds a value no game reaches: " +
-                            ValueRanges::Describe(*decoded.record, bad));
     out.files.push_back(std::move(file));
     out.records.push_back(std::move(decoded.record));
   }
   if (!in.AtEnd()) throw SaveTextError("the text is damaged: it holds more than the five files");
   return out;
+}
+
+SaveText::Decoded SaveText::DecodeForImport(std::string_view text) {
+  Decoded decoded = Decode(text);
+  const auto& slots = StorageService::Slots();
+  for (std::size_t i = 0; i < decoded.records.size(); ++i) {
+    // A NaN is only repaired, as at load; the rest would stay broken once loaded.
+    for (const ValueRanges::OutOfRange& bad : ValueRanges::Find(*decoded.records[i]))
+      if (!bad.notANumber)
+        throw SaveTextError("the file of " + std::string(slots[i].recordName) + " holds a value no game reaches: " +
+                            ValueRanges::Describe(*decoded.records[i], bad));
+  }
+  return decoded;
 }
 
 }  // namespace longhaul::services

@@ -7,6 +7,7 @@
 #include "game/core/Notation.h"
 #include "game/core/PlayerSettings.h"
 #include "game/persistence/ConfirmDialog.h"
+#include "game/roadtrip/CarManager.h"
 #include "host/GameHost.h"
 #include "tests/support/SceneSession.h"
 #include "tools/console/ConsoleSession.h"
@@ -48,6 +49,13 @@ TEST(GameHost, EveryChangeOfThePlayersSettingsIsHeardOnceWhoeverMadeIt) {
   // A refused command changes nothing, not even the half of it that was fine.
   EXPECT_EQ(s.Run({{"cmd", "settings"}, {"notation", "letters"}, {"askBeforePrestige", "yes"}})["ok"], false);
   EXPECT_EQ(heard.size(), 2u);
+  // Every setting the panel offers the player, but the window's own fullscreen, is the console's too.
+  const json now = s.Run({{"cmd", "settings"}, {"muted", true}, {"autosaveSeconds", 60}})["value"];
+  EXPECT_EQ(now["muted"], true);
+  EXPECT_EQ(now["autosaveSeconds"], 60);
+  EXPECT_FALSE(now.contains("fullscreen"));
+  EXPECT_EQ(s.Run({{"cmd", "settings"}, {"autosaveSeconds", 0}})["error"],
+            "\"autosaveSeconds\" must be a whole number from 1 to 3600");
   settings.Change([](core::PlayerSettings& p) { p.autosaveSeconds = 1'000'000; });
   EXPECT_EQ(settings.get().autosaveSeconds, core::PlayerSettings::kMaxAutosaveSeconds);
 }
@@ -85,6 +93,20 @@ TEST(GameHost, AutosaveRunsOnTheGameClockAtTheSettingsIntervalOnlyWhenAskedAndNo
   SceneSession plain;
   plain.Frames(60 * 60);
   EXPECT_EQ(Autosaves(plain.Log()), 0) << "the console saves on its own only when asked";
+}
+
+// A window presses what its finger is on; the console may still lift that finger by the path.
+TEST(GameHost, APointerDownOnAnObjectHandedOverIsLiftedByItsPathToo) {
+  SceneSession s;
+  s.Frames(1);
+  host::GameHost& host = s.console().host();
+  host.PointerDown(static_cast<const engine::GameObject&>(host.Resolve("//GasPedal")));
+  s.Frames(1);
+  EXPECT_TRUE(roadtrip::CarManager::instance->gasIsOn);
+  s.PointerUp("//GasPedal");
+  s.Frames(1);
+  EXPECT_FALSE(roadtrip::CarManager::instance->gasIsOn);
+  EXPECT_TRUE(host.heldPointers().empty());
 }
 
 }  // namespace

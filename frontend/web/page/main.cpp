@@ -4,10 +4,12 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/web/WebApp.h"
@@ -80,11 +82,8 @@ class BrowserPage final : public longhaul::frontend::web::Page {
 BrowserPage g_page;
 std::unique_ptr<WebApp> g_app;
 
-WebApp& App() {
-  if (!g_app) g_app = std::make_unique<WebApp>(g_page, longhaul::frontend::web::WebOptions{});
-  return *g_app;
-}
-bool g_started = false;
+// What the page offered before the game started, handed to it at the start.
+std::vector<std::function<void(WebApp&)>> g_offers;
 
 }  // namespace
 
@@ -93,27 +92,43 @@ extern "C" {
 // Before lh_start: the copies of the save the browser keeps, source 0 IndexedDB, 1 the local
 // copy; each file, then the copy's generation and stamp (wellFormed 0: a record of another shape).
 EMSCRIPTEN_KEEPALIVE void lh_offer_file(int source, const char* name, const std::uint8_t* bytes, int length) {
-  if (g_started || !name) return;
-  App().OfferFile(source, name, std::vector<std::uint8_t>(bytes, bytes + std::max(0, length)));
+  if (g_app || !name) return;
+  g_offers.push_back([source, file = std::string(name),
+                      data = std::vector<std::uint8_t>(bytes, bytes + std::max(0, length))](WebApp& app) mutable {
+    app.OfferFile(source, std::move(file), std::move(data));
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE void lh_offer_copy(int source, double generation, double stamp, int wellFormed) {
-  if (!g_started) App().OfferCopy(source, generation, stamp, wellFormed != 0);
+  if (g_app) return;
+  g_offers.push_back([=](WebApp& app) { app.OfferCopy(source, generation, stamp, wellFormed != 0); });
 }
 
-EMSCRIPTEN_KEEPALIVE int lh_start() {
-  if (g_started) return 1;
-  g_started = true;
-  if (!App().Start()) {
+EMSCRIPTEN_KEEPALIVE int lh_start(int phone) {
+  if (g_app) return 1;
+  longhaul::frontend::web::WebOptions options;
+  options.phone = phone != 0;
+  g_app = std::make_unique<WebApp>(g_page, std::move(options));
+  for (auto& offer : g_offers) offer(*g_app);
+  g_offers.clear();
+  if (!g_app->Start()) {
     g_app.reset();
-    g_started = false;
     return 0;
   }
   return 1;
 }
 
-EMSCRIPTEN_KEEPALIVE void lh_frame(float dt, double catchUpBudgetMs, float pixelScale) {
-  if (g_app) g_app->Frame(dt, catchUpBudgetMs, pixelScale);
+// 1 when the frame was drawn on the canvas; `covered`: a cover hides the canvas, draw nothing.
+EMSCRIPTEN_KEEPALIVE int lh_frame(float dt, double catchUpBudgetMs, float pixelScale, int covered) {
+  return g_app && g_app->Frame(dt, catchUpBudgetMs, pixelScale, covered != 0) ? 1 : 0;
+}
+
+// Seconds between the frames the page asks for.
+EMSCRIPTEN_KEEPALIVE double lh_frame_period() { return g_app ? g_app->FramePeriod() : 1.0 / 60; }
+
+// The canvas was cleared (resized): the next frame is drawn whatever it shows.
+EMSCRIPTEN_KEEPALIVE void lh_redraw() {
+  if (g_app) g_app->Redraw();
 }
 
 // phase: 0 down, 1 move, 2 up, 3 cancel; x and y in canvas units.

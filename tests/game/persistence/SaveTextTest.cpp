@@ -90,7 +90,7 @@ TEST(SaveText, RefusesWhatDoesNotDecodeAndSaysWhy) {
   };
   for (const Case& c : cases) {
     try {
-      SaveText::Decode(c.text);
+      SaveText::DecodeForImport(c.text);
       ADD_FAILURE() << "accepted: " << c.text.substr(0, 40);
     } catch (const SaveTextError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
