@@ -296,7 +296,12 @@ void Chrome::HouseAd(ArtContext& ctx, SceneView& view, const ChromeModel& model)
   WidgetArt::Caption(ctx, done ? "Collect reward" : "Skip advert", {close.x, close.y, close.w, close.h - 8}, 36,
                      done ? Rgba{0xFF, 0xFF, 0xFF, 0xFF} : kInk);
   if (model.closeAd) view.AddAction(close, model.closeAd);
-  WidgetArt::Caption(ctx, "House advert", {card.x + 40, card.y + 36, 260, 36}, 22, Rgba{0xFF, 0xFF, 0xFF, 0xC0}, true, TextAlign::Left);
+  // On a plate of its own: the picture behind it is a bright sky as often as a dark night.
+  constexpr float kLabelSize = 22;
+  const float labelWidth = p.TextWidth("House advert", TextStyle{kLabelSize, Rgba{0xFF, 0xFF, 0xFF, 0xFF}, true}) + 32;
+  const Box label{card.x + 36, card.y + 36, labelWidth, 40};
+  p.FillRoundedRect(label, label.h / 2, kTextPlate);
+  WidgetArt::Caption(ctx, "House advert", label, kLabelSize, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
 }
 
 }  // namespace longhaul::frontend

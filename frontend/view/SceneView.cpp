@@ -357,6 +357,7 @@ void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab)
   DrawTree(ctx, *canvas, false);
   DrawFloaters(ctx, canvas);
   DrawLayers(ctx);
+  DrawRewards(ctx, canvas);
 }
 
 void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) {
@@ -377,6 +378,21 @@ void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) 
     WidgetArt::Caption(ctx, banner->text, {pill.x + 30, pill.y + 8, pill.w - 60, pill.h - 16}, 48,
                        Fade(goal ? kMoney : Rgba{0xFF, 0xFF, 0xFF, 0xFF}, fade));
   }
+}
+
+Box SceneView::RewardBox(float width, float height, float x, float top) {
+  // Whole, inside the canvas and below the tab bar, however near an edge the tap was.
+  const float margin = 16;
+  Box b{x - width / 2, top, width, height};
+  b.x = std::clamp(b.x, margin, std::max(margin, kCanvasWidth - margin - width));
+  b.y = std::clamp(b.y, kTabBarHeight + margin, std::max(kTabBarHeight + margin, kCanvasHeight - margin - height));
+  return b;
+}
+
+// What a tap paid, above everything of its canvas (the readout card and its fuel warning
+// among it), on a dark plate that keeps the gold, the green and the white readable over sky,
+// road, cards and the red target alike.
+void SceneView::DrawRewards(ArtContext& ctx, const engine::GameObject* canvas) {
   for (const Effects::Floater& f : ctx.effects.floaters()) {
     if (f.canvas != canvas) continue;
     const float t = std::clamp(f.age / Effects::kFloatSeconds, 0.0f, 1.0f);
@@ -394,10 +410,11 @@ void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) 
     }
     const Rgba ink = f.onTarget ? Rgba{0xFF, 0xFF, 0xFF, 0xFF} : f.fuel ? kGo : kMoney;
     const std::string text = f.count > 1 ? f.text + " ×" + std::to_string(f.count) : f.text;
-    const Box at{f.x - 200, f.y - 60 - rise, 400, 60};
-    WidgetArt::Caption(ctx, text, {at.x + 2, at.y + 3, at.w, at.h}, 48,
-                       Fade(Rgba{0x10, 0x18, 0x30, 0xFF}, (f.onTarget ? 0.55f : 0.35f) * fade));
-    WidgetArt::Caption(ctx, text, at, 48, Fade(ink, fade));
+    constexpr float kSize = 44, kHeight = 62;
+    const float width = ctx.painter.TextWidth(text, TextStyle{kSize, ink, true}) + 40;
+    const Box plate = RewardBox(width, kHeight, f.x, f.y - 60 - rise);
+    ctx.painter.FillRoundedRect(plate, kHeight / 2, Fade(kTextPlate, fade));
+    WidgetArt::Caption(ctx, text, plate, kSize, Fade(ink, fade));
   }
 }
 
