@@ -25,6 +25,10 @@ namespace longhaul::host {
 class GameHost;
 }
 
+namespace longhaul::core {
+struct SettingRow;
+}
+
 namespace longhaul::frontend {
 
 class HouseAdService;
@@ -166,6 +170,8 @@ class Shell {
   Effects effects_;
   SceneView view_;
   ChromeModel model_;
+  // The setting behind each of model_.settings, row for row.
+  std::vector<const core::SettingRow*> panelSettings_;
   SaveCardsModel cards_;
   // The advert buttons that wait or count a bonus down, with what they say instead; as drawn last.
   std::map<const engine::GameObject*, std::string> adWaits_;
