@@ -131,8 +131,10 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
   };
   auto chipRow = [&](std::string_view text, const std::string& value, const std::function<void()>& act) {
     const Box r = rowBox();
-    name(r, text, 240);
-    chip(r, r.right() - 22, 200, value, kResearch, nullptr);
+    // Room on either side of the longest value ("Engineering"), not a pill it fills edge to edge.
+    const float w = std::max(200.0f, p.TextWidth(value, TextStyle{28, kInk, true}) + 64);
+    name(r, text, w + 40);
+    chip(r, r.right() - 22, w, value, kResearch, nullptr);
     if (act) view.AddAction(r, act, std::string(text));
     y += kRowStep;
   };

@@ -109,6 +109,18 @@ void DrawLabCost(ArtContext& ctx, const engine::GameObject& object, Box b) {
   WidgetArt::Label(ctx, grey, b);
 }
 
+// An upgrade still to come says so, in the disabled grey, where a price would be.
+void DrawLabLocked(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  auto* text = object.GetComponent<engine::Text>();
+  if (!text) return;
+  engine::Text locked;
+  locked.text = "Locked";
+  locked.fontSize = text->fontSize;
+  locked.alignment = text->alignment;
+  locked.color = engine::palette::kDisabled.color();
+  WidgetArt::Label(ctx, locked, b);
+}
+
 // A value and its unit side by side where the text breaks them apart.
 void DrawOneLine(ArtContext& ctx, const engine::GameObject& object, Box b) {
   auto* text = object.GetComponent<engine::Text>();
@@ -130,14 +142,15 @@ void DrawDialogMessage(ArtContext& ctx, const engine::GameObject& object, Box b)
   const std::string& all = text->text.str();
   const std::size_t cut = all.find('\n');
   if (cut == std::string::npos) return WidgetArt::Label(ctx, *text, b);
-  constexpr float kTitle = 72;
-  WidgetArt::Caption(ctx, all.substr(0, cut), {b.x, b.y, b.w, kTitle}, 56, WidgetArt::TextOn(ctx.surface));
+  // The title keeps clear of the dialog's top edge, as its buttons keep clear of the bottom.
+  constexpr float kTitle = 72, kAbove = 22;
+  WidgetArt::Caption(ctx, all.substr(0, cut), {b.x, b.y + kAbove, b.w, kTitle}, 56, WidgetArt::TextOn(ctx.surface));
   engine::Text body;
   body.text = all.substr(cut + 1);
   body.fontSize = text->fontSize;
   body.alignment = text->alignment;
   body.color = text->color;
-  WidgetArt::Label(ctx, body, {b.x, b.y + kTitle, b.w, b.h - kTitle});
+  WidgetArt::Label(ctx, body, {b.x, b.y + kAbove + kTitle, b.w, b.h - kAbove - kTitle});
 }
 
 void DrawFuelReadout(ArtContext& ctx, const engine::GameObject& object, Box b) {
@@ -232,6 +245,7 @@ const Look kLooks[] = {
     {visual::kClickerBackground, DrawClickerBackground},
     {visual::kTapTarget, ClickerArt::TapTarget},
     {visual::kLabCost, DrawLabCost},
+    {visual::kLabLocked, DrawLabLocked},
     {visual::kOneLine, DrawOneLine},
     {visual::kDialogMessage, DrawDialogMessage},
     {visual::kFuelRoad, DrawFuelReadout},

@@ -119,3 +119,42 @@ TEST(ViewLayout, TheVoyageReadoutsShareOneGrid) {
 
 }  // namespace
 }  // namespace longhaul::testing
+
+namespace longhaul::testing {
+namespace {
+
+TEST(ViewLayout, ARewardIsDrawnWholeInsideTheScreenBelowTheTabBar) {
+  using frontend::SceneView;
+  struct Case {
+    const char* what;
+    float x, top;
+    frontend::Box expected;
+  };
+  const float w = 200, h = 62;
+  for (const Case c : {Case{"in the open", 900, 500, {800, 500, w, h}},
+                       Case{"at the left edge", 20, 500, {16, 500, w, h}},
+                       Case{"at the right edge", 1910, 500, {1920 - 16 - w, 500, w, h}},
+                       Case{"under the tab bar", 900, 40, {800, 96 + 16, w, h}},
+                       Case{"below the bottom", 900, 1200, {800, 1080 - 16 - h, w, h}}}) {
+    const frontend::Box b = SceneView::RewardBox(w, h, c.x, c.top);
+    EXPECT_EQ(b.x, c.expected.x) << c.what;
+    EXPECT_EQ(b.y, c.expected.y) << c.what;
+  }
+}
+
+TEST(ViewLayout, TheNewEngineThatBuysNothingSaysLockedNotItsFifteenNines) {
+  SceneSession s;
+  s.Frames(1);
+  s.Click("UIHandler.OpenRL");
+  s.Frames(2);
+  ASSERT_EQ(s.Text("LabHandler.newEngineCost"), "1.00<size=80%> Q</size>") << "the label keeps its amount";
+  Drawn d;
+  frontend::SceneView view;
+  view.BeginFrame();
+  view.DrawCanvas(d.ctx, *s.engine().scene(), frontend::Tab::Space);
+  EXPECT_TRUE(d.Find("Locked"));
+  EXPECT_FALSE(d.Find("1.00"));
+}
+
+}  // namespace
+}  // namespace longhaul::testing
