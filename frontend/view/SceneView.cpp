@@ -121,6 +121,29 @@ void DrawLabLocked(ArtContext& ctx, const engine::GameObject& object, Box b) {
   WidgetArt::Label(ctx, locked, b);
 }
 
+// A first-time hint: its text on the dark plate that reads over any scenery, and a point
+// toward the control it names.
+void DrawHint(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  constexpr float kPoint = 18;
+  Painter& p = ctx.painter;
+  p.FillShadow({b.x, b.y + 6, b.w, b.h}, 22, 16, Rgba{0, 0, 0, 0x40});
+  p.FillRoundedRect(b, 22, kTextPlate);
+  if (object.visual == visual::kHintRight) {
+    const std::array<Point, 3> point = {Point{b.right() - 1, b.cy() - kPoint}, Point{b.right() + kPoint, b.cy()},
+                                        Point{b.right() - 1, b.cy() + kPoint}};
+    p.FillPolygon(point, kTextPlate);
+  } else {
+    const std::array<Point, 3> point = {Point{b.cx() - kPoint, b.bottom() - 1}, Point{b.cx(), b.bottom() + kPoint},
+                                        Point{b.cx() + kPoint, b.bottom() - 1}};
+    p.FillPolygon(point, kTextPlate);
+  }
+  if (auto* text = object.GetComponent<engine::Text>()) {
+    ArtContext inner = ctx;
+    inner.surface = kTextPlate;
+    WidgetArt::Label(inner, *text, {b.x + 18, b.y + 4, b.w - 36, b.h - 8});
+  }
+}
+
 // A value and its unit side by side where the text breaks them apart.
 void DrawOneLine(ArtContext& ctx, const engine::GameObject& object, Box b) {
   auto* text = object.GetComponent<engine::Text>();
@@ -246,6 +269,8 @@ const Look kLooks[] = {
     {visual::kTapTarget, ClickerArt::TapTarget},
     {visual::kLabCost, DrawLabCost},
     {visual::kLabLocked, DrawLabLocked},
+    {visual::kHint, DrawHint},
+    {visual::kHintRight, DrawHint},
     {visual::kOneLine, DrawOneLine},
     {visual::kDialogMessage, DrawDialogMessage},
     {visual::kFuelRoad, DrawFuelReadout},
