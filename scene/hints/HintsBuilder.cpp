@@ -78,8 +78,8 @@ void BuildHints(SceneContext& ctx) {
   auto* slider = sliderObject ? sliderObject->GetComponent<engine::Slider>() : nullptr;
   if (!slider) throw std::logic_error("the first-time hints need " + ctx.voyageCanvas.Path() + "/ThrustSlider");
   FirstHint& thrust = Hint(ctx, ctx.voyageCanvas,
-                           {"ThrustHint", FirstHint::kThrust, 0, {1000, 200, 0}, 320, 42, visual::kHint,
-                            "Drag the thrust: right flies faster, left earns more research", false});
+                           {"ThrustHint", FirstHint::kThrust, 0, {1080, 190, 0}, 290, 32, visual::kHint,
+                            "Drag the thrust: speed or research", false});
   thrust.thrustSlider = slider;
   Hint(ctx, ctx.voyageCanvas,
        {"SourceHint", FirstHint::kSource, FirstHint::kThrust, {1110, 770, 0}, 250, 62, visual::kHintRight,
@@ -94,8 +94,8 @@ void BuildHints(SceneContext& ctx) {
   Hint(ctx, ctx.clickerCanvas,
        {"TapHint", FirstHint::kTap, 0, {960, 850, 0}, 220, 36, visual::kHint, "Tap Steal to earn money", false});
   Hint(ctx, ctx.clickerCanvas,
-       {"BuyHint", FirstHint::kBuy, FirstHint::kTap, {1185, 520, 0}, 150, 48, visual::kHintRight,
-        "Buy a level:\neach tap earns more", false});
+       {"BuyHint", FirstHint::kBuy, FirstHint::kTap, {1218, 505, 0}, 112, 34, visual::kHintRight, "Buy a level",
+        false});
 }
 
 }  // namespace longhaul::scene
