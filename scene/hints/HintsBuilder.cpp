@@ -23,7 +23,7 @@ namespace {
 using engine::GameObject;
 using engine::Scene;
 
-struct HintSpec {
+struct HintPlan {
   const char* name;
   int hint;
   int after;
@@ -34,21 +34,21 @@ struct HintSpec {
   bool dismissible;  // an explanation, which a tap puts away
 };
 
-core::FirstHint& Hint(SceneContext& ctx, GameObject& canvas, const HintSpec& spec) {
+core::FirstHint& Hint(SceneContext& ctx, GameObject& canvas, const HintPlan& plan) {
   Scene& scene = ctx.scene;
   GameObject* hints = canvas.FindChild("Hints");
   if (!hints) hints = &scene.CreateObject("Hints", &canvas);
-  GameObject& holder = scene.CreateObject(spec.name, hints);
+  GameObject& holder = scene.CreateObject(plan.name, hints);
   auto& hint = holder.AddComponent<core::FirstHint>();
-  hint.hint = spec.hint;
-  hint.after = spec.after;
-  GameObject& plate = Place(scene, holder, "Plate", spec.at, Box(spec.halfWidth, spec.halfHeight));
-  plate.visual = spec.visual;
+  hint.hint = plan.hint;
+  hint.after = plan.after;
+  GameObject& plate = Place(scene, holder, "Plate", plan.at, Box(plan.halfWidth, plan.halfHeight));
+  plate.visual = plan.visual;
   engine::Text& text = plate.AddComponent<engine::Text>();
-  text.text = spec.text;
+  text.text = plan.text;
   text.fontSize = 30;
   text.color = engine::palette::kWhite.color();
-  if (spec.dismissible) {
+  if (plan.dismissible) {
     auto& button = plate.AddComponent<engine::Button>();
     LONGHAUL_BIND_CLICK(scene, button, hint, Dismiss);
   }
