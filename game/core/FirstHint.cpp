@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Slider.h"
 #include "game/core/PlayerSettings.h"
@@ -29,6 +30,7 @@ bool FirstHint::Achieved() const {
     case kResearch: return labMenu && labMenu->activeInHierarchy();
     case kTap: return services::StorageService::Prestige()->MoneyStolen() > 0;
     case kBuy: return services::StorageService::Money()->ButtonLevel() > 0;
+    case kBoost: return services::StorageService::Stuff()->RewardActive();
     default: return false;
   }
 }
@@ -37,7 +39,8 @@ void FirstHint::Update() {
   engine::GameObject& shown = LONGHAUL_WIRED(plate);
   if ((PlayerSettingsStore::Current().get().hintsDone & hint) == 0 && Achieved()) MarkDone(hint);
   const PlayerSettings& s = PlayerSettingsStore::Current().get();
-  const bool show = s.showHints && (s.hintsDone & hint) == 0 && (s.hintsDone & after) == after;
+  const bool show = s.showHints && (s.hintsDone & hint) == 0 && (s.hintsDone & after) == after &&
+                    (!whileLive || (whileLive->interactable && whileLive->gameObject().activeInHierarchy()));
   if (shown.activeSelf() != show) shown.SetActive(show);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 
 namespace longhaul::engine {
+class Button;
 class GameObject;
 class Slider;
 }  // namespace longhaul::engine
@@ -24,6 +25,7 @@ class FirstHint final : public engine::Component {
   static constexpr int kResearch = 8;  // done when the lab opens, or tapped away
   static constexpr int kTap = 16;      // done at the first money tap
   static constexpr int kBuy = 32;      // done at the first tap level bought
+  static constexpr int kBoost = 64;    // done when a finished mission's reward is claimed
 
   void Start() override;
   void Update() override;
@@ -38,6 +40,9 @@ class FirstHint final : public engine::Component {
   engine::GameObject* plate = nullptr;
   engine::Slider* thrustSlider = nullptr;  // kThrust
   engine::GameObject* labMenu = nullptr;   // kResearch
+  // A hint for a moment: shown only while this button can be pressed (Boost, once a mission is
+  // finished); none: whenever it is not done.
+  engine::Button* whileLive = nullptr;
 
   // Whether what the hint asks for has happened.
   bool Achieved() const;

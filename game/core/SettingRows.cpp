@@ -59,7 +59,7 @@ constexpr SettingRow kRows[] = {
     {LONGHAUL_SETTING(showHints), .fileKey = "showHints", .kind = Switch, .caption = "Show hints",
      .help = "first-time hints on each tab; turned on again, every hint shows again", .inConsole = true},
     {LONGHAUL_SETTING(hintsDone), .fileKey = "hintsDone", .kind = Number,
-     .help = "the first-time hints done, a bit each (1 drive, 2 thrust, 4 source, 8 research, 16 tap, 32 buy)",
+     .help = "the first-time hints done, a bit each (1 drive, 2 thrust, 4 source, 8 research, 16 tap, 32 buy, 64 boost)",
      .min = 0, .max = PlayerSettings::kMaxHintsDone, .inConsole = true},
 };
 

@@ -89,6 +89,15 @@ void BuildHints(SceneContext& ctx) {
                               {1110, 215, 0}, 250, 48, visual::kHintRight,
                               "Research points buy upgrades\nin the Research Lab", true});
   research.labMenu = Find<voyage::UIHandler>(ctx.voyageCanvas, "UIHandler").RLMenu;
+  // Above Boost while a finished mission waits for it: the grey circle and "100.0%" beside it do
+  // not say that the reward is to be claimed.
+  GameObject* mission = ctx.voyageCanvas.FindChild("Mission");
+  GameObject* boostObject = mission ? mission->FindChild("ThrustButton") : nullptr;
+  auto* boost = boostObject ? boostObject->GetComponent<engine::Button>() : nullptr;
+  if (!boost) throw std::logic_error("the first-time hints need " + ctx.voyageCanvas.Path() + "/Mission/ThrustButton");
+  Hint(ctx, ctx.voyageCanvas,
+       {"BoostHint", FirstHint::kBoost, 0, {555, 400, 0}, 125, 44, visual::kHint, "Boost claims\nthe reward", false})
+      .whileLive = boost;
 
   // The clicker: the tap, then the first level bought.
   Hint(ctx, ctx.clickerCanvas,

@@ -74,6 +74,20 @@ TEST(FirstHints, EachShowsUntilDoneAndNeverAgain) {
                          FirstHint::kTap | FirstHint::kBuy);
 }
 
+TEST(FirstHints, BoostIsExplainedWhileAFinishedMissionWaitsForIt) {
+  SceneSession s;
+  s.Frames(1);
+  constexpr const char* kBoost = "Voyage/Hints/BoostHint";
+  EXPECT_FALSE(Shown(s, kBoost)) << "nothing to claim yet";
+  s.Set("ModelStuff._questCurrent", GetDouble(s, "ModelStuff._questAmount"));
+  s.Frames(2);
+  ASSERT_TRUE(Shown(s, kBoost));
+  s.Click("QuestHandler.CompleteMission");
+  s.Frames(2);
+  EXPECT_FALSE(Shown(s, kBoost));
+  EXPECT_EQ(Done(s) & FirstHint::kBoost, FirstHint::kBoost);
+}
+
 TEST(FirstHints, ShowHintsOffHidesThemAndOnAgainBringsEveryOneBack) {
   SceneSession s;
   s.Frames(1);
