@@ -18,7 +18,7 @@
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/Platform.h"
 #include "frontend/shell/SaveTransfer.h"
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 #include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
 #include "game/clicker/LevelInfo.h"
