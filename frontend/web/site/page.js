@@ -106,6 +106,8 @@
   function writeFolder(dir, files) {
     const FS = Module.FS;
     for (const [rel, bytes] of Object.entries(files || {})) {
+      // A stored value of another kind is damage, not a reason not to start.
+      if (!(bytes instanceof Uint8Array)) continue;
       // Only plain names below the folder: a stored name never reaches outside it.
       const parts = rel.split('/');
       if (parts.some((p) => p === '' || p === '.' || p === '..')) continue;
@@ -132,17 +134,49 @@
       return text ? JSON.parse(text) : null;
     } catch (e) {
       console.warn('The local copy of ' + key + ' is unreadable:', e);
-      return null;
+      return NOT_A_SAVE;
     }
   }
 
-  // The newer of two copies of the save folder: by the moment the game was left, then by the
-  // order they were written in.
-  function newer(a, b) {
-    if (!a) return b;
-    if (!b) return a;
-    if ((a.stamp || 0) !== (b.stamp || 0)) return (a.stamp || 0) > (b.stamp || 0) ? a : b;
-    return (a.seq || 0) >= (b.seq || 0) ? a : b;
+  // What a store holds, as a compare-and-set sees it: nothing, something that is not a save,
+  // or a save of some generation (0 for the ones from before generations).
+  const NOTHING = -2, NOT_A_SAVE = -1;
+  function isSave(record, bytesOk) {
+    return !!record && typeof record === 'object' && !Array.isArray(record) && !!record.files &&
+      typeof record.files === 'object' && !Array.isArray(record.files) && Object.values(record.files).every(bytesOk);
+  }
+  const isDbSave = (r) => isSave(r, (v) => v instanceof Uint8Array);
+  const isLocalSave = (r) => isSave(r, (v) => typeof v === 'string');
+  function generationOf(record, check) {
+    if (record === undefined || record === null) return NOTHING;
+    if (record === NOT_A_SAVE || !check(record)) return NOT_A_SAVE;
+    const g = Number(record.generation);
+    return Number.isFinite(g) && g >= 0 ? g : 0;
+  }
+  // What this tab last read from or wrote to each store: a write replaces only that.
+  let dbBase = NOTHING, localBase = NOTHING;
+  let dbQueue = Promise.resolve();
+  let stopped = false;
+
+  // Hands one copy of the save to the module, file by file; a record of another shape is named
+  // as one, so the game starts from the other copy and says why.
+  function offerCopy(source, record, check, bytesOf) {
+    if (record === undefined || record === null) return;
+    if (record === NOT_A_SAVE || !check(record)) {
+      console.warn('The save in ' + (source === 0 ? 'IndexedDB' : 'the local copy') + ' is not a save; it is kept aside');
+      Module._lh_offer_copy(source, 0, 0, 0);
+      return;
+    }
+    for (const [name, value] of Object.entries(record.files)) {
+      let bytes;
+      try { bytes = bytesOf(value); } catch (e) { Module._lh_offer_copy(source, 0, 0, 0); return; }
+      const nameSize = Module.lengthBytesUTF8(name) + 1, namePtr = Module._malloc(nameSize);
+      Module.stringToUTF8(name, namePtr, nameSize);
+      const ptr = Module._malloc(Math.max(1, bytes.length));
+      Module.HEAPU8.set(bytes, ptr);
+      try { Module._lh_offer_file(source, namePtr, ptr, bytes.length); } finally { Module._free(ptr); Module._free(namePtr); }
+    }
+    Module._lh_offer_copy(source, generationOf(record, check), Number(record.stamp) || 0, 1);
   }
 
   async function loadStorage() {
@@ -150,26 +184,24 @@
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     const fromDb = await dbGet('save');
     const local = readLocal(LOCAL_SAVE);
-    let fromLocal = null;
-    if (local && local.files) {
-      try {
-        const files = {};
-        for (const [name, text] of Object.entries(local.files)) files[name] = fromBase64(text);
-        fromLocal = { stamp: local.stamp, seq: local.seq, files };
-      } catch (e) { console.warn('The local copy of the save is damaged:', e); }
+    dbBase = generationOf(fromDb, isDbSave);
+    localBase = generationOf(local, isLocalSave);
+    // Damage is kept, never overwritten: the next save replaces the record, not this copy.
+    if (dbBase === NOT_A_SAVE) await dbPut('save-damaged-' + Date.now(), fromDb).catch(() => {});
+    if (localBase === NOT_A_SAVE) {
+      try { localStorage.setItem(LOCAL_SAVE + '-damaged', localStorage.getItem(LOCAL_SAVE)); } catch (e) { /* too large */ }
     }
-    const chosen = newer(fromDb, fromLocal);
-    saveSeq = Math.max(fromDb ? fromDb.seq || 0 : 0, fromLocal ? fromLocal.seq || 0 : 0);
+    offerCopy(0, fromDb, isDbSave, (v) => v);
+    offerCopy(1, local, isLocalSave, fromBase64);
+    saveSeq = Math.max(fromDb && fromDb.seq || 0, local && local.seq || 0);
     mkdirs(SAVE_DIR); mkdirs(STATE_DIR); mkdirs('/config');
-    if (chosen) writeFolder(SAVE_DIR, chosen.files);
     const state = await dbGet('state');
-    if (state && state.files) writeFolder(STATE_DIR, state.files);
+    if (state && typeof state === 'object' && state.files && typeof state.files === 'object') writeFolder(STATE_DIR, state.files);
     let settings = await dbGet('settings');
-    if (!settings) {
+    if (typeof settings !== 'string') {
       try { settings = localStorage.getItem(LOCAL_SETTINGS); } catch (e) { settings = null; }
     }
     if (typeof settings === 'string') Module.FS.writeFile(SETTINGS_FILE, settings);
-    console.log('Save folder from ' + (chosen === fromLocal && chosen ? 'the local copy' : chosen ? 'IndexedDB' : 'nowhere: a new game'));
   }
 
   function storageFailed(why) {
@@ -182,18 +214,60 @@
     Module._free(ptr);
   }
 
-  function storeSave(stamp) {
-    const files = readFolder(SAVE_DIR);
+  // Writes value under key only if the store still holds what this tab last saw there, in one
+  // transaction (the rule of SaveGeneration::MayReplace): 'refused' when another writer came
+  // between.
+  function dbCompareAndPut(key, base, value) {
+    return new Promise((resolve, reject) => {
+      if (!db) return reject(new Error('the browser keeps no IndexedDB for this page'));
+      let refused = false;
+      try {
+        const tx = db.transaction(DB_STORE, 'readwrite');
+        const store = tx.objectStore(DB_STORE);
+        const get = store.get(key);
+        get.onsuccess = () => {
+          const stored = generationOf(get.result, isDbSave);
+          // Nothing there (the site's data was cleared) loses nothing when written over.
+          if (stored !== base && stored !== NOTHING) { refused = true; tx.abort(); return; }
+          store.put(value, key);
+        };
+        tx.oncomplete = () => resolve('done');
+        tx.onerror = (e) => { if (refused) e.preventDefault(); };
+        tx.onabort = () => (refused ? resolve('refused') : reject(tx.error || new Error('the write was aborted')));
+      } catch (e) { reject(e); }
+    });
+  }
+
+  // The files of the commit the module is handing over, until storeSave.
+  let handed = {};
+  function saveFile(name, bytes) { handed[name] = bytes; }
+
+  // One commit of the save: the synchronous copy now, IndexedDB after, each only over what this
+  // tab last saw there. False when the game must not count it as kept.
+  function storeSave(generation, stamp) {
+    const files = handed;
+    handed = {};
+    if (stopped) return false;
     const seq = ++saveSeq;
     // Synchronous first: the page may be gone before IndexedDB finishes.
+    const local = generationOf(readLocal(LOCAL_SAVE), isLocalSave);
+    if (local !== localBase && local !== NOTHING) {
+      stopTab('The save in this browser was changed by another tab; this one stopped without overwriting it.');
+      return false;
+    }
     try {
       const encoded = {};
       for (const [name, bytes] of Object.entries(files)) encoded[name] = toBase64(bytes);
-      localStorage.setItem(LOCAL_SAVE, JSON.stringify({ stamp, seq, files: encoded }));
+      localStorage.setItem(LOCAL_SAVE, JSON.stringify({ generation, stamp, seq, files: encoded }));
+      localBase = generation;
     } catch (e) {
       storageFailed(e);
     }
-    dbPut('save', { stamp, seq, files }).catch(storageFailed);
+    dbQueue = dbQueue.then(() => dbCompareAndPut('save', dbBase, { generation, stamp, seq, files }).then((result) => {
+      if (result === 'refused') stopTab('The save in this browser was changed by another tab; this one stopped without overwriting it.');
+      else dbBase = generation;
+    }, storageFailed));
+    return true;
   }
 
   function storeState() {
@@ -688,7 +762,7 @@
   }
 
   self.LH = {
-    measure, image, replay, storeSave, storeState, storeSettings, copy, askPaste, askFile, download, fullscreen,
+    measure, image, replay, saveFile, storeSave, storeState, storeSettings, copy, askPaste, askFile, download, fullscreen,
     cursor(hand) { canvas.style.cursor = hand ? 'pointer' : 'default'; },
     log(line) { console.log(line); },
   };
@@ -812,6 +886,118 @@
     if (file) openFile(file);
   });
 
+  // ---- One tab plays -------------------------------------------------------------------------
+  // Two tabs of one browser share the save: only the one holding the game's lock plays. Another
+  // tab shows a card; its "Play here" asks the playing tab to save and let go first. Where the
+  // browser has no Web Locks, the tabs elect the player over a BroadcastChannel.
+
+  const LOCK_NAME = 'longhaul-game';
+  const HAND_OVER_MS = 10000;  // a playing tab that does not let go in this time is overruled
+  const channel = self.BroadcastChannel ? new BroadcastChannel('longhaul') : null;
+  let holding = false;
+  let releaseLock = null;
+
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  // Resolves true once this tab holds the lock (false: not available, with ifAvailable).
+  function lockRequest(options) {
+    return new Promise((resolve) => {
+      navigator.locks.request(LOCK_NAME, options, (lock) => {
+        if (!lock) { resolve(false); return undefined; }
+        holding = true;
+        resolve(true);
+        return new Promise((release) => { releaseLock = release; });
+      }).catch(() => {
+        // Taken from this tab by one that could not wait, or the wait was given up.
+        if (holding) stopTab('Another tab took the game.');
+        resolve(false);
+      });
+    });
+  }
+
+  function letGo() {
+    holding = false;
+    if (releaseLock) { releaseLock(); releaseLock = null; }
+  }
+
+  function stopTab(why) {
+    if (stopped) return;
+    stopped = true;
+    if (why) console.warn(why);
+    started = false;
+    letGo();
+    showElsewhere();
+  }
+
+  if (channel) {
+    channel.onmessage = async (e) => {
+      const type = e.data && e.data.type;
+      if (type === 'who' && holding) channel.postMessage({ type: 'here' });
+      if (type === 'release' && holding) {
+        // Saved before letting go, so the other tab starts from what this one played.
+        if (started) Module._lh_save_now();
+        await dbQueue.catch(() => {});
+        stopTab('The game moved to another tab.');
+        channel.postMessage({ type: 'released' });
+      }
+    };
+  }
+
+  function waitFor(type, ms) {
+    return new Promise((resolve) => {
+      const onMessage = (e) => { if (e.data && e.data.type === type) done(true); };
+      const done = (value) => { channel.removeEventListener('message', onMessage); resolve(value); };
+      channel.addEventListener('message', onMessage);
+      setTimeout(() => done(false), ms);
+    });
+  }
+
+  // True when this tab may play now.
+  async function tryTakeGame() {
+    if (navigator.locks && navigator.locks.request) return lockRequest({ ifAvailable: true });
+    if (!channel) return (holding = true);
+    const answered = waitFor('here', 400);
+    channel.postMessage({ type: 'who' });
+    if (await answered) return false;
+    return (holding = true);
+  }
+
+  async function takeGameFromOtherTab() {
+    if (channel) channel.postMessage({ type: 'release' });
+    if (navigator.locks && navigator.locks.request) {
+      const wait = new AbortController();
+      const timer = setTimeout(() => wait.abort(), HAND_OVER_MS);
+      const got = await lockRequest({ signal: wait.signal });
+      clearTimeout(timer);
+      if (!got) await lockRequest({ steal: true });
+      return;
+    }
+    if (channel) await waitFor('released', HAND_OVER_MS);
+    holding = true;
+  }
+
+  let playHereClicked = null;
+  function showElsewhere() {
+    show('loading', false);
+    show('elsewhere', true);
+    const button = document.getElementById('play-here');
+    button.disabled = false;
+    return new Promise((resolve) => { playHereClicked = resolve; });
+  }
+  document.getElementById('play-here').addEventListener('click', async () => {
+    const button = document.getElementById('play-here');
+    if (button.disabled) return;
+    button.disabled = true;
+    await takeGameFromOtherTab();
+    // A tab that played before starts again from what the other one saved.
+    if (stopped) { letGo(); location.reload(); return; }
+    show('elsewhere', false);
+    show('loading', true);
+    const resolve = playHereClicked;
+    playHereClicked = null;
+    if (resolve) resolve();
+  });
+
   // ---- The loop --------------------------------------------------------------------------------
 
   // The page's frames keep to the rate the game asks for (60, 30 with the battery saver, 10
@@ -823,7 +1009,7 @@
   let due = 0, drawn = 0, drawnSize = '';
   function frame(now) {
     requestAnimationFrame(frame);
-    if (hiddenAt !== null) return;
+    if (hiddenAt !== null || stopped) return;
     pumpSound();
     const catchingUp = Module._lh_catch_up() < 1;
     if (!catchingUp && now < due - EARLY_MS) return;
@@ -896,6 +1082,7 @@
     try {
       fit();
       await fontsLoaded;
+      if (!(await tryTakeGame())) await showElsewhere();
       await loadStorage();
       // A phone (a small touch screen) starts with the battery saver on.
       const phone = matchMedia('(pointer: coarse)').matches && Math.min(screen.width, screen.height) <= 600;
@@ -948,6 +1135,10 @@
       return { x: b[0], y: b[1], w: b[2], h: b[3] };
     },
     saveNow: () => (started ? Module._lh_save_now() === 1 : false),
+    // This tab gave the game to another, or was refused a write; it plays no more.
+    stopped: () => stopped,
+    // Whether the writes handed to IndexedDB so far are done.
+    stored: () => dbQueue.then(() => true, () => false),
     // Counts a hidden stretch as this many seconds longer (the browser's clock cannot be moved).
     awayLonger: (seconds) => { awayExtra += seconds; },
   };
