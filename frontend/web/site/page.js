@@ -10,6 +10,9 @@
   const DB_NAME = 'longhaul', DB_STORE = 'files';
   const FONT = 'LH Sans';
   const SAMPLE_RATE = 48000;
+  // The module's drawing commands (OP_RECT, OP_CLIP, ...), written in here from the list in
+  // CanvasPainter.h as the site is built (make-site.mjs), so the two cannot drift apart.
+  /* @DRAWING-COMMANDS@ */
   const MAX_FILE_BYTES = 16 << 20;
   // Keys the game answers, as the module numbers them.
   const KEYS = { gas: 1, brake: 2, tab1: 3, tab2: 4, tab3: 5, garage: 6, escape: 7, mute: 8, debug: 9, save: 10, fullscreen: 11 };
@@ -488,20 +491,20 @@
     let i = 0;
     while (i < n) {
       const op = c[i++];
-      if (op !== 10 && op < 11) inUnits();
+      if (op !== OP_CLIP && op < OP_PICTURE_BEGIN) inUnits();
       switch (op) {
-        case 1: {  // rect: x y w h rgb a
+        case OP_RECT: {  // rect: x y w h rgb a
           g.fillStyle = colour(c[i + 4], c[i + 5]);
           g.fillRect(c[i], c[i + 1], c[i + 2], c[i + 3]);
           i += 6; break;
         }
-        case 2: {  // rounded rect: x y w h radius rgb a
+        case OP_ROUNDED_RECT: {  // rounded rect: x y w h radius rgb a
           g.fillStyle = colour(c[i + 5], c[i + 6]);
           roundedPath(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 4]);
           g.fill();
           i += 7; break;
         }
-        case 3: {  // gradient: x y w h radius rgbTop aTop rgbBottom aBottom
+        case OP_GRADIENT: {  // gradient: x y w h radius rgbTop aTop rgbBottom aBottom
           const y = c[i + 1], h = c[i + 3];
           const gradient = g.createLinearGradient(0, y, 0, y + h);
           gradient.addColorStop(0, colour(c[i + 5], c[i + 6]));
@@ -511,7 +514,7 @@
           else g.fillRect(c[i], y, c[i + 2], h);
           i += 9; break;
         }
-        case 4: {  // soft shadow: x y w h radius blur rgb a
+        case OP_SHADOW: {  // soft shadow: x y w h radius blur rgb a
           // Layers from the outer edge in, so the edge fades over the blur as on the desktop.
           const x = c[i], y = c[i + 1], w = c[i + 2], h = c[i + 3], r = c[i + 4], blur = c[i + 5];
           const inset = Math.min(blur / 2, Math.min(w, h) / 2 - 0.5), out = blur / 2;
@@ -526,14 +529,14 @@
           g.globalAlpha = 1;
           i += 8; break;
         }
-        case 5: {  // ellipse: cx cy rx ry rgb a
+        case OP_ELLIPSE: {  // ellipse: cx cy rx ry rgb a
           g.fillStyle = colour(c[i + 4], c[i + 5]);
           g.beginPath();
           g.ellipse(c[i], c[i + 1], c[i + 2], c[i + 3], 0, 0, 2 * Math.PI);
           g.fill();
           i += 6; break;
         }
-        case 6: {  // polygon: count rgb a, then x y for each point
+        case OP_POLYGON: {  // polygon: count rgb a, then x y for each point
           const count = c[i];
           g.fillStyle = colour(c[i + 1], c[i + 2]);
           i += 3;
@@ -544,7 +547,7 @@
           g.fill();
           i += 2 * count; break;
         }
-        case 7: {  // arc: cx cy radius thickness from to rgb a (radians counter-clockwise, y up)
+        case OP_ARC: {  // arc: cx cy radius thickness from to rgb a (radians counter-clockwise, y up)
           const from = c[i + 4], to = c[i + 5];
           g.strokeStyle = colour(c[i + 6], c[i + 7]);
           g.lineWidth = c[i + 3];
@@ -555,7 +558,7 @@
           g.stroke();
           i += 8; break;
         }
-        case 8: {  // image: id x y w h u v width height rgb a
+        case OP_IMAGE: {  // image: id x y w h u v width height rgb a
           const img = images[c[i]];
           if (img) {
             const x = c[i + 1], y = c[i + 2], w = c[i + 3], h = c[i + 4];
@@ -569,19 +572,19 @@
           }
           i += 11; break;
         }
-        case 9: {  // text: x y size bold rgb a offset length
+        case OP_TEXT: {  // text: x y size bold rgb a offset length
           const font = fontOf(c[i + 2], c[i + 3] !== 0);
           if (t.font !== font) { g.font = font; t.font = font; }
           g.fillStyle = colour(c[i + 4], c[i + 5]);
           g.fillText(decoder.decode(text.subarray(c[i + 6], c[i + 6] + c[i + 7])), c[i], c[i + 1]);
           i += 8; break;
         }
-        case 10: {  // clip: x y w h, a negative width for none
+        case OP_CLIP: {  // clip: x y w h, a negative width for none
           t.clip = c[i + 2] >= 0 ? [c[i], c[i + 1], c[i + 2], c[i + 3]] : null;
           i += 4; break;
         }
-        case 11: case 15: {  // picture begin (15: one the module says is opaque): id width height scale originX originY
-          const opaque = op === 15;
+        case OP_PICTURE_BEGIN: case OP_OPAQUE_PICTURE_BEGIN: {  // picture begin (or one the module says is opaque): id width height scale originX originY
+          const opaque = op === OP_OPAQUE_PICTURE_BEGIN;
           let pic = pictures.get(c[i]);
           if (!pic || pic.opaque !== opaque) {
             const canvas = document.createElement('canvas');
@@ -605,7 +608,7 @@
           t.picture = pic;
           i += 6; break;
         }
-        case 12: {  // picture end
+        case OP_PICTURE_END: {  // picture end
           g.restore();
           const pic = t.picture;
           // A picture drawn again and again is not read back each time.
@@ -614,7 +617,7 @@
           g = t.g;
           break;
         }
-        case 13: {  // picture: id x y w h rgb a degrees pivotX pivotY
+        case OP_PICTURE: {  // picture: id x y w h rgb a degrees pivotX pivotY
           const pic = pictures.get(c[i]);
           if (pic) {
             const rgb = c[i + 5], alpha = c[i + 6], degrees = c[i + 7];
@@ -649,7 +652,7 @@
           }
           i += 10; break;
         }
-        case 14: {  // picture dropped: id
+        case OP_PICTURE_DROP: {  // picture dropped: id
           pictures.delete(c[i]);
           i += 1; break;
         }
