@@ -5,6 +5,7 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Slider.h"
+#include "engine/Toggle.h"
 #include "game/core/PlayerSettings.h"
 #include "game/core/StorageService.h"
 
@@ -40,7 +41,8 @@ void FirstHint::Update() {
   if ((PlayerSettingsStore::Current().get().hintsDone & hint) == 0 && Achieved()) MarkDone(hint);
   const PlayerSettings& s = PlayerSettingsStore::Current().get();
   const bool show = s.showHints && (s.hintsDone & hint) == 0 && (s.hintsDone & after) == after &&
-                    (!whileLive || (whileLive->interactable && whileLive->gameObject().activeInHierarchy()));
+                    (!whileLive || (whileLive->interactable && whileLive->gameObject().activeInHierarchy())) &&
+                    (!hiddenWhileOn || !hiddenWhileOn->isOn());
   if (shown.activeSelf() != show) shown.SetActive(show);
 }
 

@@ -6,6 +6,7 @@ namespace longhaul::engine {
 class Button;
 class GameObject;
 class Slider;
+class Toggle;
 }  // namespace longhaul::engine
 
 namespace longhaul::core {
@@ -43,6 +44,9 @@ class FirstHint final : public engine::Component {
   // A hint for a moment: shown only while this button can be pressed (Boost, once a mission is
   // finished); none: whenever it is not done.
   engine::Button* whileLive = nullptr;
+  // The switch of a panel that opens over the hint's place (the garage's): the hint waits while
+  // it is on.
+  engine::Toggle* hiddenWhileOn = nullptr;
 
   // Whether what the hint asks for has happened.
   bool Achieved() const;

@@ -26,6 +26,10 @@ TEST(FirstHints, EachShowsUntilDoneAndNeverAgain) {
   SceneSession s;
   s.Frames(1);
   EXPECT_TRUE(Shown(s, kDrive));
+  s.Toggle("GarageManager.garageButton", true);
+  s.Frames(1);
+  EXPECT_FALSE(Shown(s, kDrive)) << "the garage's panel opens over it";
+  s.Toggle("GarageManager.garageButton", false);
   s.Set("ModelMoney._distance", 999.0);
   s.Frames(2);
   EXPECT_TRUE(Shown(s, kDrive)) << "kept on screen until the first kilometre";
