@@ -36,12 +36,16 @@ bool FirstHint::Achieved() const {
   }
 }
 
+bool FirstHint::Possible() const {
+  if (hint == kDrive) return services::StorageService::Money()->Fuel() > 0;
+  return !whileLive || (whileLive->interactable && whileLive->gameObject().activeInHierarchy());
+}
+
 void FirstHint::Update() {
   engine::GameObject& shown = LONGHAUL_WIRED(plate);
   if ((PlayerSettingsStore::Current().get().hintsDone & hint) == 0 && Achieved()) MarkDone(hint);
   const PlayerSettings& s = PlayerSettingsStore::Current().get();
-  const bool show = s.showHints && (s.hintsDone & hint) == 0 && (s.hintsDone & after) == after &&
-                    (!whileLive || (whileLive->interactable && whileLive->gameObject().activeInHierarchy())) &&
+  const bool show = s.showHints && (s.hintsDone & hint) == 0 && (s.hintsDone & after) == after && Possible() &&
                     (!hiddenWhileOn || !hiddenWhileOn->isOn());
   if (shown.activeSelf() != show) shown.SetActive(show);
 }

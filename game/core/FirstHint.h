@@ -50,6 +50,9 @@ class FirstHint final : public engine::Component {
 
   // Whether what the hint asks for has happened.
   bool Achieved() const;
+  // Whether it can be done now: GAS does nothing with an empty tank, where the fuel warning
+  // says what to do instead.
+  bool Possible() const;
 
  private:
   float thrustAtStart_ = 0;

@@ -30,6 +30,10 @@ TEST(FirstHints, EachShowsUntilDoneAndNeverAgain) {
   s.Frames(1);
   EXPECT_FALSE(Shown(s, kDrive)) << "the garage's panel opens over it";
   s.Toggle("GarageManager.garageButton", false);
+  s.Set("ModelMoney._fuel", 0.0);
+  s.Frames(1);
+  EXPECT_FALSE(Shown(s, kDrive)) << "an empty tank's warning says what to do instead";
+  s.Set("ModelMoney._fuel", 10.0);
   s.Set("ModelMoney._distance", 999.0);
   s.Frames(2);
   EXPECT_TRUE(Shown(s, kDrive)) << "kept on screen until the first kilometre";
