@@ -12,7 +12,7 @@ class Toggle;
 namespace longhaul::core {
 
 // A first-time hint on the control a new player uses next ("Hold GAS to drive"). It shows until
-// what it asks for is done, and never again; which hints are done lives in the player's
+// what it asks for is done (from the moment it was to do), and never again; which hints are done lives in the player's
 // settings (PlayerSettings::hintsDone), beside them rather than in the save, so a reset, an
 // import or a restore does not bring them back, and "Show hints" turned on again does. The hint
 // watches the records and the controls, as the readouts do, and changes nothing of the game.
@@ -55,6 +55,11 @@ class FirstHint final : public engine::Component {
   bool Possible() const;
 
  private:
+  // What Achieved compares with where it was when the hint was last to do: the distance, the
+  // money stolen, the tap level.
+  double Measure() const;
+  bool counting_ = false;
+  double since_ = 0;
   float thrustAtStart_ = 0;
 };
 
