@@ -111,12 +111,20 @@ export async function phoneCpu(url) {
       grad.addColorStop(0, '#8EC5FC'); grad.addColorStop(1, '#0B1026'); p.fillStyle = grad; p.fillRect(0, 0, pic.width, pic.height);
       const frame = () => { g.drawImage(pic, 0, 0); requestAnimationFrame(frame); }; frame();</script>`);
     const rows = { driving: [], standing: [], floor: [] };
+    // Standing is after the car has rolled to a stop.
+    const stopped = () => game.waitForFunction(() => {
+      const d = longhaul.distance(), was = self.lastDistance;
+      self.lastDistance = d;
+      return Math.abs(d - was) < 0.01;
+    }, { timeout: 30000, polling: 500 }).catch(() => {});
     for (let round = 0; round < 3; ++round) {
+      await stopped();
       rows.standing.push(await busy(game, 2000));
       await press(game, GAS);
       await sleep(300);
       rows.driving.push(await busy(game, 2000));
       await game.mouse.up();
+      await game.mouse.move(size.width / 2, 5);  // off the pedal: a hovered control is no still screen
       rows.floor.push(await busy(floor, 2000));
     }
     const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
