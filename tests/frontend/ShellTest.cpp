@@ -488,8 +488,7 @@ TEST(Shell, EightHoursCaughtUpInSlicesSaveWhatPlayingEveryStepOfThemSaves) {
       }
       EXPECT_GT(frames, 1000);
     } else {
-      // The rules' own way: a frame every tenth of a second, in the background.
-      game.host().Pause(true);
+      // The rules' own way: a frame every tenth of a second, in the background (paused above).
       for (long long i = 0; i < static_cast<long long>(kAway * 10); ++i) game.host().Frame(frontend::Shell::kCatchUpStep);
       game.host().Pause(false);
     }
