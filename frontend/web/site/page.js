@@ -1051,8 +1051,9 @@
 
   // ---- Loading ---------------------------------------------------------------------------------
 
-  // The module and the fonts are fetched at once, side by side (the page's head preloads them),
-  // and the loading screen's bar shows the bytes received of what the build says they weigh.
+  // The module and the fonts are fetched at once, side by side (the page's head asked for them
+  // already), and the loading screen's bar shows the bytes received of what the build says they
+  // weigh.
   const loading = { received: 0, total: Number(document.getElementById('loading').dataset.bytes) || 0 };
   function received(bytes) {
     loading.received += bytes;
@@ -1065,7 +1066,9 @@
 
   // A fetched file as a response whose body counts its bytes into the bar as they arrive.
   async function fetchCounted(url) {
-    const response = await fetch(url, { credentials: 'same-origin' });
+    const early = self.earlyFetches && self.earlyFetches[url];
+    if (early) delete self.earlyFetches[url];  // a body is read once
+    const response = await (early || fetch(url, { credentials: 'same-origin' }));
     if (!response.ok) throw new Error(url + ': the server answered ' + response.status);
     if (!response.body || !self.TransformStream) {
       const bytes = await response.arrayBuffer();
