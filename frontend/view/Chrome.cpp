@@ -10,7 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/VisualKeys.h"
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 #include "frontend/view/SpaceArt.h"
 #include "frontend/view/WidgetArt.h"
 

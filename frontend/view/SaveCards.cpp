@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 #include "frontend/view/WidgetArt.h"
 
 namespace longhaul::frontend {

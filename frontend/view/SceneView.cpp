@@ -14,8 +14,9 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/VisualKeys.h"
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 #include "frontend/view/RoadArt.h"
+#include "frontend/view/ClickerArt.h"
 #include "frontend/view/SpaceArt.h"
 #include "frontend/view/WidgetArt.h"
 

@@ -13,7 +13,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/VisualKeys.h"
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 
 namespace longhaul::frontend {
 

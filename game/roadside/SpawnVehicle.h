@@ -2,10 +2,6 @@
 
 #include "game/roadside/PassingVehicle.h"
 
-namespace longhaul::engine {
-class GameObject;
-}
-
 namespace longhaul::roadside {
 
 // The close vehicle. It keeps pace with the car it overtook: it drifts left slowly while the car

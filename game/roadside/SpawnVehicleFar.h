@@ -2,10 +2,6 @@
 
 #include "game/roadside/PassingVehicle.h"
 
-namespace longhaul::engine {
-class GameObject;
-}
-
 namespace longhaul::roadside {
 
 // The far vehicle, on the other side of the road: it drifts right, faster when the car slows

@@ -6,7 +6,7 @@
 
 #include "game/core/Notation.h"
 #include "game/core/PlayerSettings.h"
-#include "game/persistence/ConfirmDialog.h"
+#include "game/ui/ConfirmDialog.h"
 #include "game/roadtrip/CarManager.h"
 #include "host/GameHost.h"
 #include "tests/support/SceneSession.h"
@@ -34,12 +34,12 @@ TEST(GameHost, EveryChangeOfThePlayersSettingsIsHeardOnceWhoeverMadeIt) {
   EXPECT_EQ(heard[0].notation, core::NotationStyle::Scientific);
   EXPECT_EQ(core::Notation::NotationMethod(1500, "F0"), "1.50e3") << "the rules read the host's settings";
 
-  services::ConfirmDialog::instance->AskPrestige("", "leap");
+  ui::ConfirmDialog::instance->AskPrestige("", "leap");
   s.Toggle("ConfirmDialog.dontAskAgainToggle", true);
   s.Click("ConfirmDialog.cancelButton");
   s.Frames(1);
   EXPECT_EQ(heard.size(), 1u) << "a cancelled question keeps asking";
-  services::ConfirmDialog::instance->AskPrestige("", "leap");
+  ui::ConfirmDialog::instance->AskPrestige("", "leap");
   s.Toggle("ConfirmDialog.dontAskAgainToggle", true);
   s.Click("ConfirmDialog.confirmButton");
   s.Frames(1);

@@ -5,7 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "game/persistence/ConfirmDialog.h"
+#include "game/ui/ConfirmDialog.h"
 #include "tests/support/SceneQueries.h"
 
 namespace longhaul::testing::clicker {
@@ -80,7 +80,7 @@ TEST(ClickerSession, APlayerTapsBuysLevelsUpAndPrestiges) {
   s.Frames(1);
   ASSERT_TRUE(Active(s, "ConfirmDialog.confirmButton"));
   EXPECT_EQ(s.Text("ConfirmDialog.messageText"),
-            std::string(services::ConfirmDialog::kPrestigeMessage) + "\nTap multiplier after the prestige: x2.000");
+            std::string(ui::ConfirmDialog::kPrestigeMessage) + "\nTap multiplier after the prestige: x2.000");
   s.Click("ConfirmDialog.confirmButton");
   s.Frames(2);
   EXPECT_EQ(GetDouble(s, "ModelPrestige._prestigeMult"), 2);

@@ -11,7 +11,7 @@
 
 #include "engine/Engine.h"
 #include "game/core/StorageService.h"
-#include "game/persistence/ConfirmDialog.h"
+#include "game/ui/ConfirmDialog.h"
 #include "game/persistence/SaveCodec.h"
 #include "tests/support/SceneQueries.h"
 
@@ -34,7 +34,7 @@ TEST(RestorePoints, APrestigeKeepsAPointAndRestoringItBringsTheRecordsBack) {
   s.Frames(1);
   const auto moneyBefore = LiveFile(0), prestigeBefore = LiveFile(1);
 
-  services::ConfirmDialog::instance->AskPrestige("");
+  ui::ConfirmDialog::instance->AskPrestige("");
   s.Click("ConfirmDialog.confirmButton");
   s.Frames(1);
   EXPECT_EQ(GetDouble(s, "ModelMoney._money"), 0);
