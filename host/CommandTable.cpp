@@ -24,6 +24,7 @@
 #include "game/core/TimestampText.h"
 #include "game/core/PlayerSettings.h"
 #include "game/persistence/SaveText.h"
+#include "host/SyncCommand.h"
 
 namespace longhaul::host {
 
@@ -423,6 +424,9 @@ const std::vector<CommandTable::Command>& CommandTable::HostCommands() {
       {"settings",
        R"({"cmd":"settings"[,"notation":"letters|scientific|engineering"][,"askBeforePrestige":true][,"askBeforeLeap":true]}  the player's settings)",
        false, &Settings},
+      {"sync",
+       R"({"cmd":"sync","op":"link","server":URL} (a code for the other device), "join" with "code", "now", "resolve" with "keep":"this|other", "status", "unlink"  sync between devices)",
+       true, &SyncCommand},
   };
   return commands;
 }

@@ -20,6 +20,7 @@
 #include "host/CommandTable.h"
 #include "scene/Content.h"
 #include "scene/SceneZero.h"
+#include "sync/client/SyncClient.h"
 
 namespace longhaul::host {
 
@@ -74,6 +75,50 @@ GameHost::GameHost(HostOptions options) : stateDir_(options.stateDir), commands_
   const scene::Content content = scene::Content::Load(contentPath);
   scene::RegisterScenes(*engine_, content);
   engine_->LoadSceneNow(0);
+  StartSync(options);
+}
+
+void GameHost::StartSync(HostOptions& options) {
+  syncWaits_ = options.syncWaits;
+  syncServer_ = options.syncServer;
+  syncStore_ = options.makeSyncStore ? options.makeSyncStore() : nullptr;
+  if (!syncStore_) syncStore_ = std::make_unique<sync::MemoryStateStore>();
+  syncTransport_ = options.makeSyncTransport ? options.makeSyncTransport() : nullptr;
+  sync::SyncClient::Game game;
+  game.exportText = [this] { return ExportSaveText(); };
+  game.adopt = [this](const std::string& text) {
+    // Checked before anything is let go of: a text the game refuses changes nothing.
+    services::SaveText::Decode(text);
+    if (beforeSyncReplaces_) beforeSyncReplaces_();
+    ImportSaveText(text, "sync");
+  };
+  game.keepAside = [this](const std::string& text) {
+    if (stateDir_.empty()) throw HostError("this game keeps no restore points: it has no state folder");
+    const std::string name = services::RestorePoints(stateDir_).Write(engine_->clock().UtcNow(), "sync",
+                                                                      services::SaveText::Decode(text).records);
+    engine_->log().Write("Restore point " + name + " kept");
+  };
+  game.now = [this] {
+    return std::chrono::duration_cast<std::chrono::seconds>(engine_->clock().UtcNow().time_since_epoch()).count();
+  };
+  game.log = [this](const std::string& line) { engine_->log().Write(line); };
+  game.notice = [this](const std::string& text) {
+    if (onSyncNotice_) onSyncNotice_(text);
+  };
+  sync_ = std::make_unique<sync::SyncClient>(syncTransport_.get(), *syncStore_, std::move(game), options.syncDevice);
+  sync_->Start();
+}
+
+bool GameHost::WaitForSync(const std::function<bool()>& done, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (!syncTransport_) return false;
+    const auto left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    syncTransport_->Wait(std::min(left, 0.25));
+    syncTransport_->Poll();
+  }
+  return true;
 }
 
 GameHost::~GameHost() {
@@ -100,6 +145,8 @@ void GameHost::Frame(float dt) {
   // A reload at the end of the frame may have failed and left no scene behind.
   RequireScene();
   Autosave(dt);
+  if (dt > 0) sync_->MarkChanged();
+  sync_->Update(static_cast<double>(dt));
 }
 
 void GameHost::Autosave(float dt) {
@@ -215,6 +262,12 @@ void GameHost::Pause(bool paused) {
   RequireScene();
   paused_ = paused;
   engine_->SendApplicationPause(paused);
+  // Leaving: push what the pause saved. Back: the other device may have moved on meanwhile.
+  if (paused) {
+    sync_->WentToBackground();
+  } else {
+    sync_->Start();
+  }
 }
 
 void GameHost::Focus(bool focused) {
@@ -224,6 +277,11 @@ void GameHost::Focus(bool focused) {
 
 void GameHost::Quit() {
   if (finished_) return;
+  // The last push, best effort within a second, while the game can still be exported.
+  if (sync_ && engine_->scene()) {
+    sync_->Closing();
+    WaitForSync([this] { return !sync_->busy(); }, 1.0);
+  }
   finished_ = true;
   held_.clear();
   engine_->SendApplicationQuit();
@@ -249,9 +307,9 @@ std::string GameHost::ExportSaveText() {
   return services::SaveText::Encode(services::SaveText::FilesOf(services::RestorePoints::LiveRecords()));
 }
 
-void GameHost::ImportSaveText(std::string_view text) {
+void GameHost::ImportSaveText(std::string_view text, std::string_view reason) {
   RequireScene();
-  ReplaceRecords(services::SaveText::Decode(text).records, "import");
+  ReplaceRecords(services::SaveText::Decode(text).records, reason);
 }
 
 std::vector<services::RestorePoints::Point> GameHost::RestorePoints() const {
@@ -275,6 +333,7 @@ void GameHost::ReplaceRecords(const std::vector<std::shared_ptr<model::Record>>&
   for (std::size_t i = 0; i < slots.size(); ++i) slots[i].set(records[i]);
   held_.clear();
   engine_->LoadSceneNow(0);
+  if (sync_) sync_->MarkChanged();
 }
 
 std::vector<std::string> GameHost::TakeLog() { return engine_->log().TakeNew(); }

@@ -29,6 +29,12 @@ namespace longhaul::model {
 class Record;
 }  // namespace longhaul::model
 
+namespace longhaul::sync {
+class SyncClient;
+class SyncStateStore;
+class Transport;
+}  // namespace longhaul::sync
+
 namespace longhaul::host {
 
 class CommandTable;
@@ -52,6 +58,14 @@ struct HostOptions {
   // own (autosaveSeconds, which turns it on).
   bool autosave = false;
   std::optional<int> autosaveSeconds;
+  // Sync between devices: the platform's transport and the place for the device's token. Without
+  // a transport the sync command is refused; without a store the link lasts as long as the host.
+  std::function<std::unique_ptr<sync::Transport>()> makeSyncTransport;
+  std::function<std::unique_ptr<sync::SyncStateStore>()> makeSyncStore;
+  std::string syncDevice = "Desktop";  // what the other devices call this one
+  std::string syncServer;              // the address a link uses when the command names none
+  // The console's sync command waits for the server's answer; a window's script never does.
+  bool syncWaits = false;
 };
 
 // Starts, drives and stops the game the same way for every front: the console, the window, the
@@ -133,7 +147,7 @@ class GameHost {
   // Checks the text completely (services::SaveTextError says why it is refused, and nothing
   // changes then), keeps a restore point, replaces the five records and loads scene 0 again as
   // a reset does, so the old scene saves them and the new one starts from them.
-  void ImportSaveText(std::string_view text);
+  void ImportSaveText(std::string_view text, std::string_view reason = "import");
   // Restore points, newest first, and bringing one back the same way as an import. Both throw
   // HostError when the host has no state folder.
   std::vector<services::RestorePoints::Point> RestorePoints() const;
@@ -142,11 +156,25 @@ class GameHost {
   // The log lines written since the last call.
   std::vector<std::string> TakeLog();
 
+  // Sync between devices: the client the host drives each frame, at the start, the background
+  // and the close.
+  sync::SyncClient& sync() { return *sync_; }
+  bool syncWaits() const { return syncWaits_; }
+  const std::string& syncServer() const { return syncServer_; }
+  // Runs the answers that arrive until `done` holds or `seconds` of wall time passed; only the
+  // console and the close wait so. False when the time ran out.
+  bool WaitForSync(const std::function<bool()>& done, double seconds);
+  // Told before sync replaces the scene (a window lets go of what points into it), and of the
+  // notices sync has for the player ("Continued the game from Phone").
+  void OnBeforeSyncReplaces(std::function<void()> listener) { beforeSyncReplaces_ = std::move(listener); }
+  void OnSyncNotice(std::function<void(const std::string&)> listener) { onSyncNotice_ = std::move(listener); }
+
  private:
   engine::Scene& RequireScene() const;
   void ReplaceRecords(const std::vector<std::shared_ptr<model::Record>>& records, std::string_view reason);
   void Queue(const std::string& address, std::function<void(engine::GameObject&)> act);
   void Autosave(float dt);
+  void StartSync(HostOptions& options);
   template <class Control, class Act>
   void QueueFor(Control& control, Act act);
 
@@ -164,6 +192,14 @@ class GameHost {
   std::map<int, std::string> held_;
   int nextPointer_ = 1;
   bool finished_ = false;
+  // After the engine: the client's continuations reach into the scene through the host.
+  std::unique_ptr<sync::SyncStateStore> syncStore_;
+  std::unique_ptr<sync::Transport> syncTransport_;
+  std::unique_ptr<sync::SyncClient> sync_;
+  bool syncWaits_ = false;
+  std::string syncServer_;
+  std::function<void()> beforeSyncReplaces_;
+  std::function<void(const std::string&)> onSyncNotice_;
 };
 
 }  // namespace longhaul::host
