@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "sync/protocol/Messages.h"
+
 namespace longhaul::sync {
 
 namespace {
@@ -16,29 +18,15 @@ bool Printable(const std::string& s) {
   });
 }
 
-std::string IdText(const nlohmann::json& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_number_integer()) return std::to_string(v.get<std::int64_t>());
-  return {};
-}
-
-std::optional<nlohmann::json> ParseObject(const std::string& body) {
-  auto j = nlohmann::json::parse(body, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
-  return j;
-}
-
-std::optional<std::int64_t> Revision(const nlohmann::json& j) {
-  auto it = j.find("revision");
-  if (it == j.end() || !it->is_number_integer()) return std::nullopt;
-  const auto r = it->get<std::int64_t>();
-  if (r < 0) return std::nullopt;
-  return r;
-}
-
-std::string TextOf(const nlohmann::json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+// A body of the message it should be, or nothing: an answer that does not read is no answer.
+template <class Message>
+std::optional<Message> Read(const HttpResponse& r, int status) {
+  if (r.status != status) return std::nullopt;
+  try {
+    return Message::Parse(r.body);
+  } catch (const ProtocolError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -81,10 +69,11 @@ std::string SyncClient::CheckedCode(const std::string& code) {
 }
 
 std::string SyncClient::CheckedDevice(const std::string& device) {
-  if (device.empty() || device.size() > 32) throw std::invalid_argument("a device's name is 1 to 32 characters");
-  for (char c : device)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-      throw std::invalid_argument("a device's name holds a control character");
+  try {
+    CheckDevice(device);
+  } catch (const ProtocolError& e) {
+    throw std::invalid_argument(std::string("the device's name: ") + e.what());
+  }
   return device;
 }
 
@@ -157,12 +146,12 @@ void SyncClient::Finish(Outcome outcome) {
   RunNext();
 }
 
-void SyncClient::Send(const std::string& method, const std::string& route, const Json* body,
+void SyncClient::Send(const std::string& method, const std::string& route, std::string body,
                       std::function<void(const HttpResponse&)> then) {
   HttpRequest request;
   request.method = method;
   request.url = state_.server + route;
-  if (body) request.body = body->dump();
+  request.body = std::move(body);
   request.bearer = state_.token;
   transport_->Send(std::move(request), [this, then = std::move(then)](HttpResponse response) {
     try {
@@ -192,8 +181,11 @@ SyncClient::Outcome SyncClient::Failure(const HttpResponse& response, const std:
     Persist();
     phase_ = Phase::Unlinked;
   } else {
-    auto body = ParseObject(response.body);
-    const std::string reason = body ? TextOf(*body, "error") : std::string();
+    std::string reason;
+    try {
+      reason = ErrorBody::Parse(response.body).error;
+    } catch (const ProtocolError&) {
+    }
     o.error = "the server refused " + what + " (status " + std::to_string(response.status) + ")" +
               (reason.empty() ? "" : ": " + reason);
     refusal_ = o.error;
@@ -211,14 +203,14 @@ SyncClient::Outcome SyncClient::Unreadable(const HttpResponse& response, int exp
 // ---- operations ----------------------------------------------------------------------------
 
 void SyncClient::AskForCode(std::int64_t revision) {
-  Send("POST", "/v1/pairing", nullptr, [this, revision](const HttpResponse& r) {
-    auto body = ParseObject(r.body);
-    if (r.status != 201 || !body || TextOf(*body, "code").empty()) {
+  Send("POST", "/v1/pairing", "", [this, revision](const HttpResponse& r) {
+    const auto body = Read<PairingCode>(r, 201);
+    if (!body || body->code.empty()) {
       Finish(Unreadable(r, 201, "the pairing"));
       return;
     }
-    code_ = TextOf(*body, "code");
-    const int expires = body->value("expires_in", 600);
+    code_ = body->code;
+    const int expires = body->expiresIn;
     codeExpires_ = (game_.now ? game_.now() : 0) + expires;
     Log("Sync: a pairing code was made; it runs out in " + std::to_string(expires / 60) + " minutes");
     Outcome o;
@@ -242,16 +234,15 @@ void SyncClient::Link(const std::string& server, const std::string& device, Done
           return;
         }
         state_.server = checked;
-        const Json body{{"device", name}};
-        Send("POST", "/v1/accounts", &body, [this, name](const HttpResponse& r) {
-          auto answer = ParseObject(r.body);
-          if (r.status != 201 || !answer || TextOf(*answer, "token").empty()) {
+        Send("POST", "/v1/accounts", NewAccount{name}.ToJson(), [this, name](const HttpResponse& r) {
+          const auto answer = Read<AccountGranted>(r, 201);
+          if (!answer || answer->token.empty()) {
             state_.server.clear();
             Finish(Unreadable(r, 201, "the new account"));
             return;
           }
-          state_.token = TextOf(*answer, "token");
-          state_.account = IdText(answer->value("account", Json()));
+          state_.token = answer->token;
+          state_.account = std::to_string(answer->account);
           state_.device = name;
           state_.base = 0;
           state_.changed = true;
@@ -278,34 +269,33 @@ void SyncClient::Join(const std::string& server, const std::string& code, const 
       [this, checked, normal, name] {
         if (state_.linked()) throw std::runtime_error("this device is linked already; unlink it first");
         state_.server = checked;
-        const Json body{{"code", normal}, {"device", name}};
-        Send("POST", "/v1/pairing/claim", &body, [this, name](const HttpResponse& r) {
-          auto answer = ParseObject(r.body);
+        Send("POST", "/v1/pairing/claim", PairingClaim{normal, name}.ToJson(), [this, name](const HttpResponse& r) {
+          const auto answer = Read<AccountGranted>(r, 201);
           if (r.status == 404) {
             state_.server.clear();
             Finish(Error("the server knows no such code, or it was used already"));
             return;
           }
-          if (r.status != 201 || !answer || TextOf(*answer, "token").empty()) {
+          if (!answer || answer->token.empty()) {
             state_.server.clear();
             Finish(Unreadable(r, 201, "the code"));
             return;
           }
-          state_.token = TextOf(*answer, "token");
-          state_.account = IdText(answer->value("account", Json()));
+          state_.token = answer->token;
+          state_.account = std::to_string(answer->account);
           state_.device = name;
           state_.base = 0;
           state_.changed = true;
           Persist();
           Log("Sync: this device (" + name + ") joined an account");
           // Joining means continuing the account's game: pull it, keeping this one aside.
-          Send("GET", "/v1/save", nullptr, [this](const HttpResponse& g) {
+          Send("GET", "/v1/save", "", [this](const HttpResponse& g) {
             if (g.status == 404) {
               Upload(0, nullptr);
               return;
             }
-            auto head = ParseObject(g.body);
-            if (g.status != 200 || !head || !Revision(*head)) {
+            const auto head = Read<SaveBody>(g, 200);
+            if (!head) {
               Finish(Unreadable(g, 200, "the game"));
               return;
             }
@@ -353,11 +343,10 @@ void SyncClient::Upload(std::int64_t base, std::function<void(const Outcome&)> n
   }
   const bool changedAtSend = state_.changed;
   const std::uint64_t changesAtSend = changes_;
-  const Json body{{"base", base}, {"text", std::move(text)}, {"device", state_.device}};
-  Send("PUT", "/v1/save", &body, [this, conclude, changedAtSend, changesAtSend](const HttpResponse& r) {
-    auto answer = ParseObject(r.body);
-    if (r.status == 200 && answer && Revision(*answer)) {
-      state_.base = *Revision(*answer);
+  Send("PUT", "/v1/save", SavePut{base, std::move(text), state_.device}.ToJson(),
+       [this, conclude, changedAtSend, changesAtSend](const HttpResponse& r) {
+    if (const auto answer = Read<SaveAccepted>(r, 200)) {
+      state_.base = answer->revision;
       // What was played while the request was under way is not in the revision.
       state_.changed = changes_ != changesAtSend;
       state_.lastSynced = game_.now ? game_.now() : 0;
@@ -370,8 +359,8 @@ void SyncClient::Upload(std::int64_t base, std::function<void(const Outcome&)> n
       conclude(o);
       return;
     }
-    if (r.status == 409 && answer && Revision(*answer)) {
-      TakeHead(*answer, changedAtSend);
+    if (const auto head = Read<SaveBody>(r, 409)) {
+      TakeHead(*head, changedAtSend);
       return;
     }
     conclude(r.status == 409 ? Unreadable(r, 409, "the upload") : Unreadable(r, 200, "the upload"));
@@ -379,14 +368,14 @@ void SyncClient::Upload(std::int64_t base, std::function<void(const Outcome&)> n
 }
 
 void SyncClient::Pull() {
-  Send("GET", "/v1/save", nullptr, [this](const HttpResponse& r) {
+  Send("GET", "/v1/save", "", [this](const HttpResponse& r) {
     if (r.status == 404) {
       // The account has no game yet (its first upload never arrived): this one is it.
       Upload(0, nullptr);
       return;
     }
-    auto head = ParseObject(r.body);
-    if (r.status != 200 || !head || !Revision(*head)) {
+    const auto head = Read<SaveBody>(r, 200);
+    if (!head) {
       Finish(Unreadable(r, 200, "the game"));
       return;
     }
@@ -394,8 +383,8 @@ void SyncClient::Pull() {
   });
 }
 
-void SyncClient::TakeHead(const Json& head, bool changedAtSend) {
-  const std::int64_t revision = *Revision(head);
+void SyncClient::TakeHead(const SaveBody& head, bool changedAtSend) {
+  const std::int64_t revision = head.revision;
   if (revision == state_.base) {
     state_.lastSynced = game_.now ? game_.now() : 0;
     Persist();
@@ -413,10 +402,10 @@ void SyncClient::TakeHead(const Json& head, bool changedAtSend) {
   // Both games moved on since the base: nothing is replaced until the player chooses.
   Conflict c;
   c.revision = revision;
-  c.text = TextOf(head, "text");
-  c.device = TextOf(head, "device");
-  c.savedAt = TextOf(head, "saved_at");
-  if (auto it = head.find("summary"); it != head.end() && it->is_object()) c.summary = *it;
+  c.text = head.text;
+  c.device = head.device;
+  c.savedAt = head.savedAt;
+  c.summary = head.summary;
   if (c.text.empty()) {
     Finish(Failure({0, {}, "its answer held no game"}, "the upload"));
     return;
@@ -433,10 +422,10 @@ void SyncClient::TakeHead(const Json& head, bool changedAtSend) {
   Finish(o);
 }
 
-void SyncClient::AdoptHead(const Json& head, bool quiet) {
-  const std::int64_t revision = *Revision(head);
-  const std::string text = TextOf(head, "text");
-  std::string device = TextOf(head, "device");
+void SyncClient::AdoptHead(const SaveBody& head, bool quiet) {
+  const std::int64_t revision = head.revision;
+  const std::string& text = head.text;
+  std::string device = head.device;
   if (device.empty()) device = "another device";
   try {
     game_.adopt(text);
@@ -479,7 +468,10 @@ void SyncClient::Resolve(bool keepThis, Done done) {
           Upload(state_.base, nullptr);
           return;
         }
-        const Json head{{"revision", c.revision}, {"text", c.text}, {"device", c.device}};
+        SaveBody head;
+        head.revision = c.revision;
+        head.text = c.text;
+        head.device = c.device;
         AdoptHead(head, true);
       },
       std::move(done));
@@ -561,7 +553,7 @@ nlohmann::ordered_json SyncClient::StatusJson() const {
     j["conflict"] = {{"revision", conflict_->revision},
                      {"device", conflict_->device},
                      {"saved_at", conflict_->savedAt},
-                     {"summary", conflict_->summary}};
+                     {"summary", conflict_->summary.ToJson()}};
   }
   return j;
 }

@@ -10,8 +10,11 @@
 
 #include "sync/client/SyncState.h"
 #include "sync/client/Transport.h"
+#include "sync/protocol/SaveSummary.h"
 
 namespace longhaul::sync {
+
+struct SaveBody;
 
 // One game on every device, decided here and nowhere else: which revision this device's game
 // continues, when to push and pull, and what to do when the server holds a newer game. A save
@@ -44,7 +47,7 @@ class SyncClient {
     std::string text;           // its save text
     std::string device;         // the device that saved it
     std::string savedAt;        // as the server gives it
-    nlohmann::json summary;     // as the server works it out
+    SaveSummary summary;        // as the server works it out
     std::string mine;           // this device's game when the conflict came up
   };
 
@@ -114,14 +117,14 @@ class SyncClient {
   // Ends the running operation: its `done` hears the outcome, and the next one starts.
   void Finish(Outcome outcome);
   static Outcome Error(std::string why);
-  void Send(const std::string& method, const std::string& route, const Json* body,
+  void Send(const std::string& method, const std::string& route, std::string body,
             std::function<void(const HttpResponse&)> then);
   // `next` hears the outcome instead of Finish, for an upload that is one step of several.
   void Upload(std::int64_t base, std::function<void(const Outcome&)> next);
   void Pull();
   void AskForCode(std::int64_t revision);
-  void TakeHead(const Json& head, bool changedAtSend);
-  void AdoptHead(const Json& head, bool quiet);
+  void TakeHead(const SaveBody& head, bool changedAtSend);
+  void AdoptHead(const SaveBody& head, bool quiet);
   // A failed answer: offline, refused, or a token the server no longer knows.
   Outcome Failure(const HttpResponse& response, const std::string& what);
   // An answer of the expected status whose body does not read counts as no answer.
