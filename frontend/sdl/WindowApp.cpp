@@ -19,6 +19,8 @@
 #include "frontend/shell/PngImage.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/shell/Settings.h"
+#include "sync/desktop/CurlTransport.h"
+#include "sync/desktop/StateFile.h"
 #include "host/GameHost.h"
 
 namespace longhaul::frontend::sdl {
@@ -147,6 +149,14 @@ bool WindowApp::Start() {
         houseAds_ = service.get();
         return service;
       };
+    host.syncServer = options_.syncServer;
+    host.syncDevice = options_.syncDevice;
+    // The network on a thread of its own; the device's token in a file of its own.
+    host.makeSyncTransport = [] { return std::unique_ptr<sync::Transport>(std::make_unique<sync::CurlTransport>()); };
+    if (!stateDir_.empty()) {
+      const std::string folder = stateDir_;
+      host.makeSyncStore = [folder] { return std::unique_ptr<sync::SyncStateStore>(std::make_unique<sync::StateFile>(folder)); };
+    }
     ownHost_ = std::make_unique<host::GameHost>(std::move(host));
     host_ = ownHost_.get();
   } catch (const std::exception& e) {
@@ -181,6 +191,7 @@ bool WindowApp::Start() {
   shellOptions.dataDir = dataDir_;
   shellOptions.stateDir = stateDir_;
   shellOptions.tab = options_.tab;
+  shellOptions.syncServer = options_.syncServer;
   shell_ = std::make_unique<Shell>(*host_, static_cast<Platform&>(*this), std::move(shellOptions), houseAds_);
   if (options_.script) {
     std::string error;

@@ -43,6 +43,9 @@ struct LaunchOptions {
   // With frames: per tab, after a warm-up, the CPU time of the frames' update and draw beside
   // an empty frame (clear and present) and the textures made per frame, printed on stdout.
   bool stats = false;
+  // Sync between devices: the server a new link or a code goes to, and this device's name.
+  std::string syncServer = "http://127.0.0.1:8787";
+  std::string syncDevice = "Desktop";
 };
 
 // The game in an SDL window: the shell's platform on the desktop. It turns the window's events

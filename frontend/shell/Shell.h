@@ -28,6 +28,7 @@ namespace longhaul::frontend {
 
 class HouseAdService;
 class Platform;
+class SyncPanel;
 
 // The keys the game answers to, whatever the platform calls them.
 enum class ShellKey { Right, Up, Left, Down, Digit1, Digit2, Digit3, G, Escape, M, Q, S, F3, F11, F12 };
@@ -50,6 +51,8 @@ class Shell {
     // Where a file is dropped, and where the reason for a scene that did not load is written.
     std::string dropTarget = "the window";
     std::string logHint = "The log in the save folder says why.";
+    // The sync server a new link or a code goes to.
+    std::string syncServer = "http://127.0.0.1:8787";
   };
 
   // The host must outlive the shell. The house advert, when the host shows one, is steered from
@@ -124,6 +127,7 @@ class Shell {
   const SceneView& view() const { return view_; }
   const SaveCardsModel& cards() const { return cards_; }
   const ChromeModel& chrome() const { return model_; }
+  const SyncPanel& syncPanel() const { return *sync_; }
   // The tooltip drawn in the last frame, a line each; empty when none showed.
   const std::vector<std::string>& tooltipShown() const { return tooltipShown_; }
 
@@ -158,6 +162,7 @@ class Shell {
   Options options_;
   HouseAdService* houseAds_;
   std::unique_ptr<InputRouter> router_;
+  std::unique_ptr<SyncPanel> sync_;
   ImageBank images_;
   Effects effects_;
   SceneView view_;

@@ -102,6 +102,8 @@ class SyncClient {
   // For the console: everything but the token.
   nlohmann::ordered_json StatusJson() const;
   Transport* transport() { return transport_; }
+  // Unix seconds on the game's clock, as the code's time left is counted.
+  std::int64_t now() const { return game_.now ? game_.now() : 0; }
 
   // A server address is an http(s) URL without spaces or control characters; returns it
   // without a trailing slash, or throws std::invalid_argument saying what is wrong.
