@@ -524,6 +524,8 @@ std::string SyncClient::StatusText() const {
     case Phase::Conflict: return "Conflict: choose a game";
     case Phase::Refused: return "Not synced: " + refusal_;
     case Phase::Working:
+      // A try of the back-off is no news until it succeeds.
+      if (failures_ > 0) return "Offline: will sync when the server answers";
       if (state_.lastSynced == 0) return "Syncing";
       break;
     case Phase::Synced: break;
