@@ -25,6 +25,7 @@
 #include "game/core/PlayerSettings.h"
 #include "game/persistence/SaveText.h"
 #include "host/SyncCommand.h"
+#include "sync/client/SyncClient.h"
 
 namespace longhaul::host {
 
@@ -124,7 +125,7 @@ json Get(GameHost&, const json& command) {
   return OkValue(model::FieldToJson(fp.field->get(*fp.record)));
 }
 
-json Set(GameHost&, const json& command) {
+json Set(GameHost& host, const json& command) {
   const FieldPath fp = ParseFieldPath(RequireString(command, "path"));
   if (!fp.field) throw CommandError("set needs a field path such as ModelMoney._money");
   auto it = command.find("value");
@@ -134,6 +135,7 @@ json Set(GameHost&, const json& command) {
   } catch (const std::invalid_argument& e) {
     throw CommandError(e.what());
   }
+  host.sync().MarkChanged();
   return Ok();
 }
 

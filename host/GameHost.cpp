@@ -145,7 +145,7 @@ void GameHost::Frame(float dt) {
   // A reload at the end of the frame may have failed and left no scene behind.
   RequireScene();
   Autosave(dt);
-  if (dt > 0) sync_->MarkChanged();
+  sync_->Played(static_cast<double>(dt));
   sync_->Update(static_cast<double>(dt));
 }
 
@@ -170,6 +170,8 @@ engine::GameObject& GameHost::Resolve(std::string_view address) const {
 }
 
 void GameHost::Queue(const std::string& address, std::function<void(engine::GameObject&)> act) {
+  // A player's input changes the game as far as sync is concerned, whatever it does.
+  if (sync_) sync_->MarkChanged();
   if (engine_->QueuedInputs() >= kMaxQueuedInputs)
     throw HostError("too many inputs wait for the next frame (" + std::to_string(kMaxQueuedInputs) +
                     "); run a frame first");
@@ -202,6 +204,7 @@ void GameHost::Slider(const std::string& address, float value) {
 template <class Control, class Act>
 void GameHost::QueueFor(Control& control, Act act) {
   RequireScene();
+  if (sync_) sync_->MarkChanged();
   if (engine_->QueuedInputs() >= kMaxQueuedInputs)
     throw HostError("too many inputs wait for the next frame (" + std::to_string(kMaxQueuedInputs) +
                     "); run a frame first");

@@ -93,6 +93,12 @@ void SyncClient::Persist() {
   }
 }
 
+void SyncClient::Played(double dt) {
+  if (playedSinceBase_ >= kIdleGraceSeconds) return;
+  playedSinceBase_ += dt;
+  if (playedSinceBase_ >= kIdleGraceSeconds) MarkChanged();
+}
+
 void SyncClient::MarkChanged() {
   ++changes_;
   if (state_.changed || !state_.linked()) return;
@@ -135,7 +141,7 @@ SyncClient::Outcome SyncClient::Error(std::string why) {
 
 void SyncClient::Finish(Outcome outcome) {
   running_ = false;
-  if (phase_ == Phase::Working) phase_ = state_.linked() ? Phase::Synced : Phase::Unlinked;
+  if (phase_ == Phase::Working || phase_ == Phase::Unlinked) phase_ = state_.linked() ? Phase::Synced : Phase::Unlinked;
   if (outcome.ok && phase_ != Phase::Conflict) {
     failures_ = 0;
     retryIn_ = 0;
@@ -349,6 +355,7 @@ void SyncClient::Upload(std::int64_t base, std::function<void(const Outcome&)> n
       state_.base = answer->revision;
       // What was played while the request was under way is not in the revision.
       state_.changed = changes_ != changesAtSend;
+      playedSinceBase_ = 0;
       state_.lastSynced = game_.now ? game_.now() : 0;
       Persist();
       Log("Sync: uploaded revision " + std::to_string(state_.base));
@@ -368,7 +375,8 @@ void SyncClient::Upload(std::int64_t base, std::function<void(const Outcome&)> n
 }
 
 void SyncClient::Pull() {
-  Send("GET", "/v1/save", "", [this](const HttpResponse& r) {
+  const std::uint64_t changesAtSend = changes_;
+  Send("GET", "/v1/save", "", [this, changesAtSend](const HttpResponse& r) {
     if (r.status == 404) {
       // The account has no game yet (its first upload never arrived): this one is it.
       Upload(0, nullptr);
@@ -379,7 +387,8 @@ void SyncClient::Pull() {
       Finish(Unreadable(r, 200, "the game"));
       return;
     }
-    TakeHead(*head, false);
+    // The player may have done something while the answer was on its way.
+    TakeHead(*head, changes_ != changesAtSend);
   });
 }
 
@@ -436,6 +445,7 @@ void SyncClient::AdoptHead(const SaveBody& head, bool quiet) {
   }
   state_.base = revision;
   state_.changed = false;
+  playedSinceBase_ = 0;
   state_.lastSynced = game_.now ? game_.now() : 0;
   Persist();
   Log("Sync: continued the game from " + device + " at revision " + std::to_string(revision));

@@ -87,8 +87,13 @@ class SyncClient {
   void Closing();
   // Each frame: the answers that arrived, the period, the back-off. `dt` is the frame time.
   void Update(double dt);
-  // The game moved on (a frame ran, its records were replaced).
+  // The player changed the game (an input, a record written, the game replaced).
   void MarkChanged();
+  // Frames ran. A game left running changes too, but the first seconds after a sync do not
+  // count: a device that starts and finds a newer game elsewhere continues it, though its own
+  // frames ran while the answer was on its way.
+  void Played(double dt);
+  static constexpr double kIdleGraceSeconds = 10;
 
   Phase phase() const { return phase_; }
   bool busy() const { return running_ || !waiting_.empty(); }
@@ -145,6 +150,7 @@ class SyncClient {
   std::string code_;
   std::int64_t codeExpires_ = 0;
   std::uint64_t changes_ = 0;  // counts MarkChanged, to tell a change during a request
+  double playedSinceBase_ = 0;
   bool running_ = false;
   Done current_;
   std::deque<std::pair<std::function<void()>, Done>> waiting_;

@@ -23,6 +23,9 @@ class FakeServer {
   std::string text, device;
   int puts = 0;
 
+  // A token another server granted, as one database behind two processes would know it.
+  void Trust(const std::string& token) { tokens_[token] = true; }
+
   HttpResponse Answer(const HttpRequest& r) {
     using nlohmann::json;
     if (mode == Mode::Down) return {0, {}, "Could not connect to server"};

@@ -232,6 +232,43 @@ TEST_F(SyncClientTest, PlayDuringAnUploadIsNotCountedAsUploaded) {
   EXPECT_EQ(phone.Now().result, "conflict");
 }
 
+TEST_F(SyncClientTest, FramesWhileTheStartsAnswerComesStillFastForwardButThePlayersInputDoesNot) {
+  Pair();
+  phone.Play("LH1:phone 2");
+  ASSERT_EQ(phone.Now().result, "uploaded");
+  struct Case {
+    const char* name;
+    double framesDuringRequest;
+    bool input;
+    const char* result;
+  };
+  for (const Case c : {Case{"a start's first frames", 0.5, false, "downloaded"},
+                       Case{"a tap while the answer came", 0.5, true, "conflict"},
+                       Case{"long enough to be play", SyncClient::kIdleGraceSeconds + 1, false, "conflict"}}) {
+    SCOPED_TRACE(c.name);
+    FakeServer fresh;
+    fresh.head = 2;
+    fresh.text = "LH1:phone 2";
+    fresh.device = "Phone";
+    fresh.Trust(desk.client.state().token);
+    MemoryStateStore store;
+    SyncState s = desk.client.state();
+    s.base = 1;
+    s.changed = false;
+    store.Save(s.ToJson());
+    Device d{fresh, "Desk", &store};
+    d.transport.hold = true;
+    std::optional<Outcome> out;
+    d.client.SyncNow([&](const Outcome& o) { out = o; });
+    for (double t = 0; t < c.framesDuringRequest; t += 0.25) d.client.Played(0.25);
+    if (c.input) d.client.MarkChanged();
+    d.transport.hold = false;
+    d.transport.Poll();
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->result, c.result);
+  }
+}
+
 TEST_F(SyncClientTest, ARefusedTokenUnlinksAndTheGameStays) {
   Pair();
   FakeServer other;  // the same address after the account was deleted: the token means nothing
