@@ -73,7 +73,7 @@ GameHost::GameHost(HostOptions options) : stateDir_(options.stateDir), commands_
   }
   const std::string contentPath = options.contentPath.empty() ? scene::DefaultContentPath() : options.contentPath;
   const scene::Content content = scene::Content::Load(contentPath);
-  scene::RegisterScenes(*engine_, content);
+  scene::RegisterScenes(*engine_, content, {options.developerTools});
   engine_->LoadSceneNow(0);
   StartSync(options);
 }

@@ -66,6 +66,8 @@ struct HostOptions {
   std::string syncServer;              // the address a link uses when the command names none
   // The console's sync command waits for the server's answer; a window's script never does.
   bool syncWaits = false;
+  // The F3 panel's cheats (--debug), for developers and their tests; off in a player's game.
+  bool developerTools = false;
 };
 
 // Starts, drives and stops the game the same way for every front: the console, the window, the

@@ -143,6 +143,7 @@ bool WindowApp::Start() {
     host.contentPath = options_.contentPath;
     host.fakeClock = headless;
     host.autosave = !headless;
+    host.developerTools = options_.developerTools;
     if (!headless)
       host.makeAdService = [this](engine::Engine& engine) {
         auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));

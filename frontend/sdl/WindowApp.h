@@ -46,6 +46,7 @@ struct LaunchOptions {
   // Sync between devices: the server a new link or a code goes to, and this device's name.
   std::string syncServer = "http://127.0.0.1:8787";
   std::string syncDevice = "Desktop";
+  bool developerTools = false;  // --debug: the F3 panel's cheats
 };
 
 // The game in an SDL window: the shell's platform on the desktop. It turns the window's events

@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   app.add_option("--sync-server", options.syncServer, "the sync server a link or a code goes to (default: http://127.0.0.1:8787)");
   app.add_option("--sync-device", options.syncDevice, "what the other devices call this one (default: Desktop)");
+  app.add_flag("--debug", options.developerTools,
+               "for developers: the F3 panel's buttons that add fuel, speed, money and research points");
   CLI11_PARSE(app, argc, argv);
 
   if (windowed) {

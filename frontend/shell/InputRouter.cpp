@@ -109,6 +109,7 @@ void InputRouter::PointerUp(long long pointer, Point at, const SceneView&) {
       if (toggle->interactable) effects_.Punch(&control, 0.06f);
       host_.Toggle(held.controlPath, !toggle->isOn());
     } else if (auto* button = control.GetComponent<engine::Button>()) {
+      if (waiting && waiting(control)) return;
       if (button->interactable) effects_.Punch(&control, 0.08f, at);
       host_.Click(held.controlPath);
     }

@@ -51,6 +51,10 @@ class InputRouter {
 
   const Interaction& interaction() const { return interaction_; }
 
+  // Whether the window shows this button as waiting (an advert placement that fills again in a
+  // few minutes): drawn greyed, it takes no tap either.
+  std::function<bool(const engine::GameObject&)> waiting;
+
  private:
   struct Held {
     int hostPointer = -1;                  // -1: the pointer went down on a control of the window

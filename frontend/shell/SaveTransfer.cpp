@@ -128,17 +128,23 @@ SaveTransfer::HandedFile SaveTransfer::ReadHandedFile(const std::string& path) {
   return out;
 }
 
-SaveTransfer::Preview SaveTransfer::Inspect(std::string_view text) {
+std::string SaveTransfer::RankName(int level, const std::vector<std::string>& rankNames) {
+  const long long row = std::max(level, 0);
+  if (rankNames.empty()) return "Level " + std::to_string(row + 1);  // players count from one
+  return rankNames[static_cast<std::size_t>(std::min<long long>(row, static_cast<long long>(rankNames.size()) - 1))];
+}
+
+SaveTransfer::Preview SaveTransfer::Inspect(std::string_view text, const std::vector<std::string>& rankNames) {
   const services::SaveText::Decoded decoded = services::SaveText::Decode(text);
   Preview preview;
   if (auto money = Find<model::ModelMoney>(decoded.records)) {
     preview.money = Money(money->Money());
     preview.roadDistance = RoadDistance(money->Distance());
+    preview.tapLevel = std::to_string(money->ButtonLevel());
   }
   if (auto stuff = Find<model::ModelStuff>(decoded.records)) preview.shipDistance = ShipDistance(stuff->Distance());
-  // The level table counts from its first row; players count from one.
   if (auto prestige = Find<model::ModelPrestige>(decoded.records))
-    preview.clickerLevel = std::to_string(static_cast<long long>(prestige->Level()) + 1);
+    preview.clickerRank = RankName(prestige->Level(), rankNames);
   const auto& slots = services::StorageService::Slots();
   for (std::size_t i = 0; i < slots.size() && i < decoded.records.size(); ++i) {
     const char* part = PartOfTheGame(slots[i].recordName);

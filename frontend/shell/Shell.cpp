@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "frontend/shell/AdCaptions.h"
 #include "frontend/shell/AmountTooltip.h"
 #include "frontend/shell/FuelWarning.h"
 #include "frontend/shell/HouseAdService.h"
@@ -21,8 +22,10 @@
 #include "frontend/view/Palette.h"
 #include "engine/VisualKeys.h"
 #include "frontend/view/WidgetArt.h"
+#include "game/clicker/LevelInfo.h"
 #include "game/core/Notation.h"
 #include "game/core/PlayerSettings.h"
+#include "game/core/SettingRows.h"
 #include "game/persistence/DataController.h"
 #include "game/persistence/SaveText.h"
 #include "host/CommandTable.h"
@@ -38,15 +41,6 @@ using Settings = core::PlayerSettings;
 
 // The pointer id of a scripted tap: apart from the mouse (0) and the fingers (1 and up).
 constexpr long long kScriptPointer = -2;
-
-std::string StyleCaption(core::NotationStyle style) {
-  switch (style) {
-    case core::NotationStyle::Letters: return "Letters";
-    case core::NotationStyle::Scientific: return "Scientific";
-    case core::NotationStyle::Engineering: return "Engineering";
-  }
-  return "Letters";
-}
 
 // "2026-12-18 08:15:20Z" in the player's own time, to the minute.
 std::string LocalTime(const std::string& utc) {
@@ -93,6 +87,7 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   const int lastTab = host_.settings().get().lastTab;
   tab_ = options_.tab ? *options_.tab : lastTab == 1 ? Tab::Space : lastTab == 2 ? Tab::Clicker : Tab::Road;
   router_ = std::make_unique<InputRouter>(host_, effects_, [this](const std::string& line) { Log(line); });
+  router_->waiting = [this](const engine::GameObject& control) { return adWaits_.contains(&control); };
   AddCommands();
   // The autosave is quiet: "Saved" answers a save the player asked for; a failure always tells.
   host_.OnAutosave([this](bool saved) {
@@ -103,23 +98,23 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   };
   view_.debugRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) { Chrome::DebugReadout(ctx, box, model_); };
   model_.selectTab = [this](Tab tab) { SelectTab(tab); };
-  core::PlayerSettingsStore& settings = host_.settings();
-  model_.toggleMute = [&settings] { settings.Change([](Settings& s) { s.muted = !s.muted; }); };
-  model_.toggleFullscreen = [this] { SetFullscreen(!host_.settings().get().fullscreen); };
-  model_.nextAutosave = [&settings] {
-    settings.Change([](Settings& s) { s.autosaveSeconds = s.NextAutosaveChoice(); });
-  };
+  // The panel's rows are the settings with a caption; fullscreen goes through the platform,
+  // which may refuse it, and the rest change the host's settings at once.
+  const core::SettingRow* fullscreen = core::FindSetting("fullscreen");
+  for (const core::SettingRow& row : core::SettingRows()) {
+    if (row.caption.empty()) continue;
+    SettingsRowModel shown{.caption = std::string(row.caption), .isSwitch = row.kind == core::SettingKind::Switch};
+    if (&row == fullscreen) shown.act = [this] { SetFullscreen(!host_.settings().get().fullscreen); };
+    else shown.act = [this, &row] { host_.settings().Change([&row](Settings& s) { row.set(s, row.Next(s)); }); };
+    model_.settings.push_back(std::move(shown));
+    panelSettings_.push_back(&row);
+  }
   model_.closeAd = [this] {
     if (houseAds_) houseAds_->Close();
   };
   model_.clickAd = [this] {
     if (houseAds_) houseAds_->Click();
   };
-  model_.nextNotation = [&settings] { settings.Change([](Settings& s) { s.notation = s.NextNotation(); }); };
-  model_.toggleAskBeforePrestige = [&settings] {
-    settings.Change([](Settings& s) { s.askBeforePrestige = !s.askBeforePrestige; });
-  };
-  model_.toggleAskBeforeLeap = [&settings] { settings.Change([](Settings& s) { s.askBeforeLeap = !s.askBeforeLeap; }); };
   model_.copySave = [this] { CopySave(); };
   model_.pasteSave = [this] { PasteSave(); };
   if (options_.saveFileRow) {
@@ -324,7 +319,7 @@ void Shell::Key(ShellKey key, bool down, bool repeat, bool ctrl) {
       }
       else router_->PressTopmostClose(view_);
       break;
-    case ShellKey::M: model_.toggleMute(); break;
+    case ShellKey::M: host_.settings().Change([](Settings& s) { s.muted = !s.muted; }); break;
     case ShellKey::Q:
       if (ctrl) quit_ = true;
       break;
@@ -507,12 +502,12 @@ void Shell::RefreshModel() {
   sync_->Refresh();
   model_.syncStatus = sync_->RowStatus();
   const Settings& settings = host_.settings().get();
-  model_.muted = settings.muted;
-  model_.fullscreen = settings.fullscreen;
-  model_.autosaveSeconds = settings.autosaveSeconds;
-  model_.notation = StyleCaption(settings.notation);
-  model_.askBeforePrestige = settings.askBeforePrestige;
-  model_.askBeforeLeap = settings.askBeforeLeap;
+  for (std::size_t i = 0; i < panelSettings_.size(); ++i) {
+    const core::SettingRow& row = *panelSettings_[i];
+    SettingsRowModel& shown = model_.settings[i];
+    if (shown.isSwitch) shown.on = (row.Get(settings) != 0) != row.shownOff;
+    else shown.value = row.ValueCaption(settings);
+  }
   model_.updateMs = updateMs_;
   model_.drawMs = drawMs_;
   model_.fps = fps_;
@@ -537,10 +532,10 @@ void Shell::Draw() {
                  tab_ == Tab::Space ? palette::kSpaceTop : palette::kSkyHorizon};
   engine::Scene* scene = host_.finished() ? nullptr : host_.scene();
   FuelWarning::Read(ctx);
-  std::map<const engine::GameObject*, std::string> adWaits;
-  if (scene && houseAds_) {
-    adWaits = houseAds_->WaitCaptions(*scene);
-    ctx.captions = &adWaits;
+  adWaits_.clear();
+  if (scene) {
+    adWaits_ = AdCaptions::For(*scene, houseAds_);
+    ctx.captions = &adWaits_;
   }
   if (scene) {
     view_.DrawCanvas(ctx, *scene, tab_);
@@ -604,6 +599,7 @@ void Shell::Finish() {
 
 void Shell::BeforeReplacingScene() {
   router_->ReleaseAll();
+  adWaits_.clear();
   cards_ = {};
 }
 
@@ -696,26 +692,28 @@ void Shell::FileGiven(const std::string& name) {
     return;
   }
   Log("A file was dropped on " + options_.dropTarget + ": " + name);
-  AskToReplaceWith(std::move(file.text));
+  AskToReplaceWith(std::move(file.text), true);
 }
 
-void Shell::AskToReplaceWith(std::string text) {
+void Shell::AskToReplaceWith(std::string text, bool fromFile) {
   SaveTransfer::Preview found;
   try {
-    found = SaveTransfer::Inspect(text);
+    found = SaveTransfer::Inspect(text, RankNames());
   } catch (const services::SaveTextError& e) {
     Log(std::string("The text is not a save: ") + e.what());
     Refuse("This is not a save the game can read", NothingChanged(e.what()));
     return;
   }
   pastedText_ = std::move(text);
+  pastedFromFile_ = fromFile;
   cards_ = {};
   cards_.card = SaveCardsModel::Card::Question;
   cards_.title = "Replace your game with this save?";
   cards_.facts = {{"Money", found.money},
                   {"Road distance", found.roadDistance},
                   {"Ship distance", found.shipDistance},
-                  {"Clicker level", found.clickerLevel}};
+                  {"Clicker rank", found.clickerRank},
+                  {"Tap level", found.tapLevel}};
   if (!found.atDefaults.empty()) cards_.facts.push_back({"As a new game", SaveTransfer::PartsList(found.atDefaults)});
   cards_.message = options_.stateDir.empty() ? "Your game as it is now will be lost."
                                              : "Your game as it is now is kept as a restore point first.";
@@ -729,18 +727,26 @@ void Shell::AskToReplaceWith(std::string text) {
 
 void Shell::ApplyPaste() {
   const std::string text = std::move(pastedText_);
+  const bool fromFile = pastedFromFile_;
   pastedText_.clear();
   BeforeReplacingScene();
   try {
     host_.ImportSaveText(text);
     Log("Replaced the game with a pasted save");
-    Notice("Save pasted", false);
+    Notice(fromFile ? "Save file opened" : "Save pasted", false);
   } catch (const services::SaveTextError& e) {
     Refuse("This is not a save the game can read", NothingChanged(e.what()));
   } catch (const std::exception& e) {
     Log(std::string("The pasted save was not loaded: ") + e.what());
     Notice("Could not load the pasted save", true);
   }
+}
+
+std::vector<std::string> Shell::RankNames() {
+  std::vector<std::string> names;
+  if (const clicker::LevelInfo* levels = clicker::LevelInfo::instance)
+    for (const clicker::LevelGoals& row : levels->upgrades) names.push_back(row.name);
+  return names;
 }
 
 void Shell::OpenRestorePoints() {
@@ -755,8 +761,7 @@ void Shell::OpenRestorePoints() {
       row.money = SaveTransfer::Money(point.money);
       row.distance = SaveTransfer::RoadDistance(point.distance);
       row.ship = SaveTransfer::ShipDistance(point.shipDistance);
-      // The level table counts from its first row; players count from one.
-      row.level = std::to_string(static_cast<long long>(point.clickerLevel) + 1);
+      row.level = SaveTransfer::RankName(point.clickerLevel, RankNames());
       row.readable = point.readable;
       row.choose = [this, name = point.name, row] { AskRestore(name, row); };
       cards_.points.push_back(std::move(row));

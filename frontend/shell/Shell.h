@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@
 
 namespace longhaul::host {
 class GameHost;
+}
+
+namespace longhaul::core {
+struct SettingRow;
 }
 
 namespace longhaul::frontend {
@@ -148,12 +153,15 @@ class Shell {
   void CopySave();
   void DownloadSave();
   void PasteSave();
-  void AskToReplaceWith(std::string text);
+  // fromFile: the text came in a file the player dropped or opened, not from the clipboard.
+  void AskToReplaceWith(std::string text, bool fromFile = false);
   void ApplyPaste();
   void OpenRestorePoints();
   void AskRestore(const std::string& name, const SaveCardsModel::Point& shown);
   void ApplyRestore(const std::string& name, const std::string& when);
   void Refuse(std::string title, std::string reason);
+  // The clicker's level names, as the tab shows them, for the cards that name a save's rank.
+  static std::vector<std::string> RankNames();
   // Before the scene is replaced from a window control: nothing may point into the old one.
   void BeforeReplacingScene();
 
@@ -167,8 +175,13 @@ class Shell {
   Effects effects_;
   SceneView view_;
   ChromeModel model_;
+  // The setting behind each of model_.settings, row for row.
+  std::vector<const core::SettingRow*> panelSettings_;
   SaveCardsModel cards_;
+  // The advert buttons that wait or count a bonus down, with what they say instead; as drawn last.
+  std::map<const engine::GameObject*, std::string> adWaits_;
   std::string pastedText_;
+  bool pastedFromFile_ = false;
   TooltipTimer tooltip_;
   std::string tooltipText_;
   std::optional<double> tooltipAmount_;

@@ -20,6 +20,7 @@ std::string SavedAt(const std::string& iso) {
 
 std::vector<std::pair<std::string, std::string>> Facts(const std::string& text, const sync::SaveSummary& fallback,
                                                        const std::string& device, const std::string& when) {
+  // As the replace card reads a save; the service's summary only if the text does not decode.
   SaveTransfer::Preview preview;
   try {
     preview = SaveTransfer::Inspect(text);
@@ -27,10 +28,10 @@ std::vector<std::pair<std::string, std::string>> Facts(const std::string& text, 
     preview.money = SaveTransfer::Money(fallback.money);
     preview.roadDistance = SaveTransfer::RoadDistance(fallback.roadMetres);
     preview.shipDistance = SaveTransfer::ShipDistance(fallback.shipKilometres);
-    preview.clickerLevel = std::to_string(fallback.clickerLevel);
+    preview.clickerRank = "level " + std::to_string(fallback.clickerLevel);
   }
-  return {{"Distance", preview.roadDistance}, {"Money", preview.money},   {"Ship", preview.shipDistance},
-          {"Clicker", "Lvl. " + preview.clickerLevel}, {"Saved", when}, {"Device", device}};
+  return {{"Distance", preview.roadDistance}, {"Money", preview.money}, {"Ship", preview.shipDistance},
+          {"Clicker rank", preview.clickerRank}, {"Saved", when},      {"Device", device}};
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ struct SaveCardsModel {
 
   // RestoreList.
   struct Point {
-    std::string time, reason, money, distance, ship, level;
+    std::string time, reason, money, distance, ship, level;  // level: the clicker's rank, "Fence"
     bool readable = true;
     std::function<void()> choose;
   };

@@ -2,22 +2,10 @@
 
 #include <algorithm>
 
+#include "game/core/SettingRows.h"
+#include "engine/Text.h"
+
 namespace longhaul::core {
-
-int PlayerSettings::NextAutosaveChoice() const {
-  for (int choice : kAutosaveChoices)
-    if (choice > autosaveSeconds) return choice;
-  return kAutosaveChoices[0];
-}
-
-NotationStyle PlayerSettings::NextNotation() const {
-  switch (notation) {
-    case NotationStyle::Letters: return NotationStyle::Scientific;
-    case NotationStyle::Scientific: return NotationStyle::Engineering;
-    case NotationStyle::Engineering: return NotationStyle::Letters;
-  }
-  return NotationStyle::Letters;
-}
 
 PlayerSettingsStore::~PlayerSettingsStore() {
   if (published_ == this) published_ = nullptr;
@@ -26,10 +14,12 @@ PlayerSettingsStore::~PlayerSettingsStore() {
 void PlayerSettingsStore::Change(const std::function<void(PlayerSettings&)>& edit) {
   PlayerSettings next = settings_;
   edit(next);
-  next.autosaveSeconds =
-      std::clamp(next.autosaveSeconds, PlayerSettings::kMinAutosaveSeconds, PlayerSettings::kMaxAutosaveSeconds);
+  for (const SettingRow& row : SettingRows())
+    if (row.kind == SettingKind::Number) row.set(next, std::clamp(row.Get(next), row.min, row.max));
   if (next == settings_) return;
+  const bool restyled = next.notation != settings_.notation;
   settings_ = next;
+  if (restyled) engine::LabelString::RewriteAll();
   // A copy: a listener may subscribe or leave while it hears.
   const auto listeners = listeners_;
   for (const auto& [handle, listener] : listeners) listener(settings_);
@@ -51,6 +41,9 @@ PlayerSettingsStore& PlayerSettingsStore::Defaults() {
   return defaults;
 }
 
-void PlayerSettingsStore::Publish(PlayerSettingsStore* store) { published_ = store; }
+void PlayerSettingsStore::Publish(PlayerSettingsStore* store) {
+  published_ = store;
+  engine::LabelString::RewriteAll();
+}
 
 }  // namespace longhaul::core

@@ -90,7 +90,7 @@ void BuildAdMenu(SceneContext& ctx, const AdSettings& settings) {
   engine::Image& panel = Picture(scene, root, "AdMenu", CanvasCentre(), Box(420, 300), palette::kPanelDark.color());
   panel.gameObject().visual = visual::kPanel;
   LONGHAUL_WIRE(scene, handler, adMenu, panel.gameObject());
-  Label(scene, panel.gameObject(), "Title", {0, 220, 0}, Box(380, 40), "Watch an advert", 56);
+  Label(scene, panel.gameObject(), "Title", {0, 220, 0}, Box(380, 40), "Watch an AD video", 56);
   Label(scene, panel.gameObject(), "Offer", {0, 130, 0}, Box(380, 50),
         "Double thrust and research\nfor 3 minutes", 40);
   engine::Image& ship = Picture(scene, panel.gameObject(), "AdShip", {0, 10, 0}, Box(120, 50), palette::kWhite.color());

@@ -174,7 +174,8 @@ void BuildAdPopup(Scene& scene, GameObject& root, roadtrip::GarageManager& garag
   engine::Text& adText = Label(scene, popup, "AdText", {0, 55, 0}, Box(420, 170), "", 36);
   LONGHAUL_WIRE(scene, garage, adText, adText);
   // The ads builder makes this button play the rewarded advert whose completion pays GetRewards.
-  ButtonWithCaption(scene, popup, "WatchButton", {-170, -200, 0}, Box(150, 44), "Watch").gameObject().visual =
+  // Worded as the ship's watch button, so both offers read alike.
+  ButtonWithCaption(scene, popup, "WatchButton", {-170, -200, 0}, Box(150, 44), "WATCH").gameObject().visual =
       visual::kButtonMoney;
   engine::Button& noThanks = ButtonWithCaption(scene, popup, "CloseButton", {170, -200, 0}, Box(150, 44), "No thanks");
   noThanks.gameObject().visual = visual::kCloseButton;
@@ -428,10 +429,10 @@ void BuildOfflineWindow(SceneContext& ctx, roadtrip::OfflineManager& offline) {
   window.SetActive(false);
 }
 
-void BuildDebugPanel(SceneContext& ctx, roadtrip::CarManager& car) {
+// The developer's panel: the raw goal progress and speed, and buttons that add fuel, speed and
+// money (the ship adds one for research points).
+void AddDeveloperTools(SceneContext& ctx, GameObject& panel, roadtrip::CarManager& car) {
   Scene& scene = ctx.scene;
-  GameObject& panel = Place(scene, ctx.overlay, "DebugPanel", {220, 440, 0}, Box(190, 220));
-  panel.visual = visual::kDebugPanel;
   panel.AddComponent<engine::Image>().color = palette::kDebugBack.color();
   auto& debug = panel.AddComponent<roadtrip::DebugConsole>();
   LONGHAUL_WIRE(scene, debug, goalDistance, Label(scene, panel, "GoalDistance", {0, 180, 0}, Box(170, 24), "0", 28));
@@ -445,6 +446,16 @@ void BuildDebugPanel(SceneContext& ctx, roadtrip::CarManager& car) {
       engine::Button& cheat = ButtonWithCaption(scene, panel, "CheatMoney", {0, -80, 0}, Box(160, 32), "+$1000", 28);
       LONGHAUL_BIND_CLICK(scene, cheat, *manager, AddCheatMoney);
     }
+}
+
+void BuildDebugPanel(SceneContext& ctx, roadtrip::CarManager& car) {
+  Scene& scene = ctx.scene;
+  // A player's F3 shows the frame times only, which the window writes in the tab bar between the
+  // tabs and the money: the panel sits there and has nothing of its own to draw over the game.
+  GameObject& panel = ctx.developerTools ? Place(scene, ctx.overlay, "DebugPanel", {220, 440, 0}, Box(190, 220))
+                                         : Place(scene, ctx.overlay, "DebugPanel", {1130, 1032, 0}, Box(250, 26));
+  panel.visual = visual::kDebugPanel;
+  if (ctx.developerTools) AddDeveloperTools(ctx, panel, car);
   panel.SetActive(false);
 
   // The front end flips this with a key; the console with a toggle command.

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/shell/AdCaptions.h"
+#include "frontend/shell/HouseAdService.h"
+#include "engine/GameObject.h"
+#include "game/ads/GarageAdOffer.h"
 #include "frontend/shell/Platform.h"
 #include "frontend/shell/Shell.h"
 #include "host/CommandTable.h"
@@ -80,11 +84,13 @@ class FakePlatform final : public Platform {
 // script plays the window.
 class ShellGame {
  public:
-  explicit ShellGame(bool autosave = false, bool saveFileRow = false)
-      : host_(Options(folder_, autosave)),
-        shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state", std::nullopt, saveFileRow}) {
+  explicit ShellGame(bool autosave = false, bool saveFileRow = false, bool houseAds = false)
+      : host_(Options(folder_, autosave, houseAds ? &houseAds_ : nullptr)),
+        shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state", std::nullopt, saveFileRow},
+               houseAds_) {
     platform.shell = &shell_;
   }
+  frontend::HouseAdService* houseAds() { return houseAds_; }
 
   json Run(const json& command) { return host_.commands().Execute(command); }
   void Expect(const json& command) {
@@ -111,8 +117,14 @@ class ShellGame {
   const SaveCardsModel& cards() const { return shell_.cards(); }
 
  private:
-  static host::HostOptions Options(const TempFolder& folder, bool autosave) {
+  static host::HostOptions Options(const TempFolder& folder, bool autosave, frontend::HouseAdService** houseAds) {
     host::HostOptions options;
+    if (houseAds)
+      options.makeAdService = [houseAds](engine::Engine& engine) {
+        auto service = std::make_unique<frontend::HouseAdService>(engine);
+        *houseAds = service.get();
+        return service;
+      };
     options.autosave = autosave;
     options.autosaveSeconds = 1;
     options.dataDir = folder.path() + "/data";
@@ -123,6 +135,7 @@ class ShellGame {
   }
 
   TempFolder folder_;
+  frontend::HouseAdService* houseAds_ = nullptr;
   host::GameHost host_;
   frontend::Shell shell_;
 };
@@ -131,8 +144,11 @@ TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBrin
   ShellGame game;
   game.Frames(2);
   game.Expect({{"cmd", "set"}, {"path", "ModelMoney._money"}, {"value", 777}});
+  game.Expect({{"cmd", "set"}, {"path", "ModelPrestige._level"}, {"value", 10}});
+  game.Expect({{"cmd", "set"}, {"path", "ModelMoney._buttonLevel"}, {"value", 63}});
   const std::string other = game.Run({{"cmd", "export_text"}})["value"];
   game.Expect({{"cmd", "set"}, {"path", "ModelMoney._money"}, {"value", 5000}});
+  game.Expect({{"cmd", "set"}, {"path", "ModelPrestige._level"}, {"value", 999}});
 
   game.Expect({{"cmd", "clipboard"}, {"text", other}});
   game.OpenSettings();
@@ -140,6 +156,9 @@ TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBrin
   ASSERT_EQ(game.cards().card, Card::Question);
   EXPECT_TRUE(game.platform.Wrote("Replace your game with this save?"));
   EXPECT_EQ(game.cards().facts.at(0), (std::pair<std::string, std::string>{"Money", "$777"}));
+  // In the clicker tab's own words: its rank's name and its tap level.
+  EXPECT_EQ(game.cards().facts.at(3), (std::pair<std::string, std::string>{"Clicker rank", "Fence"}));
+  EXPECT_EQ(game.cards().facts.at(4), (std::pair<std::string, std::string>{"Tap level", "63"}));
   EXPECT_EQ(game.Money(), 5000) << "nothing is replaced before the player says so";
 
   game.Tap("Replace game");
@@ -153,6 +172,7 @@ TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBrin
   ASSERT_EQ(game.cards().points.size(), 1u);
   EXPECT_EQ(game.cards().points[0].reason, "Import");
   EXPECT_EQ(game.cards().points[0].money, "$5.00 K");
+  EXPECT_EQ(game.cards().points[0].level, "Puppet Master") << "a level beyond the table reads as its last, as the tab";
   game.Tap("Restore point 1");
   ASSERT_EQ(game.cards().card, Card::Question);
   EXPECT_TRUE(game.platform.Wrote("Bring back this restore point?"));
@@ -167,12 +187,61 @@ TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBrin
   EXPECT_EQ(game.Money(), 5000);
 }
 
+bool Active(ShellGame& game, const std::string& path) {
+  return game.Run({{"cmd", "control"}, {"path", path}})["value"]["active"].get<bool>();
+}
+
+// A button that says it waits is greyed and takes no tap; the x2 button counts its bonus down.
+TEST(Shell, AdvertButtonsThatCannotBeUsedSayWhyAndTakeNoTap) {
+  ShellGame game(false, false, true);
+  game.Frames(2);
+  game.Expect({{"cmd", "key"}, {"name", "Escape"}});  // the welcome
+  game.Frames(2);
+  game.Expect({{"cmd", "toggle"}, {"path", "Road/Garage/GarageToggle"}, {"value", true}});
+  game.Frames(30);
+  game.Expect({{"cmd", "tap"}, {"path", "Road/Garage/Panel/AdButton"}});
+  game.Frames(30);
+  ASSERT_TRUE(Active(game, "Road/Garage/AdPopup"));
+  game.Frames(3 * 60);  // the offer loads its advert once the popup first opens
+  game.Expect({{"cmd", "tap"}, {"path", "Road/Garage/AdPopup/WatchButton"}});
+  game.Frames(2);
+  ASSERT_TRUE(game.houseAds()->showing());
+  game.Frames(6 * 60);
+  game.Expect({{"cmd", "key"}, {"name", "Escape"}});  // closes the advert, watched to its end
+  game.Frames(30);
+  EXPECT_FALSE(Active(game, "Road/Garage/AdPopup")) << "the reward closes the popup";
+  ASSERT_GT(game.houseAds()->SecondsUntilNext(*game.host().Resolve("Road/Garage/AdPopup/WatchButton").GetComponent<ads::GarageAdOffer>()), 0);
+  EXPECT_TRUE(game.platform.Wrote("Next in 5:00"));
+  game.Expect({{"cmd", "tap"}, {"path", "Road/Garage/Panel/AdButton"}});
+  game.Frames(5);
+  EXPECT_FALSE(Active(game, "Road/Garage/AdPopup")) << "an offer that cannot fill does not open";
+
+  game.Expect({{"cmd", "set"}, {"path", "ModelStuff._isAdActive"}, {"value", true}});
+  game.Expect({{"cmd", "set"}, {"path", "ModelStuff._adTimer"}, {"value", 164.2}});
+  game.Expect({{"cmd", "key"}, {"name", "2"}});
+  game.Frames(1);
+  EXPECT_TRUE(game.platform.Wrote("2:45")) << "the time left of the bonus, on its button";
+  EXPECT_EQ(frontend::AdCaptions::BonusCaption(59.01), "x2 <size=70%>1:00</size>");
+}
+
 TEST(Shell, TheAutosaveSavesQuietly) {
   ShellGame game(true);
   game.Frames(90);
   const auto log = game.host().TakeLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "Saved the game (autosave)"), log.end());
   EXPECT_EQ(game.shell().chrome().notice, "") << "only a save the player asked for says Saved";
+}
+
+TEST(Shell, ADroppedSaveFileIsConfirmedAsAFileOpened) {
+  ShellGame game;
+  game.Frames(2);
+  game.Expect({{"cmd", "set"}, {"path", "ModelMoney._money"}, {"value", 777}});
+  const std::string other = game.Run({{"cmd", "export_text"}})["value"];
+  game.platform.given["save.txt"] = {true, other, "", ""};
+  game.Expect({{"cmd", "drop"}, {"file", "save.txt"}});
+  game.Frames(1);
+  game.Tap("Replace game");
+  EXPECT_EQ(game.shell().chrome().notice, "Save file opened");
 }
 
 TEST(Shell, WhatIsNoSaveIsRefusedWithItsReasonAndChangesNothing) {

@@ -60,7 +60,8 @@ TEST(ViewLayout, AnAdvertThatIsLoadingLooksBusyNotDisabledAndAWaitingOneSaysWhen
   for (const Case c : {Case{"LOADING...", false, nullptr, "LOADING", false, true},
                        Case{"WATCH", false, nullptr, "WATCH", true, false},
                        Case{"WATCH", true, nullptr, "WATCH", false, false},
-                       Case{"LOADING...", false, "Next in 4:32", "Next in 4:32", true, false}}) {
+                       Case{"LOADING...", false, "Next in 4:32", "Next in 4:32", true, false},
+                       Case{"Free $ + fuel", true, "Next in 4:49", "Next in 4:49", true, false}}) {
     SCOPED_TRACE(c.text + std::string(c.waiting ? " waiting" : ""));
     caption->text = c.text;
     button->interactable = c.interactable;

@@ -9,17 +9,19 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { GAS, close, frames, key, launch, open, press, siteDir, startServer, stopServer } from './helpers.mjs';
+import { GAS, close, frames, key, launch, open, press, siteDir, startServer, slowLink, stopServer, throttle } from './helpers.mjs';
 
 const count = Number(process.argv[2] || 300);
 
-// Everything the service worker caches is fetched on the first visit.
+// Everything the service worker caches is fetched on the first visit (the precompressed twins
+// are other codings of the same files).
 function firstVisitBytes() {
   let raw = 0, gzipped = 0;
   const walk = (dir) => {
     for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
       const full = path.join(dir, entry.name);
       if (entry.isDirectory()) { walk(full); continue; }
+      if (/\.(gz|br)$/.test(entry.name)) continue;
       const data = fs.readFileSync(full);
       raw += data.length;
       gzipped += zlib.gzipSync(data, { level: 9 }).length;
@@ -29,7 +31,30 @@ function firstVisitBytes() {
   return { raw, gzipped };
 }
 
+// A first visit on a phone's poor link: seconds to the first frame the game draws, and the bytes
+// that crossed the link (as the browser counts them) against the floor of sending them at that rate.
+async function throttledFirstVisit(server) {
+  const link = await slowLink(server);
+  const browser = await launch({ width: 1280, height: 720 });
+  try {
+    const page = await browser.newPage();
+    await throttle(page);
+    const started = Date.now();
+    await page.goto(link.url, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => self.longhaul && self.longhaul.ready() && self.longhaul.frames() >= 1,
+      { timeout: 120000, polling: 50 });
+    const firstFrameS = (Date.now() - started) / 1000;
+    const bytes = link.bytes;
+    // The floor: those bytes at the link's rate, and two round trips (the page, then all it names).
+    return { firstFrameS, bytes, floorS: bytes / (180 * 1024) + 0.6 };
+  } finally {
+    await close(browser);
+    await link.stop();
+  }
+}
+
 const server = await startServer();
+const slowVisit = await throttledFirstVisit(server);
 const browser = await launch({ width: 1280, height: 720 });
 try {
   const page = await open(browser, server.url);
@@ -64,7 +89,7 @@ try {
              width: canvas.width, height: canvas.height };
   }, count);
   await page.mouse.up();
-  console.log(JSON.stringify({ ...result, frames: count, ...firstVisitBytes() }));
+  console.log(JSON.stringify({ ...result, frames: count, ...firstVisitBytes(), slowVisit }));
 } finally {
   await close(browser);
   await stopServer(server);

@@ -21,6 +21,7 @@ host::HostOptions HostOptionsFor(const ConsoleOptions& options) {
   out.syncDevice = options.syncDevice;
   out.syncServer = options.syncServer;
   out.syncWaits = true;
+  out.developerTools = options.developerTools;
   return out;
 }
 

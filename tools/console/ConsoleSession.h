@@ -31,6 +31,7 @@ struct ConsoleOptions {
   std::function<std::unique_ptr<sync::SyncStateStore>()> makeSyncStore;
   std::string syncDevice = "Console";
   std::string syncServer;
+  bool developerTools = false;            // the F3 panel's cheats (--debug)
 };
 
 // The game without a window: scene 0 over a GameHost, driven by the host's command table, one

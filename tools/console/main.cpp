@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
   app.add_option("--sync-device", syncDevice, "what the other devices call this one (default: Console)");
   app.add_option("--sync-timeout", syncTimeout, "seconds before a sync request that has no answer is given up (default: 10)")
       ->check(CLI::Range(0.1, 600.0));
+  bool debug = false;
+  app.add_flag("--debug", debug, "the debug panel's developer buttons (fuel, a push, money, research points)");
   CLI11_PARSE(app, argc, argv);
 
   std::unique_ptr<longhaul::tools::ConsoleSession> session;
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
       };
     }
 #endif
+    options.developerTools = debug;
     session = std::make_unique<longhaul::tools::ConsoleSession>(options);
   } catch (const std::exception& e) {
     std::cerr << "longhaul-console: cannot start: " << e.what() << "\n";

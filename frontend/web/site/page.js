@@ -830,12 +830,55 @@
     show('failed', true);
   }
 
+  // ---- Loading ---------------------------------------------------------------------------------
+
+  // The module and the fonts are fetched at once, side by side (the page's head preloads them),
+  // and the loading screen's bar shows the bytes received of what the build says they weigh.
+  const loading = { received: 0, total: Number(document.getElementById('loading').dataset.bytes) || 0 };
+  function received(bytes) {
+    loading.received += bytes;
+    const bar = document.getElementById('loading-bar');
+    if (!bar || !loading.total) return;
+    const share = Math.min(1, loading.received / loading.total);
+    bar.style.width = (share * 100).toFixed(1) + '%';
+    bar.parentNode.setAttribute('aria-valuenow', String(Math.round(share * 100)));
+  }
+
+  // A fetched file as a response whose body counts its bytes into the bar as they arrive.
+  async function fetchCounted(url) {
+    const response = await fetch(url, { credentials: 'same-origin' });
+    if (!response.ok) throw new Error(url + ': the server answered ' + response.status);
+    if (!response.body || !self.TransformStream) {
+      const bytes = await response.arrayBuffer();
+      received(bytes.byteLength);
+      return new Response(bytes, { headers: response.headers });
+    }
+    const counter = new TransformStream({ transform(chunk, controller) { received(chunk.byteLength); controller.enqueue(chunk); } });
+    return new Response(response.body.pipeThrough(counter), { headers: response.headers });
+  }
+
+  const fontsLoaded = Promise.all([['fonts/DejaVuSans.woff', {}], ['fonts/DejaVuSans-Bold.woff', { weight: 'bold' }]]
+    .map(([url, style]) => fetchCounted(url).then((r) => r.arrayBuffer())
+      .then((bytes) => new FontFace(FONT, bytes, style).load()).then((face) => document.fonts.add(face))));
+  fontsLoaded.catch(() => {});  // start() reports it
+
+  // The module's own fetch, replaced by the counted one; compiled while it streams in.
+  function instantiateWasm(imports, done) {
+    const compile = async () => {
+      const response = await fetchCounted('longhaul.wasm');
+      if (WebAssembly.instantiateStreaming && /application\/wasm/.test(response.headers.get('Content-Type') || '')) {
+        return WebAssembly.instantiateStreaming(response, imports);
+      }
+      return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+    };
+    compile().then((result) => done(result.instance, result.module), failed);
+    return {};
+  }
+
   async function start() {
     try {
       fit();
-      const faces = [new FontFace(FONT, 'url(fonts/DejaVuSans.woff)'),
-                     new FontFace(FONT, 'url(fonts/DejaVuSans-Bold.woff)', { weight: 'bold' })];
-      await Promise.all(faces.map((f) => f.load().then((loaded) => document.fonts.add(loaded))));
+      await fontsLoaded;
       await loadStorage();
       if (!Module._lh_start()) throw new Error('the game could not start; the console says why');
       started = true;
@@ -850,6 +893,7 @@
 
   self.Module = {
     onRuntimeInitialized: start,
+    instantiateWasm,
     // The module could not load or stopped (no WebAssembly, a broken download).
     onAbort: (what) => failed(new Error(String(what))),
     print: (line) => console.log(line),
@@ -887,6 +931,37 @@
     awayLonger: (seconds) => { awayExtra += seconds; },
   };
 
-  if ('serviceWorker' in navigator && location.protocol !== 'file:')
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('No offline start:', e));
+  // ---- Updates ---------------------------------------------------------------------------------
+
+  // A new version installs in the background; the player is told, and the reload they choose
+  // saves first and lets the new worker take over before the page loads again.
+  let waitingWorker = null, reloading = false;
+  function offerUpdate(worker) {
+    if (!worker || !navigator.serviceWorker.controller) return;  // a first visit has nothing to replace
+    waitingWorker = worker;
+    show('update', true);
+  }
+  function watchForUpdates(registration) {
+    offerUpdate(registration.waiting);
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      if (worker) worker.addEventListener('statechange', () => { if (worker.state === 'installed') offerUpdate(worker); });
+    });
+    // Coming back to the page is when a new version is most likely waiting on the server.
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'visible') registration.update().catch(() => {});
+    });
+  }
+  document.getElementById('update-reload').addEventListener('click', () => {
+    reloading = true;
+    show('update', false);
+    if (started) Module._lh_save_now();
+    if (waitingWorker && waitingWorker.state === 'installed') waitingWorker.postMessage('take over');
+    else location.reload();  // another tab let it take over already
+  });
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.addEventListener('controllerchange', () => { if (reloading) location.reload(); });
+    navigator.serviceWorker.register('sw.js').then(watchForUpdates).catch((e) => console.warn('No offline start:', e));
+  }
 })();

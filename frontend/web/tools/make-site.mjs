@@ -93,6 +93,12 @@ for (const maskable of [false, true]) {
   }
 }
 
+// What the loading screen counts up to: the bytes the page fetches before the game can start.
+const loadBytes = ['longhaul.wasm', 'fonts/DejaVuSans.woff', 'fonts/DejaVuSans-Bold.woff']
+  .reduce((sum, f) => sum + fs.statSync(path.join(site, f)).size, 0);
+const indexFile = path.join(site, 'index.html');
+fs.writeFileSync(indexFile, fs.readFileSync(indexFile, 'utf8').replace('@LOAD_BYTES@', String(loadBytes)));
+
 // The service worker last: it names every other file and changes whenever one of them does.
 const files = [];
 const walk = (dir) => {
@@ -109,4 +115,17 @@ const worker = fs.readFileSync(path.join(here, 'sw.js'), 'utf8')
   .replace('@VERSION@', hash.digest('hex').slice(0, 16))
   .replace('@FILES@', JSON.stringify(['./', ...files]));
 fs.writeFileSync(path.join(site, 'sw.js'), worker);
-console.log(`site: ${files.length + 1} files in ${site}`);
+
+// Every text and the module also precompressed, for the server or a static host to send to a
+// browser that takes the coding (nginx's gzip_static and brotli_static, for one). The fonts
+// and pictures are compressed inside already.
+let twins = 0;
+for (const f of ['sw.js', ...files]) {
+  if (!/\.(html|js|wasm|webmanifest|json)$/.test(f)) continue;
+  const full = path.join(site, f), data = fs.readFileSync(full);
+  fs.writeFileSync(full + '.gz', zlib.gzipSync(data, { level: 9 }));
+  fs.writeFileSync(full + '.br', zlib.brotliCompressSync(data, {
+    params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length } }));
+  twins += 2;
+}
+console.log(`site: ${files.length + 1} files and ${twins} precompressed twins in ${site}`);
