@@ -112,7 +112,7 @@ void GameHost::StartSync(HostOptions& options) {
 bool GameHost::WaitForSync(const std::function<bool()>& done, double seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!done()) {
-    if (!syncTransport_) return false;
+    if (!syncTransport_ || !syncTransport_->CanWait()) return false;
     const auto left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
     if (left <= 0) return false;
     syncTransport_->Wait(std::min(left, 0.25));

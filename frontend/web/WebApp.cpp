@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "engine/Engine.h"
+#include "frontend/web/FetchTransport.h"
+#include "frontend/web/PageSyncStore.h"
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/shell/Settings.h"
@@ -16,6 +18,7 @@
 #include "game/core/Utils.h"
 #include "game/persistence/SaveFolder.h"
 #include "host/GameHost.h"
+#include "sync/client/SyncState.h"
 
 namespace longhaul::frontend::web {
 
@@ -80,6 +83,14 @@ bool WebApp::Start() {
       houseAds_ = service.get();
       return service;
     };
+    host.syncServer = options_.syncServer;
+    host.syncDevice = options_.syncDevice;
+    host.makeSyncTransport = [this] {
+      auto transport = std::make_unique<FetchTransport>(page_);
+      fetch_ = transport.get();
+      return std::unique_ptr<sync::Transport>(std::move(transport));
+    };
+    host.makeSyncStore = [this] { return std::unique_ptr<sync::SyncStateStore>(std::make_unique<PageSyncStore>(page_)); };
     host_ = std::make_unique<host::GameHost>(std::move(host));
   } catch (const std::exception& e) {
     page_.Log(std::string("longhaul: cannot start: ") + e.what());
@@ -107,6 +118,7 @@ bool WebApp::Start() {
   shellOptions.saveFileRow = true;
   shellOptions.dropTarget = "the page";
   shellOptions.logHint = "The browser's console says why.";
+  shellOptions.syncServer = options_.syncServer;
   shell_ = std::make_unique<Shell>(*host_, static_cast<Platform&>(*this), std::move(shellOptions), houseAds_);
   // What the start found is what the browser holds from now on.
   saveSignature_ = Signature(options_.dataDir);
@@ -408,5 +420,9 @@ bool WebApp::SetFullscreen(bool on) {
 }
 
 double WebApp::WallSeconds() { return SteadySeconds(); }
+
+void WebApp::FetchDone(int id, int status, std::string body, std::string error) {
+  if (fetch_) fetch_->Answered(id, sync::HttpResponse{status, std::move(body), std::move(error)});
+}
 
 }  // namespace longhaul::frontend::web

@@ -23,6 +23,8 @@ class HouseAdService;
 
 namespace longhaul::frontend::web {
 
+class FetchTransport;
+
 // What the page does for the game: everything here ends in a browser API.
 class Page {
  public:
@@ -44,6 +46,16 @@ class Page {
   virtual void SetFullscreen(bool on) = 0;
   virtual void SetHandCursor(bool hand) = 0;
   virtual void Log(const std::string& line) = 0;
+  // Sync between devices: a request through the browser's fetch, whose answer comes back
+  // through WebApp::FetchDone; and the sync state (the device's token with it) in the browser's
+  // storage, an empty text forgetting it. A page without them keeps the game to itself.
+  virtual void Fetch(int id, const std::string& method, const std::string& url, const std::string& body,
+                     const std::string& bearer) {
+    (void)method, (void)url, (void)body, (void)bearer;
+    (void)id;
+  }
+  virtual std::optional<std::string> LoadSyncState() { return std::nullopt; }
+  virtual void StoreSyncState(const std::string& text) { (void)text; }
 };
 
 struct WebOptions {
@@ -51,6 +63,10 @@ struct WebOptions {
   std::string stateDir = "/state";
   std::string settingsPath = "/config/settings.json";
   std::string contentPath = "/content.json";
+  // The sync server (the page's own origin when the service serves the site) and what the
+  // other devices call this one.
+  std::string syncServer;
+  std::string syncDevice = "Browser";
 };
 
 // The game in a browser page: the shell's platform in the browser, as the window is on the
@@ -106,6 +122,8 @@ class WebApp final : private Platform {
   bool SaveNow(const char* why);
   // The browser refused to keep a save (its quota, a storage error).
   void StorageFailed(const std::string& why);
+  // The answer to a sync request the page fetched: status 0 with `error` when none came.
+  void FetchDone(int id, int status, std::string body, std::string error);
 
  private:
   void Update(float dt);
@@ -129,6 +147,7 @@ class WebApp final : private Platform {
   WebOptions options_;
   std::unique_ptr<host::GameHost> host_;
   HouseAdService* houseAds_ = nullptr;
+  FetchTransport* fetch_ = nullptr;  // the host owns it
   std::unique_ptr<CanvasPainter> painter_;
   // After the host, which it points into, and after the painter, whose pictures it holds.
   std::unique_ptr<Shell> shell_;

@@ -37,6 +37,9 @@ class Transport {
   virtual bool Wait(double seconds) = 0;
   // Requests sent whose continuations have not run yet.
   virtual int pending() const = 0;
+  // False for a transport whose answers only come when the game's thread is given back (the
+  // page's): nothing may wait for them.
+  virtual bool CanWait() const { return true; }
 };
 
 }  // namespace longhaul::sync
