@@ -1,0 +1,135 @@
+// Sync between a console and the page: the page served by longhaul-sync itself (the site beside
+// the API, one origin) on a SQLite file, the console linked to it, the code entered on the page,
+// one game continued both ways, and the choice when both changed.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import readline from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import { after, before, test } from 'node:test';
+
+import { GAS, allowClipboard, close, frames, key, launch, open, press as hold, pressNamed as press, siteDir } from './helpers.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const build = process.env.LONGHAUL_BUILD || path.resolve(here, '../../build/default');
+const syncBinary = path.join(build, 'sync/service/longhaul-sync');
+const consoleBinary = path.join(build, 'tools/console/longhaul-console');
+const shots = process.env.LONGHAUL_SCREENSHOTS || path.resolve(siteDir, '..', 'screenshots');
+const missing = [syncBinary, consoleBinary].filter((p) => !fs.existsSync(p));
+
+let scratch, service, url;
+
+before(async () => {
+  if (missing.length) return;
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'longhaul-web-sync-'));
+  service = spawn(syncBinary, ['--listen', '127.0.0.1:0', '--db', `sqlite:${scratch}/sync.sqlite`, '--site', siteDir],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  url = await new Promise((resolve, reject) => {
+    const lines = readline.createInterface({ input: service.stdout });
+    lines.on('line', (line) => {
+      const m = line.match(/listening on (http:\/\/127\.0\.0\.1:\d+)/);
+      if (m) resolve(m[1]);
+    });
+    service.on('exit', () => reject(new Error('longhaul-sync ended at start')));
+  });
+  service.stdout.resume();
+});
+
+after(() => {
+  if (service) service.kill('SIGTERM');
+  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// A console with folders of its own, one JSON command a line.
+function openConsole(name) {
+  const home = path.join(scratch, name);
+  const child = spawn(consoleBinary, ['--data-dir', `${home}/data`, '--state-dir', `${home}/state`, '--seed', '3',
+    '--sync-device', name, '--sync-server', url], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const lines = readline.createInterface({ input: child.stdout });
+  const waiting = [];
+  lines.on('line', (line) => waiting.shift()?.(JSON.parse(line)));
+  return {
+    run: (command) => new Promise((resolve) => { waiting.push(resolve); child.stdin.write(JSON.stringify(command) + '\n'); }),
+    close: () => new Promise((resolve) => { child.on('exit', resolve); child.stdin.end(); }),
+  };
+}
+
+const waitFor = async (page, check, what) => {
+  for (let i = 0; i < 200; ++i) {
+    if (await check()) return;
+    await frames(page, 3);
+  }
+  assert.fail(`waited in vain for ${what}`);
+};
+
+test('a console and the page, linked by a code, continue one game both ways and choose when both changed',
+  { skip: missing.length ? `not built: ${missing.join(', ')}` : false }, async () => {
+    const desk = openConsole('Desk');
+    const browser = await launch();
+    try {
+      assert.equal((await desk.run({ cmd: 'set', path: 'ModelMoney._distance', value: 5000 })).ok, true);
+      const link = await desk.run({ cmd: 'sync', op: 'link' });
+      assert.equal(link.ok, true, JSON.stringify(link));
+
+      await allowClipboard(browser, url);
+      const page = await open(browser, url);
+      await key(page, 'Escape');
+      await press(page, '//SettingsButton');
+      await frames(page, 30);
+      fs.mkdirSync(shots, { recursive: true });
+      await page.screenshot({ path: path.join(shots, 'sync-settings-row.png') });
+      await press(page, 'Sync between devices');
+      await page.screenshot({ path: path.join(shots, 'sync-card.png') });
+      // "Enter a code": the page reads what the player copied, or asks them to type it.
+      await page.evaluate((c) => navigator.clipboard.writeText(c), link.code);
+      await press(page, 'Enter a code');
+      await waitFor(page, async () => (await page.evaluate(() => longhaul.distance())) >= 4999, 'the desk\'s game');
+      assert.ok(await page.evaluate(() => localStorage.getItem('longhaul-sync')), 'the link is in the browser\'s storage');
+
+      // The page drives on and syncs; the desk continues from there.
+      await press(page, 'Close');
+      await key(page, 'Escape');
+      await hold(page, GAS, 1500);
+      await frames(page, 20);
+      const driven = await page.evaluate(() => longhaul.distance());
+      assert.ok(driven > 5000);
+      await press(page, '//SettingsButton');
+      await frames(page, 30);
+      await press(page, 'Sync between devices');
+      await press(page, 'Sync now');
+      await waitFor(page, async () => (await desk.run({ cmd: 'sync', op: 'now' })).result === 'downloaded', 'the page\'s upload');
+      const deskDistance = (await desk.run({ cmd: 'get', path: 'ModelMoney._distance' })).value;
+      assert.ok(Math.abs(deskDistance - driven) < 50, `${deskDistance} against ${driven}`);
+
+      // A new code for a third device, shown large with its minutes left.
+      await press(page, 'Link this device');
+      await waitFor(page, async () => !!(await page.evaluate(() => longhaul.boxOf('Sync now'))), 'the code');
+      await frames(page, 10);
+      await page.screenshot({ path: path.join(shots, 'sync-code.png') });
+
+      // Both change: the page holds its game on the choice, then takes the desk's.
+      await desk.run({ cmd: 'set', path: 'ModelMoney._distance', value: 90000 });
+      await desk.run({ cmd: 'frames', n: 30 });
+      assert.equal((await desk.run({ cmd: 'sync', op: 'now' })).result, 'uploaded');
+      await press(page, 'Close');
+      await key(page, 'Escape');
+      await hold(page, GAS, 800);
+      await press(page, '//SettingsButton');
+      await frames(page, 30);
+      await press(page, 'Sync between devices');
+      await press(page, 'Sync now');
+      await waitFor(page, async () => !!(await page.evaluate(() => longhaul.boxOf('Keep Desk\'s'))), 'the conflict card');
+      const held = await page.evaluate(() => longhaul.gameTime());
+      await frames(page, 30);
+      assert.equal(await page.evaluate(() => longhaul.gameTime()), held, 'the game waits for the choice');
+      await page.screenshot({ path: path.join(shots, 'sync-conflict.png') });
+      assert.ok((await page.evaluate(() => longhaul.distance())) < 90000, 'nothing replaced before the choice');
+      await press(page, 'Keep Desk\'s');
+      await waitFor(page, async () => (await page.evaluate(() => longhaul.distance())) >= 89999, 'the desk\'s game');
+    } finally {
+      await close(browser);
+      await desk.close();
+    }
+  });
