@@ -193,6 +193,7 @@ bool WindowApp::Start() {
   shellOptions.stateDir = stateDir_;
   shellOptions.tab = options_.tab;
   shellOptions.syncServer = options_.syncServer;
+  shellOptions.typesCodes = true;
   shell_ = std::make_unique<Shell>(*host_, static_cast<Platform&>(*this), std::move(shellOptions), houseAds_);
   if (options_.script) {
     std::string error;
@@ -306,6 +307,10 @@ Point WindowApp::ToCanvas(float windowX, float windowY) const {
 }
 
 void WindowApp::HandleKey(const SDL_KeyboardEvent& key, bool down) {
+  if (down && (key.keysym.sym == SDLK_BACKSPACE || key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER)) {
+    shell_->TextKey(key.keysym.sym != SDLK_BACKSPACE);
+    return;
+  }
   std::optional<ShellKey> k;
   switch (key.keysym.sym) {
     case SDLK_RIGHT: k = ShellKey::Right; break;
@@ -403,6 +408,7 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
           shell_->FileGiven(path);
         }
         break;
+      case SDL_TEXTINPUT: shell_->TextInput(e.text.text); break;
       case SDL_KEYDOWN: HandleKey(e.key, true); break;
       case SDL_KEYUP: HandleKey(e.key, false); break;
       default: break;

@@ -125,7 +125,8 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   model_.hasRestorePoints = !options_.stateDir.empty();
   model_.dataFolder = options_.dataDir;
   SyncPanel::Hooks syncHooks;
-  syncHooks.askForText = [this] { platform_.AskForClipboardText(); };
+  syncHooks.askForText = [this] { platform_.AskForCode(); };
+  syncHooks.typesCodes = options_.typesCodes;
   syncHooks.notice = [this](const std::string& text, bool error) { Notice(text, error); };
   sync_ = std::make_unique<SyncPanel>(host_, options_.syncServer, std::move(syncHooks));
   model_.openSync = [this] { sync_->Open(); };
@@ -228,6 +229,14 @@ void Shell::AddCommands() {
                Key(*key, false, false, false);
                return ok;
              }});
+  table.Add({"type", R"({"cmd":"type","text":"ABCD-2345"[,"enter":true]}  text typed on the keyboard (a code being entered))",
+             false, [this, ok](const Json& command) {
+               const auto it = command.find("text");
+               if (it == command.end() || !it->is_string()) throw Error("\"text\" must be a text");
+               TextInput(it->get<std::string>());
+               if (command.value("enter", false)) TextKey(true);
+               return ok;
+             }});
   table.Add({"drop", R"({"cmd":"drop","file":"save.txt"}  a file dropped on the window)", false, [this, ok](const Json& command) {
                const auto it = command.find("file");
                if (it == command.end() || !it->is_string()) throw Error("\"file\" must be a path");
@@ -289,8 +298,23 @@ void Shell::Finger(long long id, Point at, int phase) {
   }
 }
 
+void Shell::TextInput(const std::string& utf8) {
+  if (sync_->typing()) sync_->Type(utf8);
+}
+
+void Shell::TextKey(bool enter) {
+  if (!sync_->typing()) return;
+  if (enter) {
+    sync_->Submit();
+  } else {
+    sync_->Backspace();
+  }
+}
+
 void Shell::Key(ShellKey key, bool down, bool repeat, bool ctrl) {
   if (catchingUp()) return;
+  // A code is being typed: its letters and digits are not the game's keys.
+  if (sync_->typing() && key != ShellKey::Escape) return;
   if (key == ShellKey::Right || key == ShellKey::Up) {
     if (!repeat) router_->HoldKey(visual::kGasPedal, down, view_);
     return;

@@ -58,6 +58,9 @@ class Shell {
     std::string logHint = "The log in the save folder says why.";
     // The sync server a new link or a code goes to.
     std::string syncServer = "http://127.0.0.1:8787";
+    // A keyboard types the code another device shows on the card itself; without one (a
+    // phone's page), the platform asks for it in a box of its own.
+    bool typesCodes = false;
   };
 
   // The host must outlive the shell. The house advert, when the host shows one, is steered from
@@ -79,6 +82,9 @@ class Shell {
   void Key(ShellKey key, bool down, bool repeat, bool ctrl);
   // "Escape", "F3", "1", ... as a script names a key; nullopt for a key the game does not use.
   static std::optional<ShellKey> KeyNamed(std::string_view name);
+  // Text the keyboard typed, and the keys that edit it: only a code being entered takes them.
+  void TextInput(const std::string& utf8);
+  void TextKey(bool enter);  // false: Backspace
   // The platform's name for a file the player gave the game (dropped on the window).
   void FileGiven(const std::string& name);
   // The clipboard's text the platform was asked for, or what the player typed in its place.

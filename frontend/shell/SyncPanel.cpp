@@ -53,8 +53,35 @@ void SyncPanel::Close() {
 
 bool SyncPanel::Escape() {
   if (model_.card != SyncCardModel::Card::Link) return false;
+  if (typing_) {
+    typing_ = false;
+    Refresh();
+    return true;
+  }
   Close();
   return true;
+}
+
+void SyncPanel::Type(const std::string& utf8) {
+  if (!typing_) return;
+  for (char c : utf8) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const bool fits = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    if (fits && typed_.size() < 16) typed_.push_back(c);
+  }
+  Refresh();
+}
+
+void SyncPanel::Backspace() {
+  if (!typing_ || typed_.empty()) return;
+  typed_.pop_back();
+  Refresh();
+}
+
+void SyncPanel::Submit() {
+  if (!typing_) return;
+  typing_ = false;
+  Claim(typed_);
 }
 
 void SyncPanel::Started(const std::string& what) {
@@ -105,9 +132,27 @@ void SyncPanel::Refresh() {
     }
   };
   m.enterCode = [this] {
-    awaitingText_ = true;
     error_.clear();
+    if (hooks_.typesCodes) {
+      typing_ = true;
+      typed_.clear();
+      Refresh();
+      return;
+    }
+    awaitingText_ = true;
     if (hooks_.askForText) hooks_.askForText();
+  };
+  m.typing = typing_;
+  m.typed = typed_;
+  m.submitCode = [this] { Submit(); };
+  m.pasteCode = [this] {
+    awaitingText_ = true;
+    typing_ = false;
+    if (hooks_.askForText) hooks_.askForText();
+  };
+  m.stopTyping = [this] {
+    typing_ = false;
+    Refresh();
   };
   m.syncNow = [this, done] {
     Started("now");
@@ -125,6 +170,11 @@ void SyncPanel::Refresh() {
 bool SyncPanel::TakeText(const std::string& text) {
   if (!awaitingText_) return false;
   awaitingText_ = false;
+  Claim(text);
+  return true;
+}
+
+void SyncPanel::Claim(const std::string& text) {
   const std::weak_ptr<int> alive = alive_;
   Started("join");
   try {
@@ -142,7 +192,6 @@ bool SyncPanel::TakeText(const std::string& text) {
     error_ = e.what();
   }
   Refresh();
-  return true;
 }
 
 void SyncPanel::BuildConflict() {

@@ -23,6 +23,9 @@ class SyncPanel {
     // back through TakeText.
     std::function<void()> askForText;
     std::function<void(const std::string& text, bool error)> notice;
+    // The platform has a keyboard to type the code on the card itself (the desktop); without
+    // one, askForText asks for it (a browser's box).
+    bool typesCodes = false;
   };
   SyncPanel(host::GameHost& host, std::string server, Hooks hooks);
 
@@ -32,8 +35,15 @@ class SyncPanel {
   void Refresh();
   // The text the platform handed over after "Enter a code"; false when none was asked for.
   bool TakeText(const std::string& text);
-  // Esc: closes the link card (the choice between games cannot be put off). True when it did.
+  // Esc: stops typing a code, else closes the link card (the choice between games cannot be
+  // put off). True when it did.
   bool Escape();
+  // A code typed on the card: letters, digits and the dash go in (upper case), the rest is
+  // dropped; Backspace takes the last one away and Enter claims the code.
+  bool typing() const { return typing_; }
+  void Type(const std::string& utf8);
+  void Backspace();
+  void Submit();
 
   bool showing() const { return model_.card != SyncCardModel::Card::None; }
   // While the player chooses between two games the game does not run on.
@@ -53,6 +63,9 @@ class SyncPanel {
   SyncCardModel model_;
   bool linkOpen_ = false;
   bool awaitingText_ = false;
+  bool typing_ = false;
+  std::string typed_;
+  void Claim(const std::string& code);
   bool working_ = false;
   std::string error_;
   std::int64_t conflictShown_ = -1;  // the head revision whose card is built

@@ -25,6 +25,10 @@ struct SyncCardModel {
   std::string error;        // the last operation's failure
   bool working = false;     // an operation is under way
   std::function<void()> link, enterCode, syncNow, unlink, close;
+  // A code typed on the card (the desktop), with what to do with it.
+  bool typing = false;
+  std::string typed;
+  std::function<void()> submitCode, pasteCode, stopTyping;
 
   // Conflict: both games side by side.
   struct Side {

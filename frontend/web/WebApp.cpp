@@ -421,6 +421,8 @@ bool WebApp::SetFullscreen(bool on) {
 
 double WebApp::WallSeconds() { return SteadySeconds(); }
 
+void WebApp::AskForCode() { page_.AskForCode(); }
+
 void WebApp::FetchDone(int id, int status, std::string body, std::string error) {
   if (fetch_) fetch_->Answered(id, sync::HttpResponse{status, std::move(body), std::move(error)});
 }

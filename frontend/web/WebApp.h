@@ -55,6 +55,9 @@ class Page {
     (void)id;
   }
   virtual std::optional<std::string> LoadSyncState() { return std::nullopt; }
+  // Asks the player for another device's code in a box of the page's own; the answer comes
+  // back through WebApp::Pasted.
+  virtual void AskForCode() { AskForPaste(); }
   virtual void StoreSyncState(const std::string& text) { (void)text; }
 };
 
@@ -135,6 +138,7 @@ class WebApp final : private Platform {
   Painter& BeginFrame() override;
   void EndFrame() override;
   void AskForClipboardText() override;
+  void AskForCode() override;
   bool SetClipboardText(const std::string& text, std::string& error) override;
   std::string HandOverSaveText(std::string_view text) override;
   void ChooseFile() override;

@@ -82,9 +82,11 @@ test('a console and the page, linked by a code, continue one game both ways and 
       await page.screenshot({ path: path.join(shots, 'sync-settings-row.png') });
       await press(page, 'Sync between devices');
       await page.screenshot({ path: path.join(shots, 'sync-card.png') });
-      // "Enter a code": the page reads what the player copied, or asks them to type it.
-      await page.evaluate((c) => navigator.clipboard.writeText(c), link.code);
+      // "Enter a code": the page asks for it in a box of its own, and the player types it.
       await press(page, 'Enter a code');
+      await page.waitForSelector('#textbox-text', { visible: true });
+      await page.type('#textbox-text', link.code.toLowerCase());
+      await page.click('#textbox-ok');
       await waitFor(page, async () => (await page.evaluate(() => longhaul.distance())) >= 4999, 'the desk\'s game');
       assert.ok(await page.evaluate(() => localStorage.getItem('longhaul-sync')), 'the link is in the browser\'s storage');
 

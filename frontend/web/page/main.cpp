@@ -34,6 +34,7 @@ EM_JS(void, js_store_settings, (), { LH.storeSettings(); });
 EM_JS(void, js_copy, (const char* text, int length), { LH.copy(UTF8ToString(text, length)); });
 EM_JS(void, js_ask_paste, (), { LH.askPaste(); });
 EM_JS(void, js_ask_file, (), { LH.askFile(); });
+EM_JS(void, js_ask_code, (), { LH.askCode(); });
 EM_JS(void, js_download, (const char* name, const char* text, int length), {
   LH.download(UTF8ToString(name), UTF8ToString(text, length));
 });
@@ -129,6 +130,7 @@ class BrowserPage final : public longhaul::frontend::web::Page {
   void CopyText(const std::string& text) override { js_copy(text.data(), static_cast<int>(text.size())); }
   void AskForPaste() override { js_ask_paste(); }
   void AskForFile() override { js_ask_file(); }
+  void AskForCode() override { js_ask_code(); }
   void Download(const std::string& fileName, const std::string& text) override {
     js_download(fileName.c_str(), text.data(), static_cast<int>(text.size()));
   }
