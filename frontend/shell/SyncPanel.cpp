@@ -84,10 +84,9 @@ void SyncPanel::Submit() {
   Claim(typed_);
 }
 
-void SyncPanel::Started(const std::string& what) {
+void SyncPanel::Started() {
   working_ = true;
   error_.clear();
-  (void)what;
 }
 
 std::string SyncPanel::RowStatus() const { return host_.sync().StatusText(); }
@@ -123,7 +122,7 @@ void SyncPanel::Refresh() {
     m.codeLeft = left > 0 ? std::to_string((left + 59) / 60) + " min left" : "This code ran out: link again for a new one";
   }
   m.link = [this, done] {
-    Started("link");
+    Started();
     try {
       host_.sync().Link(server_, "", done);
     } catch (const std::exception& e) {
@@ -155,7 +154,7 @@ void SyncPanel::Refresh() {
     Refresh();
   };
   m.syncNow = [this, done] {
-    Started("now");
+    Started();
     host_.sync().SyncNow(done);
   };
   m.unlink = [this] {
@@ -176,7 +175,7 @@ bool SyncPanel::TakeText(const std::string& text) {
 
 void SyncPanel::Claim(const std::string& text) {
   const std::weak_ptr<int> alive = alive_;
-  Started("join");
+  Started();
   try {
     host_.sync().Join(server_, text, "", [this, alive](const SyncClient::Outcome& o) {
       if (alive.expired()) return;

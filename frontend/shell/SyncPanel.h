@@ -54,7 +54,7 @@ class SyncPanel {
   const std::string& server() const { return server_; }
 
  private:
-  void Started(const std::string& what);
+  void Started();
   void BuildConflict();
 
   host::GameHost& host_;
