@@ -159,7 +159,12 @@ void SyncClient::Send(const std::string& method, const std::string& route, std::
   request.url = state_.server + route;
   request.body = std::move(body);
   request.bearer = state_.token;
-  transport_->Send(std::move(request), [this, then = std::move(then)](HttpResponse response) {
+  transport_->Send(std::move(request), [this, links = links_, then = std::move(then)](HttpResponse response) {
+    // Unlinked while the request was under way: its answer belongs to a link that is gone.
+    if (links != links_) {
+      if (running_) Finish(Error("this device was unlinked meanwhile"));
+      return;
+    }
     try {
       then(response);
     } catch (const std::exception& e) {
@@ -489,6 +494,7 @@ void SyncClient::Resolve(bool keepThis, Done done) {
 
 void SyncClient::Unlink() {
   if (!state_.linked()) return;
+  ++links_;
   Log("Sync: this device is no longer linked");
   state_ = {};
   conflict_.reset();

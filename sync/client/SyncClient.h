@@ -151,6 +151,7 @@ class SyncClient {
   std::int64_t codeExpires_ = 0;
   std::uint64_t changes_ = 0;  // counts MarkChanged, to tell a change during a request
   double playedSinceBase_ = 0;
+  std::uint64_t links_ = 0;  // counts Unlink, to drop the answers of a link that is gone
   bool running_ = false;
   Done current_;
   std::deque<std::pair<std::function<void()>, Done>> waiting_;

@@ -269,6 +269,23 @@ TEST_F(SyncClientTest, FramesWhileTheStartsAnswerComesStillFastForwardButThePlay
   }
 }
 
+TEST_F(SyncClientTest, AnAnswerThatComesAfterAnUnlinkChangesNothing) {
+  Pair();
+  phone.Play("LH1:phone 2");
+  ASSERT_EQ(phone.Now().result, "uploaded");
+  desk.transport.hold = true;
+  std::optional<Outcome> out;
+  desk.client.SyncNow([&](const Outcome& o) { out = o; });
+  desk.client.Unlink();
+  desk.transport.hold = false;
+  desk.transport.Poll();
+  ASSERT_TRUE(out);
+  EXPECT_FALSE(out->ok);
+  EXPECT_EQ(desk.game, "LH1:desk 1") << "the newer game is not taken for a link that is gone";
+  EXPECT_FALSE(desk.client.state().linked());
+  EXPECT_FALSE(desk.store.Load().has_value());
+}
+
 TEST_F(SyncClientTest, ARefusedTokenUnlinksAndTheGameStays) {
   Pair();
   FakeServer other;  // the same address after the account was deleted: the token means nothing
