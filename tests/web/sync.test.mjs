@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
@@ -133,5 +134,57 @@ test('a console and the page, linked by a code, continue one game both ways and 
     } finally {
       await close(browser);
       await desk.close();
+    }
+  });
+
+// The service behind a front that holds every answer of the API for five seconds, the page
+// served through it: the page's frames run on at their rate while its sync requests wait.
+test('a frame never waits for the network: the frame rate with a service that answers after 5 s',
+  { skip: missing.length ? `not built: ${missing.join(', ')}` : false }, async () => {
+    const target = new URL(url);
+    const slow = http.createServer((req, res) => {
+      const chunks = [];
+      req.on('data', (c) => chunks.push(c));
+      req.on('end', () => {
+        const forward = () => {
+          const up = http.request({ host: target.hostname, port: target.port, path: req.url, method: req.method, headers: req.headers },
+            (answer) => { res.writeHead(answer.statusCode, answer.headers); answer.pipe(res); });
+          up.on('error', () => res.destroy());
+          up.end(Buffer.concat(chunks));
+        };
+        if (req.url.startsWith('/v1/')) setTimeout(forward, 5000);
+        else forward();
+      });
+    });
+    await new Promise((resolve) => slow.listen(0, '127.0.0.1', resolve));
+    const front = `http://127.0.0.1:${slow.address().port}`;
+    const browser = await launch();
+    try {
+      const page = await open(browser, front);
+      await key(page, 'Escape');
+      const rate = async () => {
+        const start = await page.evaluate(() => ({ frames: longhaul.frames(), at: performance.now() }));
+        await new Promise((r) => setTimeout(r, 1500));
+        const end = await page.evaluate(() => ({ frames: longhaul.frames(), at: performance.now() }));
+        return ((end.frames - start.frames) * 1000) / (end.at - start.at);
+      };
+      await hold(page, GAS);  // driving: every frame draws
+      const before = await rate();
+      await page.mouse.up();
+      await press(page, '//SettingsButton');
+      await frames(page, 30);
+      await press(page, 'Sync between devices');
+      await press(page, 'Link this device');
+      await key(page, 'Escape');
+      await key(page, 'Escape');
+      await hold(page, GAS);
+      const during = await rate();
+      await page.mouse.up();
+      assert.equal(await page.evaluate(() => longhaul.boxOf('Sync now')), null, 'the link is still on its way');
+      console.log(`frame rate ${before.toFixed(1)} before, ${during.toFixed(1)} while a request waits`);
+      assert.ok(during > before * 0.7, `${during.toFixed(1)} frames a second while the request waits, ${before.toFixed(1)} before`);
+    } finally {
+      await close(browser);
+      await new Promise((resolve) => { slow.closeAllConnections?.(); slow.close(resolve); });
     }
   });
