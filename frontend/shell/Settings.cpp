@@ -23,8 +23,8 @@ std::string SettingsFile::DefaultPath() {
   return {};
 }
 
-Settings SettingsFile::Load(const std::string& path, std::vector<std::string>& log) {
-  Settings s;
+Settings SettingsFile::Load(const std::string& path, std::vector<std::string>& log, const Settings& defaults) {
+  Settings s = defaults;
   if (path.empty()) return s;
   const engine::BoundedFile::TextResult file = engine::BoundedFile::ReadText(path, kMaxBytes);
   if (file.status == engine::BoundedFile::ReadResult::Status::Missing) return s;

@@ -13,7 +13,9 @@
 #include "frontend/web/PageSyncStore.h"
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/SaveTransfer.h"
+#include "frontend/shell/FramePacing.h"
 #include "frontend/shell/Settings.h"
+#include "scene/ads/AdsBuilder.h"
 #include "game/core/StorageService.h"
 #include "game/core/Utils.h"
 #include "game/persistence/SaveFolder.h"
@@ -64,7 +66,9 @@ void WebApp::Log(const std::string& line) {
 
 bool WebApp::Start() {
   std::vector<std::string> settingsLog;
-  Settings settings = SettingsFile::Load(options_.settingsPath, settingsLog);
+  Settings defaults;
+  defaults.batterySaver = options_.phone;
+  Settings settings = SettingsFile::Load(options_.settingsPath, settingsLog, defaults);
   // A page opens in its tab whatever it was left in: a browser goes fullscreen only on a tap.
   settings.fullscreen = false;
   for (const std::string& line : settingsLog) page_.Log(line);
@@ -78,8 +82,8 @@ bool WebApp::Start() {
     host.contentPath = options_.contentPath;
     host.fakeClock = false;
     host.autosave = true;
-    host.makeAdService = [this](engine::Engine& engine) {
-      auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
+    host.makeAdService = [this](engine::Engine& engine, const scene::Content& content) {
+      auto service = std::make_unique<HouseAdService>(engine, scene::ReadAdSettings(content).houseAdvertIntervalSeconds);
       houseAds_ = service.get();
       return service;
     };
@@ -127,9 +131,11 @@ bool WebApp::Start() {
   return true;
 }
 
-void WebApp::Frame(float dt, double catchUpBudgetMs, float pixelScale) {
-  if (!shell_) return;
+bool WebApp::Frame(float dt, double catchUpBudgetMs, float pixelScale, bool covered) {
+  if (!shell_) return false;
+  if (pixelScale != pixelScale_) sent_ = false;
   pixelScale_ = pixelScale;
+  frameSent_ = false;
   const bool catchingUp = shell_->catchingUp();
   try {
     if (catchingUp) {
@@ -139,7 +145,8 @@ void WebApp::Frame(float dt, double catchUpBudgetMs, float pixelScale) {
       if (!focused_) {
         // Light running without the focus, as the desktop does: ten frames a second.
         lightClock_ += dt;
-        if (lightClock_ >= kLightPeriod) {
+        // The page calls in at about that rate: a frame a little early still counts.
+        if (lightClock_ >= kLightPeriod - 0.004f) {
           Update(lightClock_);
           lightClock_ = 0;
         }
@@ -148,18 +155,25 @@ void WebApp::Frame(float dt, double catchUpBudgetMs, float pixelScale) {
       }
     }
     CheckStorage();
-    shell_->Draw();
+    if (covered) sent_ = false;  // the cover goes, and the canvas shows what it showed before it
+    else shell_->Draw();
   } catch (const std::exception& e) {
     Log(std::string("The frame did not run: ") + e.what());
   }
-  if (catchingUp) return;
-  ++fpsFrames_;
+  if (catchingUp) return frameSent_;
+  if (frameSent_) ++fpsFrames_;
   const double now = SteadySeconds();
   if (now - fpsStart_ >= 0.5) {
     shell_->SetFps(static_cast<float>(fpsFrames_ / (now - fpsStart_)));
     fpsFrames_ = 0;
     fpsStart_ = now;
   }
+  return frameSent_;
+}
+
+double WebApp::FramePeriod() const {
+  const int target = host_ ? host_->engine().application().targetFrameRate : 60;
+  return frontend::FramePeriod(target, host_ && host_->settings().get().batterySaver, !focused_);
 }
 
 void WebApp::Update(float dt) {
@@ -370,7 +384,18 @@ Painter& WebApp::BeginFrame() {
   return *painter_;
 }
 
-void WebApp::EndFrame() { page_.Replay(painter_->commands(), painter_->text()); }
+// Drawing costs the page far more than comparing what would be drawn: a still scene (a standing
+// car, an open panel) is drawn once.
+void WebApp::EndFrame() {
+  const std::vector<float>& commands = painter_->commands();
+  const std::string& text = painter_->text();
+  if (sent_ && commands == sentCommands_ && text == sentText_) return;
+  sentCommands_.assign(commands.begin(), commands.end());
+  sentText_.assign(text);
+  sent_ = true;
+  frameSent_ = true;
+  page_.Replay(commands, text);
+}
 
 void WebApp::AskForClipboardText() { page_.AskForPaste(); }
 

@@ -70,6 +70,7 @@ struct WebOptions {
   // other devices call this one.
   std::string syncServer;
   std::string syncDevice = "Browser";
+  bool phone = false;  // a phone's page: the battery saver starts on
 };
 
 // The game in a browser page: the shell's platform in the browser, as the window is on the
@@ -91,7 +92,15 @@ class WebApp final : private Platform {
   bool Start();
   // One animation frame: dt in seconds since the last one, how much time the page may spend on
   // missed time this frame, and the page's pixels a canvas unit.
-  void Frame(float dt, double catchUpBudgetMs, float pixelScale = 1);
+  // `covered`: the page shows a cover over the whole canvas (turn your device), so the game runs
+  // on and draws nothing. True when the frame went to the page; a frame that looks as the one
+  // on the canvas does is not sent again.
+  bool Frame(float dt, double catchUpBudgetMs, float pixelScale = 1, bool covered = false);
+  // The canvas lost what it showed (resized): the next frame is sent whatever it looks like.
+  void Redraw() { sent_ = false; }
+  // The seconds the page waits between frames: the game's rate, the battery saver's, or ten
+  // a second without the focus.
+  double FramePeriod() const;
 
   void Pointer(PointerPhase phase, long long id, bool finger, Point at);
   void MouseLeft();
@@ -158,6 +167,11 @@ class WebApp final : private Platform {
   Synth synth_{48000};
   std::vector<float> sound_;
   float pixelScale_ = 1;
+  // The drawing last sent to the page, to tell a frame that changed nothing.
+  std::vector<float> sentCommands_;
+  std::string sentText_;
+  bool sent_ = false;
+  bool frameSent_ = false;
 
   bool hidden_ = false;
   bool focused_ = true;

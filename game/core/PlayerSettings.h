@@ -19,6 +19,8 @@ struct PlayerSettings {
   int autosaveSeconds = 30;
   bool muted = false;
   bool fullscreen = false;
+  // Frames at 30 a second instead of 60, for a phone's battery (a phone's page starts with it on).
+  bool batterySaver = false;
   int windowWidth = 1280;
   int windowHeight = 720;
   // The tab the player was on, so the game opens where they left it: 0 road, 1 space, 2 clicker.

@@ -41,6 +41,8 @@ constexpr SettingRow kRows[] = {
      .inConsole = true, .shownOff = true},
     // The window's state more than a choice to keep: --fullscreen asks for it at start.
     {LONGHAUL_SETTING(fullscreen), .kind = Switch, .caption = "Fullscreen", .help = "the window fills the screen"},
+    {LONGHAUL_SETTING(batterySaver), .fileKey = "batterySaver", .kind = Switch, .caption = "Battery saver",
+     .help = "30 frames a second instead of 60", .inConsole = true},
     {LONGHAUL_SETTING(autosaveSeconds), .fileKey = "autosaveSeconds", .kind = Number, .caption = "Autosave every",
      .help = "seconds of play between saves", .min = PlayerSettings::kMinAutosaveSeconds,
      .max = PlayerSettings::kMaxAutosaveSeconds, .steps = PlayerSettings::kAutosaveChoices, .unit = " s",

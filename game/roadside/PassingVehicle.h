@@ -1,17 +1,48 @@
 #pragma once
 
-// What the close and the far vehicle have in common: finding their spawner and their tap
-// button, the band of the road they live in, and the fixed turn of their wheels.
+// What the close and the far vehicle have in common: the frame they live (drift, leave the
+// road, turn the wheels), the tap that sends them racing off, finding their spawner and their
+// tap button, the band of the road they live in, and the fixed turn of their wheels.
+
+#include "engine/Component.h"
 
 namespace longhaul::engine {
 class Button;
-class Component;
 class GameObject;
 }  // namespace longhaul::engine
 
 namespace longhaul::roadside {
 
 class CloudSpawner;
+
+// The close and the far vehicle differ only in the part they move, which way and how fast they
+// drift, how fast a tap sends them off and the lane they free.
+class PassingVehicle : public engine::Component {
+ public:
+  void Start() override;
+  void Update() override;
+
+  void VehicleClicked();
+
+  engine::GameObject* wheelF = nullptr;
+  engine::GameObject* wheelR = nullptr;
+  float vehicleClickedMod = 1;
+
+ protected:
+  // The car's speed as the vehicle came: the vehicle's own field of that name.
+  virtual float& ArrivalSpeed() = 0;
+  virtual void Move() = 0;
+  virtual float ClickedMod() const = 0;
+  // Frees the lane the vehicle had: the record's flag and the spawner's timer.
+  virtual void FreeLane() = 0;
+  // Moves the part along x, `direction` (-1 or 1) times the tap's factor, the frame time and f.
+  void Drift(engine::GameObject& part, float direction, float f);
+
+ private:
+  void SetClickEvent();
+  void SelfDestruct();
+  void RotateWheels();
+};
 
 namespace passing {
 

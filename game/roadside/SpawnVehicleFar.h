@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "game/roadside/PassingVehicle.h"
 
 namespace longhaul::engine {
 class GameObject;
@@ -11,27 +11,20 @@ namespace longhaul::roadside {
 // The far vehicle, on the other side of the road: it drifts right, faster when the car slows
 // down, and back to the left when the car speeds up. A tap sends it racing off; leaving the road
 // frees its lane.
-class SpawnVehicleFar final : public engine::Component {
+class SpawnVehicleFar final : public PassingVehicle {
   LONGHAUL_COMPONENT(SpawnVehicleFar)
  public:
-  void Start() override;
-  void Update() override;
-
-  void VehicleClicked();
-
-  engine::GameObject* wheelF = nullptr;
-  engine::GameObject* wheelR = nullptr;
   engine::GameObject* vehicleFar = nullptr;  // the part that moves: the object carrying this component
   float vehicleFarSpeed = 0;                 // the car's speed when the vehicle came
-  float vehicleClickedMod = 1;
 
   static constexpr float kClickedMod = 5;
 
  private:
-  void SetClickEvent();
+  float& ArrivalSpeed() override { return vehicleFarSpeed; }
+  void Move() override { MoveVehicleRight(); }
+  float ClickedMod() const override { return kClickedMod; }
+  void FreeLane() override;
   void MoveVehicleRight();
-  void SelfDestruct();
-  void RotateWheels();
 };
 
 }  // namespace longhaul::roadside

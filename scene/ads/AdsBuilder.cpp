@@ -28,25 +28,6 @@ using engine::Color;
 using engine::GameObject;
 using engine::Scene;
 
-// The advert settings that the ad network issues.
-struct AdSettings {
-  std::string initializerGameId;
-  std::string menuGameId;
-  bool testMode = false;
-  std::string androidAdUnitId;
-  std::string iOSAdUnitId;
-  // How often the desktop's house advert fills a placement; the window's service reads it.
-  double houseAdvertIntervalSeconds = 300;
-};
-
-AdSettings ReadSettings(const ContentNode& ads) {
-  const ContentNode gameIds = ads["gameIds"];
-  const ContentNode units = ads["rewardedAdUnitIds"];
-  return {gameIds["initializer"].NonEmptyString(), gameIds["adMenu"].NonEmptyString(), ads["testMode"].Bool(),
-          units["android"].NonEmptyString(), units["iOS"].NonEmptyString(),
-          ads["houseAdvertIntervalSeconds"].PositiveNumber()};
-}
-
 constexpr Color kIconActive = palette::kMoney.color();        // a bonus runs
 constexpr Color kIconInactive = palette::kDisabled.color();
 constexpr Color kGlow = palette::kFlameCore.WithAlpha(0).color();  // unlit until a bonus runs
@@ -140,12 +121,21 @@ void BuildGarageOffer(SceneContext& ctx, const AdSettings& settings) {
 }  // namespace
 
 void BuildAds(SceneContext& ctx) {
-  const AdSettings settings = ReadSettings(ctx.content.root()["ads"]);
+  const AdSettings settings = ReadAdSettings(ctx.content);
   auto& initializer = ctx.scene.CreateObject("AdInitializer", &ctx.systemRoot).AddComponent<ads::AdInitializer>();
   initializer.gameId = settings.initializerGameId;
   initializer.testMode = settings.testMode;
   BuildAdMenu(ctx, settings);
   BuildGarageOffer(ctx, settings);
+}
+
+AdSettings ReadAdSettings(const Content& content) {
+  const ContentNode ads = content.root()["ads"];
+  const ContentNode gameIds = ads["gameIds"];
+  const ContentNode units = ads["rewardedAdUnitIds"];
+  return {gameIds["initializer"].NonEmptyString(), gameIds["adMenu"].NonEmptyString(), ads["testMode"].Bool(),
+          units["android"].NonEmptyString(), units["iOS"].NonEmptyString(),
+          ads["houseAdvertIntervalSeconds"].PositiveNumber()};
 }
 
 }  // namespace longhaul::scene

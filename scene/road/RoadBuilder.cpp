@@ -83,15 +83,11 @@ std::vector<roadtrip::RouteGoal> ReadGoals(const ContentNode& node) {
   return goals;
 }
 
-// The six rows of the garage: the upgrade button with its price, its level and the car value
-// that it raises.
+// The six rows of the garage: the upgrade (its caption, button, price and level, from the
+// garage's own table) and the car value that it raises.
 struct UpgradeRow {
   using GarageManager = roadtrip::GarageManager;
   const char* object;
-  const char* caption;
-  Named<GarageManager, engine::Button*> button;
-  Named<GarageManager, engine::Text*> price;
-  Named<GarageManager, engine::Text*> level;
   Named<GarageManager, engine::Text*> value;
   Named<GarageManager, void()> buy;
 };
@@ -99,42 +95,39 @@ struct UpgradeRow {
 // The six upgrade rows, top row first, each wired to its upgrade.
 void BuildUpgradeRows(Scene& scene, GameObject& panel, roadtrip::GarageManager& garage) {
   using roadtrip::GarageManager;
-#define LONGHAUL_GARAGE_ROW(object, caption, button, price, level, value, buy)                          \
-  UpgradeRow {                                                                                          \
-    object, caption, LONGHAUL_NAMED(GarageManager, button), LONGHAUL_NAMED(GarageManager, price),      \
-        LONGHAUL_NAMED(GarageManager, level), LONGHAUL_NAMED(GarageManager, value),                    \
-        LONGHAUL_NAMED(GarageManager, buy)                                                              \
-  }
+#define LONGHAUL_GARAGE_ROW(object, value, buy) \
+  UpgradeRow { object, LONGHAUL_NAMED(GarageManager, value), LONGHAUL_NAMED(GarageManager, buy) }
+  // In the order of GarageManager::kUpgrades.
   static const UpgradeRow rows[] = {
-      LONGHAUL_GARAGE_ROW("MoneyPerKm", "Money per km", upgradeMoney, upgradeMoneyText, uMoneyLvl,
-                          cashForDistanceText, UpgradeMoneyPerDistance),
-      LONGHAUL_GARAGE_ROW("TopSpeed", "Top speed", upgradeMS, upgradeMSText, uSpeedLvl, MaxSpeedText, UpgradeMaxSpeed),
-      LONGHAUL_GARAGE_ROW("Acceleration", "Acceleration", upgradeAcc, upgradeAccText, uAccLvl, AccelerationText,
-                          UpgradeAcceleration),
-      LONGHAUL_GARAGE_ROW("Brakes", "Brakes", upgradeBrakes, upgradeBrakesText, uBrakesLvl, BrakeText, UpgradeBrakes),
-      LONGHAUL_GARAGE_ROW("FuelVolume", "Tank volume", upgradeFV, upgradeFVText, uFVLvl, FuelVText, UpgradeFuelVolume),
-      LONGHAUL_GARAGE_ROW("FuelEconomy", "Fuel economy", upgradeFE, upgradeFEText, uFElvl, FuelEText,
-                          UpgradeFuelEconomy),
+      LONGHAUL_GARAGE_ROW("MoneyPerKm", cashForDistanceText, UpgradeMoneyPerDistance),
+      LONGHAUL_GARAGE_ROW("TopSpeed", MaxSpeedText, UpgradeMaxSpeed),
+      LONGHAUL_GARAGE_ROW("Acceleration", AccelerationText, UpgradeAcceleration),
+      LONGHAUL_GARAGE_ROW("Brakes", BrakeText, UpgradeBrakes),
+      LONGHAUL_GARAGE_ROW("FuelVolume", FuelVText, UpgradeFuelVolume),
+      LONGHAUL_GARAGE_ROW("FuelEconomy", FuelEText, UpgradeFuelEconomy),
   };
 #undef LONGHAUL_GARAGE_ROW
+  static_assert(std::size(rows) == std::size(GarageManager::kUpgrades));
   float y = 205;  // panel-local, top row first
-  for (const UpgradeRow& row : rows) {
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const UpgradeRow& row = rows[i];
+    const GarageManager::Upgrade& upgrade = GarageManager::kUpgrades[i];
     GameObject& line = Place(scene, panel, row.object, {0, y, 0}, {-425, 425, -35, 35});
     line.AddComponent<engine::Image>().color = palette::kRowFill.color();
-    Readout(scene, line, "Name", {-295, 0, 0}, 115, 24, row.caption, 30, engine::TextAlignment::Left);
+    Readout(scene, line, "Name", {-295, 0, 0}, 115, 24, upgrade.caption, 30, engine::TextAlignment::Left);
     engine::Text& value = Label(scene, line, "Value", {-100, 0, 0}, Box(90, 32), "", 26);
     value.gameObject().visual = visual::kOneLine;  // "72.0 km/h" reads on one line
     WireNamed(scene, garage, row.value, value);
     engine::Text& level = Label(scene, line, "Level", {60, 0, 0}, Box(50, 20), "lvl. 0", 26);
     level.color = palette::kInkGrey.color();
-    WireNamed(scene, garage, row.level, level);
+    WireNamed(scene, garage, Named<GarageManager, engine::Text*>{upgrade.levelText.member, upgrade.levelText.name}, level);
     engine::Button& buy = ButtonWithCaption(scene, line, "Buy", {290, 0, 0}, Box(125, 28), "", 30);
     buy.gameObject().visual = visual::kButtonGo;
-    WireNamed(scene, garage, row.button, buy);
+    WireNamed(scene, garage, Named<GarageManager, engine::Button*>{upgrade.button.member, upgrade.button.name}, buy);
     BindClickNamed(scene, buy, garage, row.buy);
     // The price is the buy button's caption.
     engine::Text& price = Label(scene, buy.gameObject(), "Price", {0, 0, 0}, Box(110, 22), "", 30);
-    WireNamed(scene, garage, row.price, price);
+    WireNamed(scene, garage, Named<GarageManager, engine::Text*>{upgrade.priceText.member, upgrade.priceText.name}, price);
     y -= 78;
   }
 }

@@ -1,5 +1,6 @@
 #include "sync/protocol/Messages.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -94,7 +95,22 @@ PairingClaim PairingClaim::Parse(std::string_view body) {
 }
 
 std::string SaveBody::ToJson() const {
-  return Dump({{"revision", revision}, {"text", text}, {"device", device}, {"saved_at", savedAt}, {"summary", summary.ToJson()}});
+  // The text is most of the body and nearly always plain base64: it is copied as it is rather
+  // than escaped byte by byte, with the members in the order the JSON library writes them
+  // (sorted, "text" last).
+  std::string out = Dump({{"revision", revision}, {"device", device}, {"saved_at", savedAt}, {"summary", summary.ToJson()}});
+  out.pop_back();
+  out += ",\"text\":";
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+  if (plain) {
+    out += '"';
+    out += text;
+    out += '"';
+  } else {
+    out += Dump(json(text));
+  }
+  out += '}';
+  return out;
 }
 SaveBody SaveBody::Parse(std::string_view body) {
   const json o = Object(body);

@@ -173,9 +173,12 @@ Api::Response Api::Claim(const Request& request) {
 }
 
 Api::Response Api::GetSave(const Request& request) {
-  const auto device = Authenticate(request);
-  if (!device) return Unauthorized();
-  const std::optional<SaveBody> head = store_.Head(device->account);
+  const std::string token = Tokens::FromAuthorization(request.authorization);
+  if (token.empty()) return Unauthorized();
+  const std::string hash = Tokens::HashHex(token);
+  std::optional<SaveBody> head;
+  const std::optional<Store::Device> device = store_.FindTokenAndHead(hash, head);
+  if (!device || !Tokens::SameHash(device->tokenHash, hash)) return Unauthorized();
   if (!head) return Error(404, "this account has no save yet");
   return Answer(200, head->ToJson());
 }

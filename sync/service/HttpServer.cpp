@@ -8,7 +8,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -44,7 +45,12 @@ std::string LoggedMethod(std::string_view method) {
 class HttpServer::Impl {
  public:
   Impl(Api& api, Options options)
-      : api_(api), options_(std::move(options)), io_(options_.threads), acceptor_(io_), signals_(io_, SIGTERM, SIGINT) {}
+      : api_(api), options_(std::move(options)), io_(1), acceptor_(io_), signals_(io_, SIGTERM, SIGINT) {
+    for (int i = 0; i < options_.threads; ++i) {
+      workers_.push_back(std::make_unique<asio::io_context>(1));
+      guards_.emplace_back(workers_.back()->get_executor());
+    }
+  }
 
   Api& api_;
   Options options_;
@@ -53,9 +59,14 @@ class HttpServer::Impl {
   std::atomic<std::size_t> busy_{0};  // connections between a request read and its answer written
   std::atomic<bool> stopping_{false};
   std::mutex logMutex_;
+  // The accepting loop and the signals, on the calling thread; each connection then lives on one
+  // worker loop with a thread of its own, so no two threads ever contend for a connection.
   asio::io_context io_;
   tcp::acceptor acceptor_;
   asio::signal_set signals_;
+  std::vector<std::unique_ptr<asio::io_context>> workers_;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
+  std::size_t next_ = 0;
 
   void Log(std::string_view method, std::string_view target, int status, std::chrono::steady_clock::duration took) {
     if (!options_.log) return;
@@ -84,6 +95,7 @@ class Session : public std::enable_shared_from_this<Session> {
   ~Session() { --server_.connections_; }
 
   void Start() { Read(); }
+  auto Executor() { return stream_.get_executor(); }
 
  private:
   void Read() {
@@ -184,7 +196,8 @@ class Session : public std::enable_shared_from_this<Session> {
 }  // namespace
 
 void HttpServer::Impl::Accept() {
-  acceptor_.async_accept(asio::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
+  asio::io_context& worker = *workers_[next_++ % workers_.size()];
+  acceptor_.async_accept(worker, [this](beast::error_code ec, tcp::socket socket) {
     if (ec) {
       if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
       // Out of descriptors and the like: wait a little rather than spin.
@@ -197,7 +210,8 @@ void HttpServer::Impl::Accept() {
       beast::error_code ignored;
       socket.close(ignored);
     } else {
-      std::make_shared<Session>(*this, std::move(socket))->Start();
+      auto session = std::make_shared<Session>(*this, std::move(socket));
+      asio::post(session->Executor(), [session] { session->Start(); });
     }
     Accept();
   });
@@ -215,6 +229,7 @@ void HttpServer::Impl::BeginStop() {
   *check = [this, timer, check, deadline] {
     if (busy_ == 0 || std::chrono::steady_clock::now() >= deadline) {
       io_.stop();
+      for (auto& worker : workers_) worker->stop();
       *check = nullptr;  // ends the cycle that holds the function
       return;
     }
@@ -250,7 +265,7 @@ void HttpServer::Run() {
   });
   s.Accept();
   std::vector<std::thread> threads;
-  for (int i = 1; i < s.options_.threads; ++i) threads.emplace_back([&s] { s.io_.run(); });
+  for (auto& worker : s.workers_) threads.emplace_back([&w = *worker] { w.run(); });
   s.io_.run();
   for (std::thread& t : threads) t.join();
 }

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <map>
 #include <utility>
 
 #include "sync/protocol/Revisions.h"
@@ -29,6 +30,7 @@ class Result {
   Result(const Result&) = delete;
   Result& operator=(const Result&) = delete;
 
+  PGresult* Raw() const { return result_; }
   int Rows() const { return PQntuples(result_); }
   bool Null(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
   std::string Text(int row, int column) const {
@@ -66,12 +68,33 @@ class PostgresStore::Connection {
     if (!Broken()) PQclear(PQexec(conn_, "ROLLBACK"));
   }
 
+  // A statement with parameters is always one of this file's constants: it is prepared once per
+  // connection, under a name of its own, and then only executed.
   Result Run(const char* sql, const std::vector<std::string>& params) {
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const std::string& p : params) values.push_back(p.c_str());
-    PGresult* raw = PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    PGresult* raw = nullptr;
+    if (params.empty()) {
+      raw = PQexec(conn_, sql);
+    } else {
+      auto it = prepared_.find(sql);
+      if (it == prepared_.end()) {
+        const std::string name = "s" + std::to_string(prepared_.size());
+        Result made(PQprepare(conn_, name.c_str(), sql, static_cast<int>(params.size()), nullptr));
+        Check(made);
+        it = prepared_.emplace(sql, name).first;
+      }
+      raw = PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
+    }
     Result result(raw);
+    Check(result);
+    return result;
+  }
+
+ private:
+  void Check(const Result& result) {
+    PGresult* raw = result.Raw();
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
       const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
@@ -80,11 +103,10 @@ class PostgresStore::Connection {
       if (Broken() || Transient(state)) throw StoreUnavailable(message);
       throw StoreError(message);
     }
-    return result;
   }
 
- private:
   PGconn* conn_ = nullptr;
+  std::map<const char*, std::string> prepared_;
 };
 
 class PostgresStore::Lease {
@@ -178,6 +200,26 @@ std::optional<Store::Device> PostgresStore::FindToken(const std::string& tokenHa
   Lease c(*this);
   const Result r = c->Run("SELECT account, hash, device FROM tokens WHERE hash = $1", {tokenHash});
   if (r.Rows() == 0) return std::nullopt;
+  return Device{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2)};
+}
+
+std::optional<Store::Device> PostgresStore::FindTokenAndHead(const std::string& tokenHash, std::optional<SaveBody>& head) {
+  Lease c(*this);
+  const Result r = c->Run(
+      "SELECT t.account, t.hash, t.device, s.revision, s.text, s.device, s.saved_at, s.summary FROM tokens t"
+      " JOIN accounts a ON a.id = t.account LEFT JOIN saves s ON s.account = a.id AND s.revision = a.head WHERE t.hash = $1",
+      {tokenHash});
+  head.reset();
+  if (r.Rows() == 0) return std::nullopt;
+  if (!r.Null(0, 3)) {
+    SaveBody save;
+    save.revision = r.Int(0, 3);
+    save.text = r.Text(0, 4);
+    save.device = r.Text(0, 5);
+    save.savedAt = r.Text(0, 6);
+    save.summary = SaveSummary::FromJson(nlohmann::json::parse(r.Text(0, 7)));
+    head = std::move(save);
+  }
   return Device{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2)};
 }
 

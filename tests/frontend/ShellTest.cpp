@@ -120,7 +120,7 @@ class ShellGame {
   static host::HostOptions Options(const TempFolder& folder, bool autosave, frontend::HouseAdService** houseAds) {
     host::HostOptions options;
     if (houseAds)
-      options.makeAdService = [houseAds](engine::Engine& engine) {
+      options.makeAdService = [houseAds](engine::Engine& engine, const scene::Content&) {
         auto service = std::make_unique<frontend::HouseAdService>(engine);
         *houseAds = service.get();
         return service;

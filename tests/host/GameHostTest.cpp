@@ -7,6 +7,7 @@
 #include "game/core/Notation.h"
 #include "game/core/PlayerSettings.h"
 #include "game/persistence/ConfirmDialog.h"
+#include "game/roadtrip/CarManager.h"
 #include "host/GameHost.h"
 #include "tests/support/SceneSession.h"
 #include "tools/console/ConsoleSession.h"
@@ -92,6 +93,20 @@ TEST(GameHost, AutosaveRunsOnTheGameClockAtTheSettingsIntervalOnlyWhenAskedAndNo
   SceneSession plain;
   plain.Frames(60 * 60);
   EXPECT_EQ(Autosaves(plain.Log()), 0) << "the console saves on its own only when asked";
+}
+
+// A window presses what its finger is on; the console may still lift that finger by the path.
+TEST(GameHost, APointerDownOnAnObjectHandedOverIsLiftedByItsPathToo) {
+  SceneSession s;
+  s.Frames(1);
+  host::GameHost& host = s.console().host();
+  host.PointerDown(static_cast<const engine::GameObject&>(host.Resolve("//GasPedal")));
+  s.Frames(1);
+  EXPECT_TRUE(roadtrip::CarManager::instance->gasIsOn);
+  s.PointerUp("//GasPedal");
+  s.Frames(1);
+  EXPECT_FALSE(roadtrip::CarManager::instance->gasIsOn);
+  EXPECT_TRUE(host.heldPointers().empty());
 }
 
 }  // namespace

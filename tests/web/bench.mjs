@@ -73,7 +73,8 @@ try {
     let frame = 0, empty = 0, call = 0;
     for (let i = 0; i < n; ++i) {
       let t = performance.now();
-      Module._lh_frame(1 / 60, 0, Math.min(canvas.width / 1920, canvas.height / 1080));
+      Module._lh_redraw();  // each frame drawn in full, changed or not
+      Module._lh_frame(1 / 60, 0, Math.min(canvas.width / 1920, canvas.height / 1080), 0);
       call += performance.now() - t;
       flush();
       frame += performance.now() - t;

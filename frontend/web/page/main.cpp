@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/web/WebApp.h"
@@ -103,7 +104,6 @@ EM_JS(char*, js_origin, (), {
   stringToUTF8(text, at, n);
   return at;
 });
-EM_JS(int, js_is_phone, (), { return /Mobi|Android|iPhone|iPad/.test(navigator.userAgent) ? 1 : 0; });
 // clang-format on
 
 std::string TakeText(char* text) {
@@ -156,12 +156,13 @@ std::unique_ptr<WebApp> g_app;
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int lh_start() {
+EMSCRIPTEN_KEEPALIVE int lh_start(int phone) {
   if (g_app) return 1;
   longhaul::frontend::web::WebOptions options;
+  options.phone = phone != 0;
   options.syncServer = TakeText(js_origin());
-  options.syncDevice = js_is_phone() ? "Phone" : "Browser";
-  g_app = std::make_unique<WebApp>(g_page, options);
+  options.syncDevice = phone != 0 ? "Phone" : "Browser";
+  g_app = std::make_unique<WebApp>(g_page, std::move(options));
   if (!g_app->Start()) {
     g_app.reset();
     return 0;
@@ -169,8 +170,17 @@ EMSCRIPTEN_KEEPALIVE int lh_start() {
   return 1;
 }
 
-EMSCRIPTEN_KEEPALIVE void lh_frame(float dt, double catchUpBudgetMs, float pixelScale) {
-  if (g_app) g_app->Frame(dt, catchUpBudgetMs, pixelScale);
+// 1 when the frame was drawn on the canvas; `covered`: a cover hides the canvas, draw nothing.
+EMSCRIPTEN_KEEPALIVE int lh_frame(float dt, double catchUpBudgetMs, float pixelScale, int covered) {
+  return g_app && g_app->Frame(dt, catchUpBudgetMs, pixelScale, covered != 0) ? 1 : 0;
+}
+
+// Seconds between the frames the page asks for.
+EMSCRIPTEN_KEEPALIVE double lh_frame_period() { return g_app ? g_app->FramePeriod() : 1.0 / 60; }
+
+// The canvas was cleared (resized): the next frame is drawn whatever it shows.
+EMSCRIPTEN_KEEPALIVE void lh_redraw() {
+  if (g_app) g_app->Redraw();
 }
 
 // phase: 0 down, 1 move, 2 up, 3 cancel; x and y in canvas units.

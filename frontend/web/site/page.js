@@ -816,15 +816,29 @@
 
   // ---- The loop --------------------------------------------------------------------------------
 
+  // The page's frames keep to the rate the game asks for (60, 30 with the battery saver, 10
+  // without the focus) whatever the display's: the ticks of a faster display in between are let
+  // go. A frame that would look as the canvas does is not drawn (the module tells), and under
+  // the turn-your-device cover nothing is drawn at all; the game runs on either way.
+  const turnCover = matchMedia('(orientation: portrait) and (max-width: 900px)');
+  const EARLY_MS = 2;  // a tick this early still counts as on time
+  let due = 0, drawn = 0, drawnSize = '';
   function frame(now) {
     requestAnimationFrame(frame);
     if (hiddenAt !== null) return;
+    pumpSound();
+    const catchingUp = Module._lh_catch_up() < 1;
+    if (!catchingUp && now < due - EARLY_MS) return;
+    const period = Module._lh_frame_period() * 1000;
+    due = now - due < period ? due + period : now + period;
     const dt = lastFrame ? (now - lastFrame) / 1000 : 1 / 60;
     lastFrame = now;
+    // A resized canvas was cleared: whatever the next frame shows, it is drawn.
+    const size = canvas.width + 'x' + canvas.height;
+    if (size !== drawnSize) { drawnSize = size; Module._lh_redraw(); }
     // Missed time gets most of a frame, so the page keeps drawing its progress.
-    Module._lh_frame(dt, 12, view.k);
+    if (Module._lh_frame(dt, 12, view.k, turnCover.matches ? 1 : 0)) ++drawn;
     ++frames;
-    pumpSound();
   }
 
   function failed(e) {
@@ -885,7 +899,9 @@
       fit();
       await fontsLoaded;
       await loadStorage();
-      if (!Module._lh_start()) throw new Error('the game could not start; the console says why');
+      // A phone (a small touch screen) starts with the battery saver on.
+      const phone = matchMedia('(pointer: coarse)').matches && Math.min(screen.width, screen.height) <= 600;
+      if (!Module._lh_start(phone ? 1 : 0)) throw new Error('the game could not start; the console says why');
       started = true;
       show('loading', false);
       if (!document.hasFocus()) Module._lh_focus(0);
@@ -911,6 +927,8 @@
     distance: () => (started ? Module._lh_distance() : 0),
     catchUp: () => (started ? Module._lh_catch_up() : 1),
     frames: () => frames,
+    // Frames drawn on the canvas: fewer than those run while nothing on screen changes.
+    drawn: () => drawn,
     gameTime: () => (started ? Module._lh_game_time() : 0),
     held: () => (started ? Module._lh_held() : 0),
     notice: () => (started ? Module.UTF8ToString(Module._lh_notice()) : ''),

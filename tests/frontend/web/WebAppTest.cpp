@@ -219,5 +219,71 @@ TEST(WebAppTest, APageLeftInFullscreenOpensInItsTab) {
   EXPECT_FALSE(p.app.host()->settings().get().fullscreen) << "a browser goes fullscreen only on a tap";
 }
 
+
+TEST(WebAppTest, AStillSceneIsSentOnceACoveredPageNothingAndTheGameRunsOnUnderneath) {
+  Page_ p;
+  p.Frames(2);
+  p.app.KeyEvent(WebApp::Key::Escape, true, false);  // the welcome back of a fresh start
+  p.app.KeyEvent(WebApp::Key::Escape, false, false);
+  p.Frames(60);
+  // A standing car: what changes on the road tab is a few texts and tweens now and then.
+  int before = p.page.frames;
+  p.Frames(120);
+  EXPECT_LT(p.page.frames - before, 120 * 3 / 10) << "a still road is drawn again only where it changed";
+
+  // Under the turn-your-device cover nothing is drawn, and the game's time goes on.
+  before = p.page.frames;
+  const double time = p.app.GameTime();
+  for (int i = 0; i < 60; ++i) EXPECT_FALSE(p.app.Frame(1.0f / 60, 1000, 1, true));
+  EXPECT_EQ(p.page.frames, before);
+  EXPECT_NEAR(p.app.GameTime() - time, 1.0, 0.01);
+  // The cover gone, the canvas is drawn at once, and once more only where something changed.
+  EXPECT_TRUE(p.app.Frame(1.0f / 60, 1000, 1, false));
+  // A resized canvas (cleared) and another pixel scale are drawn whatever they show.
+  p.app.Redraw();
+  EXPECT_TRUE(p.app.Frame(0, 1000, 1, false));
+  EXPECT_TRUE(p.app.Frame(0, 1000, 2, false));
+  p.app.Frame(0, 1000, 2, false);  // the pictures were made anew at that scale in the frame before
+  EXPECT_FALSE(p.app.Frame(0, 1000, 2, false)) << "no time passed, nothing changed";
+
+  // Driving, the road scrolls: every frame is drawn.
+  p.app.Pointer(WebApp::PointerPhase::Down, 5, true, kGas);
+  p.Frames(60);
+  before = p.page.frames;
+  p.Frames(60);
+  EXPECT_EQ(p.page.frames - before, 60);
+}
+
+TEST(WebAppTest, TheFramePeriodFollowsTheBatterySaverAndTheFocusAndAPhoneStartsSavingItsBattery) {
+  {
+    Page_ p;
+    EXPECT_FALSE(p.app.host()->settings().get().batterySaver);
+    EXPECT_NEAR(p.app.FramePeriod(), 1.0 / 60, 1e-9);
+    p.app.host()->settings().Change([](Settings& s) { s.batterySaver = true; });
+    EXPECT_NEAR(p.app.FramePeriod(), 1.0 / 30, 1e-9);
+    p.app.Focus(false);
+    EXPECT_NEAR(p.app.FramePeriod(), 0.1, 1e-9) << "ten a second without the focus, as the desktop";
+    p.app.Focus(true);
+    p.app.host()->settings().Change([](Settings& s) { s.batterySaver = false; });
+  }
+  // A phone's page starts with it on; a player who turned it off keeps it off.
+  testing::TempFolder folder;
+  WebOptions phone;
+  phone.dataDir = folder.path() + "/save";
+  phone.stateDir = folder.path() + "/state";
+  phone.settingsPath = folder.path() + "/config/settings.json";
+  phone.contentPath = "data/content.json";
+  phone.phone = true;
+  for (const bool chosen : {true, false}) {
+    FakePage page;
+    WebApp app(page, phone);
+    ASSERT_TRUE(app.Start());
+    EXPECT_EQ(app.host()->settings().get().batterySaver, chosen);
+    EXPECT_NEAR(app.FramePeriod(), chosen ? 1.0 / 30 : 1.0 / 60, 1e-9);
+    app.host()->settings().Change([](Settings& s) { s.batterySaver = false; });
+    app.Close();
+  }
+}
+
 }  // namespace
 }  // namespace longhaul::frontend::web

@@ -76,6 +76,18 @@ TEST(Messages, EveryBodyRoundTripsThroughItsJson) {
   EXPECT_EQ(ErrorBody::Parse(ErrorBody{"no"}.ToJson()).error, "no");
 }
 
+// The save body writes its text without the JSON library's escaping when it needs none; it must
+// come out byte for byte as the library would write it, whatever the text holds.
+TEST(Messages, ASaveBodyIsTheSameJsonWhateverItsTextHolds) {
+  const SaveSummary summary{1, 2, 3, 4};
+  for (const std::string& text : {std::string("LH1:QUJD+/=="), std::string("LH1:AB\nCD \"q\" \\ \t"), std::string("\xEF\xBB\xBFLH1:x"),
+                                  std::string("LH1:\xff"), std::string()}) {
+    const SaveBody body{3, text, "D\u00e9sk", "t", summary};
+    const nlohmann::json expected = {{"revision", 3}, {"text", text}, {"device", body.device}, {"saved_at", "t"}, {"summary", summary.ToJson()}};
+    EXPECT_EQ(body.ToJson(), expected.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) << text;
+  }
+}
+
 TEST(Messages, ABodyThatIsNotTheMessageIsAProtocolError) {
   for (const char* body : {"", "{", "[]", "null", R"({"text":"LH1:","device":"D"})", R"({"base":"1","text":"LH1:","device":"D"})",
                            R"({"base":1.5,"text":"LH1:","device":"D"})", R"({"base":-1,"text":"LH1:","device":"D"})",

@@ -58,6 +58,9 @@ inline std::string SaveTextWith(double money, double roadMetres = 1000, double s
     }
     if (auto s = std::dynamic_pointer_cast<model::ModelStuff>(r)) s->SetDistance(shipKm);
     if (auto p = std::dynamic_pointer_cast<model::ModelPrestige>(r)) p->SetLevel(level);
+    // A new record is stamped with the wall clock; a fixed stamp makes the same arguments the
+    // same text, even when a second turns between two calls.
+    if (auto o = std::dynamic_pointer_cast<model::ModelOffline>(r)) o->SetDateTime("2026-12-18 08:15:20Z");
   }
   return services::SaveText::Encode(services::SaveText::FilesOf(records));
 }

@@ -19,9 +19,13 @@ struct Account {
 
 // What no answer may carry: a stack, a file path, SQL, a backend's own words.
 void ExpectNothingInternal(const Reply& reply, const std::vector<std::string>& secrets = {}) {
+  // A save text is base64, which may spell anything; what it holds is the player's own.
+  std::string body = reply.body;
+  for (std::size_t at = body.find("\"LH1:"); at != std::string::npos; at = body.find("\"LH1:", at + 1))
+    body.erase(at + 1, body.find('"', at + 1) - at - 1);
   for (const char* word : {"SELECT", "INSERT", "UPDATE ", "DELETE FROM", "sqlite", "postgres", "libpq", "/tmp", "/work", "std::",
                            "terminate", "exception", ".cpp", "0x"}) {
-    EXPECT_EQ(reply.body.find(word), std::string::npos) << word << " in " << reply.status << " " << reply.body.substr(0, 300);
+    EXPECT_EQ(body.find(word), std::string::npos) << word << " in " << reply.status << " " << body.substr(0, 300);
   }
   for (const std::string& secret : secrets) EXPECT_EQ(reply.body.find(secret), std::string::npos) << "a token in an answer";
 }
