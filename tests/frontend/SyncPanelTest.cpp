@@ -119,6 +119,10 @@ TEST_F(SyncPanelTest, ALinkShowsTheCodeAndAConflictHoldsTheGameUntilAGameIsChose
   EXPECT_TRUE(machine.Wrote("ABCD-2345"));
   EXPECT_TRUE(machine.Wrote("10 min left"));
   EXPECT_TRUE(machine.Wrote("Synced just now"));
+  // What the window draws never holds the device's token.
+  const std::string token = host.sync().state().token;
+  ASSERT_FALSE(token.empty());
+  for (const auto& call : machine.painter.texts) EXPECT_EQ(call.text.find(token), std::string::npos) << call.text;
 
   // The phone moved on from revision 1, and the desk played too.
   server.head = 2;
