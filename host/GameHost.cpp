@@ -86,11 +86,12 @@ void GameHost::StartSync(HostOptions& options) {
   syncTransport_ = options.makeSyncTransport ? options.makeSyncTransport() : nullptr;
   sync::SyncClient::Game game;
   game.exportText = [this] { return ExportSaveText(); };
-  game.adopt = [this](const std::string& text) {
+  game.adopt = [this](const std::string& text, bool keepLive) {
+    RequireScene();
     // Checked before anything is let go of: a text the game refuses changes nothing.
-    services::SaveText::Decode(text);
+    const auto decoded = services::SaveText::Decode(text);
     if (beforeSyncReplaces_) beforeSyncReplaces_();
-    ImportSaveText(text, "sync");
+    ReplaceRecords(decoded.records, keepLive ? "sync" : "");
   };
   game.keepAside = [this](const std::string& text) {
     if (stateDir_.empty()) throw HostError("this game keeps no restore points: it has no state folder");
@@ -326,9 +327,9 @@ std::string GameHost::ExportSaveText() {
   return services::SaveText::Encode(services::SaveText::FilesOf(services::RestorePoints::LiveRecords()));
 }
 
-void GameHost::ImportSaveText(std::string_view text, std::string_view reason) {
+void GameHost::ImportSaveText(std::string_view text) {
   RequireScene();
-  ReplaceRecords(services::SaveText::Decode(text).records, reason);
+  ReplaceRecords(services::SaveText::Decode(text).records, "import");
 }
 
 std::vector<services::RestorePoints::Point> GameHost::RestorePoints() const {
@@ -347,7 +348,7 @@ void GameHost::Restore(std::string_view name) {
 }
 
 void GameHost::ReplaceRecords(const std::vector<std::shared_ptr<model::Record>>& records, std::string_view reason) {
-  services::RestorePoints::KeepBeforeOperation(*engine_, reason);
+  if (!reason.empty()) services::RestorePoints::KeepBeforeOperation(*engine_, reason);
   const auto& slots = services::StorageService::Slots();
   for (std::size_t i = 0; i < slots.size(); ++i) slots[i].set(records[i]);
   held_.clear();

@@ -162,7 +162,7 @@ class GameHost {
   // Checks the text completely (services::SaveTextError says why it is refused, and nothing
   // changes then), keeps a restore point, replaces the five records and loads scene 0 again as
   // a reset does, so the old scene saves them and the new one starts from them.
-  void ImportSaveText(std::string_view text, std::string_view reason = "import");
+  void ImportSaveText(std::string_view text);
   // Restore points, newest first, and bringing one back the same way as an import. Both throw
   // HostError when the host has no state folder.
   std::vector<services::RestorePoints::Point> RestorePoints() const;
@@ -186,6 +186,7 @@ class GameHost {
 
  private:
   engine::Scene& RequireScene() const;
+  // `reason` names the restore point kept of the live records first; empty: none is kept.
   void ReplaceRecords(const std::vector<std::shared_ptr<model::Record>>& records, std::string_view reason);
   void RequireRoomForInput() const;
   void Queue(const std::string& address, std::function<void(engine::GameObject&)> act);

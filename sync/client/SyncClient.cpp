@@ -310,7 +310,7 @@ void SyncClient::Join(const std::string& server, const std::string& code, const 
               Finish(Unreadable(g, 200, "the game"));
               return;
             }
-            AdoptHead(*head, true);
+            AdoptHead(*head, false);
           });
         });
       },
@@ -410,7 +410,7 @@ void SyncClient::TakeHead(const SaveBody& head, bool changedAtSend) {
     return;
   }
   if (!changedAtSend) {
-    AdoptHead(head, false);
+    AdoptHead(head, true);
     return;
   }
   // Both games moved on since the base: nothing is replaced until the player chooses.
@@ -436,13 +436,15 @@ void SyncClient::TakeHead(const SaveBody& head, bool changedAtSend) {
   Finish(o);
 }
 
-void SyncClient::AdoptHead(const SaveBody& head, bool quiet) {
+void SyncClient::AdoptHead(const SaveBody& head, bool fastForward) {
   const std::int64_t revision = head.revision;
   const std::string& text = head.text;
   std::string device = head.device;
   if (device.empty()) device = "another device";
   try {
-    game_.adopt(text);
+    // A fast-forward replaces nothing of value: this device's game is the server's base, kept
+    // there. A join or a choice puts a game of its own aside first.
+    game_.adopt(text, !fastForward);
   } catch (const std::exception& e) {
     Log(std::string("Sync: the server's game could not be loaded: ") + e.what());
     Finish(Error(std::string("the server's game could not be loaded: ") + e.what()));
@@ -454,7 +456,7 @@ void SyncClient::AdoptHead(const SaveBody& head, bool quiet) {
   state_.lastSynced = game_.now ? game_.now() : 0;
   Persist();
   Log("Sync: continued the game from " + device + " at revision " + std::to_string(revision));
-  if (!quiet && game_.notice) game_.notice("Continued the game from " + device);
+  if (fastForward && game_.notice) game_.notice("Continued the game from " + device);
   Outcome o;
   o.ok = true;
   o.result = "downloaded";
@@ -487,7 +489,7 @@ void SyncClient::Resolve(bool keepThis, Done done) {
         head.revision = c.revision;
         head.text = c.text;
         head.device = c.device;
-        AdoptHead(head, true);
+        AdoptHead(head, false);
       },
       std::move(done));
 }

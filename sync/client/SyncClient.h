@@ -30,8 +30,9 @@ class SyncClient {
   // What the client needs of the game it syncs.
   struct Game {
     std::function<std::string()> exportText;  // the live game as a save text, as it stands now
-    // Replaces the live game with a save text; the live game becomes a restore point first.
-    std::function<void(const std::string& text)> adopt;
+    // Replaces the live game with a save text, the live game kept as a restore point first
+    // when `keepLive`.
+    std::function<void(const std::string& text, bool keepLive)> adopt;
     // Keeps a save text as a restore point without playing it.
     std::function<void(const std::string& text)> keepAside;
     std::function<std::int64_t()> now;  // Unix seconds on the game's clock
@@ -131,7 +132,9 @@ class SyncClient {
   void Pull();
   void AskForCode(std::int64_t revision);
   void TakeHead(const SaveBody& head, bool changedAtSend);
-  void AdoptHead(const SaveBody& head, bool quiet);
+  // `fastForward`: the head continues this device's unchanged game (a notice, nothing kept);
+  // otherwise it was asked for (a join, a choice) and the live game is kept aside.
+  void AdoptHead(const SaveBody& head, bool fastForward);
   // A failed answer: offline, refused, or a token the server no longer knows.
   Outcome Failure(const HttpResponse& response, const std::string& what);
   // An answer of the expected status whose body does not read counts as no answer.

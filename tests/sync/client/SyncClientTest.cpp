@@ -26,8 +26,8 @@ struct Device {
   SyncClient::Game Game() {
     SyncClient::Game g;
     g.exportText = [this] { return game; };
-    g.adopt = [this](const std::string& text) {
-      kept.push_back(game);  // the live game becomes a restore point
+    g.adopt = [this](const std::string& text, bool keepLive) {
+      if (keepLive) kept.push_back(game);  // the live game becomes a restore point
       game = text;
     };
     g.keepAside = [this](const std::string& text) { kept.push_back(text); };
@@ -113,6 +113,7 @@ TEST_F(SyncClientTest, AnUnchangedDeviceFastForwardsWithANotice) {
   EXPECT_EQ(ff.revision, 2);
   EXPECT_EQ(desk.game, "LH1:phone 2");
   EXPECT_EQ(desk.notices, std::vector<std::string>{"Continued the game from Phone"});
+  EXPECT_TRUE(desk.kept.empty()) << "the desk's game was the server's base: nothing to keep aside";
   EXPECT_EQ(desk.Now().result, "up to date");
   // A fast-forward is a plain pull: no upload was tried on the stale base.
   EXPECT_EQ(server.puts, 2);

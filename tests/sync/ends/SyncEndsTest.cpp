@@ -50,6 +50,7 @@ TEST_F(SyncEndsTest, TwoConsolesLinkedByACodeContinueOneGameBothWays) {
   // The desk has not changed since revision 1: a fast-forward.
   EXPECT_EQ(desk.Sync({{"op", "now"}}), (Json{{"ok", true}, {"result", "downloaded"}, {"revision", 2}}));
   EXPECT_EQ(desk.Money(), 5000);
+  EXPECT_TRUE(desk.Backups().empty()) << "a fast-forward keeps no restore point: the server holds the base";
   EXPECT_NE(desk.Run({{"cmd", "log"}}).dump().find("continued the game from Phone"), std::string::npos);
   EXPECT_EQ(desk.Sync({{"op", "now"}})["result"], "up to date");
 
