@@ -23,6 +23,7 @@
 #include "game/core/TimestampText.h"
 #include "game/core/PlayerSettings.h"
 #include "game/core/SettingRows.h"
+#include "game/persistence/DataController.h"
 #include "game/persistence/SaveText.h"
 #include "host/SyncCommand.h"
 #include "sync/client/SyncClient.h"
@@ -350,6 +351,13 @@ json Backups(GameHost& host, const json&) {
   return OkValue(std::move(out));
 }
 
+json Damaged(GameHost&, const json&) {
+  json out = json::array();
+  for (const auto& d : services::DataController::FellBackDetails())
+    out.push_back({{"record", d.recordName}, {"reason", d.reason}, {"keptAs", d.keptAs}});
+  return OkValue(std::move(out));
+}
+
 json RestoreCommand(GameHost& host, const json& command) {
   host.Restore(RequireString(command, "name"));
   return Ok();
@@ -440,6 +448,9 @@ const std::vector<CommandTable::Command>& CommandTable::HostCommands() {
       {"backups", R"({"cmd":"backups"}  the restore points, newest first)", true, &Backups},
       {"restore", R"({"cmd":"restore","name":"20261218T081520Z-prestige"}  bring a restore point back and load it)", true,
        &RestoreCommand},
+      {"damaged",
+       R"({"cmd":"damaged"}  the records that could not be read at start and so began as a new game's, why, and what their damaged files are kept as; "backups" and "restore" bring the game back)",
+       false, &Damaged},
       {"settings", settingsHelp, false, &Settings},
       {"sync",
        R"({"cmd":"sync","op":"link","server":URL} (a code for the other device), "join" with "code", "now", "resolve" with "keep":"this|other", "status", "unlink"  sync between devices)",

@@ -329,7 +329,7 @@ std::string GameHost::ExportSaveText() {
 
 void GameHost::ImportSaveText(std::string_view text) {
   RequireScene();
-  ReplaceRecords(services::SaveText::Decode(text).records, "import");
+  ReplaceRecords(services::SaveText::DecodeForImport(text).records, "import");
 }
 
 std::vector<services::RestorePoints::Point> GameHost::RestorePoints() const {

@@ -9,6 +9,7 @@
 #include "scene/SceneContext.h"
 #include "scene/ads/AdsBuilder.h"
 #include "scene/clicker/ClickerBuilder.h"
+#include "scene/hints/HintsBuilder.h"
 #include "scene/persistence/PersistenceBuilder.h"
 #include "scene/road/RoadBuilder.h"
 #include "scene/roadside/RoadsideBuilder.h"
@@ -59,6 +60,7 @@ void BuildSceneZero(engine::Scene& scene, const Content& content, SceneOptions o
   BuildVoyage(ctx);
   BuildClicker(ctx);
   BuildAds(ctx);
+  BuildHints(ctx);
 }
 
 void RegisterScenes(engine::Engine& engine, const Content& content, SceneOptions options) {

@@ -23,6 +23,7 @@
 #include "frontend/shell/Settings.h"
 #include "sync/desktop/CurlTransport.h"
 #include "sync/desktop/StateFile.h"
+#include "game/persistence/AtomicFile.h"
 #include "scene/ads/AdsBuilder.h"
 #include "host/GameHost.h"
 
@@ -180,7 +181,11 @@ bool WindowApp::Start() {
     std::error_code sizeError;
     if (fs::file_size(logPath, sizeError) > kLogRotateBytes && !sizeError)
       fs::rename(logPath, fs::path(stateDir_) / "longhaul.log.1", ec);
-    logFile_.open(logPath.string(), std::ios::app);
+    try {
+      logFile_.emplace(services::AtomicFile::OpenForAppend(logPath.string()));
+    } catch (const std::runtime_error& e) {
+      std::cerr << "longhaul: no log file: " << e.what() << "\n";
+    }
   }
 
   const bool headless = options_.frames.has_value();
@@ -211,7 +216,7 @@ bool WindowApp::Start() {
     host_ = ownHost_.get();
   } catch (const std::exception& e) {
     std::cerr << "longhaul: cannot start: " << e.what() << "\n";
-    if (logFile_) logFile_ << "longhaul: cannot start: " << e.what() << "\n";
+    AppendToLog(std::string("longhaul: cannot start: ") + e.what());
     return false;
   }
   // The player's choices, over the defaults a new host starts from, before the scene's start
@@ -226,15 +231,11 @@ bool WindowApp::Start() {
   engine::Log& log = host_->engine().log();
   auto sink = [this](const std::string& line) {
     std::cerr << line << "\n";
-    if (logFile_) {
-      logFile_ << line << "\n";
-      logFile_.flush();
-    }
+    AppendToLog(line);
   };
   for (const std::string& line : log.lines()) sink(line);
   log.AddSink(sink);
-  for (const std::string& line : earlyLog_)
-    if (logFile_) logFile_ << line << "\n";
+  for (const std::string& line : earlyLog_) AppendToLog(line);
   earlyLog_.clear();
 
   Shell::Options shellOptions;
@@ -514,6 +515,13 @@ void WindowApp::Update(float dt) {
   audio_->SetHum(shell_->engineHumOn(), shell_->roadSpeed() / 1.5f);
 }
 
+void WindowApp::AppendToLog(const std::string& line) {
+  if (!logFile_) return;
+  const std::string text = line + "\n";
+  // One write a line, so a line is never split between two writers; a full disk loses the line.
+  if (::write(logFile_->get(), text.data(), text.size()) < 0) return;
+}
+
 bool WindowApp::WriteScreenshot(const std::string& path) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -548,9 +556,10 @@ void WindowApp::TakeScreenshot() {
   std::string path;
   for (int n = 1; n <= 100; ++n) {
     path = (folder / (std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ".png")).string();
-    if (!fs::exists(path, ec)) break;
+    // A name anything takes, a link that leads nowhere too, is not this picture's.
+    if (!services::AtomicFile::Taken(path)) break;
   }
-  if (fs::exists(path, ec)) {
+  if (services::AtomicFile::Taken(path)) {
     Log("Screenshot not saved: too many pictures in " + folder.string() + " this second");
     shell_->Notice("Could not save the screenshot", true);
     return;

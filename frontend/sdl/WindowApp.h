@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "engine/FileHandle.h"
 #include "frontend/sdl/GlyphCache.h"
 #include "frontend/sdl/SdlAudio.h"
 #include "frontend/sdl/SdlPainter.h"
@@ -112,7 +113,9 @@ class WindowApp final : private Platform {
   std::vector<std::string> earlyLog_;
   std::string dataDir_;
   std::string stateDir_;
-  std::ofstream logFile_;
+  // The log file, opened without following a link; none without a state folder.
+  std::optional<engine::FileHandle> logFile_;
+  void AppendToLog(const std::string& line);
 
   std::unique_ptr<host::GameHost> ownHost_;
   host::GameHost* host_ = nullptr;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -132,6 +133,54 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   model_.openSync = [this] { sync_->Open(); };
   host_.OnSyncNotice([this](const std::string& text) { Notice(text, false, 3.5f); });
   host_.OnBeforeSyncReplaces([this] { BeforeReplacingScene(); });
+  OfferRestoreAfterDamage();
+}
+
+void Shell::OfferRestoreAfterDamage() {
+  const auto damaged = services::DataController::FellBackDetails();
+  if (damaged.empty()) return;
+  std::vector<std::string> records, kept;
+  for (const auto& d : damaged) {
+    records.push_back(d.recordName);
+    kept.push_back(d.keptAs);
+  }
+  std::optional<services::RestorePoints::Point> newest;
+  if (!options_.stateDir.empty()) {
+    try {
+      for (const auto& point : host_.RestorePoints())
+        if (point.readable) {
+          newest = point;
+          break;
+        }
+    } catch (const std::exception& e) {
+      Log(std::string("The restore points could not be listed: ") + e.what());
+    }
+  }
+  std::string when;
+  if (newest) {
+    when = LocalTime(newest->time);
+    // Today's point by its time alone, as a clock reads.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char today[16] = "";
+    if (localtime_r(&now, &local)) std::strftime(today, sizeof today, "%Y-%m-%d ", &local);
+    if (today[0] && when.rfind(today, 0) == 0) when = when.substr(std::string(today).size());
+  }
+  const SaveTransfer::DamageCard text = SaveTransfer::DamagedAtStart(records, kept, newest ? &when : nullptr,
+                                                                     newest ? newest->money : 0, newest ? newest->distance : 0);
+  Log(text.title + ". " + text.message);
+  cards_ = {};
+  cards_.title = text.title;
+  cards_.message = text.message;
+  cards_.cancelCaption = "Go on";
+  cards_.cancel = [this] { cards_ = {}; };
+  if (newest) {
+    cards_.card = SaveCardsModel::Card::Question;
+    cards_.confirmCaption = "Restore it";
+    cards_.confirm = [this, name = newest->name, when] { ApplyRestore(name, when); };
+  } else {
+    cards_.card = SaveCardsModel::Card::Refused;
+  }
 }
 
 Shell::~Shell() {

@@ -166,6 +166,9 @@ class Shell {
   void AskRestore(const std::string& name, const SaveCardsModel::Point& shown);
   void ApplyRestore(const std::string& name, const std::string& when);
   void Refuse(std::string title, std::string reason);
+  // At start, when part of the game fell back to a new game's: says so and offers the newest
+  // restore point.
+  void OfferRestoreAfterDamage();
   // The clicker's level names, as the tab shows them, for the cards that name a save's rank.
   static std::vector<std::string> RankNames();
   // Before the scene is replaced from a window control: nothing may point into the old one.

@@ -69,11 +69,13 @@ void Question(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) {
   }
   const float by = card.bottom() - 130;
   if (refused) {
-    Button(ctx, view, {card.cx() - 200, by, 400, 92}, "OK", kQuiet, model.cancel);
+    Button(ctx, view, {card.cx() - 200, by, 400, 92}, model.cancelCaption.empty() ? "OK" : model.cancelCaption, kQuiet,
+           model.cancel);
     return;
   }
   Button(ctx, view, {card.x + 60, by, 420, 92}, model.confirmCaption, kStop, model.confirm);
-  Button(ctx, view, {card.right() - 480, by, 420, 92}, "Cancel", kQuiet, model.cancel);
+  Button(ctx, view, {card.right() - 480, by, 420, 92}, model.cancelCaption.empty() ? "Cancel" : model.cancelCaption,
+         kQuiet, model.cancel);
 }
 
 void RestoreList(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) {

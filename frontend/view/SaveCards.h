@@ -21,6 +21,7 @@ struct SaveCardsModel {
   std::string message;
   std::vector<std::pair<std::string, std::string>> facts;  // "Money", "$1.50 K"
   std::string confirmCaption = "Confirm";
+  std::string cancelCaption;  // empty: "Cancel" on a question, "OK" on a refusal
   std::function<void()> confirm;
   std::function<void()> cancel;  // also what Esc does
 

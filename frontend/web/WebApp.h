@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -12,6 +13,7 @@
 #include "frontend/shell/Shell.h"
 #include "frontend/shell/Synth.h"
 #include "frontend/web/CanvasPainter.h"
+#include "game/persistence/SaveCopies.h"
 
 namespace longhaul::host {
 class GameHost;
@@ -32,9 +34,11 @@ class Page {
   virtual float MeasureText(std::string_view utf8, bool bold, float size) = 0;
   virtual ImageId MakeImage(int width, int height, std::span<const std::uint32_t> rgba) = 0;
   virtual void Replay(const std::vector<float>& commands, const std::string& text) = 0;
-  // The files of the save folder changed: into the browser's storage, now. `stamp` is the
-  // moment the game was left as the save holds it (ms since 1970), to tell the newer copy.
-  virtual void StoreSave(double stamp) = 0;
+  // One commit of the save, every file of it by name, into the browser's storage now: the
+  // synchronous copy before this returns, IndexedDB with a compare-and-set after. Throws
+  // std::runtime_error when the browser refuses the synchronous copy.
+  virtual void StoreSave(const std::map<std::string, std::vector<std::uint8_t>>& files,
+                         const services::SaveVersion& version) = 0;
   virtual void StoreRestorePoints() = 0;
   virtual void StoreSettings() = 0;
   virtual void CopyText(const std::string& text) = 0;
@@ -88,6 +92,11 @@ class WebApp final : private Platform {
   WebApp(const WebApp&) = delete;
   WebApp& operator=(const WebApp&) = delete;
 
+  // Before Start: a copy of the save the browser keeps (0 IndexedDB, 1 the synchronous copy),
+  // file by file, then what the store says of it. A copy of another shape is offered with
+  // wellFormed false and no files.
+  void OfferFile(int source, std::string name, std::vector<std::uint8_t> bytes);
+  void OfferCopy(int source, double generation, double stampMs, bool wellFormed);
   // False when the game cannot start; the page shows the reason, which went to the log.
   bool Start();
   // One animation frame: dt in seconds since the last one, how much time the page may spend on
@@ -141,7 +150,9 @@ class WebApp final : private Platform {
   void Update(float dt);
   void Log(const std::string& line);
   void SaveSettings();
-  void CheckStorage();
+  // The restore points changed when a save did (a reset, a prestige, a paste or a restore
+  // reloads the scene, which saves): to the browser's storage with it.
+  void StoreStateIfChanged();
 
   // The platform, for the shell.
   Painter& BeginFrame() override;
@@ -184,14 +195,10 @@ class WebApp final : private Platform {
     bool readable = false;
   };
   std::optional<Given> given_;
-  // What the save and state folders held when they last went to the browser's storage.
-  std::string saveSignature_, stateSignature_;
-  bool stateCheckDue_ = false;
-  // Listing the save folder every frame is dear on a phone: it is looked at when a save began
-  // since the last look, and every half second besides for anything else that changed it.
-  static constexpr int kLookEveryChecks = 30;
-  std::uint64_t saveChangesSeen_ = 0;
-  int checksSinceLook_ = kLookEveryChecks;
+  // The copies the page offered, by source.
+  std::map<int, services::SaveCopies::Copy> copies_;
+  // What the state folder held when it last went to the browser's storage.
+  std::string stateSignature_;
 };
 
 }  // namespace longhaul::frontend::web

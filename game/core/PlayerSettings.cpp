@@ -16,6 +16,7 @@ void PlayerSettingsStore::Change(const std::function<void(PlayerSettings&)>& edi
   edit(next);
   for (const SettingRow& row : SettingRows())
     if (row.kind == SettingKind::Number) row.set(next, std::clamp(row.Get(next), row.min, row.max));
+  if (next.showHints && !settings_.showHints) next.hintsDone = 0;
   if (next == settings_) return;
   const bool restyled = next.notation != settings_.notation;
   settings_ = next;

@@ -58,6 +58,11 @@ constexpr SettingRow kRows[] = {
      .fileFallback = "askBeforePrestige"},
     {LONGHAUL_SETTING(lastTab), .fileKey = "tab", .kind = Choice, .help = "the tab the game opens on",
      .choices = kTabs},
+    {LONGHAUL_SETTING(showHints), .fileKey = "showHints", .kind = Switch, .caption = "Show hints",
+     .help = "first-time hints on each tab; turned on again, every hint shows again", .inConsole = true},
+    {LONGHAUL_SETTING(hintsDone), .fileKey = "hintsDone", .kind = Number,
+     .help = "the first-time hints done, a bit each (1 drive, 2 thrust, 4 source, 8 research, 16 tap, 32 buy, 64 boost)",
+     .min = 0, .max = PlayerSettings::kMaxHintsDone, .inConsole = true},
 };
 
 #undef LONGHAUL_SETTING

@@ -13,7 +13,7 @@ namespace longhaul::roadside {
 
 void PassingVehicle::Start() {
   vehicleClickedMod = 1;
-  ArrivalSpeed() = CloudSpawner::CarSpeed();
+  arrivalSpeed_ = CloudSpawner::CarSpeed();
   SetClickEvent();
 }
 
@@ -39,14 +39,14 @@ void PassingVehicle::SelfDestruct() {
 }
 
 void PassingVehicle::RotateWheels() {
-  const float turn = passing::WheelTurn(ArrivalSpeed(), engine().time().deltaTime);
+  const float turn = passing::WheelTurn(arrivalSpeed_, engine().time().deltaTime);
   LONGHAUL_WIRED(wheelF).Rotate({0, 0, turn});
   LONGHAUL_WIRED(wheelR).Rotate({0, 0, turn});
 }
 
 void PassingVehicle::VehicleClicked() {
   if (engine::Button* button = gameObject().GetComponentInChildren<engine::Button>()) button->interactable = false;
-  vehicleClickedMod = ClickedMod();
+  vehicleClickedMod = clickedMod_;
 }
 
 namespace passing {

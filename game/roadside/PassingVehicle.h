@@ -19,6 +19,10 @@ class CloudSpawner;
 // drift, how fast a tap sends them off and the lane they free.
 class PassingVehicle : public engine::Component {
  public:
+  // clickedMod: how many times faster a tapped vehicle drifts. arrivalSpeed: the vehicle's own
+  // field for the car's speed as it came, which its drift and wheels follow.
+  PassingVehicle(float clickedMod, float& arrivalSpeed) : clickedMod_(clickedMod), arrivalSpeed_(arrivalSpeed) {}
+
   void Start() override;
   void Update() override;
 
@@ -29,10 +33,7 @@ class PassingVehicle : public engine::Component {
   float vehicleClickedMod = 1;
 
  protected:
-  // The car's speed as the vehicle came: the vehicle's own field of that name.
-  virtual float& ArrivalSpeed() = 0;
   virtual void Move() = 0;
-  virtual float ClickedMod() const = 0;
   // Frees the lane the vehicle had: the record's flag and the spawner's timer.
   virtual void FreeLane() = 0;
   // Moves the part along x, `direction` (-1 or 1) times the tap's factor, the frame time and f.
@@ -42,6 +43,9 @@ class PassingVehicle : public engine::Component {
   void SetClickEvent();
   void SelfDestruct();
   void RotateWheels();
+
+  float clickedMod_;
+  float& arrivalSpeed_;
 };
 
 namespace passing {

@@ -14,14 +14,14 @@ namespace longhaul::roadside {
 class SpawnVehicle final : public PassingVehicle {
   LONGHAUL_COMPONENT(SpawnVehicle)
  public:
+  SpawnVehicle() : PassingVehicle(kClickedMod, vehicleCloseSpeed) {}
+
   engine::GameObject* vehicle = nullptr;  // the part that moves: the object carrying this component
 
   static constexpr float kClickedMod = 15;
 
  private:
-  float& ArrivalSpeed() override { return vehicleCloseSpeed; }
   void Move() override { MoveVehicleLeft(); }
-  float ClickedMod() const override { return kClickedMod; }
   void FreeLane() override;
   void MoveVehicleLeft();
 

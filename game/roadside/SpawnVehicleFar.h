@@ -14,15 +14,15 @@ namespace longhaul::roadside {
 class SpawnVehicleFar final : public PassingVehicle {
   LONGHAUL_COMPONENT(SpawnVehicleFar)
  public:
+  SpawnVehicleFar() : PassingVehicle(kClickedMod, vehicleFarSpeed) {}
+
   engine::GameObject* vehicleFar = nullptr;  // the part that moves: the object carrying this component
   float vehicleFarSpeed = 0;                 // the car's speed when the vehicle came
 
   static constexpr float kClickedMod = 5;
 
  private:
-  float& ArrivalSpeed() override { return vehicleFarSpeed; }
   void Move() override { MoveVehicleRight(); }
-  float ClickedMod() const override { return kClickedMod; }
   void FreeLane() override;
   void MoveVehicleRight();
 };

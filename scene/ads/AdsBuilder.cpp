@@ -45,22 +45,23 @@ void BuildAdMenu(SceneContext& ctx, const AdSettings& settings) {
   rewarded._androidAdUnitId = settings.androidAdUnitId;
   rewarded._iOSAdUnitId = settings.iOSAdUnitId;
 
-  // The open button with its icon, the time left and the two glows, on the voyage's HUD.
-  engine::Button& open = ButtonWithCaption(scene, root, "AdMenuButton", {130, 870, 0}, Box(90, 60), "x2", 40);
+  // The open button with its icon, the time left and the two glows, on the voyage's HUD, far
+  // enough from the left edge for the glows' light to show whole.
+  engine::Button& open = ButtonWithCaption(scene, root, "AdMenuButton", {160, 870, 0}, Box(90, 60), "x2", 40);
   LONGHAUL_WIRE(scene, handler, openAdMenuButton, open);
   LONGHAUL_BIND_CLICK(scene, open, handler, ShowAdMenu);
   // In the button's top right corner, clear of its caption.
   engine::Image& icon = Picture(scene, open.gameObject(), "Icon", {60, 30, 0}, Box(28, 28), kIconInactive);
   icon.gameObject().visual = visual::kAdIcon;
   LONGHAUL_WIRE(scene, handler, iconAd, icon);
-  engine::Image& progress = Picture(scene, root, "AdProgress", {130, 795, 0}, Box(90, 8), kIconActive);
+  engine::Image& progress = Picture(scene, root, "AdProgress", {160, 795, 0}, Box(90, 8), kIconActive);
   progress.gameObject().visual = visual::kProgressBar;
   progress.SetFillAmount(0);
   LONGHAUL_WIRE(scene, handler, adProgressBar, progress);
-  engine::Image& glowOne = Picture(scene, root, "GlowOne", {20, 870, 0}, Box(16, 50), kGlow);
+  engine::Image& glowOne = Picture(scene, root, "GlowOne", {54, 870, 0}, Box(12, 50), kGlow);
   glowOne.gameObject().visual = visual::kGlow;
   LONGHAUL_WIRE(scene, handler, adThrustOne, glowOne);
-  engine::Image& glowTwo = Picture(scene, root, "GlowTwo", {240, 870, 0}, Box(16, 50), kGlow);
+  engine::Image& glowTwo = Picture(scene, root, "GlowTwo", {266, 870, 0}, Box(12, 50), kGlow);
   glowTwo.gameObject().visual = visual::kGlow;
   LONGHAUL_WIRE(scene, handler, adThrustTwo, glowTwo);
 

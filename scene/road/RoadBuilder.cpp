@@ -143,8 +143,9 @@ void BuildPumpAndOffer(Scene& scene, GameObject& panel, roadtrip::GarageManager&
   LONGHAUL_WIRE(scene, garage, gasPumpButton, pump);
   engine::Text& pumpPrice = Readout(scene, pumpObject, "Price", {225, 0, 0}, 80, 20, "", 26, engine::TextAlignment::Left);
   LONGHAUL_WIRE(scene, garage, GasPumpText, pumpPrice);
+  // In the switch's top right corner, above its caption's last letters rather than on them.
   engine::Image& indicator =
-      Picture(scene, pumpObject, "PumpIndicator", {118, 0, 0}, Box(7, 7), palette::kWhite.color());
+      Picture(scene, pumpObject, "PumpIndicator", {124, 21, 0}, Box(6, 6), palette::kWhite.color());
   LONGHAUL_WIRE(scene, garage, pumpIndicator, indicator.gameObject());
   indicator.gameObject().SetActive(false);
 

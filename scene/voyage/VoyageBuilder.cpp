@@ -284,6 +284,8 @@ void BuildLabTab(Scene& scene, GameObject& group, LabHandler& lab, UIHandler& ha
     cost.color = kMoney;
     cost.gameObject().visual = visual::kLabCost;  // gold only while the points pay it
     WireNamed(scene, lab, row.cost, cost);
+    // The new engine buys nothing yet: its price of fifteen nines is a lock, not an offer.
+    if (std::string_view(row.object) == "NewEngine") cost.gameObject().visual = visual::kLabLocked;
     lines.push_back(&line);
     y -= 95;
   }

@@ -10,7 +10,8 @@
 //   GET    /v1/save            (Bearer)                   -> 200 SaveBody; 404 none yet
 //   PUT    /v1/save            (Bearer) SavePut           -> 200 SaveAccepted when base is the
 //                                                            head (see Revisions.h); 409 SaveBody
-//                                                            of the head otherwise; 400 a text the
+//                                                            of the head otherwise (ErrorBody when
+//                                                            there is none yet); 400 a text the
 //                                                            game refuses; 413 above kMaxBodyBytes
 //   GET    /v1/history         (Bearer)                   -> 200 History (newest first, no texts)
 //   GET    /v1/save/REV        (Bearer)                   -> 200 SaveBody of a kept revision; 404

@@ -59,13 +59,15 @@ class HttpServer::Impl {
   std::atomic<std::size_t> busy_{0};  // connections between a request read and its answer written
   std::atomic<bool> stopping_{false};
   std::mutex logMutex_;
-  // The accepting loop and the signals, on the calling thread; each connection then lives on one
-  // worker loop with a thread of its own, so no two threads ever contend for a connection.
+  // Each connection lives on one worker loop with a thread of its own, so no two threads ever
+  // contend for a connection. The workers outlive the accepting loop, whose last pending accept
+  // holds a socket of one of them.
+  std::vector<std::unique_ptr<asio::io_context>> workers_;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
+  // The accepting loop and the signals, on the calling thread.
   asio::io_context io_;
   tcp::acceptor acceptor_;
   asio::signal_set signals_;
-  std::vector<std::unique_ptr<asio::io_context>> workers_;
-  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
   std::size_t next_ = 0;
 
   void Log(std::string_view method, std::string_view target, int status, std::chrono::steady_clock::duration took) {

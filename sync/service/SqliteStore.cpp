@@ -201,6 +201,9 @@ std::optional<SaveBody> HeadOn(Connection& c, std::int64_t account) {
 }  // namespace
 
 SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {
+  // Its memory statistics take a process-wide mutex on every allocation; nothing reads them.
+  static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)configured;
   Lease lease(*this);
   Connection& c = *lease;
   std::lock_guard write(writeMutex_);

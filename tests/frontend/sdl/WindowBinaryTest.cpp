@@ -104,6 +104,9 @@ TEST(WindowScreenshot, EachTabLooksAsItDidBeforeItsArtBecamePictures) {
   const std::string script = folder.path() + "/script.jsonl";
   std::ofstream(script) << R"({"frame":1,"cmd":"click","path":"OfflineManager.HideOfflineMenu"})" "\n"
                         << R"({"frame":2,"cmd":"pointer_down","path":"//GasPedal"})" "\n";
+  // The pictures were drawn before the first-time hints; a player who turned them off sees this.
+  fs::create_directories(folder.path() + "/config/longhaul");
+  std::ofstream(folder.path() + "/config/longhaul/settings.json") << R"({"showHints": false})";
   const fs::path fixtures = fs::path(__FILE__).parent_path() / "data";
   for (const std::string tab : {"road", "space", "clicker"}) {
     const std::string png = folder.path() + "/" + tab + ".png";

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "engine/Engine.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/shell/Settings.h"
+#include "game/persistence/RestorePoints.h"
+#include "game/persistence/SaveCodec.h"
+#include "game/core/Models.h"
+#include "game/core/StorageService.h"
 #include "host/GameHost.h"
 #include "tests/support/SceneSession.h"
 
@@ -24,9 +30,13 @@ class FakePage final : public Page {
     ++frames;
     lastFrameNumbers = commands.size();
   }
-  void StoreSave(double stamp) override {
+  void StoreSave(const std::map<std::string, std::vector<std::uint8_t>>& files,
+                 const services::SaveVersion& version) override {
+    if (refuse) throw std::runtime_error("the quota is full");
     ++saves;
-    lastStamp = stamp;
+    lastStamp = version.stampMs;
+    lastGeneration = version.generation;
+    lastFiles = files;
   }
   void StoreRestorePoints() override { ++statesStored; }
   void StoreSettings() override { ++settingsStored; }
@@ -41,6 +51,9 @@ class FakePage final : public Page {
   int images = 0, frames = 0, saves = 0, statesStored = 0, settingsStored = 0, pasteAsks = 0;
   std::size_t lastFrameNumbers = 0;
   double lastStamp = 0;
+  std::uint64_t lastGeneration = 0;
+  std::map<std::string, std::vector<std::uint8_t>> lastFiles;
+  bool refuse = false;
   std::string copied;
   std::pair<std::string, std::string> downloaded;
   std::vector<bool> fullscreenAsked;
@@ -57,6 +70,11 @@ struct Page_ {
     o.settingsPath = folder.path() + "/config/settings.json";
     o.contentPath = "data/content.json";
     return o;
+  }
+  // `beforeStart`: what the page hands over before the game starts (its copies of the save).
+  explicit Page_(std::function<void(WebApp&, const WebOptions&)> beforeStart) {
+    beforeStart(app, Options());
+    EXPECT_TRUE(app.Start());
   }
   // `leftFullscreen`: the settings file says the last page was left in fullscreen.
   explicit Page_(bool leftFullscreen = false) {
@@ -86,11 +104,16 @@ TEST(WebAppTest, EverySaveGoesToTheBrowsersStorageAtOnce) {
   p.app.KeyEvent(WebApp::Key::Save, true, false);
   EXPECT_EQ(p.page.saves, before + 1);
   EXPECT_GT(p.page.lastStamp, 1.7e12) << "the moment the game was left, in ms since 1970";
-  EXPECT_TRUE(fs::exists(p.folder.path() + "/save/userDataGAME_FILE_SAVE_MONEY"));
+  // Handed over as bytes, with their manifest; nothing goes through the file system.
+  EXPECT_EQ(p.page.lastFiles.count("userDataGAME_FILE_SAVE_MONEY"), 1u);
+  EXPECT_EQ(p.page.lastFiles.count("userData.manifest"), 1u);
+  EXPECT_FALSE(fs::exists(p.folder.path() + "/save/userDataGAME_FILE_SAVE_MONEY"));
+  const std::uint64_t generation = p.page.lastGeneration;
 
   // Hiding the page pauses the game, which saves: the storage has it before the page can go.
   p.app.Visibility(false, 0);
   EXPECT_EQ(p.page.saves, before + 2);
+  EXPECT_EQ(p.page.lastGeneration, generation + 1) << "each save continues the one before";
   // A frame that saved nothing stores nothing.
   p.app.Visibility(true, 0);
   p.Frames(2);
@@ -219,6 +242,46 @@ TEST(WebAppTest, APageLeftInFullscreenOpensInItsTab) {
   EXPECT_FALSE(p.app.host()->settings().get().fullscreen) << "a browser goes fullscreen only on a tap";
 }
 
+// The browser's copy whose money file is cut short: the game starts with the rest, says which
+// part could not be read and what the newest restore point holds, and "Restore it" brings it back.
+TEST(WebAppTest, AStartThatLostPartOfTheGameSaysSoAndRestoresTheNewestPoint) {
+  std::vector<std::shared_ptr<model::Record>> point;
+  Page_ p([&](WebApp& app, const WebOptions& options) {
+    engine::Engine before;  // the records' factories read the clock
+    for (const services::StorageService::Slot& slot : services::StorageService::Slots()) point.push_back(slot.makeDefault());
+    std::dynamic_pointer_cast<model::ModelMoney>(point[0])->SetMoney(1200);
+    std::dynamic_pointer_cast<model::ModelMoney>(point[0])->SetDistance(12300);
+    services::RestorePoints(options.stateDir).Write(engine::UtcTime(std::chrono::sys_days{std::chrono::December / 18 / 2026}),
+                                                   "prestige", point);
+    for (std::size_t i = 0; i < point.size(); ++i) {
+      const auto& slot = services::StorageService::Slots()[i];
+      std::vector<std::uint8_t> bytes = services::SaveCodec::Encode(*point[i]);
+      if (i == 0) bytes.resize(300);
+      app.OfferFile(0, "userData" + std::string(slot.fileName), std::move(bytes));
+    }
+    app.OfferCopy(0, 4, 1.798e12, true);
+  });
+  p.Frames(2);
+  ASSERT_TRUE(p.app.BoxOf("Restore it"));
+  ASSERT_TRUE(p.app.BoxOf("Go on"));
+  const auto log = p.app.host()->engine().log().lines();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.starts_with("Part of your game could not be read: ROAD TRIP. The damaged file was kept as "
+                            "userDataGAME_FILE_SAVE_MONEY.unreadable; your last restore point from ") &&
+           line.ends_with(" holds $1.20 K and 12.3 km.");
+  })) << ::testing::PrintToString(log);
+  EXPECT_EQ(p.app.RoadDistance(), 0.0) << "the money record started as a new game's";
+  const Box at = *p.app.BoxOf("Restore it");
+  p.app.Pointer(WebApp::PointerPhase::Down, 1, false, {at.x + at.w / 2, at.y + at.h / 2});
+  p.app.Pointer(WebApp::PointerPhase::Up, 1, false, {at.x + at.w / 2, at.y + at.h / 2});
+  p.Frames(3);
+  EXPECT_EQ(p.app.RoadDistance(), 12300.0);
+  EXPECT_EQ(services::StorageService::Money()->Money(), 1200.0);
+  EXPECT_FALSE(p.app.BoxOf("Restore it"));
+  // The save that follows keeps the damaged bytes beside the new file, as the desktop does.
+  EXPECT_EQ(p.page.lastFiles.count("userDataGAME_FILE_SAVE_MONEY.unreadable"), 1u);
+  EXPECT_EQ(p.page.lastGeneration, 5u) << "the first save continues the copy it started from";
+}
 
 TEST(WebAppTest, AStillSceneIsSentOnceACoveredPageNothingAndTheGameRunsOnUnderneath) {
   Page_ p;

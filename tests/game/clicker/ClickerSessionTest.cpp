@@ -136,7 +136,8 @@ TEST(ClickerScene, TheCanvasHoldsItsComponentsInOrderAndGivesEveryObjectALook) {
           c->TypeName() != "Image")
         order.emplace_back(c->TypeName());
   EXPECT_EQ(order, (std::vector<std::string>{"LevelInfo", "BuyModule", "FinanceController", "BalanceManager",
-                                             "PrestigeController"}));
+                                             "PrestigeController", "FirstHint", "FirstHint"}))
+      << "the hints come last, drawn above the rest";
   struct Look {
     const char* address;
     const char* visual;

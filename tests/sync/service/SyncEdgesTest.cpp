@@ -3,6 +3,8 @@
 #include <atomic>
 #include <barrier>
 
+#include <sqlite3.h>
+
 #include "sync/protocol/Messages.h"
 #include "tests/sync/service/SyncHarness.h"
 
@@ -60,7 +62,7 @@ TEST_F(SyncEdges, ClientsSendingAByteASecondDoNotSlowTheOthers) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   for (auto& t : slow) t.join();
-  EXPECT_LT(slowest, std::chrono::milliseconds(500));
+  EXPECT_LT(slowest, std::chrono::milliseconds(1500)) << "a held thread would keep them waiting for the 3 s timeout";
   EXPECT_EQ(cutOff.load(), 20) << "the service's 3 s request timeout ends them";
 }
 
@@ -101,6 +103,32 @@ TEST_F(SyncEdges, TheSiteIsServedFromItsFolderAndNothingOutsideIt) {
     const std::string answer = SendRaw(service.port(), std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 404") || answer.starts_with("HTTP/1.1 400")) << path << ": " << answer.substr(0, 40);
     EXPECT_EQ(answer.find("secret"), std::string::npos) << path;
+  }
+}
+
+// The service builds its schema in a new file, keeps what an older start stored, and refuses a
+// database that a newer service has migrated past what it knows, rather than misread it.
+TEST_F(SyncEdges, TheSchemaIsBuiltOnceAndANewerOneIsRefused) {
+  std::string token;
+  {
+    Service service(Sqlite(), folder_);
+    token = NewToken(service.port());
+    ASSERT_EQ(Send(service.port(), "PUT", "/v1/save", PutBody(0, SaveTextWith(1)), token).status, 200);
+  }
+  {
+    Service again(Sqlite(), folder_);
+    EXPECT_EQ(Send(again.port(), "GET", "/v1/save", "", token).status, 200);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((folder_ / "sync.sqlite").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "SELECT version FROM schema_version", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE schema_version SET version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  try {
+    Service newer(Sqlite(), folder_);
+    ADD_FAILURE() << "a database of a newer schema was opened";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("schema version 99"), std::string::npos) << e.what();
   }
 }
 

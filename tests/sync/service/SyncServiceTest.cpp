@@ -116,7 +116,9 @@ TEST_P(SyncService, EveryRouteAnswersAsTheProtocolSays) {
   ExpectNothingInternal(stale, {desk.token, phone.token});
   EXPECT_EQ(Put(desk, 1, "{not a save}").status, 400);
   EXPECT_EQ(Put(desk, 1, first, "").status, 400) << "a device needs a name";
-  EXPECT_EQ(Put(desk, 1, std::string(70000, 'A')).status, 413);
+  const Reply tooBig = Put(desk, 1, std::string(70000, 'A'));
+  EXPECT_EQ(tooBig.status, 413);
+  ExpectNothingInternal(tooBig);
   EXPECT_EQ(Send(port(), "PUT", "/v1/save", "{\"base\":", desk.token).status, 400);
   EXPECT_EQ(Send(port(), "PUT", "/v1/save", R"({"base":"1","text":"LH1:","device":"D"})", desk.token).status, 400);
 
@@ -141,8 +143,11 @@ TEST_P(SyncService, EveryRouteAnswersAsTheProtocolSays) {
   EXPECT_EQ(Send(port(), "GET", "/v1/save/12", "", other.token).status, 404);
 
   // Tokens, routes, bodies that are wrong.
-  for (const std::string& token : {std::string(), std::string(64, '0'), desk.token.substr(1) + "0"})
-    EXPECT_EQ(Send(port(), "GET", "/v1/save", "", token).status, 401);
+  for (const std::string& token : {std::string(), std::string(64, '0'), desk.token.substr(1) + "0"}) {
+    const Reply refusedToken = Send(port(), "GET", "/v1/save", "", token);
+    EXPECT_EQ(refusedToken.status, 401);
+    ExpectNothingInternal(refusedToken, {desk.token});
+  }
   EXPECT_EQ(Send(port(), "GET", "/v1/nothing").status, 404);
   EXPECT_EQ(Send(port(), "GET", "/nothing").status, 404);
   EXPECT_EQ(Send(port(), "POST", "/v1/accounts", "{]").status, 400);
