@@ -21,6 +21,8 @@
 #include "frontend/shell/PngImage.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/shell/Settings.h"
+#include "sync/desktop/CurlTransport.h"
+#include "sync/desktop/StateFile.h"
 #include "game/persistence/AtomicFile.h"
 #include "scene/ads/AdsBuilder.h"
 #include "host/GameHost.h"
@@ -202,6 +204,14 @@ bool WindowApp::Start() {
         houseAds_ = service.get();
         return service;
       };
+    host.syncServer = options_.syncServer;
+    host.syncDevice = options_.syncDevice;
+    // The network on a thread of its own; the device's token in a file of its own.
+    host.makeSyncTransport = [] { return std::unique_ptr<sync::Transport>(std::make_unique<sync::CurlTransport>()); };
+    if (!stateDir_.empty()) {
+      const std::string folder = stateDir_;
+      host.makeSyncStore = [folder] { return std::unique_ptr<sync::SyncStateStore>(std::make_unique<sync::StateFile>(folder)); };
+    }
     ownHost_ = std::make_unique<host::GameHost>(std::move(host));
     host_ = ownHost_.get();
   } catch (const std::exception& e) {
@@ -232,6 +242,8 @@ bool WindowApp::Start() {
   shellOptions.dataDir = dataDir_;
   shellOptions.stateDir = stateDir_;
   shellOptions.tab = options_.tab;
+  shellOptions.syncServer = options_.syncServer;
+  shellOptions.typesCodes = true;
   shell_ = std::make_unique<Shell>(*host_, static_cast<Platform&>(*this), std::move(shellOptions), houseAds_);
   if (options_.script) {
     std::string error;
@@ -380,6 +392,10 @@ Point WindowApp::ToCanvas(float windowX, float windowY) const {
 }
 
 void WindowApp::HandleKey(const SDL_KeyboardEvent& key, bool down) {
+  if (down && (key.keysym.sym == SDLK_BACKSPACE || key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER)) {
+    shell_->TextKey(key.keysym.sym != SDLK_BACKSPACE);
+    return;
+  }
   std::optional<ShellKey> k;
   switch (key.keysym.sym) {
     case SDLK_RIGHT: k = ShellKey::Right; break;
@@ -482,6 +498,7 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
           shell_->FileGiven(path);
         }
         break;
+      case SDL_TEXTINPUT: shell_->TextInput(e.text.text); break;
       case SDL_KEYDOWN: HandleKey(e.key, true); break;
       case SDL_KEYUP: HandleKey(e.key, false); break;
       default: break;

@@ -49,6 +49,9 @@ struct LaunchOptions {
   // With frames: per tab, after a warm-up, the CPU time of the frames' update and draw beside
   // an empty frame (clear and present) and the textures made per frame, printed on stdout.
   bool stats = false;
+  // Sync between devices: the server a new link or a code goes to, and this device's name.
+  std::string syncServer = "http://127.0.0.1:8787";
+  std::string syncDevice = "Desktop";
   RendererChoice renderer = RendererChoice::Automatic;
   // Plays in real time for this many seconds, then closes as the window's close button does and
   // prints the frames drawn and updated a second (the frame rate, measured where it is kept).

@@ -99,7 +99,8 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
   // The rows share the room between the title and the path line above the panel's buttons: at
   // most the full step, closer together when a front end adds a row of its own.
   const bool fileRow = model.downloadSave && model.openSaveFile;
-  const int rows = static_cast<int>(model.settings.size()) + 1 + (fileRow ? 1 : 0) + (model.hasRestorePoints ? 1 : 0);
+  const int rows = static_cast<int>(model.settings.size()) + 1 + (fileRow ? 1 : 0) + (model.hasRestorePoints ? 1 : 0) +
+                   (model.openSync ? 1 : 0);
   const float rowsRoom = panel.bottom() - 110 - 4 - 48 - y;
   const float kRowStep = std::min(76.0f, rowsRoom / static_cast<float>(rows));
   const float kRowHeight = kRowStep - 10;
@@ -162,6 +163,15 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
     y += kRowStep;
   }
   if (model.hasRestorePoints) chipRow("Restore points", "Show", model.openRestorePoints);
+  if (model.openSync) {
+    const Box r = rowBox();
+    name(r, "Sync between devices", 240);
+    WidgetArt::Caption(ctx, model.syncStatus, {r.x + 420, r.y, r.w - 420 - 240, r.h}, 24, Fade(kInk, 0.7f), false,
+                       TextAlign::Right);
+    chip(r, r.right() - 22, 200, "Open", kResearch, nullptr);
+    view.AddAction(r, model.openSync, "Sync between devices");
+    y += kRowStep;
+  }
   const Box path{left, y, width, 48};
   WidgetArt::Caption(ctx, "Saves in " + model.dataFolder, path, 24, Fade(kInk, 0.65f), false, TextAlign::Left);
 }

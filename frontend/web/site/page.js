@@ -714,6 +714,11 @@
     else fallback();
   }
 
+  // Another device's code is read off its screen and typed, never taken from the clipboard.
+  function askCode() {
+    textbox('Enter the code the other device shows (as ABCD-2345).', '', true, (text) => passText(Module._lh_pasted, text));
+  }
+
   function askPaste() {
     const fallback = () => textbox('Paste your save below (one line that starts with LH1:).', '', true,
       (text) => passText(Module._lh_pasted, text));
@@ -762,7 +767,7 @@
   }
 
   self.LH = {
-    measure, image, replay, saveFile, storeSave, storeState, storeSettings, copy, askPaste, askFile, download, fullscreen,
+    measure, image, replay, saveFile, storeSave, storeState, storeSettings, copy, askPaste, askCode, askFile, download, fullscreen,
     cursor(hand) { canvas.style.cursor = hand ? 'pointer' : 'default'; },
     log(line) { console.log(line); },
   };
