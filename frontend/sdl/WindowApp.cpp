@@ -572,6 +572,36 @@ void WindowApp::TakeScreenshot() {
   }
 }
 
+// The honest floor of a composed frame: one full-window picture, blended, and presented.
+void WindowApp::PresentOnePicture() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  painter_->BeginFrame(w, h);
+  painter_->DrawPicture({"full-window"}, {0, 0, kCanvasWidth, kCanvasHeight}, [](Painter& p) {
+    p.FillGradient({0, 0, kCanvasWidth, kCanvasHeight}, 0, Rgba{0x6F, 0xB6, 0xF2, 0xF0}, Rgba{0x0B, 0x10, 0x26, 0xF0});
+  });
+  painter_->EndFrame();
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowApp::RunPictureFloor() {
+  const double began = Now();
+  double last = began;
+  while (!quit_) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (g_stopRequested.load() || (options_.closeAfter && Now() - began >= *options_.closeAfter)) quit_ = true;
+    if (quit_) break;
+    const double wait = FramePeriod(host_->engine().application().targetFrameRate, false, false) - (Now() - last);
+    if (wait > (vsync_ ? 0.002 : 0.0005)) {
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max(1.0, wait * 1000.0)))) HandleEvent(e);
+      continue;
+    }
+    last = Now();
+    PresentOnePicture();
+  }
+}
+
 void WindowApp::RunStats() {
   FrameStats stats(*options_.frames);
   auto frame = [this](double& update, double& draw) {
@@ -586,17 +616,7 @@ void WindowApp::RunStats() {
     draw += CpuSeconds() - t1;
     update += t1 - t0;
   };
-  // The honest floor of a composed frame: one full-window picture, blended, and presented.
-  auto onePicture = [this] {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    painter_->BeginFrame(w, h);
-    painter_->DrawPicture({"full-window"}, {0, 0, kCanvasWidth, kCanvasHeight}, [](Painter& p) {
-      p.FillGradient({0, 0, kCanvasWidth, kCanvasHeight}, 0, Rgba{0x6F, 0xB6, 0xF2, 0xF0}, Rgba{0x0B, 0x10, 0x26, 0xF0});
-    });
-    painter_->EndFrame();
-    SDL_RenderPresent(renderer_);
-  };
+  auto onePicture = [this] { PresentOnePicture(); };
   for (FrameStats::Row& row : stats.rows()) {
     shell_->SelectTab(row.tab);
     double ignored = 0;
@@ -635,6 +655,10 @@ void WindowApp::RunStats() {
 void WindowApp::Loop() {
   if (options_.frames && options_.stats) {
     RunStats();
+    return;
+  }
+  if (options_.pictureFloor) {
+    RunPictureFloor();
     return;
   }
   if (options_.frames) {

@@ -56,6 +56,9 @@ struct LaunchOptions {
   // Plays in real time for this many seconds, then closes as the window's close button does and
   // prints the frames drawn and updated a second (the frame rate, measured where it is kept).
   std::optional<double> closeAfter;
+  // Instead of the game, the floor its frame is measured against: one full-window picture
+  // presented at the game's frame rate, paced as the game is.
+  bool pictureFloor = false;
   bool developerTools = false;  // --debug: the F3 panel's cheats
   // With frames: the house advert as a player's window has it, not the adverts a script steers.
   bool houseAdverts = false;
@@ -92,6 +95,8 @@ class WindowApp final : private Platform {
   // Draws and presents the frame when it differs from the one on screen (or the screen asked for
   // a redraw); true when it did.
   bool DrawIfChanged();
+  void PresentOnePicture();
+  void RunPictureFloor();
   void Log(const std::string& line);
   void SaveSettings();
   Point ToCanvas(float windowX, float windowY) const;

@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
   app.add_option("--close-after", options.closeAfter,
                  "play in real time for this many seconds, then close and print the frames drawn and updated a second")
       ->check(CLI::PositiveNumber);
+  app.add_flag("--picture-floor", options.pictureFloor,
+               "for benchmarks: present one full-window picture at 60 frames a second instead of the game");
   CLI11_PARSE(app, argc, argv);
   options.renderer = renderer == "software"      ? longhaul::frontend::sdl::RendererChoice::Software
                      : renderer == "accelerated" ? longhaul::frontend::sdl::RendererChoice::Accelerated
