@@ -12,7 +12,7 @@
 #include "engine/Text.h"
 #include "frontend/view/Effects.h"
 #include "frontend/view/ImageBank.h"
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 #include "frontend/view/RichText.h"
 #include "frontend/view/SceneView.h"
 #include "frontend/view/WidgetArt.h"
