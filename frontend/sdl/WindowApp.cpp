@@ -196,7 +196,7 @@ bool WindowApp::Start() {
     host.fakeClock = headless;
     host.autosave = !headless;
     host.developerTools = options_.developerTools;
-    if (!headless)
+    if (!headless || options_.houseAdverts)
       host.makeAdService = [this](engine::Engine& engine, const scene::Content& content) {
         auto service = std::make_unique<HouseAdService>(engine, scene::ReadAdSettings(content).houseAdvertIntervalSeconds);
         houseAds_ = service.get();

@@ -54,6 +54,8 @@ struct LaunchOptions {
   // prints the frames drawn and updated a second (the frame rate, measured where it is kept).
   std::optional<double> closeAfter;
   bool developerTools = false;  // --debug: the F3 panel's cheats
+  // With frames: the house advert as a player's window has it, not the adverts a script steers.
+  bool houseAdverts = false;
 };
 
 // "llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "SWR", Apple's and Microsoft's: OpenGL drawn on the CPU.

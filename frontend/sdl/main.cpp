@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
                  "auto (the accelerated renderer, but SDL's software one where OpenGL is drawn on the CPU), software "
                  "or accelerated; SDL_RENDER_DRIVER names one of SDL's")
       ->check(CLI::IsMember({"auto", "software", "accelerated"}));
+  app.add_flag("--house-adverts", options.houseAdverts,
+               "with --frames: the house advert as the window shows it, in place of the adverts a script decides");
   app.add_flag("--debug", options.developerTools,
                "for developers: the F3 panel's buttons that add fuel, speed, money and research points");
   app.add_option("--close-after", options.closeAfter,

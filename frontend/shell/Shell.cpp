@@ -406,10 +406,16 @@ float Shell::catchUpProgress() const {
 void Shell::CatchUp(double budgetSeconds) {
   if (!catchingUp()) return;
   const double until = platform_.WallSeconds() + std::max(0.001, budgetSeconds);
+  // Every step runs the game's rules as a frame does; what only the screen shows of them (the
+  // effects, the particles, the road's notice) follows once a slice, the time it covered at once:
+  // nobody sees the steps in between, and they were most of a step's cost.
+  float ran = 0;
   do {
-    Step(kCatchUpStep);
+    Step(kCatchUpStep, false);
+    ran += kCatchUpStep;
     --catchUpLeft_;
   } while (catchUpLeft_ > 0 && !host_.finished() && platform_.WallSeconds() < until);
+  Present(ran);
   // Nobody heard the time away: its sounds are not played late, all at once.
   effects_.TakeCues();
   if (catchUpLeft_ > 0 && !host_.finished()) return;
@@ -491,7 +497,7 @@ void Shell::Update(float dt) {
   updateMs_ += (ms - updateMs_) * 0.1f;
 }
 
-bool Shell::Step(float dt) {
+bool Shell::Step(float dt, bool present) {
   if (!script_.empty()) RunScript(frameIndex_);
   tooltip_.Advance(dt);
   if (host_.finished()) {
@@ -506,15 +512,7 @@ bool Shell::Step(float dt) {
   }
   ++frameIndex_;
   clock_ += static_cast<double>(dt);
-  // The road's own notice shares the place: while it shows, the window's notices wait their turn.
-  model_.noticeHeld = false;
-  if (engine::Scene* scene = host_.scene(); scene && !host_.finished()) {
-    effects_.Update(*scene, dt);
-    view_.Advance(*scene, dt);
-    if (tab_ == Tab::Road)
-      for (const engine::GameObject* notice : scene->FindAllByName("StopNotice"))
-        if (notice->activeInHierarchy()) model_.noticeHeld = true;
-  }
+  if (present) Present(dt);
   if (houseAds_) houseAds_->Tick(dt);
   if (!model_.noticeHeld) model_.noticeAge += dt;
   if (!notices_.empty() && model_.noticeAge > std::max(Chrome::kNoticeSeconds, model_.noticeSeconds)) {
@@ -524,6 +522,18 @@ bool Shell::Step(float dt) {
     Notice(std::move(next.text), next.error, next.seconds);
   }
   return true;
+}
+
+void Shell::Present(float dt) {
+  // The road's own notice shares the place: while it shows, the window's notices wait their turn.
+  model_.noticeHeld = false;
+  if (engine::Scene* scene = host_.scene(); scene && !host_.finished()) {
+    effects_.Update(*scene, dt);
+    view_.Advance(*scene, dt);
+    if (tab_ == Tab::Road)
+      for (const engine::GameObject* notice : scene->FindAllByName("StopNotice"))
+        if (notice->activeInHierarchy()) model_.noticeHeld = true;
+  }
 }
 
 void Shell::RefreshModel() {

@@ -139,7 +139,10 @@ class Shell {
   Point PointFor(const Json& command);
   void SetFullscreen(bool on);
   // One frame of the game; false when none ran (the game is over, or its scene failed).
-  bool Step(float dt);
+  // One frame of the game; `present`: the screen's side of it too (effects, particles), which a
+  // catch-up runs once a slice instead.
+  bool Step(float dt, bool present = true);
+  void Present(float dt);
   void RefreshModel();
   void DrawTooltip(ArtContext& ctx);
   void DrawCatchUp(ArtContext& ctx);

@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "engine/Toggle.h"
 #include "engine/VisualKeys.h"
 #include "game/core/FirstHint.h"
 #include "game/voyage/UIHandler.h"
@@ -68,10 +69,13 @@ T& Find(GameObject& root, const char* what) {
 
 void BuildHints(SceneContext& ctx) {
   using core::FirstHint;
-  // Above the GAS pedal, which it points at; on screen until the first kilometre.
-  Hint(ctx, ctx.roadCanvas,
-       {"DriveHint", FirstHint::kDrive, 0, {1700, 300, 0}, 200, 42, visual::kHint,
-        "Hold GAS to drive: every kilometre pays", false});
+  // Above the GAS pedal, which it points at; on screen until the first kilometre, but for the
+  // garage's panel, which opens over it.
+  FirstHint& drive = Hint(ctx, ctx.roadCanvas,
+                          {"DriveHint", FirstHint::kDrive, 0, {1700, 300, 0}, 200, 42, visual::kHint,
+                           "Hold GAS to drive: every kilometre pays", false});
+  if (GameObject* garage = ctx.roadCanvas.FindChild("Garage"))
+    if (GameObject* toggle = garage->FindChild("GarageToggle")) drive.hiddenWhileOn = toggle->GetComponent<engine::Toggle>();
 
   // The ship, one hint at a time: the thrust, what source is, what research buys.
   GameObject* sliderObject = ctx.voyageCanvas.FindChild("ThrustSlider");

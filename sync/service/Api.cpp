@@ -173,14 +173,18 @@ Api::Response Api::Claim(const Request& request) {
 }
 
 Api::Response Api::GetSave(const Request& request) {
-  const std::string token = Tokens::FromAuthorization(request.authorization);
-  if (token.empty()) return Unauthorized();
-  const std::string hash = Tokens::HashHex(token);
-  std::optional<SaveBody> head;
-  const std::optional<Store::Device> device = store_.FindTokenAndHead(hash, head);
-  if (!device || !Tokens::SameHash(device->tokenHash, hash)) return Unauthorized();
+  const auto device = Authenticate(request);
+  if (!device) return Unauthorized();
+  if (device->head == kNoRevision) return Error(404, "this account has no save yet");
+  if (SaveCache::Body body = cache_.Find(device->account, device->head)) return Answer(200, *body);
+  // The head as the token was read; should a PUT elsewhere have dropped it from the kept ones
+  // since, the newer head.
+  std::optional<SaveBody> head = store_.Revision(device->account, device->head);
+  if (!head) head = store_.Head(device->account);
   if (!head) return Error(404, "this account has no save yet");
-  return Answer(200, head->ToJson());
+  std::string body = head->ToJson();
+  cache_.Keep(device->account, head->revision, body);
+  return Answer(200, std::move(body));
 }
 
 Api::Response Api::PutSave(const Request& request) {
@@ -198,7 +202,11 @@ Api::Response Api::PutSave(const Request& request) {
   save.device = body.device;
   save.savedAt = UtcNow();
   const Store::PutResult result = store_.Put(device->account, body.base, save);
-  if (result.accepted) return Answer(200, SaveAccepted{result.revision}.ToJson());
+  if (result.accepted) {
+    save.revision = result.revision;
+    cache_.Keep(device->account, result.revision, save.ToJson());
+    return Answer(200, SaveAccepted{result.revision}.ToJson());
+  }
   if (result.head) return Answer(409, result.head->ToJson());
   return Error(409, "the account has no save yet; the first save has base " + std::to_string(kNoRevision));
 }
@@ -225,6 +233,7 @@ Api::Response Api::DeleteAccount(const Request& request) {
   const auto device = Authenticate(request);
   if (!device) return Unauthorized();
   store_.DeleteAccount(device->account);
+  cache_.Forget(device->account);
   Response r = Answer(204, "");
   r.contentType.clear();
   return r;

@@ -9,6 +9,7 @@
 
 #include "sync/service/ClaimLimiter.h"
 #include "sync/service/Metrics.h"
+#include "sync/service/SaveCache.h"
 #include "sync/service/SiteFiles.h"
 #include "sync/service/Store.h"
 
@@ -67,6 +68,7 @@ class Api {
   const SiteFiles& site_;
   Metrics& metrics_;
   ClaimLimiter claims_;
+  SaveCache cache_;
   std::atomic<bool> away_{false};
 };
 

@@ -198,29 +198,10 @@ std::int64_t PostgresStore::CreateAccount(const std::string& tokenHash, const st
 
 std::optional<Store::Device> PostgresStore::FindToken(const std::string& tokenHash) {
   Lease c(*this);
-  const Result r = c->Run("SELECT account, hash, device FROM tokens WHERE hash = $1", {tokenHash});
+  const Result r =
+      c->Run("SELECT t.account, t.hash, t.device, a.head FROM tokens t JOIN accounts a ON a.id = t.account WHERE t.hash = $1", {tokenHash});
   if (r.Rows() == 0) return std::nullopt;
-  return Device{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2)};
-}
-
-std::optional<Store::Device> PostgresStore::FindTokenAndHead(const std::string& tokenHash, std::optional<SaveBody>& head) {
-  Lease c(*this);
-  const Result r = c->Run(
-      "SELECT t.account, t.hash, t.device, s.revision, s.text, s.device, s.saved_at, s.summary FROM tokens t"
-      " JOIN accounts a ON a.id = t.account LEFT JOIN saves s ON s.account = a.id AND s.revision = a.head WHERE t.hash = $1",
-      {tokenHash});
-  head.reset();
-  if (r.Rows() == 0) return std::nullopt;
-  if (!r.Null(0, 3)) {
-    SaveBody save;
-    save.revision = r.Int(0, 3);
-    save.text = r.Text(0, 4);
-    save.device = r.Text(0, 5);
-    save.savedAt = r.Text(0, 6);
-    save.summary = SaveSummary::FromJson(nlohmann::json::parse(r.Text(0, 7)));
-    head = std::move(save);
-  }
-  return Device{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2)};
+  return Device{r.Int(0, 0), r.Text(0, 1), r.Text(0, 2), r.Int(0, 3)};
 }
 
 bool PostgresStore::AddPairing(std::int64_t account, const std::string& codeHash, std::int64_t expiresAt, std::int64_t now) {

@@ -108,7 +108,6 @@ class SqliteStore::Connection {
       }
     }
     std::int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
-    bool Null(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
     std::string Text(int column) const {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
       return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))) : std::string();
@@ -252,30 +251,10 @@ std::int64_t SqliteStore::CreateAccount(const std::string& tokenHash, const std:
 
 std::optional<Store::Device> SqliteStore::FindToken(const std::string& tokenHash) {
   Lease lease(*this);
-  Statement s(*lease, "SELECT account, hash, device FROM tokens WHERE hash = ?");
+  Statement s(*lease, "SELECT t.account, t.hash, t.device, a.head FROM tokens t JOIN accounts a ON a.id = t.account WHERE t.hash = ?");
   s.Bind(tokenHash);
   if (!s.Step()) return std::nullopt;
-  return Device{s.Int(0), s.Text(1), s.Text(2)};
-}
-
-std::optional<Store::Device> SqliteStore::FindTokenAndHead(const std::string& tokenHash, std::optional<SaveBody>& head) {
-  Lease lease(*this);
-  Statement s(*lease,
-              "SELECT t.account, t.hash, t.device, s.revision, s.text, s.device, s.saved_at, s.summary FROM tokens t"
-              " JOIN accounts a ON a.id = t.account LEFT JOIN saves s ON s.account = a.id AND s.revision = a.head WHERE t.hash = ?");
-  s.Bind(tokenHash);
-  head.reset();
-  if (!s.Step()) return std::nullopt;
-  if (!s.Null(3)) {
-    SaveBody save;
-    save.revision = s.Int(3);
-    save.text = s.Text(4);
-    save.device = s.Text(5);
-    save.savedAt = s.Text(6);
-    save.summary = SaveSummary::FromJson(nlohmann::json::parse(s.Text(7)));
-    head = std::move(save);
-  }
-  return Device{s.Int(0), s.Text(1), s.Text(2)};
+  return Device{s.Int(0), s.Text(1), s.Text(2), s.Int(3)};
 }
 
 bool SqliteStore::AddPairing(std::int64_t account, const std::string& codeHash, std::int64_t expiresAt, std::int64_t now) {

@@ -23,7 +23,6 @@ class SqliteStore final : public Store {
 
   std::int64_t CreateAccount(const std::string& tokenHash, const std::string& device) override;
   std::optional<Device> FindToken(const std::string& tokenHash) override;
-  std::optional<Device> FindTokenAndHead(const std::string& tokenHash, std::optional<SaveBody>& head) override;
   bool AddPairing(std::int64_t account, const std::string& codeHash, std::int64_t expiresAt, std::int64_t now) override;
   std::optional<std::int64_t> ClaimPairing(const std::string& codeHash, std::int64_t now, const std::string& tokenHash,
                                            const std::string& device) override;

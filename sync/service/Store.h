@@ -33,6 +33,7 @@ class Store {
     std::int64_t account = 0;
     std::string tokenHash;  // as stored, for the caller's constant-time compare
     std::string device;
+    std::int64_t head = 0;  // the account's head revision as the token was found (0: no save)
   };
 
   struct PutResult {
@@ -43,9 +44,6 @@ class Store {
 
   virtual std::int64_t CreateAccount(const std::string& tokenHash, const std::string& device) = 0;
   virtual std::optional<Device> FindToken(const std::string& tokenHash) = 0;
-  // The token's device and its account's head together, in one statement: the route every
-  // device polls.
-  virtual std::optional<Device> FindTokenAndHead(const std::string& tokenHash, std::optional<SaveBody>& head) = 0;
   // False when the code is in use already (the caller draws another).
   virtual bool AddPairing(std::int64_t account, const std::string& codeHash, std::int64_t expiresAt, std::int64_t now) = 0;
   // Uses the code up and gives its account a new device token; nullopt for an unknown, used or

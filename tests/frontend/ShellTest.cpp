@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <map>
 #include <optional>
@@ -113,6 +116,7 @@ class ShellGame {
 
   FakePlatform platform;
   host::GameHost& host() { return host_; }
+  std::string dataDir() const { return folder_.path() + "/data"; }
   frontend::Shell& shell() { return shell_; }
   const SaveCardsModel& cards() const { return shell_.cards(); }
 
@@ -451,6 +455,51 @@ TEST(Shell, TheGameOpensOnTheTabThePlayerLeft) {
 
 // Notices share one place: each waits for the one before it to go, a repeat adds nothing, and
 // a burst keeps its newest.
+// Every file of a save folder, by name, byte for byte.
+std::map<std::string, std::string> SaveBytes(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+TEST(Shell, EightHoursCaughtUpInSlicesSaveWhatPlayingEveryStepOfThemSaves) {
+  constexpr double kAway = 8 * 3600.0;
+  // The same start for both (the state store is the process's: one game at a time), a drive and
+  // a stop, then eight hours in the background, the bytes of the save that follows.
+  auto play = [&](bool sliced) {
+    ShellGame game;
+    game.Expect({{"cmd", "click"}, {"path", "OfflineManager.HideOfflineMenu"}});
+    game.Expect({{"cmd", "pointer_down"}, {"path", "//GasPedal"}});
+    game.Frames(600);
+    game.Expect({{"cmd", "pointer_up"}, {"path", "//GasPedal"}});
+    game.Frames(10);
+    game.shell().Background(true);
+    if (sliced) {
+      // As a slow page runs it: a dozen steps a frame on the fake clock, the effects once a frame.
+      game.shell().Background(false, kAway);
+      int frames = 0;
+      while (game.shell().catchingUp()) {
+        game.shell().Update(1.0f / 60);
+        ++frames;
+      }
+      EXPECT_GT(frames, 1000);
+    } else {
+      // The rules' own way: a frame every tenth of a second, in the background (paused above).
+      for (long long i = 0; i < static_cast<long long>(kAway * 10); ++i) game.host().Frame(frontend::Shell::kCatchUpStep);
+      game.host().Pause(false);
+    }
+    EXPECT_TRUE(game.host().SaveNow());
+    return SaveBytes(game.dataDir());
+  };
+  const auto sliced = play(true);
+  ASSERT_GE(sliced.size(), 5u);
+  EXPECT_EQ(sliced, play(false));
+}
+
 TEST(Shell, NoticesTakeTurnsInTheirOnePlace) {
   ShellGame game;
   game.Frames(1);

@@ -26,6 +26,14 @@ TEST(FirstHints, EachShowsUntilDoneAndNeverAgain) {
   SceneSession s;
   s.Frames(1);
   EXPECT_TRUE(Shown(s, kDrive));
+  s.Toggle("GarageManager.garageButton", true);
+  s.Frames(1);
+  EXPECT_FALSE(Shown(s, kDrive)) << "the garage's panel opens over it";
+  s.Toggle("GarageManager.garageButton", false);
+  s.Set("ModelMoney._fuel", 0.0);
+  s.Frames(1);
+  EXPECT_FALSE(Shown(s, kDrive)) << "an empty tank's warning says what to do instead";
+  s.Set("ModelMoney._fuel", 10.0);
   s.Set("ModelMoney._distance", 999.0);
   s.Frames(2);
   EXPECT_TRUE(Shown(s, kDrive)) << "kept on screen until the first kilometre";
@@ -98,12 +106,18 @@ TEST(FirstHints, ShowHintsOffHidesThemAndOnAgainBringsEveryOneBack) {
   EXPECT_EQ(s.Run({{"cmd", "settings"}, {"showHints", false}})["ok"], true);
   s.Frames(1);
   for (const char* hint : {kDrive, kThrust, kSource, kResearch, kTap, kBuy}) EXPECT_FALSE(Shown(s, hint)) << hint;
+  // A player far past the first kilometre and the first tap gets them back all the same.
+  s.Set("ModelMoney._distance", 5000.0);
+  s.Set("ModelPrestige._moneyStolen", 80.0);
   s.Run({{"cmd", "settings"}, {"showHints", true}});
-  s.Frames(1);
+  s.Frames(3);
   EXPECT_EQ(Done(s), 0);
-  EXPECT_TRUE(Shown(s, kDrive));
+  EXPECT_TRUE(Shown(s, kDrive)) << "until one more kilometre";
   EXPECT_TRUE(Shown(s, kThrust));
   EXPECT_TRUE(Shown(s, kTap));
+  s.Click("FinanceController.AddMoney");
+  s.Frames(2);
+  EXPECT_FALSE(Shown(s, kTap));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { GAS, close, frames, key, launch, open, press, siteDir, startServer, slowLink, stopServer, throttle } from './helpers.mjs';
+import { GAS, close, frames, key, launch, open, press, siteDir, sleep, slowLink, startServer, stopServer, throttle } from './helpers.mjs';
 
 const count = Number(process.argv[2] || 300);
 
@@ -53,8 +53,92 @@ async function throttledFirstVisit(server) {
   }
 }
 
+// The return after eight hours away on a mid-range phone (the CPU four times slower): seconds
+// from the page showing again to the catch-up done.
+export async function eightHoursAway(url) {
+  const browser = await launch({ width: 1280, height: 720 });
+  try {
+    const page = await open(browser, url);
+    await key(page, 'Escape');
+    await throttle(page);
+    await page.evaluate(() => {
+      self.pretendHidden = true;
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (self.pretendHidden ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const started = Date.now();
+    await page.evaluate(() => {
+      longhaul.awayLonger(8 * 3600);
+      self.pretendHidden = false;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForFunction(() => longhaul.catchUp() >= 1, { timeout: 300000, polling: 50 });
+    return (Date.now() - started) / 1000;
+  } finally {
+    await close(browser);
+  }
+}
+
+// The page's CPU (the renderer's task time a second, CDP's TaskDuration) on a phone's landscape
+// viewport, driving and standing, beside a floor page that draws one full-window picture every
+// animation frame at the same size, taking turns in one run.
+export async function phoneCpu(url) {
+  const size = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+  // Two browsers, so the two pages never share a renderer process whose time is measured.
+  const browser = await launch({ width: size.width, height: size.height });
+  const other = await launch({ width: size.width, height: size.height });
+  try {
+    const busy = async (page, ms) => {
+      const cdp = await page.createCDPSession();
+      await cdp.send('Performance.enable');
+      const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+      const a = await task();
+      await sleep(ms);
+      return (await task() - a) / (ms / 1000);
+    };
+    const game = await browser.newPage();
+    await game.setViewport(size);
+    await game.goto(url, { waitUntil: 'load' });
+    await game.waitForFunction(() => self.longhaul && longhaul.ready() && longhaul.frames() > 5, { timeout: 60000 });
+    await key(game, 'Escape');
+    const floor = await other.newPage();
+    await floor.setViewport(size);
+    await floor.setContent(`<canvas id=c style="position:fixed;inset:0;width:100vw;height:100vh"></canvas><script>
+      const c = document.getElementById('c'); c.width = innerWidth * devicePixelRatio; c.height = innerHeight * devicePixelRatio;
+      const g = c.getContext('2d', { alpha: false }), pic = document.createElement('canvas');
+      pic.width = c.width; pic.height = c.height;
+      const p = pic.getContext('2d'), grad = p.createLinearGradient(0, 0, 0, pic.height);
+      grad.addColorStop(0, '#8EC5FC'); grad.addColorStop(1, '#0B1026'); p.fillStyle = grad; p.fillRect(0, 0, pic.width, pic.height);
+      const frame = () => { g.drawImage(pic, 0, 0); requestAnimationFrame(frame); }; frame();</script>`);
+    const rows = { driving: [], standing: [], floor: [] };
+    // Standing is after the car has rolled to a stop.
+    const stopped = () => game.waitForFunction(() => {
+      const d = longhaul.distance(), was = self.lastDistance;
+      self.lastDistance = d;
+      return Math.abs(d - was) < 0.01;
+    }, { timeout: 30000, polling: 500 }).catch(() => {});
+    for (let round = 0; round < 3; ++round) {
+      await stopped();
+      rows.standing.push(await busy(game, 2000));
+      await press(game, GAS);
+      await sleep(300);
+      rows.driving.push(await busy(game, 2000));
+      await game.mouse.up();
+      await game.mouse.move(size.width / 2, 5);  // off the pedal: a hovered control is no still screen
+      rows.floor.push(await busy(floor, 2000));
+    }
+    const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+    return { driving: median(rows.driving), standing: median(rows.standing), floor: median(rows.floor) };
+  } finally {
+    await close(browser);
+    await close(other);
+  }
+}
+
 const server = await startServer();
 const slowVisit = await throttledFirstVisit(server);
+const away = await eightHoursAway(server.url);
+const phone = await phoneCpu(server.url);
 const browser = await launch({ width: 1280, height: 720 });
 try {
   const page = await open(browser, server.url);
@@ -90,7 +174,7 @@ try {
              width: canvas.width, height: canvas.height };
   }, count);
   await page.mouse.up();
-  console.log(JSON.stringify({ ...result, frames: count, ...firstVisitBytes(), slowVisit }));
+  console.log(JSON.stringify({ ...result, frames: count, ...firstVisitBytes(), slowVisit, away, phone }));
 } finally {
   await close(browser);
   await stopServer(server);

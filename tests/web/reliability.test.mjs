@@ -30,6 +30,13 @@ async function playHere(page) {
   await waitReady(page);
 }
 
+// Closes a tab as its player would, and waits until it is gone (and its lock with it).
+async function closeTab(page) {
+  const gone = new Promise((resolve) => page.once('close', resolve));
+  await page.close({ runBeforeUnload: true });
+  await Promise.race([gone, sleep(10000)]);
+}
+
 async function drive(page, ms) {
   await press(page, GAS, ms);
   return page.evaluate(() => longhaul.distance());
@@ -75,8 +82,8 @@ test('a second tab waits; Play here moves the game with what was driven, and clo
     await key(second, 'Escape');
     const further = await drive(second, 1000);
     // The stopped tab closes first, then the playing one: neither takes the other's drive.
-    await first.close({ runBeforeUnload: true });
-    await second.close({ runBeforeUnload: true });
+    await closeTab(first);
+    await closeTab(second);
     const again = await open(browser, server.url);
     const kept = await again.evaluate(() => longhaul.distance());
     assert.ok(kept >= further - 0.01, `${kept} kept of ${further}`);
@@ -100,8 +107,8 @@ test('without Web Locks the tabs elect over a BroadcastChannel, and closing the 
     assert.ok((await second.evaluate(() => longhaul.distance())) >= driven - 0.01);
     await key(second, 'Escape');
     const further = await drive(second, 1000);
-    await second.close({ runBeforeUnload: true });
-    await first.close({ runBeforeUnload: true });
+    await closeTab(second);
+    await closeTab(first);
     const again = await open(browser, server.url);
     const kept = await again.evaluate(() => longhaul.distance());
     assert.ok(kept >= further - 0.01, `${kept} kept of ${further}`);
@@ -110,7 +117,7 @@ test('without Web Locks the tabs elect over a BroadcastChannel, and closing the 
   }
 });
 
-test('a crashed tab leaves its last save to the waiting one, which overwrites nothing of it', async () => {
+test('a crashed tab lets the waiting one play from its last save, and nothing of it is overwritten', async () => {
   const browser = await launch();
   try {
     const first = await open(browser, server.url);
@@ -124,7 +131,8 @@ test('a crashed tab leaves its last save to the waiting one, which overwrites no
     // The crashed page never answers the command: it is not waited for.
     session.send('Page.crash').catch(() => {});
     assert.ok(await Promise.race([crashed, sleep(10000).then(() => false)]), 'the first tab crashed');
-    await playHere(second);
+    // Its lock went with it: the waiting tab plays without being asked.
+    await waitReady(second);
     const resumed = await second.evaluate(() => longhaul.distance());
     assert.ok(resumed >= saved - 0.01, `${resumed} after the crash, ${saved} saved`);
   } finally {

@@ -962,14 +962,25 @@
     return (holding = true);
   }
 
+  // One request for the lock at a time: the one a waiting tab makes when its card shows (the
+  // other tab closing or crashing lets it play at once) is the one "Play here" waits on.
+  let pendingLock = null, pendingAbort = null;
+  function waitForLock() {
+    if (!pendingLock) {
+      pendingAbort = new AbortController();
+      pendingLock = lockRequest({ signal: pendingAbort.signal }).then((got) => { pendingLock = null; return got; });
+    }
+    return pendingLock;
+  }
+
   async function takeGameFromOtherTab() {
     if (channel) channel.postMessage({ type: 'release' });
     if (navigator.locks && navigator.locks.request) {
-      const wait = new AbortController();
-      const timer = setTimeout(() => wait.abort(), HAND_OVER_MS);
-      const got = await lockRequest({ signal: wait.signal });
-      clearTimeout(timer);
-      if (!got) await lockRequest({ steal: true });
+      const got = await Promise.race([waitForLock(), sleep(HAND_OVER_MS).then(() => false)]);
+      if (!got) {
+        if (pendingAbort) pendingAbort.abort();
+        await lockRequest({ steal: true });
+      }
       return;
     }
     if (channel) await waitFor('released', HAND_OVER_MS);
@@ -977,25 +988,30 @@
   }
 
   let playHereClicked = null;
-  function showElsewhere() {
-    show('loading', false);
-    show('elsewhere', true);
-    const button = document.getElementById('play-here');
-    button.disabled = false;
-    return new Promise((resolve) => { playHereClicked = resolve; });
-  }
-  document.getElementById('play-here').addEventListener('click', async () => {
-    const button = document.getElementById('play-here');
-    if (button.disabled) return;
-    button.disabled = true;
-    await takeGameFromOtherTab();
-    // A tab that played before starts again from what the other one saved.
+  // This tab plays from here: a tab that played before starts again from what the other saved.
+  function enter() {
     if (stopped) { letGo(); location.reload(); return; }
     show('elsewhere', false);
     show('loading', true);
     const resolve = playHereClicked;
     playHereClicked = null;
     if (resolve) resolve();
+  }
+  function showElsewhere() {
+    show('loading', false);
+    show('elsewhere', true);
+    const button = document.getElementById('play-here');
+    button.disabled = false;
+    const shown = new Promise((resolve) => { playHereClicked = resolve; });
+    if (!stopped && navigator.locks && navigator.locks.request) waitForLock().then((got) => { if (got && playHereClicked) enter(); });
+    return shown;
+  }
+  document.getElementById('play-here').addEventListener('click', async () => {
+    const button = document.getElementById('play-here');
+    if (button.disabled) return;
+    button.disabled = true;
+    await takeGameFromOtherTab();
+    if (stopped || playHereClicked) enter();
   });
 
   // ---- The loop --------------------------------------------------------------------------------
@@ -1035,8 +1051,9 @@
 
   // ---- Loading ---------------------------------------------------------------------------------
 
-  // The module and the fonts are fetched at once, side by side (the page's head preloads them),
-  // and the loading screen's bar shows the bytes received of what the build says they weigh.
+  // The module and the fonts are fetched at once, side by side (the page's head asked for them
+  // already), and the loading screen's bar shows the bytes received of what the build says they
+  // weigh.
   const loading = { received: 0, total: Number(document.getElementById('loading').dataset.bytes) || 0 };
   function received(bytes) {
     loading.received += bytes;
@@ -1049,7 +1066,9 @@
 
   // A fetched file as a response whose body counts its bytes into the bar as they arrive.
   async function fetchCounted(url) {
-    const response = await fetch(url, { credentials: 'same-origin' });
+    const early = self.earlyFetches && self.earlyFetches[url];
+    if (early) delete self.earlyFetches[url];  // a body is read once
+    const response = await (early || fetch(url, { credentials: 'same-origin' }));
     if (!response.ok) throw new Error(url + ': the server answered ' + response.status);
     if (!response.body || !self.TransformStream) {
       const bytes = await response.arrayBuffer();

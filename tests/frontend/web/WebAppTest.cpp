@@ -140,7 +140,7 @@ TEST(WebAppTest, AHiddenStretchIsRunInTenthsOfASecondSpreadOverFrames) {
   p.Frames(2);
   p.app.Visibility(false, 0);
   const double hiddenAt = p.EngineTime();
-  p.app.Visibility(true, 90);
+  p.app.Visibility(true, 8 * 3600);
   EXPECT_TRUE(p.app.catchingUp());
   // Very little time per frame: the catch-up takes several frames, each one drawn.
   const int framesBefore = p.page.frames;
@@ -153,18 +153,18 @@ TEST(WebAppTest, AHiddenStretchIsRunInTenthsOfASecondSpreadOverFrames) {
   p.app.Pointer(WebApp::PointerPhase::Down, 5, true, kGas);
   EXPECT_TRUE(p.app.host()->heldPointers().empty());
   while (p.app.catchingUp()) p.app.Frame(1.0f / 60, 1000);
-  EXPECT_NEAR(p.EngineTime() - hiddenAt, 90, 0.05) << "the same time as ten frames a second would have run";
+  EXPECT_NEAR(p.EngineTime() - hiddenAt, 8 * 3600, 0.05) << "the same time as ten frames a second would have run";
 
   // Hidden again halfway: what was left and the new stretch are both run.
   p.app.Visibility(false, 0);
-  p.app.Visibility(true, 20);
+  p.app.Visibility(true, 3600);
   p.app.Frame(1.0f / 60, 0.01);
   p.app.Visibility(false, 0);
   const double again = p.EngineTime();
-  p.app.Visibility(true, 30);
+  p.app.Visibility(true, 3600);
   while (p.app.catchingUp()) p.app.Frame(1.0f / 60, 1000);
-  EXPECT_GT(p.EngineTime() - again, 30.05);
-  EXPECT_LT(p.EngineTime() - again, 50);
+  EXPECT_GT(p.EngineTime() - again, 3600.05);
+  EXPECT_LT(p.EngineTime() - again, 7200);
 
   // A clock that went back, or a stretch the page could not measure, runs nothing.
   for (const double odd : {-30.0, std::nan("")}) {

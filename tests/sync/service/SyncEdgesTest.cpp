@@ -139,6 +139,7 @@ TEST_F(SyncEdges, PostgresTwoProcessesOnOneDatabaseLetExactlyOnePutWin) {
   Service first(db, folder_ / "first"), second(db, folder_ / "second");
   const std::string token = NewToken(first.port());
   ASSERT_EQ(Send(second.port(), "PUT", "/v1/save", PutBody(0, SaveTextWith(1)), token).status, 200) << "one account, both processes";
+  ASSERT_EQ(SaveBody::Parse(Send(first.port(), "GET", "/v1/save", "", token).body).revision, 1);
   std::vector<int> statuses(50);
   std::barrier start(50);
   std::vector<std::thread> clients;
@@ -151,6 +152,10 @@ TEST_F(SyncEdges, PostgresTwoProcessesOnOneDatabaseLetExactlyOnePutWin) {
   for (auto& c : clients) c.join();
   EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 1);
   EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 409), 49);
+  // Whichever process took the winning save, both answer with it.
+  const Reply fromFirst = Send(first.port(), "GET", "/v1/save", "", token), fromSecond = Send(second.port(), "GET", "/v1/save", "", token);
+  EXPECT_EQ(SaveBody::Parse(fromFirst.body).revision, 2);
+  EXPECT_EQ(fromFirst.body, fromSecond.body);
 }
 
 // PostgreSQL restarted while devices save: they meet 503 (never a 500, never a half-written
