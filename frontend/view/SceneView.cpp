@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
@@ -38,6 +39,55 @@ bool IsDimmer(const std::string& v) { return v == visual::kDimmer; }
 bool IsLayer(const std::string& v) { return IsSurface(v) || IsDimmer(v); }
 
 const Box kWholeCanvas{0, 0, kCanvasWidth, kCanvasHeight};
+
+// The whole screen where the frame has one, else the canvas.
+Box Whole(const ArtContext& ctx) { return ctx.screen ? ctx.screen->visible() : kWholeCanvas; }
+
+// The world the game plays in, as opposed to the interface over it: it fills the screen as the
+// canvas draws it, and no group of the interface moves it.
+bool IsScenery(std::string_view v) {
+  for (std::string_view key : {visual::kSky, visual::kMountains, visual::kHillsFar, visual::kTown, visual::kTrees,
+                               visual::kVerge, visual::kRoad, visual::kLaneMarks, visual::kCar, visual::kWheel,
+                               visual::kBrakeLight, visual::kCloud, visual::kVan, visual::kSedan, visual::kUfo,
+                               visual::kSpaceBackdrop, visual::kShip, visual::kThruster, visual::kTrail,
+                               visual::kClickerBackground})
+    if (v == key) return true;
+  return false;
+}
+
+// Scenery that spans the canvas grows to span the screen: across always, up and down where it
+// covers the canvas's height too (a backdrop, the sky).
+Box Extended(const ArtContext& ctx, Box b) {
+  const Box v = ctx.screen->visible();
+  if (b.x <= 0 && b.right() >= kCanvasWidth) {
+    const float right = std::max(b.right(), v.right());
+    b.x = std::min(b.x, v.x);
+    b.w = right - b.x;
+  }
+  if (b.y <= 0 && b.bottom() >= kCanvasHeight) {
+    const float bottom = std::max(b.bottom(), v.bottom());
+    b.y = std::min(b.y, v.y);
+    b.h = bottom - b.y;
+  }
+  return b;
+}
+
+// The short side of the smallest control and the smallest font below an object, for how far
+// its group must grow on a small screen; 0 where there is none.
+void Smallest(const engine::GameObject& object, float& control, float& text) {
+  if (!object.activeSelf()) return;
+  if (const std::optional<Box> b = CanvasBox(object);
+      b && (object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>() ||
+            object.GetComponent<engine::Slider>())) {
+    const float side = std::min(b->w, b->h);
+    if (control == 0 || side < control) control = side;
+  }
+  if (const auto* t = object.GetComponent<engine::Text>(); t && t->fontSize > 0 && !t->text.empty()) {
+    const float size = static_cast<float>(t->fontSize);
+    if (text == 0 || size < text) text = size;
+  }
+  for (const auto& child : object.children()) Smallest(*child, control, text);
+}
 
 void DrawDimmer(ArtContext& ctx, const engine::GameObject& object, Box b) {
   if (auto* image = object.GetComponent<engine::Image>()) ctx.painter.FillRect(b, FromEngine(image->color));
@@ -349,11 +399,12 @@ void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab)
   const engine::GameObject* canvas = CanvasOf(scene, tab);
   if (!canvas) {
     // A mode still to come: its backdrop, so the tab is not a black hole.
-    if (tab == Tab::Space) SpaceArt::Background(ctx, kWholeCanvas);
-    else if (tab == Tab::Clicker) ClickerArt::Background(ctx, kWholeCanvas);
-    else RoadArt::Background(ctx, kWholeCanvas);
+    if (tab == Tab::Space) SpaceArt::Background(ctx, Whole(ctx));
+    else if (tab == Tab::Clicker) ClickerArt::Background(ctx, Whole(ctx));
+    else RoadArt::Background(ctx, Whole(ctx));
     return;
   }
+  if (ctx.screen) PlaceGroups(ctx, *canvas);
   DrawTree(ctx, *canvas, false);
   DrawFloaters(ctx, canvas);
   DrawLayers(ctx);
@@ -367,7 +418,7 @@ void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) 
     const float fade = t < 0.8f ? 1 : 1 - (t - 0.8f) / 0.2f;
     if (banner->moment == Effects::Moment::Leap && banner->age < Effects::kFlashSeconds) {
       const float f = 1 - banner->age / Effects::kFlashSeconds;
-      ctx.painter.FillRect(kWholeCanvas, Fade(Rgba{0xFF, 0xFF, 0xFF, 0xFF}, 0.75f * f * f));
+      ctx.painter.FillRect(Whole(ctx), Fade(Rgba{0xFF, 0xFF, 0xFF, 0xFF}, 0.75f * f * f));
     }
     const Box pill = BannerBox(*canvas, banner->moment, -40 * (1 - in));
     const bool goal = banner->moment == Effects::Moment::Goal;
@@ -402,14 +453,22 @@ void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) 
 }
 
 void SceneView::DrawOverlay(ArtContext& ctx, const engine::Scene& scene) {
-  for (const auto& child : const_cast<engine::Scene&>(scene).root().children())
-    if (child->visual == visual::kOverlay) DrawTree(ctx, *child, false);
+  for (const auto& child : const_cast<engine::Scene&>(scene).root().children()) {
+    if (child->visual != visual::kOverlay) continue;
+    if (ctx.screen) PlaceGroups(ctx, *child);
+    DrawTree(ctx, *child, false);
+  }
   DrawLayers(ctx);
 }
 
 void SceneView::BeginFrame() {
   hits_.clear();
   layers_.clear();
+  groups_.clear();
+  sheets_.clear();
+  sheetStack_.clear();
+  xf_.assign(1, Xf{});
+  placing_ = 0;
   // A layer not drawn last frame has closed; opening it again puts it on top.
   ++frame_;
   std::erase_if(open_, [this](const auto& entry) { return entry.second.seen + 1 < frame_; });
@@ -447,6 +506,29 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     layers_.push_back({&object, ghost, it->second.opened, ctx.surface});
     return;
   }
+  int placed = 0;
+  std::optional<Box> box = CanvasBox(object);
+  if (ctx.screen && placing_ == 0) {
+    if (inLayer_ && IsLayer(object.visual)) {
+      PlaceLayer(ctx, object, box, ghost, placed);
+    } else if (const auto it = groups_.find(&object); it != groups_.end()) {
+      PushPlacement(ctx, it->second);
+      placed = 1;
+    }
+  } else if (ctx.screen && !sheetStack_.empty() && object.visual == visual::kCloseButton && box &&
+             object.parent() == sheetStack_.back().object) {
+    // A sheet's close control stays where the thumb finds it while the rest scrolls under it.
+    const OpenSheet& sheet = sheetStack_.back();
+    if (sheet.maxScroll > 0) {
+      const float shift = box->cy() < sheet.panel.cy() ? sheet.scroll : sheet.scroll - sheet.maxScroll;
+      PushPlacement(ctx, {0, shift / sheet.scale, 1});
+      placed = 1;
+    }
+  }
+  // The sky's art reaches the screen's edges itself: its box places the sun.
+  if (ctx.screen && box && placing_ == 0 && object.visual != visual::kSky &&
+      (IsScenery(object.visual) || IsDimmer(object.visual) || object.visual.empty()))
+    box = Extended(ctx, *box);
   Painter& p = ctx.painter;
   const engine::Vector3 scale = object.localScale;
   const bool scaled = (scale.x != 1 || scale.y != 1) && std::isfinite(scale.x) && std::isfinite(scale.y);
@@ -457,7 +539,6 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     stretch_.push_back({cur.ax * scale.x, cur.bx * scale.x + at.x * (1 - scale.x), cur.ay * scale.y,
                         cur.by * scale.y + at.y * (1 - scale.y)});
   }
-  std::optional<Box> box = CanvasBox(object);
   if (box) {
     const Stretch& m = stretch_.back();
     const Point a = m.Apply({box->x, box->y}), b = m.Apply({box->right(), box->bottom()});
@@ -475,7 +556,8 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   }
   if (fx.opacity < 1) p.PushOpacity(fx.opacity);
 
-  if (IsModal(object.visual)) {
+  // A placed sheet drew its dim over the whole screen before it was placed.
+  if (IsModal(object.visual) && placed == 0) {
     p.FillRect(kWholeCanvas, Rgba{0x0B, 0x10, 0x26, 0x80});
     if (!ghost) AddBlocker(kWholeCanvas, true);
   }
@@ -515,11 +597,116 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     xf_.pop_back();
   }
   if (scaled) stretch_.pop_back();
+  for (; placed > 0; --placed) PopPlacement(ctx);
+  if (!sheetStack_.empty() && sheetStack_.back().object == &object) sheetStack_.pop_back();
+}
+
+void SceneView::PushPlacement(ArtContext& ctx, const Placement& at) {
+  ctx.painter.PushTransform(at.dx, at.dy, at.s);
+  const Xf& cur = xf_.back();
+  xf_.push_back({cur.dx + at.dx * cur.s, cur.dy + at.dy * cur.s, cur.s * at.s});
+  ++placing_;
+}
+
+void SceneView::PopPlacement(ArtContext& ctx) {
+  if (xf_.size() < 2) return;
+  ctx.painter.PopTransform();
+  xf_.pop_back();
+  --placing_;
+}
+
+void SceneView::PlaceLayer(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box, bool ghost,
+                           int& placed) {
+  if (!box || IsDimmer(object.visual)) return;
+  float control = 0, text = 0;
+  Smallest(object, control, text);
+  // The settings rows are the window's own: their switches are the smallest thing on the panel.
+  if (object.visual == visual::kSettingsPanel) control = control > 0 ? std::min(control, 52.0f) : 52.0f;
+  const ScreenLayout& screen = *ctx.screen;
+  const float s = screen.NeedScale(control, text, screen.SheetFit(*box));
+  float& scroll = scroll_[&object];
+  const ScreenLayout::Sheet sheet = screen.PlaceSheet(*box, s, scroll);
+  scroll = sheet.scroll;
+  if (IsModal(object.visual)) {
+    const float fade = ctx.effects.Of(&object).opacity;
+    ctx.painter.FillRect(Whole(ctx), Fade(Rgba{0x0B, 0x10, 0x26, 0x80}, std::clamp(fade, 0.0f, 1.0f)));
+    if (!ghost) AddBlocker(Whole(ctx), true);
+  }
+  PushPlacement(ctx, sheet.at);
+  placed = 1;
+  sheets_.push_back({sheet.room, &object, sheet.maxScroll});
+  sheetStack_.push_back({&object, *box, sheet.at.s, sheet.scroll, sheet.maxScroll});
+}
+
+void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& canvas) {
+  struct Candidate {
+    const engine::GameObject* object;
+    Box box;
+  };
+  std::vector<Candidate> candidates;
+  // The groups are the first objects with a place of their own below the canvas, short of a
+  // band that spans it (a lane the roadside drives in).
+  const std::function<void(const engine::GameObject&, int)> visit = [&](const engine::GameObject& o, int depth) {
+    if (!o.activeSelf() || IsLayer(o.visual) || IsScenery(o.visual) || o.visual == visual::kMoney) return;
+    if (const std::optional<Box> b = CanvasBox(o)) {
+      if (b->w < kCanvasWidth * 0.9f) candidates.push_back({&o, *b});
+      return;
+    }
+    if (depth < 3)
+      for (const auto& child : o.children()) visit(*child, depth + 1);
+  };
+  for (const auto& child : canvas.children()) visit(*child, 0);
+  // What lies on a card (its icons and readouts, even those the scene keeps elsewhere) moves
+  // with the card: each candidate goes with the largest one its centre is on.
+  std::vector<std::size_t> home(candidates.size());
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    home[i] = i;
+    const Point c{candidates[i].box.cx(), candidates[i].box.cy()};
+    for (std::size_t j = 0; j < candidates.size(); ++j) {
+      const Box& b = candidates[j].box;
+      if (b.Contains(c) && b.w * b.h > candidates[home[i]].box.w * candidates[home[i]].box.h) home[i] = j;
+    }
+  }
+  const ScreenLayout& screen = *ctx.screen;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (home[i] != i) continue;
+    float control = 0, text = 0;
+    for (std::size_t j = 0; j < candidates.size(); ++j)
+      if (home[j] == i) Smallest(*candidates[j].object, control, text);
+    const Box& b = candidates[i].box;
+    const float s = b.bottom() <= ScreenLayout::kTabBar ? screen.barScale() : screen.NeedScale(control, text);
+    const Placement at = screen.Anchor(b, s);
+    for (std::size_t j = 0; j < candidates.size(); ++j)
+      if (home[j] == i) groups_[candidates[j].object] = at;
+  }
+}
+
+ScreenLayout::Sheet SceneView::SheetFor(const ArtContext& ctx, const void* key, Box panel, float smallestControl,
+                                        float smallestText) {
+  if (!ctx.screen) return {};
+  const ScreenLayout& screen = *ctx.screen;
+  float& scroll = scroll_[key];
+  const ScreenLayout::Sheet sheet =
+      screen.PlaceSheet(panel, screen.NeedScale(smallestControl, smallestText, screen.SheetFit(panel)), scroll);
+  scroll = sheet.scroll;
+  sheets_.push_back({sheet.room, key, sheet.maxScroll});
+  return sheet;
+}
+
+bool SceneView::ScrollAt(Point at, float units) {
+  for (auto it = sheets_.rbegin(); it != sheets_.rend(); ++it) {
+    if (!it->room.Contains(at)) continue;
+    if (!(it->maxScroll > 0) || !std::isfinite(units)) return false;
+    float& scroll = scroll_[it->key];
+    scroll = std::clamp(scroll + units, 0.0f, it->maxScroll);
+    return true;
+  }
+  return false;
 }
 
 void SceneView::DrawSelf(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box) {
   const Look* look = LookOf(object.visual);
-  if (look && look->wholeCanvas) return look->art(ctx, object, kWholeCanvas);
+  if (look && look->wholeCanvas) return look->art(ctx, object, Whole(ctx));
   if (object.GetComponent<engine::ParticleSystem>()) {
     const Box at = box.value_or(Box{object.position().x, kCanvasHeight - object.position().y, 0, 0});
     DrawParticles(ctx, object, at);

@@ -56,13 +56,27 @@ class SceneView {
   // Draws one object and what is below it.
   void DrawTree(ArtContext& ctx, const engine::GameObject& object, bool ghost);
 
+  // Boxes as drawn now: under the group or sheet being drawn, they move and scale with it.
   void AddAction(Box box, std::function<void()> action, std::string name = {}) {
-    hits_.push_back({nullptr, std::move(action), box, false, false, std::move(name)});
+    hits_.push_back({nullptr, std::move(action), Transformed(box), false, false, std::move(name)});
   }
   // A box that stands for an object drawn somewhere of the window's choosing (the money in the
   // tab bar), so hovering it finds the object.
-  void AddObject(Box box, const engine::GameObject* object) { hits_.push_back({object, nullptr, box, false, false, {}}); }
-  void AddBlocker(Box box, bool modal = false) { hits_.push_back({nullptr, nullptr, box, true, modal, {}}); }
+  void AddObject(Box box, const engine::GameObject* object) {
+    hits_.push_back({object, nullptr, Transformed(box), false, false, {}});
+  }
+  void AddBlocker(Box box, bool modal = false) { hits_.push_back({nullptr, nullptr, Transformed(box), true, modal, {}}); }
+
+  // Moves and scales what is drawn and hit from now on (a group of the interface placed for the
+  // screen, a sheet and its scroll), until the matching pop.
+  void PushPlacement(ArtContext& ctx, const Placement& at);
+  void PopPlacement(ArtContext& ctx);
+  // A panel of the window's own (the house advert, the save cards) placed as the scene's panels
+  // are: `key` keeps its scroll from frame to frame.
+  ScreenLayout::Sheet SheetFor(const ArtContext& ctx, const void* key, Box panel, float smallestControl,
+                               float smallestText);
+  // Scrolls the topmost sheet under a canvas point; false when none there scrolls.
+  bool ScrollAt(Point at, float units);
   const std::vector<HitTarget>& hits() const { return hits_; }
   // The topmost target under a canvas point.
   const HitTarget* HitAt(Point p) const;
@@ -107,6 +121,25 @@ class SceneView {
   void DrawComponents(ArtContext& ctx, const engine::GameObject& object, Box box);
   void DrawParticles(ArtContext& ctx, const engine::GameObject& object, Box box);
   Box Transformed(Box b) const;
+  // The groups of a canvas's interface and where each is drawn on this screen.
+  void PlaceGroups(const ArtContext& ctx, const engine::GameObject& canvas);
+  std::map<const engine::GameObject*, Placement> groups_;
+  int placing_ = 0;  // placements open: what is below one moves with it
+  // The sheets drawn this frame, topmost last, and the scroll of each, kept across frames.
+  struct SheetSeen {
+    Box room;
+    const void* key;
+    float maxScroll;
+  };
+  std::vector<SheetSeen> sheets_;
+  std::map<const void*, float> scroll_;
+  void PlaceLayer(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box, bool ghost, int& placed);
+  struct OpenSheet {
+    const engine::GameObject* object;
+    Box panel;
+    float scale, scroll, maxScroll;
+  };
+  std::vector<OpenSheet> sheetStack_;
 
   struct Xf {
     float dx = 0, dy = 0, s = 1;
