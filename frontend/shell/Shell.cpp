@@ -324,17 +324,23 @@ nlohmann::ordered_json Shell::Layout() const {
       const auto* button = o->GetComponent<engine::Button>();
       const auto* toggle = o->GetComponent<engine::Toggle>();
       const auto* slider = o->GetComponent<engine::Slider>();
-      if (!button && !toggle && !slider) continue;
-      interactable = button ? button->interactable : toggle ? toggle->interactable : slider->interactable;
+      // The pedals answer a pointer held on them without being a button.
+      const bool pedal = o->visual == visual::kGasPedal || o->visual == visual::kBrakePedal;
+      if (!button && !toggle && !slider && !pedal) continue;
+      interactable = button ? button->interactable : toggle ? toggle->interactable : slider ? slider->interactable : true;
       path = o->Path();
       const engine::Text* text = o->GetComponent<engine::Text>();
       for (const auto& child : o->children())
-        if (!text) text = child->GetComponent<engine::Text>();
+        if (!text || text->text.empty()) text = child->GetComponent<engine::Text>() ? child->GetComponent<engine::Text>() : text;
       if (text) caption = PlainText(text->text.str());
     }
-    // What is seen is what is tapped: a control covered by another, or by a dim, takes none.
+    // What is seen is what is tapped: a control covered by another, or by a dim, takes none;
+    // its own caption on top of it is still the control.
     const HitTarget* top = view_.HitAt({hit.box.cx(), hit.box.cy()});
-    const bool taps = interactable && top == &hit;
+    bool own = top == &hit;
+    if (!own && top && hit.object && top->object)
+      for (const engine::GameObject* o = top->object; o && !own; o = o->parent()) own = o == hit.object;
+    const bool taps = interactable && own && hit.box.w > 0;
     controls.push_back({{"path", path}, {"caption", caption}, {"box", css(hit.box)}, {"taps", taps}});
   }
   Json texts = Json::array();

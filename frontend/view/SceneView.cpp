@@ -72,6 +72,12 @@ Box Extended(const ArtContext& ctx, Box b) {
   return b;
 }
 
+// What a finger presses: a button, toggle or slider, or a pedal.
+bool IsTappable(const engine::GameObject& o) {
+  return o.GetComponent<engine::Button>() || o.GetComponent<engine::Toggle>() || o.GetComponent<engine::Slider>() ||
+         o.visual == visual::kGasPedal || o.visual == visual::kBrakePedal;
+}
+
 // The short side of the smallest control and the smallest font below an object, for how far
 // its group must grow on a small screen; 0 where there is none.
 void Smallest(const engine::GameObject& object, float& control, float& text) {
@@ -488,6 +494,19 @@ void SceneView::DrawLayers(ArtContext& ctx) {
   ctx.surface = surface;
 }
 
+Box SceneView::Reachable(Box b) const {
+  b = Transformed(b);
+  for (const OpenSheet& sheet : sheetStack_) {
+    if (!sheet.clip) continue;
+    const Box& c = *sheet.clip;
+    const float x0 = std::max(b.x, c.x), y0 = std::max(b.y, c.y);
+    const float x1 = std::min(b.right(), c.right()), y1 = std::min(b.bottom(), c.bottom());
+    if (x1 <= x0 || y1 <= y0) return {-1e9f, -1e9f, 0, 0};
+    b = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return b;
+}
+
 Box SceneView::Transformed(Box b) const {
   const Xf& x = xf_.back();
   return {b.x * x.s + x.dx, b.y * x.s + x.dy, b.w * x.s, b.h * x.s};
@@ -522,10 +541,32 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     if (sheet.maxScroll > 0) {
       const float shift = box->cy() < sheet.panel.cy() ? sheet.scroll : sheet.scroll - sheet.maxScroll;
       PushPlacement(ctx, {0, shift / sheet.scale, 1});
-      placed = 1;
+      ++placed;
+    }
+    // On a phone it is a finger wide however far the sheet had to stay narrow.
+    const float px = std::min(box->w, box->h) * sheet.scale * ctx.screen->unitPx();
+    if (ctx.screen->compact() && px > 0 && px < ScreenLayout::kMinTouch) {
+      const float grow = ScreenLayout::kMinTouch / px;
+      PushPlacement(ctx, {box->cx() * (1 - grow), box->cy() * (1 - grow), grow});
+      ++placed;
     }
   }
   // The sky's art reaches the screen's edges itself: its box places the sun.
+  if (ctx.screen && ctx.screen->compact() && box && placing_ > 0 && IsTappable(object)) {
+    // On a phone a control is a finger wide: one drawn smaller grows about its centre (a
+    // slider only in height, so it keeps its place in its row).
+    const float px = std::min(box->w, box->h) * xf_.back().s * ctx.screen->unitPx();
+    if (px > 0 && px < ScreenLayout::kMinTouch) {
+      const float grow = ScreenLayout::kMinTouch / px;
+      if (object.GetComponent<engine::Slider>()) {
+        const float h = box->h * grow;
+        box = Box{box->x, box->cy() - h / 2, box->w, h};
+      } else {
+        PushPlacement(ctx, {box->cx() * (1 - grow), box->cy() * (1 - grow), grow});
+        ++placed;
+      }
+    }
+  }
   if (ctx.screen && box && placing_ == 0 && object.visual != visual::kSky &&
       (IsScenery(object.visual) || IsDimmer(object.visual) || object.visual.empty()))
     box = Extended(ctx, *box);
@@ -569,7 +610,7 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     const bool target = object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>() ||
                         object.GetComponent<engine::Slider>() || object.GetComponent<engine::Image>() ||
                         object.GetComponent<engine::RawImage>() || object.GetComponent<engine::Text>();
-    if (target) hits_.push_back({&object, nullptr, Transformed(*box), false, false, {}});
+    if (target) hits_.push_back({&object, nullptr, Reachable(*box), false, false, {}});
   }
   if (box && object.visual == visual::kSettingsPanel && settingsRows) settingsRows(ctx, object, *box);
   if (box && object.visual == visual::kDebugPanel && debugRows) debugRows(ctx, object, *box);
@@ -598,7 +639,10 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   }
   if (scaled) stretch_.pop_back();
   for (; placed > 0; --placed) PopPlacement(ctx);
-  if (!sheetStack_.empty() && sheetStack_.back().object == &object) sheetStack_.pop_back();
+  if (!sheetStack_.empty() && sheetStack_.back().object == &object) {
+    if (sheetStack_.back().clip) p.PopClip();
+    sheetStack_.pop_back();
+  }
 }
 
 void SceneView::PushPlacement(ArtContext& ctx, const Placement& at) {
@@ -632,10 +676,15 @@ void SceneView::PlaceLayer(ArtContext& ctx, const engine::GameObject& object, st
     ctx.painter.FillRect(Whole(ctx), Fade(Rgba{0x0B, 0x10, 0x26, 0x80}, std::clamp(fade, 0.0f, 1.0f)));
     if (!ghost) AddBlocker(Whole(ctx), true);
   }
+  std::optional<Box> clip;
+  if (sheet.scrolls) {
+    clip = sheet.room;
+    ctx.painter.PushClip(sheet.room);
+  }
   PushPlacement(ctx, sheet.at);
   placed = 1;
   sheets_.push_back({sheet.room, &object, sheet.maxScroll});
-  sheetStack_.push_back({&object, *box, sheet.at.s, sheet.scroll, sheet.maxScroll});
+  sheetStack_.push_back({&object, *box, sheet.at.s, sheet.scroll, sheet.maxScroll, clip});
 }
 
 void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& canvas) {
@@ -649,36 +698,70 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
   const std::function<void(const engine::GameObject&, int)> visit = [&](const engine::GameObject& o, int depth) {
     if (!o.activeSelf() || IsLayer(o.visual) || IsScenery(o.visual) || o.visual == visual::kMoney) return;
     if (const std::optional<Box> b = CanvasBox(o)) {
-      if (b->w < kCanvasWidth * 0.9f) candidates.push_back({&o, *b});
+      // A bare place with nothing of its own to draw is a lane the roadside drives in.
+      const bool bare = o.visual.empty() && o.components().empty();
+      if (b->w < kCanvasWidth * 0.9f && !bare) candidates.push_back({&o, *b});
       return;
     }
     if (depth < 3)
       for (const auto& child : o.children()) visit(*child, depth + 1);
   };
   for (const auto& child : canvas.children()) visit(*child, 0);
-  // What lies on a card (its icons and readouts, even those the scene keeps elsewhere) moves
-  // with the card: each candidate goes with the largest one its centre is on.
+  // What lies on a card or close beside it (its icons and readouts, even those the scene keeps
+  // elsewhere; a caption under a button) moves with it: candidates that touch, or nearly, are
+  // one group, placed by the box around them all.
+  constexpr float kNear = 24;
+  auto near = [](const Box& a, const Box& b) {
+    return a.x < b.right() + kNear && b.x < a.right() + kNear && a.y < b.bottom() + kNear && b.y < a.bottom() + kNear;
+  };
   std::vector<std::size_t> home(candidates.size());
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    home[i] = i;
-    const Point c{candidates[i].box.cx(), candidates[i].box.cy()};
-    for (std::size_t j = 0; j < candidates.size(); ++j) {
-      const Box& b = candidates[j].box;
-      if (b.Contains(c) && b.w * b.h > candidates[home[i]].box.w * candidates[home[i]].box.h) home[i] = j;
-    }
-  }
+  for (std::size_t i = 0; i < candidates.size(); ++i) home[i] = i;
+  const std::function<std::size_t(std::size_t)> root = [&](std::size_t i) { return home[i] == i ? i : home[i] = root(home[i]); };
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    for (std::size_t j = i + 1; j < candidates.size(); ++j)
+      if (near(candidates[i].box, candidates[j].box)) home[root(j)] = root(i);
+  struct Group {
+    Box box;
+    float want = 1, s = 1;
+    Placement at;
+  };
+  std::map<std::size_t, Group> groups;
   const ScreenLayout& screen = *ctx.screen;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    if (home[i] != i) continue;
+    const Box& b = candidates[i].box;
+    auto [it, fresh] = groups.try_emplace(root(i), Group{b});
+    Box& u = it->second.box;
+    if (!fresh) {
+      const float x0 = std::min(u.x, b.x), y0 = std::min(u.y, b.y);
+      u = {x0, y0, std::max(u.right(), b.right()) - x0, std::max(u.bottom(), b.bottom()) - y0};
+    }
+  }
+  for (auto& [r, g] : groups) {
     float control = 0, text = 0;
     for (std::size_t j = 0; j < candidates.size(); ++j)
-      if (home[j] == i) Smallest(*candidates[j].object, control, text);
-    const Box& b = candidates[i].box;
-    const float s = b.bottom() <= ScreenLayout::kTabBar ? screen.barScale() : screen.NeedScale(control, text);
-    const Placement at = screen.Anchor(b, s);
-    for (std::size_t j = 0; j < candidates.size(); ++j)
-      if (home[j] == i) groups_[candidates[j].object] = at;
+      if (root(j) == r) Smallest(*candidates[j].object, control, text);
+    g.want = g.box.bottom() <= ScreenLayout::kTabBar ? screen.barScale() : screen.NeedScale(control, text);
+    g.s = g.want;
+    g.at = screen.Anchor(g.box, g.s);
   }
+  // Groups grown into each other give way: the larger shrinks a step at a time, down to the
+  // canvas's own size, where the canvas's arrangement keeps them apart.
+  for (int round = 0; round < 60; ++round) {
+    Group* shrink = nullptr;
+    for (auto a = groups.begin(); a != groups.end() && !shrink; ++a)
+      for (auto b = std::next(a); b != groups.end() && !shrink; ++b) {
+        const Box pa = a->second.at.Apply(a->second.box), pb = b->second.at.Apply(b->second.box);
+        const bool overlap = pa.x < pb.right() && pb.x < pa.right() && pa.y < pb.bottom() && pb.y < pa.bottom();
+        if (!overlap) continue;
+        Group& ga = a->second;
+        Group& gb = b->second;
+        if (ga.s > 1 || gb.s > 1) shrink = ga.s >= gb.s ? &ga : &gb;
+      }
+    if (!shrink) break;
+    shrink->s = std::max(1.0f, shrink->s - 0.05f);
+    shrink->at = screen.Anchor(shrink->box, shrink->s);
+  }
+  for (std::size_t i = 0; i < candidates.size(); ++i) groups_[candidates[i].object] = groups[root(i)].at;
 }
 
 ScreenLayout::Sheet SceneView::SheetFor(const ArtContext& ctx, const void* key, Box panel, float smallestControl,

@@ -58,12 +58,12 @@ class SceneView {
 
   // Boxes as drawn now: under the group or sheet being drawn, they move and scale with it.
   void AddAction(Box box, std::function<void()> action, std::string name = {}) {
-    hits_.push_back({nullptr, std::move(action), Transformed(box), false, false, std::move(name)});
+    hits_.push_back({nullptr, std::move(action), Reachable(box), false, false, std::move(name)});
   }
   // A box that stands for an object drawn somewhere of the window's choosing (the money in the
   // tab bar), so hovering it finds the object.
   void AddObject(Box box, const engine::GameObject* object) {
-    hits_.push_back({object, nullptr, Transformed(box), false, false, {}});
+    hits_.push_back({object, nullptr, Reachable(box), false, false, {}});
   }
   void AddBlocker(Box box, bool modal = false) { hits_.push_back({nullptr, nullptr, Transformed(box), true, modal, {}}); }
 
@@ -121,6 +121,9 @@ class SceneView {
   void DrawComponents(ArtContext& ctx, const engine::GameObject& object, Box box);
   void DrawParticles(ArtContext& ctx, const engine::GameObject& object, Box box);
   Box Transformed(Box b) const;
+  // Transformed, and cut to the room of the scrolling sheet it is on: what scrolled out of
+  // sight cannot be touched.
+  Box Reachable(Box b) const;
   // The groups of a canvas's interface and where each is drawn on this screen.
   void PlaceGroups(const ArtContext& ctx, const engine::GameObject& canvas);
   std::map<const engine::GameObject*, Placement> groups_;
@@ -138,6 +141,7 @@ class SceneView {
     const engine::GameObject* object;
     Box panel;
     float scale, scroll, maxScroll;
+    std::optional<Box> clip;  // the room a scrolling sheet is cut to
   };
   std::vector<OpenSheet> sheetStack_;
 

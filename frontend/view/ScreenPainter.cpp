@@ -21,8 +21,34 @@ void ScreenPainter::DrawText(Point baselineLeft, std::string_view utf8, const Te
   const float w = inner_.TextWidth(utf8, readable);
   const Xf& x = xf_.back();
   const Box local{baselineLeft.x, baselineLeft.y - m.ascent, w, m.ascent + m.descent};
-  texts_.push_back({std::string(utf8), {local.x * x.s + x.dx, local.y * x.s + x.dy, local.w * x.s, local.h * x.s},
-                    readable.size * x.s});
+  Box box{local.x * x.s + x.dx, local.y * x.s + x.dy, local.w * x.s, local.h * x.s};
+  // What a clip cuts away is not shown: a run scrolled out of a sheet is not on the screen.
+  if (!clips_.empty()) {
+    const Box& c = clips_.back();
+    const float x0 = std::max(box.x, c.x), y0 = std::max(box.y, c.y);
+    const float x1 = std::min(box.right(), c.right()), y1 = std::min(box.bottom(), c.bottom());
+    if (x1 <= x0 || y1 <= y0) return;
+    box = {x0, y0, x1 - x0, y1 - y0};
+  }
+  texts_.push_back({std::string(utf8), box, readable.size * x.s});
+}
+
+void ScreenPainter::PushClip(Box box) {
+  const Xf& x = xf_.back();
+  Box b{box.x * x.s + x.dx, box.y * x.s + x.dy, box.w * x.s, box.h * x.s};
+  if (!clips_.empty()) {
+    const Box& c = clips_.back();
+    const float x0 = std::max(b.x, c.x), y0 = std::max(b.y, c.y);
+    const float x1 = std::max(x0, std::min(b.right(), c.right())), y1 = std::max(y0, std::min(b.bottom(), c.bottom()));
+    b = {x0, y0, x1 - x0, y1 - y0};
+  }
+  clips_.push_back(b);
+  inner_.PushClip(box);
+}
+
+void ScreenPainter::PopClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  inner_.PopClip();
 }
 
 void ScreenPainter::PushTransform(float dx, float dy, float scale) {

@@ -45,8 +45,8 @@ class ScreenPainter final : public Painter {
   FontMetrics Metrics(const TextStyle& style) override { return inner_.Metrics(Readable(style)); }
   float TextWidth(std::string_view utf8, const TextStyle& style) override { return inner_.TextWidth(utf8, Readable(style)); }
   void DrawText(Point baselineLeft, std::string_view utf8, const TextStyle& style) override;
-  void PushClip(Box box) override { inner_.PushClip(box); }
-  void PopClip() override { inner_.PopClip(); }
+  void PushClip(Box box) override;
+  void PopClip() override;
   void PushTransform(float dx, float dy, float scale) override;
   void PopTransform() override;
   void PushOpacity(float opacity) override {
@@ -67,6 +67,7 @@ class ScreenPainter final : public Painter {
   float minText_;
   std::vector<Xf> xf_{Xf{}};
   std::vector<float> opacity_{1.0f};
+  std::vector<Box> clips_;  // canvas units, after the transforms, each inside the one before
   std::vector<TextRun> texts_;
 };
 
