@@ -18,11 +18,11 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
-#include "game/core/Notation.h"
 #include "game/core/RecordJson.h"
 #include "game/core/StorageService.h"
 #include "game/core/TimestampText.h"
 #include "game/core/PlayerSettings.h"
+#include "game/core/SettingRows.h"
 #include "game/persistence/SaveText.h"
 
 namespace longhaul::host {
@@ -353,34 +353,51 @@ json RestoreCommand(GameHost& host, const json& command) {
 }
 
 json Settings(GameHost& host, const json& command) {
-  std::optional<core::NotationStyle> notation;
-  std::optional<bool> ask, askLeap;
-  if (auto it = command.find("notation"); it != command.end()) {
-    notation = it->is_string() ? core::Notation::StyleNamed(it->get<std::string>()) : std::nullopt;
-    if (!notation) throw CommandError("\"notation\" is one of \"letters\", \"scientific\", \"engineering\"");
+  // Every value checked before any changes: a refused command changes nothing.
+  std::vector<std::pair<const core::SettingRow*, int>> changes;
+  for (const core::SettingRow& row : core::SettingRows()) {
+    if (!row.inConsole) continue;
+    auto it = command.find(row.field);
+    if (it == command.end()) continue;
+    const std::optional<int> value = row.FromJson(*it);
+    if (!value) throw CommandError(row.Refusal(row.field));
+    changes.emplace_back(&row, *value);
   }
-  if (auto it = command.find("askBeforePrestige"); it != command.end()) {
-    if (!it->is_boolean()) throw CommandError("\"askBeforePrestige\" must be true or false");
-    ask = it->get<bool>();
-  }
-  if (auto it = command.find("askBeforeLeap"); it != command.end()) {
-    if (!it->is_boolean()) throw CommandError("\"askBeforeLeap\" must be true or false");
-    askLeap = it->get<bool>();
-  }
-  // Both checked before either changes: a refused command changes nothing.
   host.settings().Change([&](core::PlayerSettings& s) {
-    if (notation) s.notation = *notation;
-    if (ask) s.askBeforePrestige = *ask;
-    if (askLeap) s.askBeforeLeap = *askLeap;
+    for (const auto& [row, value] : changes) row->set(s, value);
   });
-  const core::PlayerSettings& now = host.settings().get();
-  return OkValue({{"notation", std::string(core::Notation::NameOf(now.notation))}, {"askBeforePrestige", now.askBeforePrestige},
-                  {"askBeforeLeap", now.askBeforeLeap}});
+  json now = json::object();
+  for (const core::SettingRow& row : core::SettingRows())
+    if (row.inConsole) now[std::string(row.field)] = row.ToJson(host.settings().get());
+  return OkValue(std::move(now));
+}
+
+// {"cmd":"settings"[,"muted":true]...}  the player's settings: muted (no sound), ...
+std::string SettingsHelp() {
+  std::string form = R"({"cmd":"settings")", meaning;
+  for (const core::SettingRow& row : core::SettingRows()) {
+    if (!row.inConsole) continue;
+    form += "[,\"" + std::string(row.field) + "\":";
+    switch (row.kind) {
+      case core::SettingKind::Switch: form += "true"; break;
+      case core::SettingKind::Number: form += std::to_string(row.steps.empty() ? row.min : row.steps.front()); break;
+      case core::SettingKind::Choice: {
+        std::string names;
+        for (const core::SettingChoice& c : row.choices) names += (names.empty() ? "" : "|") + std::string(c.name);
+        form += "\"" + names + "\"";
+        break;
+      }
+    }
+    form += "]";
+    meaning += (meaning.empty() ? "" : ", ") + std::string(row.field) + " (" + std::string(row.help) + ")";
+  }
+  return form + "}  the player's settings: " + meaning;
 }
 
 }  // namespace
 
 const std::vector<CommandTable::Command>& CommandTable::HostCommands() {
+  static const std::string settingsHelp = SettingsHelp();
   static const std::vector<Command> commands = {
       {"help", R"({"cmd":"help"}  this list)", false, &Help},
       {"frames", R"({"cmd":"frames","n":600,"dt":0.016666668}  run frames with a fixed frame time; the clock advances too)",
@@ -420,9 +437,7 @@ const std::vector<CommandTable::Command>& CommandTable::HostCommands() {
       {"backups", R"({"cmd":"backups"}  the restore points, newest first)", true, &Backups},
       {"restore", R"({"cmd":"restore","name":"20261218T081520Z-prestige"}  bring a restore point back and load it)", true,
        &RestoreCommand},
-      {"settings",
-       R"({"cmd":"settings"[,"notation":"letters|scientific|engineering"][,"askBeforePrestige":true][,"askBeforeLeap":true]}  the player's settings)",
-       false, &Settings},
+      {"settings", settingsHelp, false, &Settings},
   };
   return commands;
 }

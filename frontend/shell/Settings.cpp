@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/BoundedFile.h"
+#include "game/core/SettingRows.h"
 
 namespace longhaul::frontend {
 
@@ -37,38 +38,13 @@ Settings SettingsFile::Load(const std::string& path, std::vector<std::string>& l
     return s;
   }
   std::vector<std::string> bad;
-  auto readInt = [&](const char* key, int& field, int lo, int hi) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    if (!it->is_number_integer() || it->get<long long>() < lo || it->get<long long>() > hi) {
-      bad.push_back(key);
-      return;
-    }
-    field = it->get<int>();
-  };
-  readInt("windowWidth", s.windowWidth, 320, 16384);
-  readInt("windowHeight", s.windowHeight, 200, 16384);
-  readInt("autosaveSeconds", s.autosaveSeconds, Settings::kMinAutosaveSeconds, Settings::kMaxAutosaveSeconds);
-  auto readBool = [&](const char* key, bool& field) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    if (it->is_boolean()) field = it->get<bool>();
-    else bad.push_back(key);
-  };
-  readBool("muted", s.muted);
-  readBool("askBeforePrestige", s.askBeforePrestige);
-  // A file from before the leap had its own switch: the one switch meant both.
-  s.askBeforeLeap = s.askBeforePrestige;
-  readBool("askBeforeLeap", s.askBeforeLeap);
-  if (auto it = j.find("tab"); it != j.end()) {
-    const int tab = !it->is_string() ? -1 : *it == "road" ? 0 : *it == "space" ? 1 : *it == "clicker" ? 2 : -1;
-    if (tab >= 0) s.lastTab = tab;
-    else bad.push_back("tab");
-  }
-  if (auto it = j.find("notation"); it != j.end()) {
-    const auto style = it->is_string() ? core::Notation::StyleNamed(it->get<std::string>()) : std::nullopt;
-    if (style) s.notation = *style;
-    else bad.push_back("notation");
+  for (const core::SettingRow& row : core::SettingRows()) {
+    if (row.fileKey.empty()) continue;
+    if (const core::SettingRow* from = core::FindSetting(row.fileFallback)) row.set(s, from->Get(s));
+    auto it = j.find(row.fileKey);
+    if (it == j.end()) continue;
+    if (const std::optional<int> value = row.FromJson(*it)) row.set(s, *value);
+    else bad.emplace_back(row.fileKey);
   }
   if (!bad.empty()) {
     std::string keys;
@@ -83,14 +59,9 @@ bool SettingsFile::Save(const std::string& path, const Settings& s, std::string&
     error = "no configuration folder";
     return false;
   }
-  const nlohmann::ordered_json j = {{"windowWidth", s.windowWidth},
-                                    {"windowHeight", s.windowHeight},
-                                    {"muted", s.muted},
-                                    {"autosaveSeconds", s.autosaveSeconds},
-                                    {"notation", std::string(core::Notation::NameOf(s.notation))},
-                                    {"askBeforePrestige", s.askBeforePrestige},
-                                    {"askBeforeLeap", s.askBeforeLeap},
-                                    {"tab", s.lastTab == 1 ? "space" : s.lastTab == 2 ? "clicker" : "road"}};
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (const core::SettingRow& row : core::SettingRows())
+    if (!row.fileKey.empty()) j[std::string(row.fileKey)] = row.ToJson(s);
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
   const std::string temp = path + ".tmp";

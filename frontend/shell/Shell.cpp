@@ -24,8 +24,8 @@
 #include "engine/VisualKeys.h"
 #include "frontend/view/RichText.h"
 #include "frontend/view/WidgetArt.h"
-#include "game/core/Notation.h"
 #include "game/core/PlayerSettings.h"
+#include "game/core/SettingRows.h"
 #include "game/persistence/DataController.h"
 #include "game/persistence/SaveText.h"
 #include "host/CommandTable.h"
@@ -40,15 +40,6 @@ using Settings = core::PlayerSettings;
 
 // The pointer id of a scripted tap: apart from the mouse (0) and the fingers (1 and up).
 constexpr long long kScriptPointer = -2;
-
-std::string StyleCaption(core::NotationStyle style) {
-  switch (style) {
-    case core::NotationStyle::Letters: return "Letters";
-    case core::NotationStyle::Scientific: return "Scientific";
-    case core::NotationStyle::Engineering: return "Engineering";
-  }
-  return "Letters";
-}
 
 // "2026-12-18 08:15:20Z" in the player's own time, to the minute.
 std::string LocalTime(const std::string& utc) {
@@ -105,23 +96,23 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   };
   view_.debugRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) { Chrome::DebugReadout(ctx, box, model_); };
   model_.selectTab = [this](Tab tab) { SelectTab(tab); };
-  core::PlayerSettingsStore& settings = host_.settings();
-  model_.toggleMute = [&settings] { settings.Change([](Settings& s) { s.muted = !s.muted; }); };
-  model_.toggleFullscreen = [this] { SetFullscreen(!host_.settings().get().fullscreen); };
-  model_.nextAutosave = [&settings] {
-    settings.Change([](Settings& s) { s.autosaveSeconds = s.NextAutosaveChoice(); });
-  };
+  // The panel's rows are the settings with a caption; fullscreen goes through the platform,
+  // which may refuse it, and the rest change the host's settings at once.
+  const core::SettingRow* fullscreen = core::FindSetting("fullscreen");
+  for (const core::SettingRow& row : core::SettingRows()) {
+    if (row.caption.empty()) continue;
+    SettingsRowModel shown{.caption = std::string(row.caption), .isSwitch = row.kind == core::SettingKind::Switch};
+    if (&row == fullscreen) shown.act = [this] { SetFullscreen(!host_.settings().get().fullscreen); };
+    else shown.act = [this, &row] { host_.settings().Change([&row](Settings& s) { row.set(s, row.Next(s)); }); };
+    model_.settings.push_back(std::move(shown));
+    panelSettings_.push_back(&row);
+  }
   model_.closeAd = [this] {
     if (houseAds_) houseAds_->Close();
   };
   model_.clickAd = [this] {
     if (houseAds_) houseAds_->Click();
   };
-  model_.nextNotation = [&settings] { settings.Change([](Settings& s) { s.notation = s.NextNotation(); }); };
-  model_.toggleAskBeforePrestige = [&settings] {
-    settings.Change([](Settings& s) { s.askBeforePrestige = !s.askBeforePrestige; });
-  };
-  model_.toggleAskBeforeLeap = [&settings] { settings.Change([](Settings& s) { s.askBeforeLeap = !s.askBeforeLeap; }); };
   model_.copySave = [this] { CopySave(); };
   model_.pasteSave = [this] { PasteSave(); };
   if (options_.saveFileRow) {
@@ -423,7 +414,7 @@ void Shell::Key(ShellKey key, bool down, bool repeat, bool ctrl) {
       }
       else router_->PressTopmostClose(view_);
       break;
-    case ShellKey::M: model_.toggleMute(); break;
+    case ShellKey::M: host_.settings().Change([](Settings& s) { s.muted = !s.muted; }); break;
     case ShellKey::Q:
       if (ctrl) quit_ = true;
       break;
@@ -599,12 +590,12 @@ bool Shell::Step(float dt) {
 void Shell::RefreshModel() {
   model_.tab = tab_;
   const Settings& settings = host_.settings().get();
-  model_.muted = settings.muted;
-  model_.fullscreen = settings.fullscreen;
-  model_.autosaveSeconds = settings.autosaveSeconds;
-  model_.notation = StyleCaption(settings.notation);
-  model_.askBeforePrestige = settings.askBeforePrestige;
-  model_.askBeforeLeap = settings.askBeforeLeap;
+  for (std::size_t i = 0; i < panelSettings_.size(); ++i) {
+    const core::SettingRow& row = *panelSettings_[i];
+    SettingsRowModel& shown = model_.settings[i];
+    if (shown.isSwitch) shown.on = (row.Get(settings) != 0) != row.shownOff;
+    else shown.value = row.ValueCaption(settings);
+  }
   model_.updateMs = updateMs_;
   model_.drawMs = drawMs_;
   model_.fps = fps_;

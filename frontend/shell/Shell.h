@@ -27,6 +27,10 @@ namespace longhaul::host {
 class GameHost;
 }
 
+namespace longhaul::core {
+struct SettingRow;
+}
+
 namespace longhaul::frontend {
 
 class HouseAdService;
@@ -174,6 +178,8 @@ class Shell {
   Effects effects_;
   SceneView view_;
   ChromeModel model_;
+  // The setting behind each of model_.settings, row for row.
+  std::vector<const core::SettingRow*> panelSettings_;
   SaveCardsModel cards_;
   std::string pastedText_;
   TooltipTimer tooltip_;

@@ -115,7 +115,7 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
   // The rows share the room between the title and the path line above the panel's buttons: at
   // most the full step, closer together when a front end adds a row of its own.
   const bool fileRow = model.downloadSave && model.openSaveFile;
-  const int rows = 7 + (fileRow ? 1 : 0) + (model.hasRestorePoints ? 1 : 0);
+  const int rows = static_cast<int>(model.settings.size()) + 1 + (fileRow ? 1 : 0) + (model.hasRestorePoints ? 1 : 0);
   const float rowsRoom = panel.bottom() - 110 - 4 - 48 - y;
   const float kRowStep = std::min(76.0f, rowsRoom / static_cast<float>(rows));
   const float kRowHeight = kRowStep - 10;
@@ -152,12 +152,10 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
     if (act) view.AddAction(r, act, std::string(text));
     y += kRowStep;
   };
-  switchRow("Sound", !model.muted, model.toggleMute);
-  switchRow("Fullscreen", model.fullscreen, model.toggleFullscreen);
-  chipRow("Autosave every", std::to_string(model.autosaveSeconds) + " s", model.nextAutosave);
-  chipRow("Numbers", model.notation, model.nextNotation);
-  switchRow("Ask before prestige", model.askBeforePrestige, model.toggleAskBeforePrestige);
-  switchRow("Ask before leap", model.askBeforeLeap, model.toggleAskBeforeLeap);
+  for (const SettingsRowModel& row : model.settings) {
+    if (row.isSwitch) switchRow(row.caption, row.on, row.act);
+    else chipRow(row.caption, row.value, row.act);
+  }
   {
     // Two actions in one row: each chip is its own target.
     const Box r = rowBox();

@@ -13,22 +13,25 @@ class Scene;
 
 namespace longhaul::frontend {
 
+// One of the player's settings as the settings panel shows it: a switch, or a chip with the value
+// that a tap steps on from.
+struct SettingsRowModel {
+  std::string caption;
+  bool isSwitch = true;
+  bool on = false;
+  std::string value = {};
+  std::function<void()> act = {};
+};
+
 // What the window shows of its own, around and above the scene.
 struct ChromeModel {
   Tab tab = Tab::Road;
   std::function<void(Tab)> selectTab;
 
-  // Settings rows inside the scene's settings panel.
-  bool muted = false;
-  bool fullscreen = false;
-  int autosaveSeconds = 30;
+  // Rows inside the scene's settings panel: the player's settings, then the save's own rows.
+  std::vector<SettingsRowModel> settings;
   std::string dataFolder;
-  std::string notation = "Letters";
-  bool askBeforePrestige = true;
-  bool askBeforeLeap = true;
   bool hasRestorePoints = true;  // a state folder is set
-  std::function<void()> toggleMute, toggleFullscreen, nextAutosave, nextNotation, toggleAskBeforePrestige,
-      toggleAskBeforeLeap;
   std::function<void()> copySave, pasteSave, openRestorePoints;
   // A front end without a file to drop on (the browser) offers the save as a file instead:
   // a row of its own, shown only when both are set.

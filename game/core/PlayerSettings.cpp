@@ -2,22 +2,9 @@
 
 #include <algorithm>
 
+#include "game/core/SettingRows.h"
+
 namespace longhaul::core {
-
-int PlayerSettings::NextAutosaveChoice() const {
-  for (int choice : kAutosaveChoices)
-    if (choice > autosaveSeconds) return choice;
-  return kAutosaveChoices[0];
-}
-
-NotationStyle PlayerSettings::NextNotation() const {
-  switch (notation) {
-    case NotationStyle::Letters: return NotationStyle::Scientific;
-    case NotationStyle::Scientific: return NotationStyle::Engineering;
-    case NotationStyle::Engineering: return NotationStyle::Letters;
-  }
-  return NotationStyle::Letters;
-}
 
 PlayerSettingsStore::~PlayerSettingsStore() {
   if (published_ == this) published_ = nullptr;
@@ -26,8 +13,8 @@ PlayerSettingsStore::~PlayerSettingsStore() {
 void PlayerSettingsStore::Change(const std::function<void(PlayerSettings&)>& edit) {
   PlayerSettings next = settings_;
   edit(next);
-  next.autosaveSeconds =
-      std::clamp(next.autosaveSeconds, PlayerSettings::kMinAutosaveSeconds, PlayerSettings::kMaxAutosaveSeconds);
+  for (const SettingRow& row : SettingRows())
+    if (row.kind == SettingKind::Number) row.set(next, std::clamp(row.Get(next), row.min, row.max));
   if (next == settings_) return;
   settings_ = next;
   // A copy: a listener may subscribe or leave while it hears.

@@ -10,7 +10,8 @@
 namespace longhaul::core {
 
 // The player's own choices, kept apart from the save: they belong to the player, not to a game,
-// and survive a reset, an import and a restore.
+// and survive a reset, an import and a restore. Each is described by its row in SettingRows.h,
+// which the settings file, the console and the settings panel read.
 struct PlayerSettings {
   NotationStyle notation = NotationStyle::Letters;
   bool askBeforePrestige = true;  // the clicker's prestige asks first
@@ -27,10 +28,6 @@ struct PlayerSettings {
   static constexpr int kAutosaveChoices[] = {15, 30, 60, 120, 300};
   static constexpr int kMinAutosaveSeconds = 1;
   static constexpr int kMaxAutosaveSeconds = 3600;
-
-  int NextAutosaveChoice() const;
-  // Letters, Scientific, Engineering, and round again.
-  NotationStyle NextNotation() const;
 
   bool operator==(const PlayerSettings&) const = default;
 };
@@ -49,7 +46,7 @@ class PlayerSettingsStore {
   PlayerSettingsStore& operator=(const PlayerSettingsStore&) = delete;
 
   const PlayerSettings& get() const { return settings_; }
-  // Applies the edit, with the autosave interval kept within its bounds; the listeners hear of
+  // Applies the edit, with every number kept within its row's bounds; the listeners hear of
   // it when something changed. A listener may change the settings again: the others then hear
   // the newest values.
   void Change(const std::function<void(PlayerSettings&)>& edit);

@@ -4,6 +4,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "game/core/PlayerSettings.h"
+#include "game/core/SettingRows.h"
 #include "game/persistence/GameDataLoader.h"
 
 namespace longhaul::services {
@@ -22,8 +23,7 @@ void ConfirmDialog::Awake() { Publish(this); }
 void ConfirmDialog::Ask(std::string message, std::function<void()> onConfirm) {
   LONGHAUL_WIRED(messageText).text = std::move(message);
   onConfirm_ = std::move(onConfirm);
-  prestigeQuestion_ = false;
-  leapQuestion_ = false;
+  askFirst_ = nullptr;
   ShowDontAskAgain(false);
   gameObject().SetActive(true);
 }
@@ -39,12 +39,9 @@ void ConfirmDialog::Confirm() {
   std::function<void()> operation = std::move(onConfirm_);
   onConfirm_ = nullptr;
   // "Don't ask again" answers only the question it was shown with.
-  if (prestigeQuestion_ && dontAskAgainToggle != nullptr && dontAskAgainToggle->isOn())
-    core::PlayerSettingsStore::Current().Change([leap = leapQuestion_](core::PlayerSettings& s) {
-      (leap ? s.askBeforeLeap : s.askBeforePrestige) = false;
-    });
-  prestigeQuestion_ = false;
-  leapQuestion_ = false;
+  if (askFirst_ != nullptr && dontAskAgainToggle != nullptr && dontAskAgainToggle->isOn())
+    core::PlayerSettingsStore::Current().Change([row = askFirst_](core::PlayerSettings& s) { row->set(s, 0); });
+  askFirst_ = nullptr;
   gameObject().SetActive(false);
   if (operation) operation();
 }
@@ -63,8 +60,9 @@ void ConfirmDialog::AskReset() {
 void ConfirmDialog::AskPrestige(const std::string& whatIsKept, std::string_view reason) {
   auto operation = [this, reason = std::string(reason)] { InScene(GameDataLoader::instance).Prestige(reason); };
   const bool leap = reason == "leap";
-  const core::PlayerSettings& settings = core::PlayerSettingsStore::Current().get();
-  if (!(leap ? settings.askBeforeLeap : settings.askBeforePrestige)) {
+  // The player's switch for this operation; without one it always asks.
+  const core::SettingRow* askFirst = core::AskFirstSetting(reason);
+  if (askFirst != nullptr && askFirst->Get(core::PlayerSettingsStore::Current().get()) == 0) {
     operation();
     return;
   }
@@ -73,9 +71,8 @@ void ConfirmDialog::AskPrestige(const std::string& whatIsKept, std::string_view 
   if (leap) message.replace(0, message.find('\n'), kLeapTitle);
   if (!whatIsKept.empty()) message += "\n" + whatIsKept;
   Ask(std::move(message), std::move(operation));
-  prestigeQuestion_ = true;
-  leapQuestion_ = leap;
-  ShowDontAskAgain(true);
+  askFirst_ = askFirst;
+  ShowDontAskAgain(askFirst != nullptr);
 }
 
 }  // namespace longhaul::services

@@ -13,6 +13,10 @@ class Text;
 class Toggle;
 }  // namespace longhaul::engine
 
+namespace longhaul::core {
+struct SettingRow;
+}
+
 namespace longhaul::services {
 
 // The one dialog through which every operation that throws progress away passes (reset,
@@ -24,9 +28,9 @@ class ConfirmDialog final : public engine::Component, public engine::Published<C
   engine::Text* messageText = nullptr;
   engine::Button* confirmButton = nullptr;
   engine::Button* cancelButton = nullptr;
-  // "Don't ask again", shown with the prestige and leap questions only; optional. Ticked and
-  // confirmed, it turns off the player's askBeforePrestige or askBeforeLeap, whichever was
-  // asked, after which that one runs without the question. The reset always asks.
+  // "Don't ask again", shown with the questions a setting may skip (the prestige's and the
+  // leap's, see AskFirstSetting); optional. Ticked and confirmed, it turns that setting off,
+  // after which that operation runs without the question. The reset always asks.
   engine::Toggle* dontAskAgainToggle = nullptr;
 
   void Awake() override;
@@ -51,8 +55,8 @@ class ConfirmDialog final : public engine::Component, public engine::Published<C
  private:
   void ShowDontAskAgain(bool shown);
   std::function<void()> onConfirm_;
-  bool prestigeQuestion_ = false;
-  bool leapQuestion_ = false;  // of the prestige questions, the leap's
+  // The switch the open question asks under, which "Don't ask again" turns off.
+  const core::SettingRow* askFirst_ = nullptr;
 };
 
 }  // namespace longhaul::services

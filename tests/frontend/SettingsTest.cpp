@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/shell/Settings.h"
+#include "game/core/SettingRows.h"
 #include "tests/support/EnvVar.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/SceneSession.h"
@@ -100,11 +101,11 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   EXPECT_FALSE(back.askBeforePrestige);
   EXPECT_EQ(back.lastTab, 2);
   EXPECT_TRUE(back.askBeforeLeap) << "each switch is kept on its own";
-  EXPECT_EQ(back.NextNotation(), core::NotationStyle::Engineering);
-  EXPECT_EQ(back.NextAutosaveChoice(), 300);
+  EXPECT_EQ(core::FindSetting("notation")->Next(back), static_cast<int>(core::NotationStyle::Engineering));
+  EXPECT_EQ(core::FindSetting("autosaveSeconds")->Next(back), 300);
   frontend::Settings last;
   last.autosaveSeconds = 300;
-  EXPECT_EQ(last.NextAutosaveChoice(), 15);
+  EXPECT_EQ(core::FindSetting("autosaveSeconds")->Next(last), 15);
 }
 
 TEST(WindowSettings, ScreenshotsGoToThePicturesFolderAsUserDirsNamesIt) {

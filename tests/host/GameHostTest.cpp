@@ -48,6 +48,13 @@ TEST(GameHost, EveryChangeOfThePlayersSettingsIsHeardOnceWhoeverMadeIt) {
   // A refused command changes nothing, not even the half of it that was fine.
   EXPECT_EQ(s.Run({{"cmd", "settings"}, {"notation", "letters"}, {"askBeforePrestige", "yes"}})["ok"], false);
   EXPECT_EQ(heard.size(), 2u);
+  // Every setting the panel offers the player, but the window's own fullscreen, is the console's too.
+  const json now = s.Run({{"cmd", "settings"}, {"muted", true}, {"autosaveSeconds", 60}})["value"];
+  EXPECT_EQ(now["muted"], true);
+  EXPECT_EQ(now["autosaveSeconds"], 60);
+  EXPECT_FALSE(now.contains("fullscreen"));
+  EXPECT_EQ(s.Run({{"cmd", "settings"}, {"autosaveSeconds", 0}})["error"],
+            "\"autosaveSeconds\" must be a whole number from 1 to 3600");
   settings.Change([](core::PlayerSettings& p) { p.autosaveSeconds = 1'000'000; });
   EXPECT_EQ(settings.get().autosaveSeconds, core::PlayerSettings::kMaxAutosaveSeconds);
 }
