@@ -94,6 +94,7 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   view_.settingsRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) {
     Chrome::SettingsRows(ctx, view_, box, model_);
   };
+  view_.settingsGrowth = [this](const ScreenLayout& screen, Box panel) { return Chrome::SettingsGrowth(screen, panel, model_); };
   view_.debugRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) { Chrome::DebugReadout(ctx, box, model_); };
   model_.selectTab = [this](Tab tab) { SelectTab(tab); };
   // The panel's rows are the settings with a caption; fullscreen goes through the platform,
@@ -332,7 +333,11 @@ nlohmann::ordered_json Shell::Layout() const {
     if (!own && top && hit.object && top->object)
       for (const engine::GameObject* o = top->object; o && !own; o = o->parent()) own = o == hit.object;
     const bool taps = interactable && own && hit.box.w > 0;
-    controls.push_back({{"path", path}, {"caption", caption}, {"box", css(hit.box)}, {"taps", taps}});
+    // Scrolled wholly out of its sheet: not on the screen at all.
+    if (hit.cut && !(hit.box.w > 0)) continue;
+    Json control{{"path", path}, {"caption", caption}, {"box", css(hit.box)}, {"taps", taps}};
+    if (hit.cut) control["cut"] = true;  // partly scrolled out of its sheet: the box is what shows
+    controls.push_back(std::move(control));
   }
   Json texts = Json::array();
   for (const ScreenPainter::TextRun& run : textsShown_) {

@@ -108,20 +108,48 @@ void Chrome::TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene
   }
 }
 
+namespace {
+
+int SettingsRowCount(const ChromeModel& model) {
+  const bool fileRow = model.downloadSave && model.openSaveFile;
+  return static_cast<int>(model.settings.size()) + 1 + (fileRow ? 1 : 0) + (model.hasRestorePoints ? 1 : 0);
+}
+
+// Between the rows and the panel's edges: the title above, the path line and the buttons below.
+constexpr float kRowsTop = 110, kRowsBelow = 110 + 4 + 48;
+
+// The step from row to row: on a phone a row, and each chip in it, is a finger tall.
+// The panel is as wide as the screen allows, so its scale is what that width gives.
+float SettingsRowStep(const ScreenLayout* screen, Box panel) {
+  if (!screen || !screen->compact()) return 76;
+  const float scale = std::min(ScreenLayout::kMaxScale, screen->SheetFit(panel));
+  return std::max(76.0f, 22 + (ScreenLayout::kMinTouch + ScreenLayout::kMinGap) / (screen->unitPx() * scale) + 10);
+}
+
+}  // namespace
+
+float Chrome::SettingsGrowth(const ScreenLayout& screen, Box panel, const ChromeModel& model) {
+  if (!screen.compact()) return 0;
+  const float need = SettingsRowStep(&screen, panel) * static_cast<float>(SettingsRowCount(model));
+  return std::max(0.0f, need - (panel.h - kRowsTop - kRowsBelow));
+}
+
 void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const ChromeModel& model) {
   Painter& p = ctx.painter;
   const float left = panel.x + 60, width = panel.w - 120;
-  float y = panel.y + 110;
+  float y = panel.y + kRowsTop;
   // The rows share the room between the title and the path line above the panel's buttons: at
   // most the full step, closer together when a front end adds a row of its own.
   const bool fileRow = model.downloadSave && model.openSaveFile;
-  const int rows = static_cast<int>(model.settings.size()) + 1 + (fileRow ? 1 : 0) + (model.hasRestorePoints ? 1 : 0);
-  const float rowsRoom = panel.bottom() - 110 - 4 - 48 - y;
-  const float kRowStep = std::min(76.0f, rowsRoom / static_cast<float>(rows));
+  const int rows = SettingsRowCount(model);
+  const float rowsRoom = panel.h - kRowsTop - kRowsBelow;
+  const float kRowStep = std::min(SettingsRowStep(ctx.screen, panel), rowsRoom / static_cast<float>(rows));
   const float kRowHeight = kRowStep - 10;
+  // The mouse where the rows are drawn, inside a sheet placed for the screen.
+  const std::optional<Point> mouse = ctx.input.mouse ? std::optional<Point>(view.ToLocal(*ctx.input.mouse)) : std::nullopt;
   auto rowBox = [&] {
     const Box r{left, y, width, kRowHeight};
-    const bool hovered = ctx.input.mouse && r.Contains(*ctx.input.mouse);
+    const bool hovered = mouse && r.Contains(*mouse);
     p.FillRoundedRect(r, 20, hovered ? Rgba{0xE6, 0xEC, 0xF4, 0xFF} : Rgba{0xF1, 0xF4, 0xF8, 0xFF});
     return r;
   };
@@ -130,7 +158,7 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
   };
   auto chip = [&](Box r, float right, float w, const std::string& caption, Rgba fill, const std::function<void()>& act) {
     const Box c{right - w, r.y + 11, w, r.h - 22};
-    const bool hovered = act && ctx.input.mouse && c.Contains(*ctx.input.mouse);
+    const bool hovered = act && mouse && c.Contains(*mouse);
     p.FillRoundedRect(c, c.h / 2, hovered ? Lighten(fill, 0.12f) : fill);
     WidgetArt::Caption(ctx, caption, c, 28, WidgetArt::TextOn(fill));
     return c;

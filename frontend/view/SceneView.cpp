@@ -39,6 +39,8 @@ bool IsDimmer(const std::string& v) { return v == visual::kDimmer; }
 bool IsLayer(const std::string& v) { return IsSurface(v) || IsDimmer(v); }
 
 const Box kWholeCanvas{0, 0, kCanvasWidth, kCanvasHeight};
+// How far above a panel's bottom edge its foot begins (the row of its buttons).
+constexpr float kSheetFoot = 130;
 
 // The whole screen where the frame has one, else the canvas.
 Box Whole(const ArtContext& ctx) { return ctx.screen ? ctx.screen->visible() : kWholeCanvas; }
@@ -473,6 +475,7 @@ void SceneView::BeginFrame() {
   groups_.clear();
   sheets_.clear();
   sheetStack_.clear();
+  inFooter_ = false;
   xf_.assign(1, Xf{});
   placing_ = 0;
   // A layer not drawn last frame has closed; opening it again puts it on top.
@@ -494,14 +497,18 @@ void SceneView::DrawLayers(ArtContext& ctx) {
   ctx.surface = surface;
 }
 
-Box SceneView::Reachable(Box b) const {
+Box SceneView::Reachable(Box b, bool* cut) const {
   b = Transformed(b);
   for (const OpenSheet& sheet : sheetStack_) {
     if (!sheet.clip) continue;
-    const Box& c = *sheet.clip;
+    const Box& c = inFooter_ || !sheet.reach ? *sheet.clip : *sheet.reach;
     const float x0 = std::max(b.x, c.x), y0 = std::max(b.y, c.y);
     const float x1 = std::min(b.right(), c.right()), y1 = std::min(b.bottom(), c.bottom());
-    if (x1 <= x0 || y1 <= y0) return {-1e9f, -1e9f, 0, 0};
+    if (x1 <= x0 || y1 <= y0) {
+      if (cut) *cut = true;
+      return {-1e9f, -1e9f, 0, 0};
+    }
+    if (cut && (x0 > b.x || y0 > b.y || x1 < b.right() || y1 < b.bottom())) *cut = true;
     b = {x0, y0, x1 - x0, y1 - y0};
   }
   return b;
@@ -526,32 +533,22 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     return;
   }
   int placed = 0;
+  const bool footer = inFooter_;
   std::optional<Box> box = CanvasBox(object);
   if (ctx.screen && placing_ == 0) {
     if (inLayer_ && IsLayer(object.visual)) {
+      // The window's rows may need more room on a phone than the scene gave the panel.
+      if (box && object.visual == visual::kSettingsPanel && settingsGrowth) growth_ = settingsGrowth(*ctx.screen, *box);
+      else growth_ = 0;
+      if (box) box->h += growth_;
       PlaceLayer(ctx, object, box, ghost, placed);
     } else if (const auto it = groups_.find(&object); it != groups_.end()) {
       PushPlacement(ctx, it->second);
       placed = 1;
     }
-  } else if (ctx.screen && !sheetStack_.empty() && object.visual == visual::kCloseButton && box &&
-             object.parent() == sheetStack_.back().object) {
-    // A sheet's close control stays where the thumb finds it while the rest scrolls under it.
-    const OpenSheet& sheet = sheetStack_.back();
-    if (sheet.maxScroll > 0) {
-      const float shift = box->cy() < sheet.panel.cy() ? sheet.scroll : sheet.scroll - sheet.maxScroll;
-      PushPlacement(ctx, {0, shift / sheet.scale, 1});
-      ++placed;
-    }
-    // On a phone it is a finger wide however far the sheet had to stay narrow.
-    const float px = std::min(box->w, box->h) * sheet.scale * ctx.screen->unitPx();
-    if (ctx.screen->compact() && px > 0 && px < ScreenLayout::kMinTouch) {
-      const float grow = ScreenLayout::kMinTouch / px;
-      PushPlacement(ctx, {box->cx() * (1 - grow), box->cy() * (1 - grow), grow});
-      ++placed;
-    }
+  } else if (ctx.screen && box && !sheetStack_.empty() && object.parent() == sheetStack_.back().object) {
+    PlaceInSheet(ctx, object, *box, placed);
   }
-  // The sky's art reaches the screen's edges itself: its box places the sun.
   if (ctx.screen && ctx.screen->compact() && box && placing_ > 0 && IsTappable(object)) {
     // On a phone a control is a finger wide: one drawn smaller grows about its centre (a
     // slider only in height, so it keeps its place in its row).
@@ -567,6 +564,7 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
       }
     }
   }
+  // The sky's art reaches the screen's edges itself: its box places the sun.
   if (ctx.screen && box && placing_ == 0 && object.visual != visual::kSky &&
       (IsScenery(object.visual) || IsDimmer(object.visual) || object.visual.empty()))
     box = Extended(ctx, *box);
@@ -610,7 +608,9 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     const bool target = object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>() ||
                         object.GetComponent<engine::Slider>() || object.GetComponent<engine::Image>() ||
                         object.GetComponent<engine::RawImage>() || object.GetComponent<engine::Text>();
-    if (target) hits_.push_back({&object, nullptr, Reachable(*box), false, false, {}});
+    bool cut = false;
+    const Box shown = Reachable(*box, &cut);
+    if (target) hits_.push_back({&object, nullptr, shown, false, false, {}, cut});
   }
   if (box && object.visual == visual::kSettingsPanel && settingsRows) settingsRows(ctx, object, *box);
   if (box && object.visual == visual::kDebugPanel && debugRows) debugRows(ctx, object, *box);
@@ -639,9 +639,46 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   }
   if (scaled) stretch_.pop_back();
   for (; placed > 0; --placed) PopPlacement(ctx);
+  if (footer) inFooter_ = false;
   if (!sheetStack_.empty() && sheetStack_.back().object == &object) {
     if (sheetStack_.back().clip) p.PopClip();
     sheetStack_.pop_back();
+  }
+}
+
+void SceneView::PlaceInSheet(ArtContext& ctx, const engine::GameObject& object, Box box, int& placed) {
+  OpenSheet& sheet = sheetStack_.back();
+  // The rows the window added pushed what sits at the panel's foot further down.
+  const bool foot = box.y >= sheet.footTop;
+  if (foot && sheet.growth > 0) {
+    PushPlacement(ctx, {0, sheet.growth, 1});
+    ++placed;
+  }
+  if (sheet.maxScroll > 0 && (foot || (object.visual == visual::kCloseButton && box.cy() < sheet.panel.cy()))) {
+    // The sheet's foot (its buttons) and a close control at its top stay where the thumb finds
+    // them while the rest scrolls under them.
+    const float shift = foot ? sheet.scroll - sheet.maxScroll : sheet.scroll;
+    PushPlacement(ctx, {0, shift / sheet.scale, 1});
+    ++placed;
+    if (foot) {
+      inFooter_ = true;
+      if (!sheet.footDrawn) {
+        // What scrolls under the foot is hidden, and out of the pointer's reach, behind it.
+        sheet.footDrawn = true;
+        const Box strip{sheet.panel.x, sheet.footTop - 14, sheet.panel.w, kSheetFoot + 14};
+        ctx.painter.FillRect(strip, sheet.surface);
+        AddBlocker(strip);
+      }
+    }
+  }
+  if (object.visual == visual::kCloseButton && ctx.screen->compact()) {
+    // On a phone it is a finger wide however far the sheet had to stay narrow.
+    const float px = std::min(box.w, box.h) * sheet.scale * ctx.screen->unitPx();
+    if (px > 0 && px < ScreenLayout::kMinTouch) {
+      const float grow = ScreenLayout::kMinTouch / px;
+      PushPlacement(ctx, {box.cx() * (1 - grow), box.cy() * (1 - grow), grow});
+      ++placed;
+    }
   }
 }
 
@@ -684,7 +721,15 @@ void SceneView::PlaceLayer(ArtContext& ctx, const engine::GameObject& object, st
   PushPlacement(ctx, sheet.at);
   placed = 1;
   sheets_.push_back({sheet.room, &object, sheet.maxScroll});
-  sheetStack_.push_back({&object, *box, sheet.at.s, sheet.scroll, sheet.maxScroll, clip});
+  // The foot: what the scene keeps in the panel's last rows, before the window's rows grew it.
+  const float footTop = box->bottom() - growth_ - kSheetFoot;
+  sheetStack_.push_back({&object, *box, sheet.at.s, sheet.scroll, sheet.maxScroll, clip, footTop, growth_,
+                         WidgetArt::SurfaceFor(object), false});
+  if (clip && sheet.maxScroll > 0) {
+    // What scrolls is out of reach where the foot covers it.
+    const float footPx = (kSheetFoot + 14) * sheet.at.s;
+    sheetStack_.back().reach = Box{clip->x, clip->y, clip->w, std::max(0.0f, clip->h - footPx)};
+  }
 }
 
 void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& canvas) {
@@ -762,6 +807,21 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
     shrink->at = screen.Anchor(shrink->box, shrink->s);
   }
   for (std::size_t i = 0; i < candidates.size(); ++i) groups_[candidates[i].object] = groups[root(i)].at;
+  // Two controls of one group whose boxes overlap on the canvas (round targets side by side)
+  // would share taps where they meet: the later, drawn on top, moves clear by a finger's gap.
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    for (std::size_t j = i + 1; j < candidates.size(); ++j) {
+      if (root(i) != root(j) || !IsTappable(*candidates[i].object) || !IsTappable(*candidates[j].object)) continue;
+      const Box& a = candidates[i].box;
+      const Box& b = candidates[j].box;
+      const float ox = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+      const float oy = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
+      if (ox <= 0 || oy <= 0) continue;
+      Placement& at = groups_[candidates[j].object];
+      const float gap = ScreenLayout::kMinGap / (screen.unitPx() * at.s);
+      if (ox <= oy) at.dx += (b.cx() >= a.cx() ? 1 : -1) * (ox + gap) * at.s;
+      else at.dy += (b.cy() >= a.cy() ? 1 : -1) * (oy + gap) * at.s;
+    }
 }
 
 ScreenLayout::Sheet SceneView::SheetFor(const ArtContext& ctx, const void* key, Box panel, float smallestControl,

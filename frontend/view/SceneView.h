@@ -30,6 +30,7 @@ struct HitTarget {
   bool blocker = false;
   bool modal = false;  // the dim of a dialog: Esc looks no further down than this
   std::string name;    // a window control's caption, for scripted taps
+  bool cut = false;    // partly scrolled out of its sheet's room
 };
 
 // Draws scene 0 as the engine holds it, in hierarchy order: the chosen tab's canvas, then the
@@ -42,6 +43,13 @@ class SceneView {
   // The window adds its own rows to these panels.
   PanelHook settingsRows;
   PanelHook debugRows;
+  // How much taller the settings panel must be on this screen for the window's rows.
+  std::function<float(const ScreenLayout&, Box)> settingsGrowth;
+  // A canvas point in the units of what is being drawn now (inside a placed group or sheet).
+  Point ToLocal(Point p) const {
+    const Xf& x = xf_.back();
+    return {(p.x - x.dx) / x.s, (p.y - x.dy) / x.s};
+  }
 
   // Every visual key the view draws or acts on (engine/VisualKeys.h); a builder sets no other.
   static std::vector<std::string_view> Keys();
@@ -58,7 +66,9 @@ class SceneView {
 
   // Boxes as drawn now: under the group or sheet being drawn, they move and scale with it.
   void AddAction(Box box, std::function<void()> action, std::string name = {}) {
-    hits_.push_back({nullptr, std::move(action), Reachable(box), false, false, std::move(name)});
+    bool cut = false;
+    const Box shown = Reachable(box, &cut);
+    hits_.push_back({nullptr, std::move(action), shown, false, false, std::move(name), cut});
   }
   // A box that stands for an object drawn somewhere of the window's choosing (the money in the
   // tab bar), so hovering it finds the object.
@@ -123,7 +133,7 @@ class SceneView {
   Box Transformed(Box b) const;
   // Transformed, and cut to the room of the scrolling sheet it is on: what scrolled out of
   // sight cannot be touched.
-  Box Reachable(Box b) const;
+  Box Reachable(Box b, bool* cut = nullptr) const;
   // The groups of a canvas's interface and where each is drawn on this screen.
   void PlaceGroups(const ArtContext& ctx, const engine::GameObject& canvas);
   std::map<const engine::GameObject*, Placement> groups_;
@@ -142,7 +152,14 @@ class SceneView {
     Box panel;
     float scale, scroll, maxScroll;
     std::optional<Box> clip;  // the room a scrolling sheet is cut to
+    float footTop = 0, growth = 0;
+    Rgba surface;
+    bool footDrawn = false;
+    std::optional<Box> reach;  // the room less its foot, for what scrolls
   };
+  void PlaceInSheet(ArtContext& ctx, const engine::GameObject& object, Box box, int& placed);
+  bool inFooter_ = false;
+  float growth_ = 0;
   std::vector<OpenSheet> sheetStack_;
 
   struct Xf {
