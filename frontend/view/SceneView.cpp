@@ -475,6 +475,7 @@ void SceneView::BeginFrame() {
   groups_.clear();
   sheets_.clear();
   sheetStack_.clear();
+  cuts_.clear();
   inFooter_ = false;
   xf_.assign(1, Xf{});
   placing_ = 0;
@@ -499,9 +500,10 @@ void SceneView::DrawLayers(ArtContext& ctx) {
 
 Box SceneView::Reachable(Box b, bool* cut) const {
   b = Transformed(b);
-  for (const OpenSheet& sheet : sheetStack_) {
-    if (!sheet.clip) continue;
-    const Box& c = inFooter_ || !sheet.reach ? *sheet.clip : *sheet.reach;
+  std::vector<Box> rooms = cuts_;
+  for (const OpenSheet& sheet : sheetStack_)
+    if (sheet.clip) rooms.push_back(inFooter_ || !sheet.reach ? *sheet.clip : *sheet.reach);
+  for (const Box& c : rooms) {
     const float x0 = std::max(b.x, c.x), y0 = std::max(b.y, c.y);
     const float x1 = std::min(b.right(), c.right()), y1 = std::min(b.bottom(), c.bottom());
     if (x1 <= x0 || y1 <= y0) {

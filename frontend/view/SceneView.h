@@ -85,6 +85,12 @@ class SceneView {
   // are: `key` keeps its scroll from frame to frame.
   ScreenLayout::Sheet SheetFor(const ArtContext& ctx, const void* key, Box panel, float smallestControl,
                                float smallestText);
+  // What is hit from now on is cut to this box (canvas units, as drawn): a sheet of the
+  // window's own cuts its rows to its room as the painter's clip cuts what is seen.
+  void PushCut(Box box) { cuts_.push_back(box); }
+  void PopCut() {
+    if (!cuts_.empty()) cuts_.pop_back();
+  }
   // Scrolls the topmost sheet under a canvas point; false when none there scrolls.
   bool ScrollAt(Point at, float units);
   const std::vector<HitTarget>& hits() const { return hits_; }
@@ -159,6 +165,7 @@ class SceneView {
   };
   void PlaceInSheet(ArtContext& ctx, const engine::GameObject& object, Box box, int& placed);
   bool inFooter_ = false;
+  std::vector<Box> cuts_;
   float growth_ = 0;
   std::vector<OpenSheet> sheetStack_;
 
