@@ -24,6 +24,13 @@ bool Hovered(const ArtContext& ctx, const SceneView& view, Box b) {
 void Button(ArtContext& ctx, SceneView& view, Box box, const std::string& caption, Rgba fill,
             const std::function<void()>& action) {
   Painter& p = ctx.painter;
+  // On a phone a finger wide, however narrow the card had to stay.
+  float grow = 1;
+  if (ctx.screen && ctx.screen->compact()) {
+    const float px = std::min(box.w, box.h) * view.Scale() * ctx.screen->unitPx();
+    if (px > 0 && px < ScreenLayout::kMinTouch) grow = ScreenLayout::kMinTouch / px;
+  }
+  if (grow > 1) view.PushPlacement(ctx, {box.cx() * (1 - grow), box.cy() * (1 - grow), grow});
   if (Hovered(ctx, view, box)) fill = Lighten(fill, 0.1f);
   const float radius = std::min(box.h / 2, kButtonRadius + 6);
   const float lip = std::min(8.0f, box.h * 0.08f);
@@ -33,6 +40,7 @@ void Button(ArtContext& ctx, SceneView& view, Box box, const std::string& captio
   p.FillGradient(face, radius, Lighten(fill, 0.12f), fill);
   WidgetArt::Caption(ctx, caption, face, 38, WidgetArt::TextOn(fill));
   if (action) view.AddAction(box, action, caption);
+  if (grow > 1) view.PopPlacement(ctx);
 }
 
 // A card placed for the screen: a sheet that scrolls where it is taller than the room, its

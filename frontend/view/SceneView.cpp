@@ -80,6 +80,24 @@ bool IsTappable(const engine::GameObject& o) {
          o.visual == visual::kGasPedal || o.visual == visual::kBrakePedal;
 }
 
+// Widens `extent` to take in each control below an object as it shows on a phone, grown
+// about its centre to a finger's size (a slider only in height), at `px` CSS px a unit.
+void GrownExtent(const engine::GameObject& object, float px, Box& extent) {
+  if (!object.activeSelf()) return;
+  if (const std::optional<Box> b = CanvasBox(object); b && IsTappable(object)) {
+    const float side = std::min(b->w, b->h) * px;
+    if (side > 0 && side < ScreenLayout::kMinTouch) {
+      const float grow = ScreenLayout::kMinTouch / side;
+      const bool slider = object.GetComponent<engine::Slider>() != nullptr;
+      const float w = slider ? b->w : b->w * grow, h = b->h * grow;
+      const Box g{b->cx() - w / 2, b->cy() - h / 2, w, h};
+      const float x0 = std::min(extent.x, g.x), y0 = std::min(extent.y, g.y);
+      extent = {x0, y0, std::max(extent.right(), g.right()) - x0, std::max(extent.bottom(), g.bottom()) - y0};
+    }
+  }
+  for (const auto& child : object.children()) GrownExtent(*child, px, extent);
+}
+
 // The short side of the smallest control and the smallest font below an object, for how far
 // its group must grow on a small screen; 0 where there is none.
 void Smallest(const engine::GameObject& object, float& control, float& text) {
@@ -768,9 +786,10 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
     for (std::size_t j = i + 1; j < candidates.size(); ++j)
       if (near(candidates[i].box, candidates[j].box)) home[root(j)] = root(i);
   struct Group {
-    Box box;
+    Box box, raw;
     float want = 1, s = 1;
     Placement at;
+    std::size_t root = 0;
   };
   std::map<std::size_t, Group> groups;
   const ScreenLayout& screen = *ctx.screen;
@@ -789,8 +808,19 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
       if (root(j) == r) Smallest(*candidates[j].object, control, text);
     g.want = g.box.bottom() <= ScreenLayout::kTabBar ? screen.barScale() : screen.NeedScale(control, text);
     g.s = g.want;
-    g.at = screen.Anchor(g.box, g.s);
+    g.raw = g.box;
+    g.root = r;
   }
+  // On a phone a group reaches as far as its controls grow to a finger's size (the further
+  // the smaller it is drawn), and that is what must stay inside the safe area.
+  const auto place = [&](Group& g) {
+    g.box = g.raw;
+    if (screen.compact())
+      for (std::size_t j = 0; j < candidates.size(); ++j)
+        if (root(j) == g.root) GrownExtent(*candidates[j].object, screen.unitPx() * g.s, g.box);
+    g.at = screen.Anchor(g.box, g.s);
+  };
+  for (auto& [r, g] : groups) place(g);
   // Groups grown into each other give way: the larger shrinks a step at a time, down to the
   // canvas's own size, where the canvas's arrangement keeps them apart.
   for (int round = 0; round < 60; ++round) {
@@ -806,7 +836,7 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
       }
     if (!shrink) break;
     shrink->s = std::max(1.0f, shrink->s - 0.05f);
-    shrink->at = screen.Anchor(shrink->box, shrink->s);
+    place(*shrink);
   }
   for (std::size_t i = 0; i < candidates.size(); ++i) groups_[candidates[i].object] = groups[root(i)].at;
   // Two controls of one group whose boxes overlap on the canvas (round targets side by side)

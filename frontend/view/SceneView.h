@@ -45,6 +45,8 @@ class SceneView {
   PanelHook debugRows;
   // How much taller the settings panel must be on this screen for the window's rows.
   std::function<float(const ScreenLayout&, Box)> settingsGrowth;
+  // How much larger than its canvas size what is drawn now shows.
+  float Scale() const { return xf_.back().s; }
   // A canvas point in the units of what is being drawn now (inside a placed group or sheet).
   Point ToLocal(Point p) const {
     const Xf& x = xf_.back();
