@@ -776,8 +776,14 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
   // elsewhere; a caption under a button) moves with it: candidates that touch, or nearly, are
   // one group, placed by the box around them all.
   constexpr float kNear = 24;
+  // Two cards stacked in one column stay one column, whichever edges they keep to.
+  constexpr float kCardWidth = 300, kColumnGap = 48;
   auto near = [](const Box& a, const Box& b) {
-    return a.x < b.right() + kNear && b.x < a.right() + kNear && a.y < b.bottom() + kNear && b.y < a.bottom() + kNear;
+    if (a.x < b.right() + kNear && b.x < a.right() + kNear && a.y < b.bottom() + kNear && b.y < a.bottom() + kNear)
+      return true;
+    const float shared = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+    return a.w >= kCardWidth && b.w >= kCardWidth && shared >= 0.8f * std::min(a.w, b.w) &&
+           a.y < b.bottom() + kColumnGap && b.y < a.bottom() + kColumnGap;
   };
   std::vector<std::size_t> home(candidates.size());
   for (std::size_t i = 0; i < candidates.size(); ++i) home[i] = i;
@@ -785,6 +791,26 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
   for (std::size_t i = 0; i < candidates.size(); ++i)
     for (std::size_t j = i + 1; j < candidates.size(); ++j)
       if (near(candidates[i].box, candidates[j].box)) home[root(j)] = root(i);
+  // Two controls of one group whose boxes overlap on the canvas (round targets side by side)
+  // would share taps where they meet: the later, drawn on top, moves clear by a finger's gap.
+  const ScreenLayout& screen = *ctx.screen;
+  std::vector<Point> nudge(candidates.size());
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    for (std::size_t j = i + 1; j < candidates.size(); ++j) {
+      if (root(i) != root(j) || !IsTappable(*candidates[i].object) || !IsTappable(*candidates[j].object)) continue;
+      const Box& a = candidates[i].box;
+      Box& b = candidates[j].box;
+      const float ox = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+      const float oy = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
+      if (ox <= 0 || oy <= 0) continue;
+      const float gap = ScreenLayout::kMinGap / screen.unitPx();
+      const float dx = ox <= oy ? (b.cx() >= a.cx() ? 1 : -1) * (ox + gap) : 0;
+      const float dy = ox <= oy ? 0 : (b.cy() >= a.cy() ? 1 : -1) * (oy + gap);
+      nudge[j].x += dx;
+      nudge[j].y += dy;
+      b.x += dx;
+      b.y += dy;
+    }
   struct Group {
     Box box, raw;
     float want = 1, s = 1;
@@ -792,7 +818,6 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
     std::size_t root = 0;
   };
   std::map<std::size_t, Group> groups;
-  const ScreenLayout& screen = *ctx.screen;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const Box& b = candidates[i].box;
     auto [it, fresh] = groups.try_emplace(root(i), Group{b});
@@ -838,22 +863,10 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
     shrink->s = std::max(1.0f, shrink->s - 0.05f);
     place(*shrink);
   }
-  for (std::size_t i = 0; i < candidates.size(); ++i) groups_[candidates[i].object] = groups[root(i)].at;
-  // Two controls of one group whose boxes overlap on the canvas (round targets side by side)
-  // would share taps where they meet: the later, drawn on top, moves clear by a finger's gap.
-  for (std::size_t i = 0; i < candidates.size(); ++i)
-    for (std::size_t j = i + 1; j < candidates.size(); ++j) {
-      if (root(i) != root(j) || !IsTappable(*candidates[i].object) || !IsTappable(*candidates[j].object)) continue;
-      const Box& a = candidates[i].box;
-      const Box& b = candidates[j].box;
-      const float ox = std::min(a.right(), b.right()) - std::max(a.x, b.x);
-      const float oy = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
-      if (ox <= 0 || oy <= 0) continue;
-      Placement& at = groups_[candidates[j].object];
-      const float gap = ScreenLayout::kMinGap / (screen.unitPx() * at.s);
-      if (ox <= oy) at.dx += (b.cx() >= a.cx() ? 1 : -1) * (ox + gap) * at.s;
-      else at.dy += (b.cy() >= a.cy() ? 1 : -1) * (oy + gap) * at.s;
-    }
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const Placement& at = groups[root(i)].at;
+    groups_[candidates[i].object] = {at.dx + nudge[i].x * at.s, at.dy + nudge[i].y * at.s, at.s};
+  }
 }
 
 ScreenLayout::Sheet SceneView::SheetFor(const ArtContext& ctx, const void* key, Box panel, float smallestControl,

@@ -109,6 +109,9 @@ const overlap = (a, b) => a[0] < b[0] + b[2] - 0.5 && b[0] < a[0] + a[2] - 0.5 &
 const inside = (b, r, slack = 1) => b[0] >= r[0] - slack && b[1] >= r[1] - slack &&
   b[0] + b[2] <= r[0] + r[2] + slack && b[1] + b[3] <= r[1] + r[3] + slack;
 const label = (c) => c.caption || c.path;
+// The room between two boxes: 0 when they touch or overlap.
+const gap = (a, b) => Math.max(0, Math.max(a[0], b[0]) - Math.min(a[0] + a[2], b[0] + b[2]),
+  Math.max(a[1], b[1]) - Math.min(a[1] + a[3], b[1] + b[3]));
 
 // The rules, and the smallest control and text for the closing figures.
 function check(l, screen, where, figures) {
@@ -124,6 +127,11 @@ function check(l, screen, where, figures) {
   for (let i = 0; i < taps.length; ++i)
     for (let j = i + 1; j < taps.length; ++j)
       if (overlap(taps[i].box, taps[j].box)) problems.push(`${label(taps[i])} and ${label(taps[j])} overlap`);
+  if (screen.phone) {
+    for (let i = 0; i < taps.length; ++i)
+      for (let j = i + 1; j < taps.length; ++j)
+        if (gap(taps[i].box, taps[j].box) < 7.5) problems.push(`${label(taps[i])} and ${label(taps[j])} are ${gap(taps[i].box, taps[j].box).toFixed(1)} px apart`);
+  }
   for (const t of l.texts) {
     if (t.px < 11.99) problems.push(`"${t.text}" is ${t.px} px`);
     if (!inside(t.box, whole, 2)) problems.push(`"${t.text}" ${JSON.stringify(t.box)} is off the screen`);
