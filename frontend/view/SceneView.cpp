@@ -40,7 +40,7 @@ bool IsLayer(const std::string& v) { return IsSurface(v) || IsDimmer(v); }
 
 const Box kWholeCanvas{0, 0, kCanvasWidth, kCanvasHeight};
 // How far above a panel's bottom edge its foot begins (the row of its buttons).
-constexpr float kSheetFoot = 130;
+constexpr float kSheetFoot = 160;
 
 // The whole screen where the frame has one, else the canvas.
 Box Whole(const ArtContext& ctx) { return ctx.screen ? ctx.screen->visible() : kWholeCanvas; }
@@ -662,6 +662,7 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   if (footer) inFooter_ = false;
   if (!sheetStack_.empty() && sheetStack_.back().object == &object) {
     if (sheetStack_.back().clip) p.PopClip();
+    if (sheetStack_.back().tall > 1 && stretch_.size() > 1) stretch_.pop_back();
     sheetStack_.pop_back();
   }
 }
@@ -674,7 +675,7 @@ void SceneView::PlaceInSheet(ArtContext& ctx, const engine::GameObject& object, 
     PushPlacement(ctx, {0, sheet.growth, 1});
     ++placed;
   }
-  if (sheet.maxScroll > 0 && (foot || (object.visual == visual::kCloseButton && box.cy() < sheet.panel.cy()))) {
+  if (sheet.maxScroll > 0 && (foot || (object.visual == visual::kCloseButton && box.cy() < sheet.panel.y + sheet.panel.h / (2 * sheet.tall)))) {
     // The sheet's foot (its buttons) and a close control at its top stay where the thumb finds
     // them while the rest scrolls under them.
     const float shift = foot ? sheet.scroll - sheet.maxScroll : sheet.scroll;
@@ -685,8 +686,9 @@ void SceneView::PlaceInSheet(ArtContext& ctx, const engine::GameObject& object, 
       if (!sheet.footDrawn) {
         // What scrolls under the foot is hidden, and out of the pointer's reach, behind it.
         sheet.footDrawn = true;
-        const Box strip{sheet.panel.x, sheet.footTop - 14, sheet.panel.w, kSheetFoot + 14};
-        ctx.painter.FillRect(strip, sheet.surface);
+        const float top = sheet.panel.y + (sheet.footTop - 14 + sheet.growth - sheet.panel.y) * sheet.tall;
+        const Box strip{sheet.panel.x, top, sheet.panel.w, sheet.panel.bottom() - top};
+        ctx.painter.FillRect(strip, Rgba{sheet.surface.r, sheet.surface.g, sheet.surface.b, 0xFF});
         AddBlocker(strip);
       }
     }
@@ -725,6 +727,18 @@ void SceneView::PlaceLayer(ArtContext& ctx, const engine::GameObject& object, st
   if (object.visual == visual::kSettingsPanel) control = control > 0 ? std::min(control, 52.0f) : 52.0f;
   const ScreenLayout& screen = *ctx.screen;
   const float s = screen.NeedScale(control, text, screen.SheetFit(*box));
+  // A sheet as narrow as the phone's width allows may still leave its controls short: it
+  // stretches down, rows and gaps alike (the text keeps its size), until they are a finger
+  // tall with a finger's gap, and scrolls. The window's own rows find their room themselves.
+  const Box raw = *box;
+  float tall = 1;
+  if (screen.compact() && control > 0 && object.visual != visual::kSettingsPanel)
+    tall = std::max(1.0f, (ScreenLayout::kMinTouch + ScreenLayout::kMinGap) / (control * s * screen.unitPx()));
+  if (tall > 1) {
+    const Stretch& cur = stretch_.back();
+    stretch_.push_back({cur.ax, cur.bx, cur.ay * tall, cur.ay * raw.y * (1 - tall) + cur.by});
+    box->h *= tall;
+  }
   float& scroll = scroll_[&object];
   const ScreenLayout::Sheet sheet = screen.PlaceSheet(*box, s, scroll);
   scroll = sheet.scroll;
@@ -742,12 +756,17 @@ void SceneView::PlaceLayer(ArtContext& ctx, const engine::GameObject& object, st
   placed = 1;
   sheets_.push_back({sheet.room, &object, sheet.maxScroll});
   // The foot: what the scene keeps in the panel's last rows, before the window's rows grew it.
-  const float footTop = box->bottom() - growth_ - kSheetFoot;
+  const float footTop = raw.bottom() - growth_ - kSheetFoot;
   sheetStack_.push_back({&object, *box, sheet.at.s, sheet.scroll, sheet.maxScroll, clip, footTop, growth_,
                          WidgetArt::SurfaceFor(object), false});
-  if (clip && sheet.maxScroll > 0) {
+  sheetStack_.back().tall = tall;
+  const bool hasFoot = std::any_of(object.children().begin(), object.children().end(), [footTop](const auto& child) {
+    const std::optional<Box> b = CanvasBox(*child);
+    return child->activeSelf() && b && b->y >= footTop;
+  });
+  if (clip && sheet.maxScroll > 0 && hasFoot) {
     // What scrolls is out of reach where the foot covers it.
-    const float footPx = (kSheetFoot + 14) * sheet.at.s;
+    const float footPx = (kSheetFoot + 14) * tall * sheet.at.s;
     sheetStack_.back().reach = Box{clip->x, clip->y, clip->w, std::max(0.0f, clip->h - footPx)};
   }
 }

@@ -164,6 +164,7 @@ class SceneView {
     Rgba surface;
     bool footDrawn = false;
     std::optional<Box> reach;  // the room less its foot, for what scrolls
+    float tall = 1;            // how far it stretches down on a phone
   };
   void PlaceInSheet(ArtContext& ctx, const engine::GameObject& object, Box box, int& placed);
   bool inFooter_ = false;
