@@ -173,16 +173,30 @@ Point Shell::PointFor(const Json& command) {
   using Error = host::CommandError;
   // What is drawn now decides what the pointer lands on, as it would for a person.
   if (host_.scene()) Draw();
+  // A control scrolled out of its sheet is scrolled back into sight first, as a player would.
+  const auto reveal = [this](const std::function<const HitTarget*()>& find) {
+    const HitTarget* hit = find();
+    if (hit && !hit->cut) return hit;
+    if (view_.ScrollTopmost(-1e9f)) Draw();
+    for (int i = 0; i < 64; ++i) {
+      hit = find();
+      if (hit && !hit->cut) return hit;
+      if (!view_.ScrollTopmost(120)) break;
+      Draw();
+    }
+    return hit && hit->box.w > 0 ? hit : nullptr;
+  };
   if (auto name = command.find("name"); name != command.end() && name->is_string()) {
-    const HitTarget* hit = view_.Named(name->get<std::string>());
+    const std::string wanted = name->get<std::string>();
+    const HitTarget* hit = reveal([&] { return view_.Named(wanted); });
     if (!hit) throw Error("nothing of that name is drawn");
     return Point{hit->box.cx(), hit->box.cy()};
   }
   if (auto path = command.find("path"); path != command.end() && path->is_string()) {
     const engine::GameObject& object = host_.Resolve(path->get<std::string>());
-    const auto box = view_.DrawnBox(&object);
-    if (!box) throw Error("that object is not drawn");
-    return Point{box->cx(), box->cy()};
+    const HitTarget* hit = reveal([&] { return view_.HitOf(&object); });
+    if (!hit) throw Error("that object is not drawn");
+    return Point{hit->box.cx(), hit->box.cy()};
   }
   if (command.contains("x") && command.contains("y") && command["x"].is_number() && command["y"].is_number())
     return Point{command["x"].get<float>(), command["y"].get<float>()};

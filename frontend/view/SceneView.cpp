@@ -900,6 +900,23 @@ ScreenLayout::Sheet SceneView::SheetFor(const ArtContext& ctx, const void* key, 
   return sheet;
 }
 
+bool SceneView::ScrollTopmost(float units) {
+  for (auto it = sheets_.rbegin(); it != sheets_.rend(); ++it) {
+    if (!(it->maxScroll > 0) || !std::isfinite(units)) continue;
+    float& scroll = scroll_[it->key];
+    const float before = scroll;
+    scroll = std::clamp(scroll + units, 0.0f, it->maxScroll);
+    return scroll != before;
+  }
+  return false;
+}
+
+const HitTarget* SceneView::HitOf(const engine::GameObject* object) const {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->object == object) return &*it;
+  return nullptr;
+}
+
 bool SceneView::ScrollAt(Point at, float units) {
   for (auto it = sheets_.rbegin(); it != sheets_.rend(); ++it) {
     if (!it->room.Contains(at)) continue;

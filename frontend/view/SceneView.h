@@ -93,6 +93,11 @@ class SceneView {
   void PopCut() {
     if (!cuts_.empty()) cuts_.pop_back();
   }
+  // Scrolls the topmost sheet that scrolls, whatever is under the pointer; false when none
+  // moved.
+  bool ScrollTopmost(float units);
+  // The topmost target drawn for an object, whole or cut by its sheet's room.
+  const HitTarget* HitOf(const engine::GameObject* object) const;
   // Scrolls the topmost sheet under a canvas point; false when none there scrolls.
   bool ScrollAt(Point at, float units);
   const std::vector<HitTarget>& hits() const { return hits_; }
