@@ -351,6 +351,10 @@ nlohmann::ordered_json Shell::Layout() const {
     if (hit.cut && !(hit.box.w > 0)) continue;
     Json control{{"path", path}, {"caption", caption}, {"box", css(hit.box)}, {"taps", taps}};
     if (hit.cut) control["cut"] = true;  // partly scrolled out of its sheet: the box is what shows
+    // Clouds and passing vehicles are the scenery's own targets, drifting across everything.
+    if (hit.object && (hit.object->visual == visual::kCloud || hit.object->visual == visual::kVan ||
+                       hit.object->visual == visual::kSedan || hit.object->visual == visual::kUfo))
+      control["scenery"] = true;
     controls.push_back(std::move(control));
   }
   Json texts = Json::array();

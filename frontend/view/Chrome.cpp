@@ -130,7 +130,9 @@ float SettingsRowStep(const ScreenLayout* screen, Box panel) {
 
 float Chrome::SettingsGrowth(const ScreenLayout& screen, Box panel, const ChromeModel& model) {
   if (!screen.compact()) return 0;
-  const float need = SettingsRowStep(&screen, panel) * static_cast<float>(SettingsRowCount(model));
+  // Past the last row, room for it to scroll clear of the buttons kept at the sheet's foot.
+  constexpr float kClearOfFoot = 40;
+  const float need = SettingsRowStep(&screen, panel) * static_cast<float>(SettingsRowCount(model)) + kClearOfFoot;
   return std::max(0.0f, need - (panel.h - kRowsTop - kRowsBelow));
 }
 

@@ -41,6 +41,8 @@ bool IsLayer(const std::string& v) { return IsSurface(v) || IsDimmer(v); }
 const Box kWholeCanvas{0, 0, kCanvasWidth, kCanvasHeight};
 // How far above a panel's bottom edge its foot begins (the row of its buttons).
 constexpr float kSheetFoot = 160;
+// The strip behind a sheet's foot starts this far above its controls.
+constexpr float kFootMargin = 14;
 
 // The whole screen where the frame has one, else the canvas.
 Box Whole(const ArtContext& ctx) { return ctx.screen ? ctx.screen->visible() : kWholeCanvas; }
@@ -362,6 +364,7 @@ void SceneView::Advance(const engine::Scene& scene, float dt) {
   if (scene.serial() != sceneSerial_) {
     sceneSerial_ = scene.serial();
     emitters_.clear();
+    scroll_.clear();
   }
   for (auto& [object, e] : emitters_) e.seen = false;
   for (engine::GameObject* o : const_cast<engine::Scene&>(scene).Objects()) {
@@ -569,21 +572,6 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   } else if (ctx.screen && box && !sheetStack_.empty() && object.parent() == sheetStack_.back().object) {
     PlaceInSheet(ctx, object, *box, placed);
   }
-  if (ctx.screen && ctx.screen->compact() && box && placing_ > 0 && IsTappable(object)) {
-    // On a phone a control is a finger wide: one drawn smaller grows about its centre (a
-    // slider only in height, so it keeps its place in its row).
-    const float px = std::min(box->w, box->h) * xf_.back().s * ctx.screen->unitPx();
-    if (px > 0 && px < ScreenLayout::kMinTouch) {
-      const float grow = ScreenLayout::kMinTouch / px;
-      if (object.GetComponent<engine::Slider>()) {
-        const float h = box->h * grow;
-        box = Box{box->x, box->cy() - h / 2, box->w, h};
-      } else {
-        PushPlacement(ctx, {box->cx() * (1 - grow), box->cy() * (1 - grow), grow});
-        ++placed;
-      }
-    }
-  }
   // The sky's art reaches the screen's edges itself: its box places the sun.
   if (ctx.screen && box && placing_ == 0 && object.visual != visual::kSky &&
       (IsScenery(object.visual) || IsDimmer(object.visual) || object.visual.empty()))
@@ -603,6 +591,21 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     const Point a = m.Apply({box->x, box->y}), b = m.Apply({box->right(), box->bottom()});
     box = Box{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
     if (!(box->w > 0) || !(box->h > 0)) box.reset();
+  }
+  if (ctx.screen && ctx.screen->compact() && box && placing_ > 0 && IsTappable(object)) {
+    // On a phone a control is a finger wide: one drawn smaller grows about its centre (a
+    // slider only in height, so it keeps its place in its row).
+    const float px = std::min(box->w, box->h) * xf_.back().s * ctx.screen->unitPx();
+    if (px > 0 && px < ScreenLayout::kMinTouch) {
+      const float grow = ScreenLayout::kMinTouch / px;
+      if (object.GetComponent<engine::Slider>()) {
+        const float h = box->h * grow;
+        box = Box{box->x, box->cy() - h / 2, box->w, h};
+      } else {
+        PushPlacement(ctx, {box->cx() * (1 - grow), box->cy() * (1 - grow), grow});
+        ++placed;
+      }
+    }
   }
   const ObjectFx fx = ctx.effects.Of(&object);
   const bool moved = fx.dx != 0 || fx.dy != 0 || fx.scale != 1;
@@ -686,8 +689,9 @@ void SceneView::PlaceInSheet(ArtContext& ctx, const engine::GameObject& object, 
       if (!sheet.footDrawn) {
         // What scrolls under the foot is hidden, and out of the pointer's reach, behind it.
         sheet.footDrawn = true;
-        const float top = sheet.panel.y + (sheet.footTop - 14 + sheet.growth - sheet.panel.y) * sheet.tall;
-        const Box strip{sheet.panel.x, top, sheet.panel.w, sheet.panel.bottom() - top};
+        // Drawn already moved down with the foot by what the window's rows added.
+        const float top = sheet.panel.y + (sheet.footContent - kFootMargin - sheet.panel.y) * sheet.tall;
+        const Box strip{sheet.panel.x, top, sheet.panel.w, sheet.panel.bottom() - sheet.growth - top};
         ctx.painter.FillRect(strip, Rgba{sheet.surface.r, sheet.surface.g, sheet.surface.b, 0xFF});
         AddBlocker(strip);
       }
@@ -740,6 +744,8 @@ void SceneView::PlaceLayer(ArtContext& ctx, const engine::GameObject& object, st
     box->h *= tall;
   }
   float& scroll = scroll_[&object];
+  // A sheet opens at its top.
+  if (const auto seen = open_.find(&object); seen != open_.end() && seen->second.opened == frame_) scroll = 0;
   const ScreenLayout::Sheet sheet = screen.PlaceSheet(*box, s, scroll);
   scroll = sheet.scroll;
   if (IsModal(object.visual)) {
@@ -760,13 +766,16 @@ void SceneView::PlaceLayer(ArtContext& ctx, const engine::GameObject& object, st
   sheetStack_.push_back({&object, *box, sheet.at.s, sheet.scroll, sheet.maxScroll, clip, footTop, growth_,
                          WidgetArt::SurfaceFor(object), false});
   sheetStack_.back().tall = tall;
-  const bool hasFoot = std::any_of(object.children().begin(), object.children().end(), [footTop](const auto& child) {
-    const std::optional<Box> b = CanvasBox(*child);
-    return child->activeSelf() && b && b->y >= footTop;
-  });
-  if (clip && sheet.maxScroll > 0 && hasFoot) {
+  // Where the foot's own controls begin: the strip behind them reaches no higher.
+  const float bottom = raw.bottom() - growth_;  // as the scene placed it
+  float footContent = bottom;
+  for (const auto& child : object.children())
+    if (const std::optional<Box> b = CanvasBox(*child); child->activeSelf() && b && b->y >= footTop)
+      footContent = std::min(footContent, b->y);
+  sheetStack_.back().footContent = footContent;
+  if (clip && sheet.maxScroll > 0 && footContent < bottom) {
     // What scrolls is out of reach where the foot covers it.
-    const float footPx = (kSheetFoot + 14) * tall * sheet.at.s;
+    const float footPx = (bottom - footContent + kFootMargin) * tall * sheet.at.s;
     sheetStack_.back().reach = Box{clip->x, clip->y, clip->w, std::max(0.0f, clip->h - footPx)};
   }
 }

@@ -170,6 +170,7 @@ class SceneView {
     bool footDrawn = false;
     std::optional<Box> reach;  // the room less its foot, for what scrolls
     float tall = 1;            // how far it stretches down on a phone
+    float footContent = 0;     // the top of the foot's own controls
   };
   void PlaceInSheet(ArtContext& ctx, const engine::GameObject& object, Box box, int& placed);
   bool inFooter_ = false;

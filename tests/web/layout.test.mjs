@@ -71,7 +71,7 @@ async function tap(page, name, { phone }) {
   const x = c.box[0] + c.box[2] / 2, y = c.box[1] + c.box[3] / 2;
   if (phone) await page.touchscreen.tap(x, y);
   else await page.mouse.click(x, y);
-  await frames(page, 8);
+  await frames(page, 4);
 }
 
 // Scrolls the sheet under the middle of the screen until the control shows whole.
@@ -115,7 +115,7 @@ const gap = (a, b) => Math.max(0, Math.max(a[0], b[0]) - Math.min(a[0] + a[2], b
 
 // The rules, and the smallest control and text for the closing figures.
 function check(l, screen, where, figures) {
-  const taps = l.controls.filter((c) => c.taps && !c.cut);
+  const taps = l.controls.filter((c) => c.taps && !c.cut && !c.scenery);
   const problems = [];
   const whole = [0, 0, screen.width, screen.height];
   const safe = l.screen.safe;
@@ -192,17 +192,16 @@ for (const screen of SCREENS) {
           await reveal(page, name, screen);
           await tap(page, name, screen);
         }
-        await frames(page, 30);  // panels slide in
+        await frames(page, 24);  // panels slide in
         check(await layout(page), screen, c.where, figures);
         await noBars(page, `${screen.name} ${c.where}`);
         await shoot(page, screen, c.where);
         // Back out the way a player would; a panel that closed with the one above it is gone.
         for (const name of c.shut || (c.where === 'road' ? [] : ['Road'])) {
-          await frames(page, 20);
+          await frames(page, 12);
           await reveal(page, name, screen);
           if (await find(page, name)) await tap(page, name, screen);
         }
-        await frames(page, 20);
       }
       console.log(`${screen.name}: ${JSON.stringify(figures)}`);
     } finally {

@@ -34,7 +34,7 @@ std::vector<std::string> Problems(const json& layout, double w, double h) {
   std::vector<std::string> out;
   std::vector<std::pair<std::string, Box>> taps;
   for (const json& c : layout["controls"]) {
-    if (!c["taps"].get<bool>() || c.value("cut", false)) continue;
+    if (!c["taps"].get<bool>() || c.value("cut", false) || c.value("scenery", false)) continue;
     const std::string name = c["caption"].get<std::string>().empty() ? c["path"].get<std::string>() : c["caption"].get<std::string>();
     const Box b = BoxOf(c["box"]);
     if (!Inside(b, w, h)) out.push_back(name + " is off the window");
