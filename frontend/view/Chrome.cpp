@@ -119,11 +119,22 @@ int SettingsRowCount(const ChromeModel& model) {
 constexpr float kRowsTop = 110, kRowsBelow = 110 + 4 + 48;
 
 // The step from row to row: on a phone a row, and each chip in it, is a finger tall.
-// The panel is as wide as the screen allows, so its scale is what that width gives.
+// CSS px a unit of the panel's sheet: the scale the view gives it for its switches (52 units
+// tall), as far as the screen's width allows.
+float SheetPx(const ScreenLayout& screen, Box panel) {
+  return screen.unitPx() * screen.NeedScale(52, 0, screen.SheetFit(panel));
+}
+
+// Between two rows: a finger's gap on a phone.
+float SettingsRowGap(const ScreenLayout* screen, Box panel) {
+  if (!screen || !screen->compact()) return 10;
+  return std::max(10.0f, (ScreenLayout::kMinGap + 1) / SheetPx(*screen, panel));
+}
+
 float SettingsRowStep(const ScreenLayout* screen, Box panel) {
   if (!screen || !screen->compact()) return 76;
-  const float scale = std::min(ScreenLayout::kMaxScale, screen->SheetFit(panel));
-  return std::max(76.0f, 22 + (ScreenLayout::kMinTouch + ScreenLayout::kMinGap) / (screen->unitPx() * scale) + 10);
+  // A chip sits 11 units inside its row above and below.
+  return std::max(76.0f, 22 + ScreenLayout::kMinTouch / SheetPx(*screen, panel) + SettingsRowGap(screen, panel));
 }
 
 }  // namespace
@@ -146,7 +157,7 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
   const int rows = SettingsRowCount(model);
   const float rowsRoom = panel.h - kRowsTop - kRowsBelow;
   const float kRowStep = std::min(SettingsRowStep(ctx.screen, panel), rowsRoom / static_cast<float>(rows));
-  const float kRowHeight = kRowStep - 10;
+  const float kRowHeight = kRowStep - SettingsRowGap(ctx.screen, panel);
   // The mouse where the rows are drawn, inside a sheet placed for the screen.
   const std::optional<Point> mouse = ctx.input.mouse ? std::optional<Point>(view.ToLocal(*ctx.input.mouse)) : std::nullopt;
   auto rowBox = [&] {
