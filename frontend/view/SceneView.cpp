@@ -763,9 +763,18 @@ void SceneView::PlaceLayer(ArtContext& ctx, const engine::GameObject& object, st
   sheets_.push_back({sheet.room, &object, sheet.maxScroll});
   // The foot: what the scene keeps in the panel's last rows, before the window's rows grew it.
   const float footTop = raw.bottom() - growth_ - kSheetFoot;
-  sheetStack_.push_back({&object, *box, sheet.at.s, sheet.scroll, sheet.maxScroll, clip, footTop, growth_,
-                         WidgetArt::SurfaceFor(object), false});
-  sheetStack_.back().tall = tall;
+  OpenSheet open;
+  open.object = &object;
+  open.panel = *box;
+  open.scale = sheet.at.s;
+  open.scroll = sheet.scroll;
+  open.maxScroll = sheet.maxScroll;
+  open.clip = clip;
+  open.footTop = footTop;
+  open.growth = growth_;
+  open.surface = WidgetArt::SurfaceFor(object);
+  open.tall = tall;
+  sheetStack_.push_back(open);
   // Where the foot's own controls begin: the strip behind them reaches no higher.
   const float bottom = raw.bottom() - growth_;  // as the scene placed it
   float footContent = bottom;
@@ -848,7 +857,9 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
   std::map<std::size_t, Group> groups;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const Box& b = candidates[i].box;
-    auto [it, fresh] = groups.try_emplace(root(i), Group{b});
+    Group seed;
+    seed.box = b;
+    auto [it, fresh] = groups.try_emplace(root(i), seed);
     Box& u = it->second.box;
     if (!fresh) {
       const float x0 = std::min(u.x, b.x), y0 = std::min(u.y, b.y);

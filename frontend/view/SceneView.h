@@ -161,9 +161,9 @@ class SceneView {
   std::map<const void*, float> scroll_;
   void PlaceLayer(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box, bool ghost, int& placed);
   struct OpenSheet {
-    const engine::GameObject* object;
+    const engine::GameObject* object = nullptr;
     Box panel;
-    float scale, scroll, maxScroll;
+    float scale = 1, scroll = 0, maxScroll = 0;
     std::optional<Box> clip;  // the room a scrolling sheet is cut to
     float footTop = 0, growth = 0;
     Rgba surface;

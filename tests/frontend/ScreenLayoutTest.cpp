@@ -78,9 +78,15 @@ TEST(ScreenLayout, GroupsKeepToTheirEdgesOfTheSafeAreaAndGrowToAFingerOnAPhone) 
     EXPECT_GE(placed.y, phone.barBottom()) << "below the tab bar";
     EXPECT_GE(std::min(placed.w, placed.h) * phone.unitPx(), ScreenLayout::kMinTouch - 0.01f);
     // Kept to its edges: no nearer the middle than the canvas put it, scaled.
-    if (c.left) EXPECT_LE(placed.x - safe.x, c.box.x * at.s + 12.01f);
-    if (c.right) EXPECT_LE(safe.right() - placed.right(), (1920 - c.box.right()) * at.s + 12.01f);
-    if (c.bottom) EXPECT_LE(safe.bottom() - placed.bottom(), (1080 - c.box.bottom()) * at.s + 12.01f);
+    if (c.left) {
+      EXPECT_LE(placed.x - safe.x, c.box.x * at.s + 12.01f);
+    }
+    if (c.right) {
+      EXPECT_LE(safe.right() - placed.right(), (1920 - c.box.right()) * at.s + 12.01f);
+    }
+    if (c.bottom) {
+      EXPECT_LE(safe.bottom() - placed.bottom(), (1080 - c.box.bottom()) * at.s + 12.01f);
+    }
   }
   // The tab bar grows so its tabs are a finger tall, and starts below the safe area's top.
   EXPECT_GE(68 * phone.barScale() * phone.unitPx(), ScreenLayout::kMinTouch - 0.01f);
