@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "bench/AllocationCount.h"
 #include "bench/BenchScene.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "game/core/NumberFormat.h"
@@ -20,30 +22,6 @@ namespace {
 using namespace longhaul;
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-// Every label a frame redraws, mode by mode; a mode that is not in the scene drops out.
-const char* const kFrameLabels[] = {
-    // The car and its readouts, the garage's figures.
-    "CarManager.speedText", "CarBalanceManager.distanceText", "CarBalanceManager.moneyText",
-    "CarBalanceManager.fuelText", "CarBalanceManager.distanceGoalText", "CarBalanceManager.timeText",
-    "RouteManager.GoalDistanceText", "GarageManager.MaxSpeedText", "GarageManager.cashForDistanceText",
-    "GarageManager.AccelerationText", "GarageManager.BrakeText", "GarageManager.FuelVText", "GarageManager.FuelEText",
-    "GarageManager.GasPumpText",
-    // The ship, its lab, the leap and the mission.
-    "UIHandler.sourcePerSecText", "UIHandler.LabGatherText", "UIHandler.sourceText", "UIHandler.distanceText",
-    "UIHandler.rpText", "UIHandler.rpMenuText", "UIHandler.fuelText", "UIHandler.thrustPrcntgText",
-    "UIHandler.speedText", "UIHandler.LabSpeedText", "UIHandler.RpPerSecText", "UIHandler.LabRpText",
-    "UIHandler.fuelPerTimeText", "UIHandler.LabFuelText", "UIHandler.fuelPerSecText", "LabHandler.engineCost",
-    "LabHandler.gatherCost", "LabHandler.fuelCost", "LabHandler.scienceCost", "LabHandler.newEngineCost",
-    "LabHandler.engineLevel", "LabHandler.fuelLevel", "LabHandler.gatherLevel", "LabHandler.scienceLevel",
-    "LabHandler.engineMLevel", "LabHandler.engineFuelBurnText", "LabHandler.fuelSourceNeedText",
-    "PrestigeHandler.currentBonusText", "PrestigeHandler.bonusAfterText", "PrestigeHandler.buttonText",
-    "QuestHandler.questGoalText", "QuestHandler.progressGoalText", "QuestHandler.percentageText",
-    // The clicker, idle: income, price, batch counts, prestige preview.
-    "FinanceController.buttonIncomeText", "FinanceController.upgradeCostText", "BuyModule.multTextButton",
-    "BuyModule.multTextAss", "BuyModule.buttonText", "PrestigeController.prestigeText",
-    "PrestigeController.globalValueText",
-};
 
 // The state every frame is measured in: the car under gas on a full tank with money in hand,
 // the ship at half thrust with a mission running, the clicker idle.
@@ -67,6 +45,45 @@ void PlayFrame(bench::BenchScene& scene) {
   if (ship->Fuel() < 100) ship->SetFuel(1000);
 }
 
+struct FrameLabel {
+  std::string address;  // "CarManager.speedText"
+  const engine::Text* text;
+};
+
+// Every label the scene wired into a component that a frame writes, in wiring order: each is
+// set to a mark no readout writes, and those that show something else a frame later are the
+// ones a frame redraws. The others get their texts back.
+std::vector<FrameLabel> FrameLabels(bench::BenchScene& scene) {
+  const std::string mark = "\x01";
+  struct Wired {
+    FrameLabel label;
+    engine::Text* text;
+    std::string before;
+  };
+  std::vector<Wired> wired;
+  std::set<const engine::Text*> seen;
+  for (const engine::Scene::Binding& binding : scene.host.scene()->bindings()) {
+    if (binding.kind != engine::Scene::Binding::Kind::Field) continue;
+    engine::Text* text = binding.target->GetComponent<engine::Text>();
+    if (!text || !seen.insert(text).second) continue;
+    wired.push_back({{std::string(binding.owner->TypeName()) + "." + binding.member, text}, text, text->text.str()});
+    text->text = mark;
+  }
+  PlayFrame(scene);
+  std::vector<FrameLabel> labels;
+  for (Wired& w : wired) {
+    if (w.text->text.str() != mark) labels.push_back(w.label);
+    else w.text->text = w.before;
+  }
+  return labels;
+}
+
+std::vector<const engine::Text*> FrameTexts(bench::BenchScene& scene) {
+  std::vector<const engine::Text*> texts;
+  for (const FrameLabel& label : FrameLabels(scene)) texts.push_back(label.text);
+  return texts;
+}
+
 // One frame of the whole scene, every component live.
 void BM_SceneFrame(benchmark::State& state) {
   bench::BenchScene scene;
@@ -85,9 +102,7 @@ BENCHMARK(BM_SceneFrame);
 void BM_SceneFrameReadingLabels(benchmark::State& state) {
   bench::BenchScene scene;
   Play(scene);
-  std::vector<const engine::Text*> labels;
-  for (const char* address : kFrameLabels)
-    if (const auto* text = scene.Find<engine::Text>(address)) labels.push_back(text);
+  const std::vector<const engine::Text*> labels = FrameTexts(scene);
   for (auto _ : state) {
     PlayFrame(scene);
     for (const engine::Text* label : labels) benchmark::DoNotOptimize(label->text.str().data());
@@ -142,9 +157,7 @@ void BM_SceneFrameFloorSnprintf(benchmark::State& state) {
   Play(scene);
   std::vector<FloorLabel> labels;
   char buffer[256];
-  for (const char* address : kFrameLabels) {
-    const auto* text = scene.Find<engine::Text>(address);
-    if (!text) continue;
+  for (const auto& [address, text] : FrameLabels(scene)) {
     labels.push_back(FloorOf(text->text));
     const FloorLabel& label = labels.back();
     std::snprintf(buffer, sizeof buffer, label.format.c_str(), label.values[0], label.values[1], label.values[2],
@@ -228,9 +241,7 @@ void BM_SceneFrameFloorWriter(benchmark::State& state) {
   bench::BenchScene scene;
   Play(scene);
   std::vector<WriterLabel> labels;
-  for (const char* address : kFrameLabels) {
-    const auto* text = scene.Find<engine::Text>(address);
-    if (!text) continue;
+  for (const auto& [address, text] : FrameLabels(scene)) {
     labels.push_back(WriterOf(text->text));
     Write(labels.back());
     if (labels.back().text != text->text.str()) {
@@ -249,15 +260,14 @@ void BM_SceneFrameFloorWriter(benchmark::State& state) {
 BENCHMARK(BM_SceneFrameFloorWriter);
 
 // The floor of a frame whose labels are read, as a front end reads them. Such a frame writes a
-// label again only when its text changed, so writing all 54 every frame is no floor for it: this
-// one writes, frame by frame, exactly the labels whose texts changed in a recorded second of the
-// same play, with the same writer into kept strings, each checked to give the game's text.
+// label again only when its text changed, so writing all of them every frame is no floor for
+// it: this one writes, frame by frame, exactly the labels whose texts changed in a recorded
+// second of the same play, with the same writer into kept strings, each checked to give the
+// game's text.
 void BM_SceneFrameFloorWriterChanged(benchmark::State& state) {
   bench::BenchScene scene;
   Play(scene);
-  std::vector<const engine::Text*> labels;
-  for (const char* address : kFrameLabels)
-    if (const auto* text = scene.Find<engine::Text>(address)) labels.push_back(text);
+  const std::vector<const engine::Text*> labels = FrameTexts(scene);
   std::vector<std::string> shown;
   for (const engine::Text* label : labels) shown.push_back(label->text.str());
   std::vector<std::vector<WriterLabel>> frames(60);

@@ -96,6 +96,7 @@ void Engine::TearDown(const std::vector<GameObject*>& objects) {
       if (c->awoken_) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
   for (GameObject* o : objects) {
     o->destroyed_ = true;
+    o->alive_.reset();
     for (const auto& c : o->components_) c->alive_.reset();
   }
 }
@@ -169,7 +170,7 @@ void Engine::Frame(float deltaTime) {
     if (!input.act) {
       Guard("input", input.call);
     } else if (!input.alive.expired()) {
-      Guard("input", [&input] { input.act(input.target->gameObject()); });
+      Guard("input", [&input] { input.act(*input.target); });
     }
   }
   if (nextInput_ == inputs_.size()) {
@@ -206,7 +207,13 @@ void Engine::Frame(float deltaTime) {
 }
 
 void Engine::QueueInput(const Component& target, std::function<void(GameObject&)> act) {
-  inputs_.push_back({{}, std::move(act), &target, target.aliveToken()});
+  inputs_.push_back({{}, std::move(act), &target.gameObject(), target.aliveToken()});
+}
+
+void Engine::QueueInput(const GameObject& target, std::function<void(GameObject&)> act) {
+  // The scene's objects are the engine's own; a front end sees them read-only, and hands one
+  // back here for its input.
+  inputs_.push_back({{}, std::move(act), const_cast<GameObject*>(&target), target.aliveToken()});
 }
 
 void Engine::RunDueDelays() {

@@ -78,6 +78,8 @@ class Engine {
   // been destroyed by then. The engine keeps the control's token itself, so an act that holds
   // little more than a pointer is stored without an allocation of its own.
   void QueueInput(const Component& target, std::function<void(GameObject&)> act);
+  // The same for an object, whatever it holds (a pointer goes down on a label too).
+  void QueueInput(const GameObject& target, std::function<void(GameObject&)> act);
   std::size_t QueuedInputs() const { return inputs_.size() - nextInput_; }
 
   // Immediate input delivery; each returns false when the object has no such control.
@@ -157,7 +159,7 @@ class Engine {
   struct QueuedInput {
     std::function<void()> call;
     std::function<void(GameObject&)> act;  // for target, instead of call
-    const Component* target;
+    GameObject* target;
     std::weak_ptr<void> alive;
   };
   // Delivered from nextInput_ on; emptied (keeping its capacity) once all are delivered.

@@ -97,6 +97,9 @@ class GameObject {
   std::string Path() const;
   Scene& scene() const { return *scene_; }
   bool destroyed() const { return destroyed_; }
+  // Expires once the object has been destroyed: a front end that holds on to an object across
+  // frames (a finger that went down on it) asks this before it follows the pointer.
+  std::weak_ptr<void> aliveToken() const { return alive_; }
 
  private:
   friend class Scene;
@@ -111,6 +114,7 @@ class GameObject {
   bool active_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
+  std::shared_ptr<void> alive_ = std::make_shared<int>(0);
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -58,9 +58,14 @@ class LabelString {
   LabelString& operator=(std::string_view text) { return Set(text); }
 
   const std::string& str() const {
-    if (write_ != nullptr && stale_) Write();
+    if (write_ != nullptr && (stale_ || written_ != rewrites_)) Write();
     return text_;
   }
+
+  // Every label written from a value is written again when it is next read: the way its
+  // writer reads a value changed (the player chose another notation), and a label whose value
+  // has not moved since must not keep the old way until it does.
+  static void RewriteAll() { ++rewrites_; }
   operator const std::string&() const { return str(); }
   operator std::string_view() const { return str(); }
   bool empty() const { return str().empty(); }
@@ -130,10 +135,14 @@ class LabelString {
     write_(text_, value_, digits_, variant_);
     text_ += after_.view();
     stale_ = false;
+    written_ = rewrites_;
   }
+
+  static inline std::uint64_t rewrites_ = 0;
 
   mutable std::string text_;
   mutable bool stale_ = false;
+  mutable std::uint64_t written_ = 0;
   Writer write_ = nullptr;
   double value_ = 0;
   int digits_ = 0;

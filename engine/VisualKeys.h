@@ -83,6 +83,11 @@ constexpr std::string_view kGlow = "glow";                 // a soft light in it
 constexpr std::string_view kAdIcon = "ad-icon";            // a play badge in the corner of an advert button
 constexpr std::string_view kFuelShip = "fuel-ship";        // the ship's fuel readout: red, with a hint, when empty
 constexpr std::string_view kLabCost = "lab-cost";          // a lab price: gold while its row's Buy button is on
+constexpr std::string_view kLabLocked = "lab-locked";      // the price of an upgrade still to come: "Locked"
+
+// Every tab.
+constexpr std::string_view kHint = "hint";              // a first-time hint on a plate, pointing down at its control
+constexpr std::string_view kHintRight = "hint-right";   // the same, pointing right
 
 // The clicker.
 constexpr std::string_view kClickerBackground = "background";

@@ -23,6 +23,7 @@
 #include "game/core/TimestampText.h"
 #include "game/core/PlayerSettings.h"
 #include "game/core/SettingRows.h"
+#include "game/persistence/DataController.h"
 #include "game/persistence/SaveText.h"
 
 namespace longhaul::host {
@@ -347,6 +348,13 @@ json Backups(GameHost& host, const json&) {
   return OkValue(std::move(out));
 }
 
+json Damaged(GameHost&, const json&) {
+  json out = json::array();
+  for (const auto& d : services::DataController::FellBackDetails())
+    out.push_back({{"record", d.recordName}, {"reason", d.reason}, {"keptAs", d.keptAs}});
+  return OkValue(std::move(out));
+}
+
 json RestoreCommand(GameHost& host, const json& command) {
   host.Restore(RequireString(command, "name"));
   return Ok();
@@ -437,6 +445,9 @@ const std::vector<CommandTable::Command>& CommandTable::HostCommands() {
       {"backups", R"({"cmd":"backups"}  the restore points, newest first)", true, &Backups},
       {"restore", R"({"cmd":"restore","name":"20261218T081520Z-prestige"}  bring a restore point back and load it)", true,
        &RestoreCommand},
+      {"damaged",
+       R"({"cmd":"damaged"}  the records that could not be read at start and so began as a new game's, why, and what their damaged files are kept as; "backups" and "restore" bring the game back)",
+       false, &Damaged},
       {"settings", settingsHelp, false, &Settings},
   };
   return commands;

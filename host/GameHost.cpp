@@ -54,13 +54,6 @@ GameHost::GameHost(HostOptions options) : stateDir_(options.stateDir), commands_
     clock = std::make_unique<engine::SystemClock>();
   }
   engine_ = std::make_unique<engine::Engine>(std::move(clock));
-  if (options.makeAdService) {
-    engine_->SetAdService(options.makeAdService(*engine_));
-  } else {
-    auto ads = std::make_unique<engine::ScriptedAdService>(*engine_);
-    scriptedAds_ = ads.get();
-    engine_->SetAdService(std::move(ads));
-  }
   engine_->application().persistentDataPath = options.dataDir;
   engine_->application().stateDataPath = options.stateDir;
   if (options.seed) engine_->random().Seed(*options.seed);
@@ -72,7 +65,14 @@ GameHost::GameHost(HostOptions options) : stateDir_(options.stateDir), commands_
   }
   const std::string contentPath = options.contentPath.empty() ? scene::DefaultContentPath() : options.contentPath;
   const scene::Content content = scene::Content::Load(contentPath);
-  scene::RegisterScenes(*engine_, content);
+  if (options.makeAdService) {
+    engine_->SetAdService(options.makeAdService(*engine_, content));
+  } else {
+    auto ads = std::make_unique<engine::ScriptedAdService>(*engine_);
+    scriptedAds_ = ads.get();
+    engine_->SetAdService(std::move(ads));
+  }
+  scene::RegisterScenes(*engine_, content, {options.developerTools});
   engine_->LoadSceneNow(0);
 }
 
@@ -122,10 +122,14 @@ engine::GameObject& GameHost::Resolve(std::string_view address) const {
   return engine::Resolve(RequireScene(), address);
 }
 
-void GameHost::Queue(const std::string& address, std::function<void(engine::GameObject&)> act) {
+void GameHost::RequireRoomForInput() const {
   if (engine_->QueuedInputs() >= kMaxQueuedInputs)
     throw HostError("too many inputs wait for the next frame (" + std::to_string(kMaxQueuedInputs) +
                     "); run a frame first");
+}
+
+void GameHost::Queue(const std::string& address, std::function<void(engine::GameObject&)> act) {
+  RequireRoomForInput();
   engine_->QueueInput([this, address, act = std::move(act)] {
     engine::Scene* scene = engine_->scene();
     if (!scene) return;
@@ -155,9 +159,7 @@ void GameHost::Slider(const std::string& address, float value) {
 template <class Control, class Act>
 void GameHost::QueueFor(Control& control, Act act) {
   RequireScene();
-  if (engine_->QueuedInputs() >= kMaxQueuedInputs)
-    throw HostError("too many inputs wait for the next frame (" + std::to_string(kMaxQueuedInputs) +
-                    "); run a frame first");
+  RequireRoomForInput();
   engine_->QueueInput(control, std::move(act));
 }
 
@@ -173,21 +175,32 @@ void GameHost::Slider(engine::Slider& slider, float value) {
   QueueFor(slider, [this, value](engine::GameObject& o) { engine_->SetSlider(o, value); });
 }
 
+int GameHost::TakePointer(std::optional<int> pointer) {
+  if (pointer) {
+    // A finger that goes down again without an up first lifts from where it was.
+    if (held_.count(*pointer)) PointerUp("", *pointer);
+    return *pointer;
+  }
+  if (held_.size() >= kMaxHeldPointers)
+    throw HostError("already " + std::to_string(kMaxHeldPointers) + " pointers are down; release one first");
+  while (held_.count(nextPointer_)) ++nextPointer_;
+  return nextPointer_++;
+}
+
 int GameHost::PointerDown(const std::string& address, std::optional<int> pointer) {
   const std::string path = Resolve(address).Path();
-  int id = 0;
-  if (pointer) {
-    id = *pointer;
-    // A finger that goes down again without an up first lifts from where it was.
-    if (held_.count(id)) PointerUp("", id);
-  } else {
-    if (held_.size() >= kMaxHeldPointers)
-      throw HostError("already " + std::to_string(kMaxHeldPointers) + " pointers are down; release one first");
-    while (held_.count(nextPointer_)) ++nextPointer_;
-    id = nextPointer_++;
-  }
+  const int id = TakePointer(pointer);
   Queue(path, [this, id](engine::GameObject& o) { engine_->PointerDown(o, id); });
-  held_[id] = path;
+  held_[id] = HeldPointer{path, nullptr, {}};
+  return id;
+}
+
+int GameHost::PointerDown(const engine::GameObject& object, std::optional<int> pointer) {
+  RequireScene();
+  RequireRoomForInput();
+  const int id = TakePointer(pointer);
+  engine_->QueueInput(object, [this, id](engine::GameObject& o) { engine_->PointerDown(o, id); });
+  held_[id] = HeldPointer{{}, &object, object.aliveToken()};
   return id;
 }
 
@@ -197,9 +210,11 @@ int GameHost::PointerUp(const std::string& address, std::optional<int> pointer) 
     if (!held_.count(*pointer)) throw HostError("pointer " + std::to_string(*pointer) + " is not down");
     id = *pointer;
   } else {
-    const std::string path = Resolve(address).Path();
+    const engine::GameObject& target = Resolve(address);
+    const std::string path = target.Path();
     auto it = held_.begin();
-    while (it != held_.end() && it->second != path) ++it;
+    auto holds = [&](const HeldPointer& h) { return h.object ? h.object == &target && !h.alive.expired() : h.path == path; };
+    while (it != held_.end() && !holds(it->second)) ++it;
     if (it == held_.end()) throw HostError("no pointer is down on " + path);
     id = it->first;
   }
@@ -251,7 +266,7 @@ std::string GameHost::ExportSaveText() {
 
 void GameHost::ImportSaveText(std::string_view text) {
   RequireScene();
-  ReplaceRecords(services::SaveText::Decode(text).records, "import");
+  ReplaceRecords(services::SaveText::DecodeForImport(text).records, "import");
 }
 
 std::vector<services::RestorePoints::Point> GameHost::RestorePoints() const {

@@ -29,6 +29,10 @@ namespace longhaul::model {
 class Record;
 }  // namespace longhaul::model
 
+namespace longhaul::scene {
+class Content;
+}  // namespace longhaul::scene
+
 namespace longhaul::host {
 
 class CommandTable;
@@ -45,13 +49,16 @@ struct HostOptions {
   bool fakeClock = true;                  // false: the system's UTC clock, as the window uses
   std::optional<std::string> clockStart;  // "YYYY-MM-DD HH:MM:SSZ" for the fake clock; default: now
   std::string contentPath;                // empty: scene::DefaultContentPath()
-  // Makes the ad service; empty: the scripted service, which the console and tests steer.
-  std::function<std::unique_ptr<engine::AdService>(engine::Engine&)> makeAdService;
+  // Makes the ad service, with the content read (its settings are there); empty: the scripted
+  // service, which the console and tests steer.
+  std::function<std::unique_ptr<engine::AdService>(engine::Engine&, const scene::Content&)> makeAdService;
   // Saves every autosaveSeconds of the player's settings while the game is not paused. The
   // window wants it; the console and the simulator only when asked, with an interval of their
   // own (autosaveSeconds, which turns it on).
   bool autosave = false;
   std::optional<int> autosaveSeconds;
+  // The F3 panel's cheats (--debug), for developers and their tests; off in a player's game.
+  bool developerTools = false;
 };
 
 // Starts, drives and stops the game the same way for every front: the console, the window, the
@@ -103,7 +110,8 @@ class GameHost {
   void Toggle(const std::string& address, bool value);
   void Slider(const std::string& address, float value);
   // The same for a control already found, as a scripted player that looks its targets up once
-  // per scene gives them; the input is dropped if the control is gone by its delivery.
+  // per scene gives them, or a window the control a finger is on; the input is dropped if the
+  // control is gone by its delivery. No path is built or resolved.
   void Click(engine::Button& button);
   void Toggle(engine::Toggle& toggle, bool value);
   void Slider(engine::Slider& slider, float value);
@@ -111,12 +119,20 @@ class GameHost {
   // the up on that object releases it. The up goes to the object where the pointer went down.
   // Returns the pointer id used.
   int PointerDown(const std::string& address, std::optional<int> pointer = {});
+  // The same on an object already found (what a window's finger went down on).
+  int PointerDown(const engine::GameObject& object, std::optional<int> pointer = {});
   // With an id, releases that pointer wherever it went down (the address may then be empty);
   // without one, the pointer that went down on the addressed object. Throws HostError when no
   // pointer holds it.
   int PointerUp(const std::string& address, std::optional<int> pointer = {});
-  // Pointers that are down now, and the path of the object each went down on.
-  const std::map<int, std::string>& heldPointers() const { return held_; }
+  // A pointer that is down: on the object a path named, or on an object handed over.
+  struct HeldPointer {
+    std::string path;                              // empty for an object handed over
+    const engine::GameObject* object = nullptr;    // compared while alive, never followed
+    std::weak_ptr<void> alive;
+  };
+  // Pointers that are down now, and what each went down on.
+  const std::map<int, HeldPointer>& heldPointers() const { return held_; }
 
   void Pause(bool paused);
   void Focus(bool focused);
@@ -145,7 +161,10 @@ class GameHost {
  private:
   engine::Scene& RequireScene() const;
   void ReplaceRecords(const std::vector<std::shared_ptr<model::Record>>& records, std::string_view reason);
+  void RequireRoomForInput() const;
   void Queue(const std::string& address, std::function<void(engine::GameObject&)> act);
+  // A pointer id for a new down: the one asked for (lifted first if it is down), else a free one.
+  int TakePointer(std::optional<int> pointer);
   void Autosave(float dt);
   template <class Control, class Act>
   void QueueFor(Control& control, Act act);
@@ -161,7 +180,7 @@ class GameHost {
   std::unique_ptr<CommandTable> commands_;
   engine::FakeClock* fakeClock_ = nullptr;
   engine::ScriptedAdService* scriptedAds_ = nullptr;
-  std::map<int, std::string> held_;
+  std::map<int, HeldPointer> held_;
   int nextPointer_ = 1;
   bool finished_ = false;
 };

@@ -26,6 +26,10 @@ struct SceneContext {
     engine::GameObject* road = nullptr;      // the road strips: behind the car comes after them
     engine::GameObject* car = nullptr;       // in front of the car comes after it
   } roadLayers;
+
+  // The developer's buttons (fuel, a push, money, research points) and raw readouts on the F3
+  // panel; a player's build has only the frame times there.
+  bool developerTools = false;
 };
 
 // Moves object to just after layer among its siblings (they share a parent), so it is drawn

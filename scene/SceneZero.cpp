@@ -9,6 +9,7 @@
 #include "scene/SceneContext.h"
 #include "scene/ads/AdsBuilder.h"
 #include "scene/clicker/ClickerBuilder.h"
+#include "scene/hints/HintsBuilder.h"
 #include "scene/persistence/PersistenceBuilder.h"
 #include "scene/road/RoadBuilder.h"
 #include "scene/roadside/RoadsideBuilder.h"
@@ -35,7 +36,7 @@ void DrawAfter(engine::GameObject& object, engine::GameObject* layer, const char
   object.SetSiblingIndex(target > object.GetSiblingIndex() ? target - 1 : target);
 }
 
-void BuildSceneZero(engine::Scene& scene, const Content& content) {
+void BuildSceneZero(engine::Scene& scene, const Content& content, SceneOptions options) {
   SceneContext ctx{scene,
                    content,
                    scene.CreateObject("Persistence"),
@@ -44,7 +45,8 @@ void BuildSceneZero(engine::Scene& scene, const Content& content) {
                    scene.CreateObject("Voyage"),
                    scene.CreateObject("Clicker"),
                    scene.CreateObject("Overlay"),
-                   {}};
+                   {},
+                   options.developerTools};
   // The window draws one of the three canvases at a time, chosen by these keys, and the
   // overlay above whichever it draws.
   ctx.roadCanvas.visual = visual::kRoadCanvas;
@@ -58,11 +60,12 @@ void BuildSceneZero(engine::Scene& scene, const Content& content) {
   BuildVoyage(ctx);
   BuildClicker(ctx);
   BuildAds(ctx);
+  BuildHints(ctx);
 }
 
-void RegisterScenes(engine::Engine& engine, const Content& content) {
+void RegisterScenes(engine::Engine& engine, const Content& content, SceneOptions options) {
   auto shared = std::make_shared<Content>(content);
-  engine.RegisterScene(0, [shared](engine::Scene& scene) { BuildSceneZero(scene, *shared); });
+  engine.RegisterScene(0, [shared, options](engine::Scene& scene) { BuildSceneZero(scene, *shared, options); });
 }
 
 std::string DefaultContentPath() {

@@ -223,7 +223,7 @@ void CairoPainter::DrawImage(ImageId image, Box box, ImageWindow window, Rgba ti
   cairo_set_source(cr_, pattern);
   cairo_save(cr_);
   cairo_clip(cr_);
-  cairo_paint_with_alpha(cr_, opacity_.back());
+  cairo_paint_with_alpha(cr_, opacity_.top());
   cairo_restore(cr_);
   cairo_pattern_destroy(pattern);
   cairo_surface_destroy(s);
@@ -290,13 +290,8 @@ void CairoPainter::PushTransform(float dx, float dy, float scale) {
 
 void CairoPainter::PopTransform() { PopClip(); }
 
-void CairoPainter::PushOpacity(float opacity) {
-  if (!std::isfinite(opacity)) opacity = 1;
-  opacity_.push_back(opacity_.back() * std::clamp(opacity, 0.0f, 1.0f));
-}
+void CairoPainter::PushOpacity(float opacity) { opacity_.Push(opacity); }
 
-void CairoPainter::PopOpacity() {
-  if (opacity_.size() > 1) opacity_.pop_back();
-}
+void CairoPainter::PopOpacity() { opacity_.Pop(); }
 
 }  // namespace longhaul::frontend::sdl

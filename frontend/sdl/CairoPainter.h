@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include "frontend/view/PaintStacks.h"
 #include "frontend/view/Painter.h"
 
 namespace longhaul::frontend::sdl {
@@ -62,14 +63,15 @@ class CairoPainter final : public Painter {
 
  private:
   void SetColor(Rgba c);
-  float Alpha(Rgba c) const { return static_cast<float>(c.a) / 255.0f * opacity_.back(); }
+  float Alpha(Rgba c) const { return static_cast<float>(c.a) / 255.0f * opacity_.top(); }
 
   int width_, height_;
   cairo_surface_t* surface_;
   cairo_t* cr_;
   Painter& measure_;
   ImageSource images_;
-  std::vector<float> opacity_{1.0f};
+  // The transform is Cairo's own, saved and restored with its state.
+  OpacityStack opacity_;
   // Each push saves the Cairo state; a pop restores the latest, whatever it was.
   int saved_ = 0;
 };

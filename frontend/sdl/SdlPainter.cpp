@@ -13,6 +13,8 @@ namespace {
 
 using engine::kCanvasHeight;
 using engine::kCanvasWidth;
+
+SDL_FPoint ToSdl(Point p) { return {p.x, p.y}; }
 // No picture is larger than a texture may be on any renderer worth having.
 constexpr int kMaxPicturePixels = 8192;
 // Pictures unseen for this many frames go; so do the oldest while they hold more than this.
@@ -82,22 +84,26 @@ SdlPainter::~SdlPainter() {
 }
 
 void SdlPainter::BeginFrame(int outputWidth, int outputHeight) {
-  const float w = static_cast<float>(std::max(1, outputWidth)), h = static_cast<float>(std::max(1, outputHeight));
-  base_.s = std::min(w / kCanvasWidth, h / kCanvasHeight);
-  base_.dx = std::floor((w - kCanvasWidth * base_.s) / 2);
-  base_.dy = std::floor((h - kCanvasHeight * base_.s) / 2);
-  canvasPixels_ = {static_cast<int>(base_.dx), static_cast<int>(base_.dy),
-                   static_cast<int>(std::ceil(kCanvasWidth * base_.s)), static_cast<int>(std::ceil(kCanvasHeight * base_.s))};
-  transforms_.assign(1, base_);
-  opacity_.assign(1, 1.0f);
-  // The scenery fills the window past the canvas's edges, so nothing is clipped to it.
-  clips_.assign(1, SDL_Rect{0, 0, static_cast<int>(w), static_cast<int>(h)});
+  BeginMeasuring(outputWidth, outputHeight);
   ++frame_;
   SDL_RenderSetClipRect(renderer_, nullptr);
   // Under the scenery: the page's colour, never black.
   SDL_SetRenderDrawColor(renderer_, 0x0E, 0x12, 0x20, 0xFF);
   SDL_RenderClear(renderer_);
   ApplyClip();
+}
+
+void SdlPainter::BeginMeasuring(int outputWidth, int outputHeight) {
+  const float w = static_cast<float>(std::max(1, outputWidth)), h = static_cast<float>(std::max(1, outputHeight));
+  base_.s = std::min(w / kCanvasWidth, h / kCanvasHeight);
+  base_.dx = std::floor((w - kCanvasWidth * base_.s) / 2);
+  base_.dy = std::floor((h - kCanvasHeight * base_.s) / 2);
+  canvasPixels_ = {static_cast<int>(base_.dx), static_cast<int>(base_.dy),
+                   static_cast<int>(std::ceil(kCanvasWidth * base_.s)), static_cast<int>(std::ceil(kCanvasHeight * base_.s))};
+  transforms_.Reset(base_);
+  opacity_.Reset();
+  // The scenery fills the window past the canvas's edges, so nothing is clipped to it.
+  clips_.assign(1, SDL_Rect{0, 0, static_cast<int>(w), static_cast<int>(h)});
 }
 
 void SdlPainter::EndFrame() { Evict(); }
@@ -107,12 +113,12 @@ Point SdlPainter::ToCanvas(float px, float py) const {
 }
 
 SDL_Color SdlPainter::Sdl(Rgba c) const {
-  const float a = static_cast<float>(c.a) * opacity_.back();
+  const float a = static_cast<float>(c.a) * opacity_.top();
   return SDL_Color{c.r, c.g, c.b, static_cast<Uint8>(std::clamp(std::lround(a), 0L, 255L))};
 }
 
 int SdlPainter::PixelSize(float size) const {
-  const float px = size * transforms_.back().s;
+  const float px = size * transforms_.top().s;
   if (!(px > 0)) return 0;
   return static_cast<int>(std::lround(std::min(px, 480.0f)));
 }
@@ -151,9 +157,9 @@ SdlPainter::Picture* SdlPainter::Ensure(const std::string& id, std::uint64_t sta
     return &imagePixels_[static_cast<std::size_t>(image)];
   });
   // The art measures its text by this painter, at the scale the picture is drawn at.
-  transforms_.push_back({0, 0, scale});
+  transforms_.PushInstead({0, 0, scale});
   draw(cairo);
-  transforms_.pop_back();
+  transforms_.Pop();
   const std::vector<std::uint32_t> argb = cairo.TakeArgb();
   SDL_UpdateTexture(picture.texture, nullptr, argb.data(), w * 4);
   auto opaqueRow = [&](int y) {
@@ -231,7 +237,7 @@ void SdlPainter::Evict() {
 void SdlPainter::DrawPicture(const PictureKey& key, Box area, const PictureArt& art, const PicturePlacement& at) {
   if (!(area.w > 0) || !(area.h > 0) || !std::isfinite(area.x) || !std::isfinite(area.y) || !art) return;
   // A copy: drawing the picture pushes onto the transforms.
-  const Xf xf = transforms_.back();
+  const PaintTransform xf = transforms_.top();
   // Drawn at the window's scale; a passing zoom (the punch of a button) scales the texture
   // instead of drawing it again, and only a lasting one gets pictures of its own.
   const float ratio = xf.s / base_.s;
@@ -242,9 +248,9 @@ void SdlPainter::DrawPicture(const PictureKey& key, Box area, const PictureArt& 
   const std::string id = key.name + '#' + std::to_string(w) + 'x' + std::to_string(h);
   const Picture* picture = Ensure(id, key.state, w, h, {area.x, area.y}, scale, art);
   if (!picture) return;
-  const SDL_FPoint p = xf.Apply({area.x, area.y});
+  const SDL_FPoint p = ToSdl(xf.Apply({area.x, area.y}));
   const float k = xf.s / scale;
-  const SDL_FPoint pivot = xf.Apply(at.pivot);
+  const SDL_FPoint pivot = ToSdl(xf.Apply(at.pivot));
   const float sx = at.stretchX > 0 && std::isfinite(at.stretchX) ? at.stretchX : 1;
   const float sy = at.stretchY > 0 && std::isfinite(at.stretchY) ? at.stretchY : 1;
   const SDL_FRect to{pivot.x + (p.x - pivot.x) * sx, pivot.y + (p.y - pivot.y) * sy, static_cast<float>(w) * k * sx,
@@ -257,7 +263,7 @@ void SdlPainter::DrawScrollingPicture(const PictureKey& key, Box band, float per
       !std::isfinite(band.y) || !art)
     return;
   // A copy: drawing the picture pushes onto the transforms.
-  const Xf xf = transforms_.back();
+  const PaintTransform xf = transforms_.top();
   // A whole number of pixels a period, so the copies meet without a seam.
   const int w = static_cast<int>(std::lround(period * xf.s)), h = static_cast<int>(std::ceil(band.h * xf.s - 0.01f));
   if (w <= 0) return;
@@ -265,7 +271,7 @@ void SdlPainter::DrawScrollingPicture(const PictureKey& key, Box band, float per
   const std::string id = key.name + '#' + std::to_string(w) + 'x' + std::to_string(h);
   const Picture* picture = Ensure(id, key.state, w, h, {band.x, band.y}, scale, art);
   if (!picture) return;
-  const SDL_FPoint a = xf.Apply({band.x, band.y}), b = xf.Apply({band.right(), band.bottom()});
+  const SDL_FPoint a = ToSdl(xf.Apply({band.x, band.y})), b = ToSdl(xf.Apply({band.right(), band.bottom()}));
   PushClip(band);
   const SDL_Color tint = Sdl({255, 255, 255, 255});
   const float shift = static_cast<float>(std::lround((scroll - std::floor(scroll)) * static_cast<float>(w)));
@@ -303,8 +309,8 @@ std::string Eighths(std::initializer_list<float> values) {
 
 void SdlPainter::FillRect(Box box, Rgba color) {
   if (!(box.w > 0) || !(box.h > 0)) return;
-  const Xf& xf = transforms_.back();
-  const SDL_FPoint a = xf.Apply({box.x, box.y}), b = xf.Apply({box.right(), box.bottom()});
+  const PaintTransform& xf = transforms_.top();
+  const SDL_FPoint a = ToSdl(xf.Apply({box.x, box.y})), b = ToSdl(xf.Apply({box.right(), box.bottom()}));
   if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
   const SDL_Color c = Sdl(color);
   if (c.a == 0) return;
@@ -319,8 +325,8 @@ void SdlPainter::FillRect(Box box, Rgba color) {
 
 void SdlPainter::FillRoundedRect(Box box, float radius, Rgba color) {
   if (!(box.w > 0) || !(box.h > 0)) return;
-  const Xf& xf = transforms_.back();
-  const SDL_FPoint p = xf.Apply({box.x, box.y});
+  const PaintTransform& xf = transforms_.top();
+  const SDL_FPoint p = ToSdl(xf.Apply({box.x, box.y}));
   const SDL_FRect r{p.x, p.y, box.w * xf.s, box.h * xf.s};
   const float rad = std::clamp(radius * xf.s, 0.0f, std::min(r.w, r.h) / 2);
   if (!(rad >= 0.5f)) return FillRect(box, color);
@@ -332,8 +338,8 @@ void SdlPainter::FillRoundedRect(Box box, float radius, Rgba color) {
 void SdlPainter::FillGradient(Box box, float radius, Rgba top, Rgba bottom) {
   if (top == bottom) return FillRoundedRect(box, radius, top);
   if (!(box.w > 0) || !(box.h > 0)) return;
-  const Xf& xf = transforms_.back();
-  const SDL_FPoint p = xf.Apply({box.x, box.y});
+  const PaintTransform& xf = transforms_.top();
+  const SDL_FPoint p = ToSdl(xf.Apply({box.x, box.y}));
   const SDL_FRect r{p.x, p.y, box.w * xf.s, box.h * xf.s};
   const float rad = std::clamp(radius * xf.s, 0.0f, std::min(r.w, r.h) / 2);
   auto hex = [](Rgba c) {
@@ -346,8 +352,8 @@ void SdlPainter::FillGradient(Box box, float radius, Rgba top, Rgba bottom) {
 
 void SdlPainter::FillShadow(Box box, float radius, float blur, Rgba color) {
   if (!(box.w > 0) || !(box.h > 0) || !(blur >= 0)) return;
-  const Xf& xf = transforms_.back();
-  const SDL_FPoint p = xf.Apply({box.x, box.y});
+  const PaintTransform& xf = transforms_.top();
+  const SDL_FPoint p = ToSdl(xf.Apply({box.x, box.y}));
   const float b = std::max(1.0f, blur * xf.s), rad = radius * xf.s;
   const SDL_FRect r{p.x, p.y, box.w * xf.s, box.h * xf.s};
   const SDL_FRect outer{r.x - b / 2, r.y - b / 2, r.w + b, r.h + b};
@@ -358,8 +364,8 @@ void SdlPainter::FillShadow(Box box, float radius, float blur, Rgba color) {
 
 void SdlPainter::FillEllipse(Point centre, float rx, float ry, Rgba color) {
   if (!(rx > 0) || !(ry > 0)) return;
-  const Xf& xf = transforms_.back();
-  const SDL_FPoint c = xf.Apply(centre);
+  const PaintTransform& xf = transforms_.top();
+  const SDL_FPoint c = ToSdl(xf.Apply(centre));
   const float prx = rx * xf.s, pry = ry * xf.s;
   const SDL_FRect r{c.x - prx, c.y - pry, 2 * prx, 2 * pry};
   const SDL_Color tint = Sdl(color);
@@ -381,13 +387,13 @@ void SdlPainter::FillEllipse(Point centre, float rx, float ry, Rgba color) {
 
 void SdlPainter::FillPolygon(std::span<const Point> points, Rgba color) {
   if (points.size() < 3) return;
-  const Xf& xf = transforms_.back();
+  const PaintTransform& xf = transforms_.top();
   std::vector<Point> px;
   px.reserve(points.size());
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
   for (Point q : points) {
     if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;
-    const SDL_FPoint a = xf.Apply(q);
+    const SDL_FPoint a = ToSdl(xf.Apply(q));
     px.push_back({a.x, a.y});
     x0 = std::min(x0, a.x), y0 = std::min(y0, a.y), x1 = std::max(x1, a.x), y1 = std::max(y1, a.y);
   }
@@ -401,8 +407,8 @@ void SdlPainter::FillPolygon(std::span<const Point> points, Rgba color) {
 void SdlPainter::StrokeArc(Point centre, float radius, float thickness, float fromRadians, float toRadians,
                            Rgba color) {
   if (!(radius > 0) || !(thickness > 0) || !std::isfinite(fromRadians) || !std::isfinite(toRadians)) return;
-  const Xf& xf = transforms_.back();
-  const SDL_FPoint c = xf.Apply(centre);
+  const PaintTransform& xf = transforms_.top();
+  const SDL_FPoint c = ToSdl(xf.Apply(centre));
   const float r = radius * xf.s, t = thickness * xf.s, reach = r + t / 2;
   Shape("ar" + Eighths({r, t, fromRadians * 64, toRadians * 64}),
         {c.x - reach, c.y - reach, 2 * reach, 2 * reach}, Sdl(color), [=](Painter& q) {
@@ -430,7 +436,7 @@ void SdlPainter::DrawImage(ImageId image, Box box, ImageWindow window, Rgba tint
   // Keep the offsets small so float texture coordinates stay exact on a long drive.
   window.u -= std::floor(window.u);
   window.v -= std::floor(window.v);
-  const Xf& xf = transforms_.back();
+  const PaintTransform& xf = transforms_.top();
   const SDL_Color c = Sdl(tint);
   SDL_Texture* texture = images_[static_cast<std::size_t>(image)];
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
@@ -452,7 +458,7 @@ void SdlPainter::DrawImage(ImageId image, Box box, ImageWindow window, Rgba tint
       const float x1 = box.x + (us[i + 1] - window.u) / window.width * box.w;
       const float y0 = box.y + (vs[j] - window.v) / window.height * box.h;
       const float y1 = box.y + (vs[j + 1] - window.v) / window.height * box.h;
-      const SDL_FPoint a = xf.Apply({x0, y0}), b = xf.Apply({x1, y1});
+      const SDL_FPoint a = ToSdl(xf.Apply({x0, y0})), b = ToSdl(xf.Apply({x1, y1}));
       const SDL_Rect src{static_cast<int>(std::lround((us[i] - k) * iw)), static_cast<int>(std::lround((vs[j] - l) * ih)),
                          static_cast<int>(std::lround((us[i + 1] - us[i]) * iw)), static_cast<int>(std::lround((vs[j + 1] - vs[j]) * ih))};
       const SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
@@ -462,7 +468,7 @@ void SdlPainter::DrawImage(ImageId image, Box box, ImageWindow window, Rgba tint
 
 FontMetrics SdlPainter::Metrics(const TextStyle& style) {
   const int px = PixelSize(style.size);
-  const float s = transforms_.back().s;
+  const float s = transforms_.top().s;
   if (px <= 0 || !(s > 0)) return {};
   const GlyphCache::Metrics m = glyphs_.FontMetrics(px, style.bold);
   return {m.ascent / s, m.descent / s, m.lineSkip / s};
@@ -470,7 +476,7 @@ FontMetrics SdlPainter::Metrics(const TextStyle& style) {
 
 float SdlPainter::TextWidth(std::string_view utf8, const TextStyle& style) {
   const int px = PixelSize(style.size);
-  const float s = transforms_.back().s;
+  const float s = transforms_.top().s;
   if (px <= 0 || !(s > 0)) return 0;
   float width = 0;
   char32_t previous = 0;
@@ -504,7 +510,7 @@ void SdlPainter::DrawText(Point baselineLeft, std::string_view utf8, const TextS
     }
     if (generation == glyphs_.generation()) break;
   }
-  const SDL_FPoint origin = transforms_.back().Apply(baselineLeft);
+  const SDL_FPoint origin = ToSdl(transforms_.top().Apply(baselineLeft));
   // Whole pixels keep glyph bitmaps sharp.
   const float ox = std::round(origin.x), oy = std::round(origin.y);
   std::vector<SDL_Vertex> vertices;
@@ -536,8 +542,8 @@ void SdlPainter::DrawText(Point baselineLeft, std::string_view utf8, const TextS
 }
 
 void SdlPainter::PushClip(Box box) {
-  const Xf& xf = transforms_.back();
-  const SDL_FPoint a = xf.Apply({box.x, box.y}), b = xf.Apply({box.right(), box.bottom()});
+  const PaintTransform& xf = transforms_.top();
+  const SDL_FPoint a = ToSdl(xf.Apply({box.x, box.y})), b = ToSdl(xf.Apply({box.right(), box.bottom()}));
   SDL_Rect r{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
              static_cast<int>(std::ceil(b.x) - std::floor(a.x)), static_cast<int>(std::ceil(b.y) - std::floor(a.y))};
   SDL_Rect out{};
@@ -552,26 +558,12 @@ void SdlPainter::PopClip() {
   ApplyClip();
 }
 
-void SdlPainter::PushTransform(float dx, float dy, float scale) {
-  const Xf& c = transforms_.back();
-  if (!std::isfinite(dx) || !std::isfinite(dy) || !(scale > 0) || !std::isfinite(scale)) {
-    transforms_.push_back(c);
-    return;
-  }
-  transforms_.push_back({c.dx + dx * c.s, c.dy + dy * c.s, c.s * scale});
-}
+void SdlPainter::PushTransform(float dx, float dy, float scale) { transforms_.Push(dx, dy, scale); }
 
-void SdlPainter::PopTransform() {
-  if (transforms_.size() > 1) transforms_.pop_back();
-}
+void SdlPainter::PopTransform() { transforms_.Pop(); }
 
-void SdlPainter::PushOpacity(float opacity) {
-  if (!std::isfinite(opacity)) opacity = 1;
-  opacity_.push_back(opacity_.back() * std::clamp(opacity, 0.0f, 1.0f));
-}
+void SdlPainter::PushOpacity(float opacity) { opacity_.Push(opacity); }
 
-void SdlPainter::PopOpacity() {
-  if (opacity_.size() > 1) opacity_.pop_back();
-}
+void SdlPainter::PopOpacity() { opacity_.Pop(); }
 
 }  // namespace longhaul::frontend::sdl

@@ -10,6 +10,7 @@
 
 #include "frontend/sdl/GlyphCache.h"
 #include "frontend/sdl/CairoPainter.h"
+#include "frontend/view/PaintStacks.h"
 #include "frontend/view/Painter.h"
 
 namespace longhaul::frontend::sdl {
@@ -26,6 +27,9 @@ class SdlPainter final : public Painter {
 
   // Fits the canvas into an output of this many pixels; returns where it went.
   void BeginFrame(int outputWidth, int outputHeight);
+  // Measures text for a frame of this size without drawing one (the frame's digest is taken
+  // first): the transforms pushed since then measure as they would draw.
+  void BeginMeasuring(int outputWidth, int outputHeight);
   // Draws what is still batched.
   void EndFrame();
   // The canvas point under a pixel of the output (for pointers).
@@ -62,10 +66,6 @@ class SdlPainter final : public Painter {
   void PopOpacity() override;
 
  private:
-  struct Xf {
-    float dx = 0, dy = 0, s = 1;
-    SDL_FPoint Apply(Point p) const { return {p.x * s + dx, p.y * s + dy}; }
-  };
   struct Picture {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
@@ -91,9 +91,9 @@ class SdlPainter final : public Painter {
 
   SDL_Renderer* renderer_;
   GlyphCache& glyphs_;
-  Xf base_;
-  std::vector<Xf> transforms_;
-  std::vector<float> opacity_{1.0f};
+  PaintTransform base_;
+  TransformStack transforms_;
+  OpacityStack opacity_;
   std::vector<SDL_Rect> clips_;
   SDL_Rect canvasPixels_{0, 0, 0, 0};
   std::vector<SDL_Texture*> images_;

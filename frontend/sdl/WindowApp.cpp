@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <csignal>
 #include <ctime>
 #include <cstdio>
@@ -14,11 +15,14 @@
 #include "engine/Engine.h"
 #include "frontend/sdl/FontLocator.h"
 #include "frontend/shell/AppIcon.h"
+#include "frontend/shell/FramePacing.h"
 #include "frontend/shell/FrameStats.h"
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/PngImage.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/shell/Settings.h"
+#include "game/persistence/AtomicFile.h"
+#include "scene/ads/AdsBuilder.h"
 #include "host/GameHost.h"
 
 namespace longhaul::frontend::sdl {
@@ -32,8 +36,6 @@ std::atomic<bool> g_stopRequested{false};
 extern "C" void OnStopSignal(int) { g_stopRequested.store(true); }
 
 constexpr float kMaxFrameSeconds = 1.0f / 3.0f;   // a stall never teleports the car
-constexpr double kLightPeriod = 0.1;             // 10 frames a second while unfocused or minimised
-constexpr double kFullPeriod = 1.0 / 60.0;
 constexpr float kHeadlessDt = 1.0f / 60.0f;
 constexpr std::uintmax_t kLogRotateBytes = 4u << 20;
 
@@ -45,9 +47,48 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+constexpr const char* kNoDisplayHint =
+    "longhaul: start it on a desktop; without a display, `longhaul --frames N --screenshot FILE.png` plays N frames "
+    "and writes the last one to a picture\n";
+
+std::string DisplayName() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display ? std::string("\"") + display + "\", which answers nothing" : std::string("not set");
+}
+
+// A driver that opens a window someone can see, or one this run asked for by name.
+bool ShowsAWindow() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked && *asked;
+}
+
+// The OpenGL renderer's own name ("llvmpipe (LLVM 15.0.6, 256 bits)"), empty when the renderer
+// just made is not OpenGL.
+std::string GlRendererName() {
+  SDL_GLContext context = SDL_GL_GetCurrentContext();
+  if (!context) return {};
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : std::string();
+}
+
 double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
 }  // namespace
+
+bool IsSoftwareRasteriser(std::string_view glRenderer) {
+  std::string name(glRenderer);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "swr ", "software rasterizer", "software renderer", "gdi generic", "lavapipe"})
+    if (name.find(software) != std::string::npos) return true;
+  return name == "swr";
+}
 
 void WindowApp::InstallSignalHandlers() {
   struct sigaction action{};
@@ -94,7 +135,16 @@ bool WindowApp::Start() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::cerr << "longhaul: cannot open a window: " << SDL_GetError() << "\n";
+    std::cerr << "longhaul: cannot open a window: " << SDL_GetError() << "\n" << kNoDisplayHint;
+    return false;
+  }
+  // Without a display SDL falls back on a driver that shows nothing: a game nobody sees would
+  // run on, autosaving, until killed. Only a run that asked for such a driver gets one.
+  if (!options_.frames && !ShowsAWindow()) {
+    std::cerr << "longhaul: no display to open the window on (DISPLAY is " << DisplayName()
+              << ", and no Wayland display either)\n" << kNoDisplayHint;
+    exitCode_ = 1;
+    SDL_Quit();
     return false;
   }
 
@@ -129,7 +179,11 @@ bool WindowApp::Start() {
     std::error_code sizeError;
     if (fs::file_size(logPath, sizeError) > kLogRotateBytes && !sizeError)
       fs::rename(logPath, fs::path(stateDir_) / "longhaul.log.1", ec);
-    logFile_.open(logPath.string(), std::ios::app);
+    try {
+      logFile_.emplace(services::AtomicFile::OpenForAppend(logPath.string()));
+    } catch (const std::runtime_error& e) {
+      std::cerr << "longhaul: no log file: " << e.what() << "\n";
+    }
   }
 
   const bool headless = options_.frames.has_value();
@@ -141,9 +195,10 @@ bool WindowApp::Start() {
     host.contentPath = options_.contentPath;
     host.fakeClock = headless;
     host.autosave = !headless;
-    if (!headless)
-      host.makeAdService = [this](engine::Engine& engine) {
-        auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
+    host.developerTools = options_.developerTools;
+    if (!headless || options_.houseAdverts)
+      host.makeAdService = [this](engine::Engine& engine, const scene::Content& content) {
+        auto service = std::make_unique<HouseAdService>(engine, scene::ReadAdSettings(content).houseAdvertIntervalSeconds);
         houseAds_ = service.get();
         return service;
       };
@@ -151,7 +206,7 @@ bool WindowApp::Start() {
     host_ = ownHost_.get();
   } catch (const std::exception& e) {
     std::cerr << "longhaul: cannot start: " << e.what() << "\n";
-    if (logFile_) logFile_ << "longhaul: cannot start: " << e.what() << "\n";
+    AppendToLog(std::string("longhaul: cannot start: ") + e.what());
     return false;
   }
   // The player's choices, over the defaults a new host starts from, before the scene's start
@@ -166,15 +221,11 @@ bool WindowApp::Start() {
   engine::Log& log = host_->engine().log();
   auto sink = [this](const std::string& line) {
     std::cerr << line << "\n";
-    if (logFile_) {
-      logFile_ << line << "\n";
-      logFile_.flush();
-    }
+    AppendToLog(line);
   };
   for (const std::string& line : log.lines()) sink(line);
   log.AddSink(sink);
-  for (const std::string& line : earlyLog_)
-    if (logFile_) logFile_ << line << "\n";
+  for (const std::string& line : earlyLog_) AppendToLog(line);
   earlyLog_.clear();
 
   Shell::Options shellOptions;
@@ -208,8 +259,20 @@ bool WindowApp::Start() {
   }
 
   const char* driver = SDL_GetCurrentVideoDriver();
-  const bool software = (driver && std::string(driver) == "offscreen") || std::getenv("LONGHAUL_SOFTWARE_RENDERER");
-  if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  const bool offscreen = driver && std::string(driver) == "offscreen";
+  const char* asked = std::getenv("SDL_RENDER_DRIVER");
+  const bool askedSoftware = options_.renderer == RendererChoice::Software || std::getenv("LONGHAUL_SOFTWARE_RENDERER");
+  if (!offscreen && !askedSoftware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // OpenGL on a software rasteriser draws the same pictures for two to three times the CPU of
+  // SDL's own software renderer: take that one, unless the player or SDL_RENDER_DRIVER chose.
+  if (renderer_ && options_.renderer == RendererChoice::Automatic && !(asked && *asked)) {
+    const std::string rasteriser = GlRendererName();
+    if (IsSoftwareRasteriser(rasteriser)) {
+      Log("OpenGL here is " + rasteriser + ", drawn on the CPU: the window uses SDL's software renderer instead");
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     std::cerr << "longhaul: cannot draw in the window: " << SDL_GetError() << "\n";
@@ -223,6 +286,7 @@ bool WindowApp::Start() {
   glyphs_ = std::make_unique<GlyphCache>(renderer_, fonts.regular, fonts.bold);
   if (!glyphs_->usable()) Log("No usable font was found (DejaVu Sans); the window shows no text");
   painter_ = std::make_unique<SdlPainter>(renderer_, *glyphs_);
+  digest_ = std::make_unique<FrameDigest>(*painter_);
 
   std::string audioError;
   audio_ = std::make_unique<SdlAudio>(audioError);
@@ -249,11 +313,33 @@ Painter& WindowApp::BeginFrame() {
   SDL_GetWindowSize(window_, &ww, &wh);
   if (shell_ && ww > 0 && wh > 0)
     shell_->SetScreen({static_cast<float>(ww), static_cast<float>(wh), static_cast<float>(w) / static_cast<float>(ww), {}});
+  if (probing_) {
+    painter_->BeginMeasuring(w, h);
+    digest_->Begin(w, h);
+    return *digest_;
+  }
   painter_->BeginFrame(w, h);
   return *painter_;
 }
 
-void WindowApp::EndFrame() { painter_->EndFrame(); }
+void WindowApp::EndFrame() {
+  if (!probing_) painter_->EndFrame();
+}
+
+bool WindowApp::DrawIfChanged() {
+  // The frame's drawing is summed up first, which costs a small part of drawing it.
+  probing_ = true;
+  shell_->Draw();
+  probing_ = false;
+  const bool screenshot = shell_->TakeScreenshotRequest();
+  if (!redraw_ && !screenshot && digest_->value() == shownDigest_) return false;
+  shownDigest_ = digest_->value();
+  redraw_ = false;
+  shell_->Draw();
+  if (screenshot) TakeScreenshot();
+  SDL_RenderPresent(renderer_);
+  return true;
+}
 
 void WindowApp::AskForClipboardText() {
   std::string text;
@@ -338,7 +424,10 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
             focused_ = true;
             shell_->Focus(true);
             break;
-          case SDL_WINDOWEVENT_EXPOSED: exposed_ = true; break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            exposed_ = true;
+            redraw_ = true;
+            break;
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN:
             // X shows, hides and shows a new window before it is first drawn: that is no trip
@@ -350,11 +439,13 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_MAXIMIZED:
+            redraw_ = true;
             if (!minimized_) break;
             minimized_ = false;
             shell_->Background(false);
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            redraw_ = true;
             if (!host_->settings().get().fullscreen && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
               const int w = e.window.data1, h = e.window.data2;
               host_->settings().Change([w, h](Settings& s) {
@@ -421,6 +512,13 @@ void WindowApp::Update(float dt) {
   audio_->SetHum(shell_->engineHumOn(), shell_->roadSpeed() / 1.5f);
 }
 
+void WindowApp::AppendToLog(const std::string& line) {
+  if (!logFile_) return;
+  const std::string text = line + "\n";
+  // One write a line, so a line is never split between two writers; a full disk loses the line.
+  if (::write(logFile_->get(), text.data(), text.size()) < 0) return;
+}
+
 bool WindowApp::WriteScreenshot(const std::string& path) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -455,9 +553,10 @@ void WindowApp::TakeScreenshot() {
   std::string path;
   for (int n = 1; n <= 100; ++n) {
     path = (folder / (std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ".png")).string();
-    if (!fs::exists(path, ec)) break;
+    // A name anything takes, a link that leads nowhere too, is not this picture's.
+    if (!services::AtomicFile::Taken(path)) break;
   }
-  if (fs::exists(path, ec)) {
+  if (services::AtomicFile::Taken(path)) {
     Log("Screenshot not saved: too many pictures in " + folder.string() + " this second");
     shell_->Notice("Could not save the screenshot", true);
     return;
@@ -558,43 +657,50 @@ void WindowApp::Loop() {
     return;
   }
   double last = Now();
+  const double began = last;
   double fpsStart = last;
   int fpsFrames = 0;
+  long long drawn = 0, updates = 0;
   while (!quit_) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
     if (g_stopRequested.load()) quit_ = true;
+    if (options_.closeAfter && Now() - began >= *options_.closeAfter) quit_ = true;
     if (quit_) break;
     const bool light = !focused_ || minimized_;
-    // The game asks for its frame rate (60); without a wish of its own, 60 it is.
-    const int target = host_->engine().application().targetFrameRate;
-    const double full = target > 0 && target <= 240 ? 1.0 / target : kFullPeriod;
-    const double period = light ? kLightPeriod : full;
+    const double period = FramePeriod(host_->engine().application().targetFrameRate,
+                                      host_->settings().get().batterySaver, light);
     double now = Now();
-    if (light || !vsync_) {
-      const double wait = period - (now - last);
-      if (wait > 0.0005) {
-        // Wake for input, or when the next frame is due.
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max(1.0, wait * 1000.0)))) HandleEvent(e);
-        continue;
-      }
+    // Paced by sleeping whatever the display's vsync: a fast display, or none, does not make the
+    // game draw faster than it asks. Presenting on vsync may hold a frame a little past its time,
+    // so a wait shorter than that is not taken.
+    const double wait = period - (now - last);
+    if (wait > (vsync_ ? 0.002 : 0.0005)) {
+      // Wake for input, or when the next frame is due.
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max(1.0, wait * 1000.0)))) HandleEvent(e);
+      continue;
     }
     const float dt = std::clamp(static_cast<float>(now - last), 0.0f, kMaxFrameSeconds);
     last = now;
     Update(dt);
+    ++updates;
     if (quit_) break;
-    if (!minimized_) {
-      shell_->Draw();
-      if (shell_->TakeScreenshotRequest()) TakeScreenshot();
-      SDL_RenderPresent(renderer_);
+    if (!minimized_ && DrawIfChanged()) {
+      ++drawn;
+      ++fpsFrames;
     }
-    ++fpsFrames;
     now = Now();
     if (now - fpsStart >= 0.5) {
       shell_->SetFps(static_cast<float>(fpsFrames / (now - fpsStart)));
       fpsFrames = 0;
       fpsStart = now;
     }
+  }
+  if (options_.closeAfter) {
+    const double seconds = std::max(1e-9, Now() - began);
+    std::printf("window frames drawn %.1f a second, updated %.1f a second, over %.1f s\n",
+                static_cast<double>(drawn) / seconds, static_cast<double>(updates) / seconds, seconds);
+    std::fflush(stdout);
   }
 }
 

@@ -11,9 +11,11 @@
 
 #include <SDL.h>
 
+#include "engine/FileHandle.h"
 #include "frontend/sdl/GlyphCache.h"
 #include "frontend/sdl/SdlAudio.h"
 #include "frontend/sdl/SdlPainter.h"
+#include "frontend/shell/FrameDigest.h"
 #include "frontend/shell/Platform.h"
 #include "frontend/shell/Shell.h"
 
@@ -26,6 +28,10 @@ class HouseAdService;
 }
 
 namespace longhaul::frontend::sdl {
+
+// Which of SDL's renderers draws the window. Automatic: the accelerated one, unless it is
+// OpenGL on a software rasteriser, which costs more than SDL's software renderer.
+enum class RendererChoice { Automatic, Software, Accelerated };
 
 struct LaunchOptions {
   std::optional<std::string> dataDir;
@@ -43,7 +49,17 @@ struct LaunchOptions {
   // With frames: per tab, after a warm-up, the CPU time of the frames' update and draw beside
   // an empty frame (clear and present) and the textures made per frame, printed on stdout.
   bool stats = false;
+  RendererChoice renderer = RendererChoice::Automatic;
+  // Plays in real time for this many seconds, then closes as the window's close button does and
+  // prints the frames drawn and updated a second (the frame rate, measured where it is kept).
+  std::optional<double> closeAfter;
+  bool developerTools = false;  // --debug: the F3 panel's cheats
+  // With frames: the house advert as a player's window has it, not the adverts a script steers.
+  bool houseAdverts = false;
 };
+
+// "llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "SWR", Apple's and Microsoft's: OpenGL drawn on the CPU.
+bool IsSoftwareRasteriser(std::string_view glRenderer);
 
 // The game in an SDL window: the shell's platform on the desktop. It turns the window's events
 // into the shell's input, paints with SDL, plays the sound, keeps the log file and the settings
@@ -70,6 +86,9 @@ class WindowApp final : private Platform {
   void HandleEvent(const SDL_Event& event);
   void HandleKey(const SDL_KeyboardEvent& key, bool down);
   void Update(float dt);
+  // Draws and presents the frame when it differs from the one on screen (or the screen asked for
+  // a redraw); true when it did.
+  bool DrawIfChanged();
   void Log(const std::string& line);
   void SaveSettings();
   Point ToCanvas(float windowX, float windowY) const;
@@ -93,7 +112,9 @@ class WindowApp final : private Platform {
   std::vector<std::string> earlyLog_;
   std::string dataDir_;
   std::string stateDir_;
-  std::ofstream logFile_;
+  // The log file, opened without following a link; none without a state folder.
+  std::optional<engine::FileHandle> logFile_;
+  void AppendToLog(const std::string& line);
 
   std::unique_ptr<host::GameHost> ownHost_;
   host::GameHost* host_ = nullptr;
@@ -104,6 +125,10 @@ class WindowApp final : private Platform {
   bool vsync_ = false;
   std::unique_ptr<GlyphCache> glyphs_;
   std::unique_ptr<SdlPainter> painter_;
+  std::unique_ptr<FrameDigest> digest_;
+  bool probing_ = false;         // the shell's Draw goes to the digest, to see whether anything changed
+  std::uint64_t shownDigest_ = 0;
+  bool redraw_ = true;           // the window lost what it showed (exposed, resized, restored)
   std::unique_ptr<SdlAudio> audio_;
   // After the host, which it points into, and after the painter, whose pictures it holds.
   std::unique_ptr<Shell> shell_;

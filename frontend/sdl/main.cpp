@@ -56,7 +56,22 @@ int main(int argc, char** argv) {
   app.add_option("--script", options.script,
                  "with --frames: console commands, one JSON object a line, each applied before its \"frame\"")
       ->check(CLI::ExistingFile);
+  std::string renderer = "auto";
+  app.add_option("--renderer", renderer,
+                 "auto (the accelerated renderer, but SDL's software one where OpenGL is drawn on the CPU), software "
+                 "or accelerated; SDL_RENDER_DRIVER names one of SDL's")
+      ->check(CLI::IsMember({"auto", "software", "accelerated"}));
+  app.add_flag("--house-adverts", options.houseAdverts,
+               "with --frames: the house advert as the window shows it, in place of the adverts a script decides");
+  app.add_flag("--debug", options.developerTools,
+               "for developers: the F3 panel's buttons that add fuel, speed, money and research points");
+  app.add_option("--close-after", options.closeAfter,
+                 "play in real time for this many seconds, then close and print the frames drawn and updated a second")
+      ->check(CLI::PositiveNumber);
   CLI11_PARSE(app, argc, argv);
+  options.renderer = renderer == "software"      ? longhaul::frontend::sdl::RendererChoice::Software
+                     : renderer == "accelerated" ? longhaul::frontend::sdl::RendererChoice::Accelerated
+                                                 : longhaul::frontend::sdl::RendererChoice::Automatic;
 
   if (windowed) {
     int w = 0, h = 0;

@@ -46,6 +46,37 @@ void AddWrapped(std::vector<std::string>& lines, const std::string& text) {
   lines.push_back(text.substr(from));
 }
 
+// "1234.5678" -> "1234.57", "0.999" -> "1", "-0.004" -> "0": a decimal rounded half up to
+// cents, without the zeros that end its fraction. Digits only, not yet grouped.
+std::string RoundedToCents(std::string digits) {
+  std::string sign;
+  if (!digits.empty() && digits.front() == '-') {
+    sign = "-";
+    digits.erase(0, 1);
+  }
+  const auto point = digits.find('.');
+  if (point != std::string::npos && digits.size() - point - 1 > 2) {
+    bool up = digits[point + 3] >= '5';
+    digits.resize(point + 3);
+    for (std::size_t i = digits.size(); up && i-- > 0;) {
+      if (digits[i] == '.') continue;
+      if (digits[i] < '9') {
+        ++digits[i];
+        up = false;
+        break;
+      }
+      digits[i] = '0';
+      if (i == 0) digits.insert(0, "1");
+    }
+  }
+  if (digits.find('.') != std::string::npos) {
+    while (digits.back() == '0') digits.pop_back();
+    if (digits.back() == '.') digits.pop_back();
+  }
+  if (digits.find_first_not_of("0.") == std::string::npos) return "0";
+  return sign + digits;
+}
+
 }  // namespace
 
 std::string AmountTooltip::Expand(std::string_view mantissa, int exponent) {
@@ -82,8 +113,6 @@ std::string AmountTooltip::Exact(double value) {
   if (e == std::string_view::npos) return {};
   std::string_view mantissa = written.substr(0, e);
   const int exponent = std::stoi(std::string(written.substr(e + 1)));
-  if (exponent >= 0) return Expand(mantissa, exponent);
-  // Below one: the point moves left, past zeros.
   std::string sign;
   if (!mantissa.empty() && mantissa.front() == '-') {
     sign = "-";
@@ -92,7 +121,21 @@ std::string AmountTooltip::Exact(double value) {
   std::string digits;
   for (char c : mantissa)
     if (c != '.') digits += c;
-  return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  // The digits with the point where the exponent puts it.
+  std::string plain;
+  if (exponent < 0) {
+    plain = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else {
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= whole) plain = digits + std::string(whole - digits.size(), '0');
+    else plain = digits.substr(0, whole) + "." + digits.substr(whole);
+  }
+  // Nobody counts money, research or kilometres past the cents; the digits beyond are noise of
+  // the sums that made the amount.
+  const std::string rounded = RoundedToCents(sign + plain);
+  const bool negative = rounded.front() == '-';
+  const std::string_view body = negative ? std::string_view(rounded).substr(1) : std::string_view(rounded);
+  return (negative ? "-" : "") + Expand(body, 0);
 }
 
 std::vector<std::string> AmountTooltip::LinesFor(std::string_view labelText, std::optional<double> amount) {

@@ -22,8 +22,9 @@ class AmountTooltip {
   // The same, with the amount the label was written from: "= 1,180.25", exactly, when the text
   // holds one abbreviated amount.
   static std::vector<std::string> LinesFor(std::string_view labelText, std::optional<double> amount);
-  // Every digit of the value, grouped by thousands: the shortest decimal that reads back as it,
-  // written out without an exponent. 1180.25 -> "1,180.25", 1.5e21 -> "1,500,000,000,000,000,000,000".
+  // The value to the cent at most, grouped by thousands: the shortest decimal that reads back as
+  // it, written out without an exponent and rounded half up to two decimals (zeros that end the
+  // fraction dropped). 19555.63120655673 -> "19,555.63", 1.5e21 -> "1,500,000,000,000,000,000,000".
   static std::string Exact(double value);
   // "1.50", 3 -> "1,500"; the digits of the mantissa, shifted and grouped by thousands.
   static std::string Expand(std::string_view mantissa, int exponent);

@@ -8,11 +8,7 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "game/ads/GarageAdOffer.h"
-#include "game/ads/RewardedAdsButton.h"
-#include "game/roadtrip/GarageManager.h"
-#include "scene/Content.h"
-#include "scene/SceneZero.h"
+#include "game/ads/RewardedAdPlacement.h"
 
 namespace longhaul::frontend {
 
@@ -38,15 +34,6 @@ double HouseAdService::Wait(const std::string& placement) const {
 
 double HouseAdService::SecondsUntilNext(const engine::Component& owner) const { return Wait(PlacementOf(owner)); }
 
-double HouseAdService::IntervalFrom(const std::string& contentPath) {
-  try {
-    const scene::Content content = scene::Content::Load(contentPath.empty() ? scene::DefaultContentPath() : contentPath);
-    return content.root()["ads"]["houseAdvertIntervalSeconds"].PositiveNumber();
-  } catch (const scene::ContentError&) {
-    return kDefaultIntervalSeconds;
-  }
-}
-
 std::string HouseAdService::WaitCaption(double seconds) {
   const long long whole = static_cast<long long>(std::ceil(std::max(0.0, seconds)));
   const std::string ss = std::to_string(whole % 60);
@@ -56,17 +43,11 @@ std::string HouseAdService::WaitCaption(double seconds) {
 std::map<const engine::GameObject*, std::string> HouseAdService::WaitCaptions(const engine::Scene& scene) const {
   std::map<const engine::GameObject*, std::string> captions;
   for (engine::GameObject* object : scene.Objects()) {
-    if (auto* offer = object->GetComponent<ads::GarageAdOffer>()) {
-      const double wait = SecondsUntilNext(*offer);
-      if (wait <= 0) continue;
-      if (offer->watchButton) captions[&offer->watchButton->gameObject()] = WaitCaption(wait);
-      if (const engine::GameObject* panel = offer->garage ? offer->garage->gameObject().FindChild("Panel") : nullptr)
-        if (const engine::GameObject* open = panel->FindChild("AdButton")) captions[open] = WaitCaption(wait);
-    }
-    if (auto* menu = object->GetComponent<ads::RewardedAdsButton>(); menu && menu->_showAdButton) {
-      if (const double wait = SecondsUntilNext(*menu); wait > 0)
-        captions[&menu->_showAdButton->gameObject()] = WaitCaption(wait);
-    }
+    const auto* placement = object->GetComponent<ads::RewardedAdPlacement>();
+    if (!placement) continue;
+    const double wait = SecondsUntilNext(*placement);
+    if (wait <= 0) continue;
+    for (const engine::GameObject* button : placement->PlacementButtons()) captions[button] = WaitCaption(wait);
   }
   return captions;
 }

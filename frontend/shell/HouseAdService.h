@@ -40,10 +40,6 @@ class HouseAdService final : public engine::AdService {
   void Load(const engine::Component& owner, const std::string& adUnitId, engine::AdLoadCallbacks callbacks) override;
   void Show(const engine::Component& owner, const std::string& adUnitId, engine::AdShowCallbacks callbacks) override;
 
-  // The interval the content file sets (ads.houseAdvertIntervalSeconds); the default when the
-  // file cannot say, as the scene has refused such a file by then.
-  static double IntervalFrom(const std::string& contentPath);
-
   // The countdown and the interval run on the window's real time.
   void Tick(float seconds);
   // How long until the placement of owner fills again; zero when it may show now.

@@ -61,17 +61,16 @@ void InputRouter::PointerDown(long long pointer, Point at, const SceneView& view
   held.object = object;
   held.control = ControlOf(object);
   if (held.control) {
-    held.controlPath = held.control->Path();
+    held.controlAlive = held.control->aliveToken();
     held.controlBox = view.DrawnBox(held.control).value_or(hit->box);
     held.partBox = hit->box;
   }
-  const std::string path = object->Path();
-  Guard([&] { held.hostPointer = host_.PointerDown(path); });
+  Guard([&] { held.hostPointer = host_.PointerDown(*object); });
   if (held.control) {
     if (auto* slider = held.control->GetComponent<engine::Slider>()) {
       held.slider = true;
       const float value = WidgetArt::SliderValueAt(*slider, held.controlBox, at.x);
-      Guard([&] { host_.Slider(held.controlPath, value); });
+      Guard([&] { host_.Slider(*slider, value); });
     }
   }
   pointers_[pointer] = std::move(held);
@@ -82,11 +81,9 @@ void InputRouter::PointerMove(long long pointer, Point at, const SceneView&) {
   auto it = pointers_.find(pointer);
   if (it == pointers_.end() || !it->second.slider) return;
   Held& held = it->second;
-  Guard([&] {
-    engine::GameObject& control = host_.Resolve(held.controlPath);
-    if (auto* slider = control.GetComponent<engine::Slider>())
-      host_.Slider(held.controlPath, WidgetArt::SliderValueAt(*slider, held.controlBox, at.x));
-  });
+  if (held.controlAlive.expired()) return;
+  if (auto* slider = held.control->GetComponent<engine::Slider>())
+    Guard([&] { host_.Slider(*slider, WidgetArt::SliderValueAt(*slider, held.controlBox, at.x)); });
 }
 
 void InputRouter::PointerUp(long long pointer, Point at, const SceneView&) {
@@ -103,14 +100,17 @@ void InputRouter::PointerUp(long long pointer, Point at, const SceneView&) {
   // A lift on the part the finger went down on counts too: a vehicle's wheel lies outside the
   // body whose button it works.
   if (!held.control || held.slider || !(held.controlBox.Contains(at) || held.partBox.Contains(at))) return;
+  // A control gone since the finger went down (the scene was loaded again) takes no tap.
+  if (held.controlAlive.expired()) return;
+  const engine::GameObject& control = *held.control;
   Guard([&] {
-    engine::GameObject& control = host_.Resolve(held.controlPath);
     if (auto* toggle = control.GetComponent<engine::Toggle>()) {
       if (toggle->interactable) effects_.Punch(&control, 0.06f);
-      host_.Toggle(held.controlPath, !toggle->isOn());
+      host_.Toggle(*toggle, !toggle->isOn());
     } else if (auto* button = control.GetComponent<engine::Button>()) {
+      if (waiting && waiting(control)) return;
       if (button->interactable) effects_.Punch(&control, 0.08f, at);
-      host_.Click(held.controlPath);
+      host_.Click(*button);
     }
   });
 }
@@ -157,8 +157,7 @@ void InputRouter::HoldKey(std::string_view visualKey, bool down, const SceneView
     const std::optional<Box> drawn = view.DrawnBox(object);
     const HitTarget* top = drawn ? view.HitAt({drawn->cx(), drawn->cy()}) : nullptr;
     if (!top || top->object != object) return;
-    const std::string path = object->Path();
-    Guard([&] { hostPointer = host_.PointerDown(path); });
+    Guard([&] { hostPointer = host_.PointerDown(*object); });
     keyObjects_[key] = object;
   } else {
     if (holders == 0) return;
@@ -197,13 +196,12 @@ void InputRouter::CancelTap(long long pointer) {
 bool InputRouter::Press(std::string_view visualKey) {
   engine::GameObject* object = Find(visualKey);
   if (!object) return false;
-  const std::string path = object->Path();
   if (auto* toggle = object->GetComponent<engine::Toggle>()) {
-    Guard([&] { host_.Toggle(path, !toggle->isOn()); });
+    Guard([&] { host_.Toggle(*toggle, !toggle->isOn()); });
     return true;
   }
-  if (object->GetComponent<engine::Button>()) {
-    Guard([&] { host_.Click(path); });
+  if (auto* button = object->GetComponent<engine::Button>()) {
+    Guard([&] { host_.Click(*button); });
     return true;
   }
   return false;
@@ -214,8 +212,7 @@ bool InputRouter::PressTopmostClose(const SceneView& view) {
   for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
     if (it->modal) return false;  // the dialog on top offers no close button
     if (!it->object || it->object->visual != visual::kCloseButton) continue;
-    const std::string path = it->object->Path();
-    Guard([&] { host_.Click(path); });
+    if (auto* button = it->object->GetComponent<engine::Button>()) Guard([&] { host_.Click(*button); });
     return true;
   }
   return false;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,12 +52,16 @@ class InputRouter {
 
   const Interaction& interaction() const { return interaction_; }
 
+  // Whether the window shows this button as waiting (an advert placement that fills again in a
+  // few minutes): drawn greyed, it takes no tap either.
+  std::function<bool(const engine::GameObject&)> waiting;
+
  private:
   struct Held {
     int hostPointer = -1;                  // -1: the pointer went down on a control of the window
     const engine::GameObject* object = nullptr;   // compared, never followed: it may be gone
     const engine::GameObject* control = nullptr;  // the button, toggle or slider it works
-    std::string controlPath;
+    std::weak_ptr<void> controlAlive;             // the control is followed only while this lasts
     std::function<void()> action;
     Box controlBox;
     Box partBox;  // what the pointer went down on, inside or beside the control

@@ -6,6 +6,8 @@
 
 #include <zlib.h>
 
+#include "game/persistence/AtomicFile.h"
+
 namespace longhaul::frontend {
 
 namespace {
@@ -73,11 +75,11 @@ bool PngImage::Write(const std::string& path, const RgbaImage& image, std::strin
   Chunk(out, "IHDR", header);
   Chunk(out, "IDAT", packed);
   Chunk(out, "IEND", {});
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  file.flush();
-  if (!file) {
-    error = "cannot write " + path;
+  // As the save files are written: never through a link planted at the name.
+  try {
+    services::AtomicFile::Write(path, out);
+  } catch (const std::runtime_error& e) {
+    error = "cannot write " + path + ": " + e.what();
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "frontend/shell/SaveTransfer.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "game/core/Models.h"
 #include "game/core/Notation.h"
 #include "game/core/StorageService.h"
+#include "game/persistence/AtomicFile.h"
 #include "game/persistence/SaveText.h"
 
 namespace longhaul::frontend {
@@ -87,23 +89,16 @@ std::string SaveTransfer::WriteCopy(std::string_view text, const std::string& fo
     name += stamp;
     if (n > 1) name.append("-").append(std::to_string(n));
     path = fs::path(folder) / (name + ".txt");
-    if (!fs::exists(path, ec)) break;
+    // A name anything takes, a link that leads nowhere too, is not this copy's.
+    if (!services::AtomicFile::Taken(path.string())) break;
     if (n >= 100) throw std::runtime_error("too many copies in " + folder + " this second");
   }
-  const fs::path temp = path.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text << "\n";
-    out.flush();
-    if (!out) {
-      fs::remove(temp, ec);
-      throw std::runtime_error("cannot write " + path.string());
-    }
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    throw std::runtime_error("cannot write " + path.string() + ": " + ec.message());
+  // As the save files are written: a link planted at the temporary's name is never followed.
+  const std::string line = std::string(text) + "\n";
+  try {
+    services::AtomicFile::Write(path.string(), {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error("cannot write " + path.string() + ": " + e.what());
   }
   return path.string();
 }
@@ -128,17 +123,23 @@ SaveTransfer::HandedFile SaveTransfer::ReadHandedFile(const std::string& path) {
   return out;
 }
 
-SaveTransfer::Preview SaveTransfer::Inspect(std::string_view text) {
-  const services::SaveText::Decoded decoded = services::SaveText::Decode(text);
+std::string SaveTransfer::RankName(int level, const std::vector<std::string>& rankNames) {
+  const long long row = std::max(level, 0);
+  if (rankNames.empty()) return "Level " + std::to_string(row + 1);  // players count from one
+  return rankNames[static_cast<std::size_t>(std::min<long long>(row, static_cast<long long>(rankNames.size()) - 1))];
+}
+
+SaveTransfer::Preview SaveTransfer::Inspect(std::string_view text, const std::vector<std::string>& rankNames) {
+  const services::SaveText::Decoded decoded = services::SaveText::DecodeForImport(text);
   Preview preview;
   if (auto money = Find<model::ModelMoney>(decoded.records)) {
     preview.money = Money(money->Money());
     preview.roadDistance = RoadDistance(money->Distance());
+    preview.tapLevel = std::to_string(money->ButtonLevel());
   }
   if (auto stuff = Find<model::ModelStuff>(decoded.records)) preview.shipDistance = ShipDistance(stuff->Distance());
-  // The level table counts from its first row; players count from one.
   if (auto prestige = Find<model::ModelPrestige>(decoded.records))
-    preview.clickerLevel = std::to_string(static_cast<long long>(prestige->Level()) + 1);
+    preview.clickerRank = RankName(prestige->Level(), rankNames);
   const auto& slots = services::StorageService::Slots();
   for (std::size_t i = 0; i < slots.size() && i < decoded.records.size(); ++i) {
     const char* part = PartOfTheGame(slots[i].recordName);
@@ -160,6 +161,29 @@ std::string SaveTransfer::FellBackWarning(const std::vector<std::string>& record
   for (const std::string& name : recordNames) parts.emplace_back(AnyPartOfTheGame(name));
   return "its " + PartsList(parts) + " could not be read at start, so the copy holds " +
          (parts.size() == 1 ? "it" : "them") + " as a new game has " + (parts.size() == 1 ? "it" : "them");
+}
+
+SaveTransfer::DamageCard SaveTransfer::DamagedAtStart(const std::vector<std::string>& recordNames,
+                                                     const std::vector<std::string>& keptAs, const std::string* pointTime,
+                                                     double pointMoney, double pointDistance) {
+  std::vector<std::string> parts;
+  for (const std::string& name : recordNames) {
+    std::string part(AnyPartOfTheGame(name));
+    for (char& c : part) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    parts.push_back(std::move(part));
+  }
+  DamageCard card;
+  card.title = "Part of your game could not be read: " + PartsList(parts);
+  std::string kept;
+  for (const std::string& name : keptAs)
+    if (!name.empty()) kept += (kept.empty() ? "" : ", ") + name;
+  if (!kept.empty()) card.message = std::string(keptAs.size() == 1 ? "The damaged file was kept as " : "The damaged files were kept as ") + kept;
+  if (pointTime) {
+    card.message += std::string(card.message.empty() ? "Your" : "; your") + " last restore point from " + *pointTime + " holds " +
+                    Money(pointMoney) + " and " + RoadDistance(pointDistance);
+  }
+  if (!card.message.empty()) card.message += ".";
+  return card;
 }
 
 std::string SaveTransfer::Money(double money) {

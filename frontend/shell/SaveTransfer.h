@@ -19,7 +19,8 @@ class SaveTransfer {
     std::string money;         // "$1.50 K"
     std::string roadDistance;  // "12.3 km"
     std::string shipDistance;  // "4560 km"
-    std::string clickerLevel;  // "3"
+    std::string clickerRank;   // "Fence": the level's name, as the clicker's tab says it
+    std::string tapLevel;      // "63"
     // The parts of the game the text holds exactly as a new game has them ("ship"), as an
     // export of a damaged save does; the offline record, whose defaults are usual, is left out.
     std::vector<std::string> atDefaults;
@@ -33,7 +34,11 @@ class SaveTransfer {
   static std::string WriteCopy(std::string_view text, const std::string& folder, std::time_t now);
   // Decodes the text completely, as an import would; throws services::SaveTextError with the
   // reason when it is not a save this game can read.
-  static Preview Inspect(std::string_view text);
+  // The clicker's rank is named from rankNames, the level table's names in order.
+  static Preview Inspect(std::string_view text, const std::vector<std::string>& rankNames = {});
+  // The name the clicker's tab gives a stored level: its row of the table, with a level beyond
+  // the table read as its last row, as the tab reads it. "Level 4" without a table.
+  static std::string RankName(int level, const std::vector<std::string>& rankNames);
 
   // A save text is a few kilobytes; a far larger file is something else and is not read.
   static constexpr std::size_t kMaxTextFileBytes = 16u << 20;
@@ -51,6 +56,14 @@ class SaveTransfer {
   // What a copy of the save warns of when records fell back to their defaults at the last
   // load (record names, as DataController gives them); empty when none did.
   static std::string FellBackWarning(const std::vector<std::string>& recordNames);
+  // The card a start shows when part of the game fell back to a new game's: its title names the
+  // parts ("Part of your game could not be read: MONEY"), its message where the damaged files
+  // were kept and, when there is one, what the newest restore point (from `pointTime`) holds.
+  struct DamageCard {
+    std::string title, message;
+  };
+  static DamageCard DamagedAtStart(const std::vector<std::string>& recordNames, const std::vector<std::string>& keptAs,
+                                   const std::string* pointTime, double pointMoney, double pointDistance);
   // The parts of the game held as a new game has them, for the replace card ("ship, clicker").
   static std::string PartsList(const std::vector<std::string>& parts);
 

@@ -10,6 +10,7 @@
 
 #include "engine/BoundedFile.h"
 #include "game/core/SettingRows.h"
+#include "game/persistence/AtomicFile.h"
 
 namespace longhaul::frontend {
 
@@ -23,8 +24,8 @@ std::string SettingsFile::DefaultPath() {
   return {};
 }
 
-Settings SettingsFile::Load(const std::string& path, std::vector<std::string>& log) {
-  Settings s;
+Settings SettingsFile::Load(const std::string& path, std::vector<std::string>& log, const Settings& defaults) {
+  Settings s = defaults;
   if (path.empty()) return s;
   const engine::BoundedFile::TextResult file = engine::BoundedFile::ReadText(path, kMaxBytes);
   if (file.status == engine::BoundedFile::ReadResult::Status::Missing) return s;
@@ -64,21 +65,13 @@ bool SettingsFile::Save(const std::string& path, const Settings& s, std::string&
     if (!row.fileKey.empty()) j[std::string(row.fileKey)] = row.ToJson(s);
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << j.dump(2) << "\n";
-    out.flush();
-    if (!out) {
-      error = "cannot write " + temp;
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    error = "cannot replace " + path + ": " + ec.message();
-    fs::remove(temp, ec);
+  // As the save files are written: a new temporary of the game's own, renamed over the file, so
+  // a link planted at either name is never followed.
+  const std::string text = j.dump(2) + "\n";
+  try {
+    services::AtomicFile::Write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  } catch (const std::runtime_error& e) {
+    error = e.what();
     return false;
   }
   return true;

@@ -23,7 +23,8 @@ class SettingsFile {
   // A missing file gives the defaults silently; a damaged one (also a pipe, a device or a file
   // over kMaxBytes, which are never read), or a value out of range, gives the defaults for what
   // it spoils and one line in `log`.
-  static Settings Load(const std::string& path, std::vector<std::string>& log);
+  // `defaults`: what a setting the file does not hold is (a phone's page saves its battery).
+  static Settings Load(const std::string& path, std::vector<std::string>& log, const Settings& defaults = {});
   // Written to a temporary file and renamed over the old one. False, with `error` set, when the
   // file could not be written.
   static bool Save(const std::string& path, const Settings& settings, std::string& error);

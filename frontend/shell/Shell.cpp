@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "engine/Button.h"
 #include "engine/Engine.h"
@@ -15,15 +16,18 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "frontend/shell/AdCaptions.h"
 #include "frontend/shell/AmountTooltip.h"
 #include "frontend/shell/FuelWarning.h"
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/Platform.h"
 #include "frontend/shell/SaveTransfer.h"
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 #include "engine/VisualKeys.h"
 #include "frontend/view/RichText.h"
 #include "frontend/view/WidgetArt.h"
+#include "game/clicker/LevelInfo.h"
+#include "game/core/Notation.h"
 #include "game/core/PlayerSettings.h"
 #include "game/core/SettingRows.h"
 #include "game/persistence/DataController.h"
@@ -86,6 +90,7 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   const int lastTab = host_.settings().get().lastTab;
   tab_ = options_.tab ? *options_.tab : lastTab == 1 ? Tab::Space : lastTab == 2 ? Tab::Clicker : Tab::Road;
   router_ = std::make_unique<InputRouter>(host_, effects_, [this](const std::string& line) { Log(line); });
+  router_->waiting = [this](const engine::GameObject& control) { return adWaits_.contains(&control); };
   AddCommands();
   // The autosave is quiet: "Saved" answers a save the player asked for; a failure always tells.
   host_.OnAutosave([this](bool saved) {
@@ -123,6 +128,54 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   if (!options_.stateDir.empty()) model_.openRestorePoints = [this] { OpenRestorePoints(); };
   model_.hasRestorePoints = !options_.stateDir.empty();
   model_.dataFolder = options_.dataDir;
+  OfferRestoreAfterDamage();
+}
+
+void Shell::OfferRestoreAfterDamage() {
+  const auto damaged = services::DataController::FellBackDetails();
+  if (damaged.empty()) return;
+  std::vector<std::string> records, kept;
+  for (const auto& d : damaged) {
+    records.push_back(d.recordName);
+    kept.push_back(d.keptAs);
+  }
+  std::optional<services::RestorePoints::Point> newest;
+  if (!options_.stateDir.empty()) {
+    try {
+      for (const auto& point : host_.RestorePoints())
+        if (point.readable) {
+          newest = point;
+          break;
+        }
+    } catch (const std::exception& e) {
+      Log(std::string("The restore points could not be listed: ") + e.what());
+    }
+  }
+  std::string when;
+  if (newest) {
+    when = LocalTime(newest->time);
+    // Today's point by its time alone, as a clock reads.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char today[16] = "";
+    if (localtime_r(&now, &local)) std::strftime(today, sizeof today, "%Y-%m-%d ", &local);
+    if (today[0] && when.rfind(today, 0) == 0) when = when.substr(std::string(today).size());
+  }
+  const SaveTransfer::DamageCard text = SaveTransfer::DamagedAtStart(records, kept, newest ? &when : nullptr,
+                                                                     newest ? newest->money : 0, newest ? newest->distance : 0);
+  Log(text.title + ". " + text.message);
+  cards_ = {};
+  cards_.title = text.title;
+  cards_.message = text.message;
+  cards_.cancelCaption = "Go on";
+  cards_.cancel = [this] { cards_ = {}; };
+  if (newest) {
+    cards_.card = SaveCardsModel::Card::Question;
+    cards_.confirmCaption = "Restore it";
+    cards_.confirm = [this, name = newest->name, when] { ApplyRestore(name, when); };
+  } else {
+    cards_.card = SaveCardsModel::Card::Refused;
+  }
 }
 
 Shell::~Shell() { host_.OnAutosave(nullptr); }
@@ -490,10 +543,16 @@ float Shell::catchUpProgress() const {
 void Shell::CatchUp(double budgetSeconds) {
   if (!catchingUp()) return;
   const double until = platform_.WallSeconds() + std::max(0.001, budgetSeconds);
+  // Every step runs the game's rules as a frame does; what only the screen shows of them (the
+  // effects, the particles, the road's notice) follows once a slice, the time it covered at once:
+  // nobody sees the steps in between, and they were most of a step's cost.
+  float ran = 0;
   do {
-    Step(kCatchUpStep);
+    Step(kCatchUpStep, false);
+    ran += kCatchUpStep;
     --catchUpLeft_;
   } while (catchUpLeft_ > 0 && !host_.finished() && platform_.WallSeconds() < until);
+  Present(ran);
   // Nobody heard the time away: its sounds are not played late, all at once.
   effects_.TakeCues();
   if (catchUpLeft_ > 0 && !host_.finished()) return;
@@ -575,7 +634,7 @@ void Shell::Update(float dt) {
   updateMs_ += (ms - updateMs_) * 0.1f;
 }
 
-bool Shell::Step(float dt) {
+bool Shell::Step(float dt, bool present) {
   if (!script_.empty()) RunScript(frameIndex_);
   tooltip_.Advance(dt);
   if (host_.finished()) {
@@ -590,15 +649,7 @@ bool Shell::Step(float dt) {
   }
   ++frameIndex_;
   clock_ += static_cast<double>(dt);
-  // The road's own notice shares the place: while it shows, the window's notices wait their turn.
-  model_.noticeHeld = false;
-  if (engine::Scene* scene = host_.scene(); scene && !host_.finished()) {
-    effects_.Update(*scene, dt);
-    view_.Advance(*scene, dt);
-    if (tab_ == Tab::Road)
-      for (const engine::GameObject* notice : scene->FindAllByName("StopNotice"))
-        if (notice->activeInHierarchy()) model_.noticeHeld = true;
-  }
+  if (present) Present(dt);
   if (houseAds_) houseAds_->Tick(dt);
   if (!model_.noticeHeld) model_.noticeAge += dt;
   if (!notices_.empty() && model_.noticeAge > std::max(Chrome::kNoticeSeconds, model_.noticeSeconds)) {
@@ -608,6 +659,18 @@ bool Shell::Step(float dt) {
     Notice(std::move(next.text), next.error, next.seconds);
   }
   return true;
+}
+
+void Shell::Present(float dt) {
+  // The road's own notice shares the place: while it shows, the window's notices wait their turn.
+  model_.noticeHeld = false;
+  if (engine::Scene* scene = host_.scene(); scene && !host_.finished()) {
+    effects_.Update(*scene, dt);
+    view_.Advance(*scene, dt);
+    if (tab_ == Tab::Road)
+      for (const engine::GameObject* notice : scene->FindAllByName("StopNotice"))
+        if (notice->activeInHierarchy()) model_.noticeHeld = true;
+  }
 }
 
 void Shell::RefreshModel() {
@@ -647,10 +710,10 @@ void Shell::Draw() {
   const Box whole = screen_ ? screen_->visible() : Box{0, 0, kCanvasWidth, kCanvasHeight};
   engine::Scene* scene = host_.finished() ? nullptr : host_.scene();
   FuelWarning::Read(ctx);
-  std::map<const engine::GameObject*, std::string> adWaits;
-  if (scene && houseAds_) {
-    adWaits = houseAds_->WaitCaptions(*scene);
-    ctx.captions = &adWaits;
+  adWaits_.clear();
+  if (scene) {
+    adWaits_ = AdCaptions::For(*scene, houseAds_);
+    ctx.captions = &adWaits_;
   }
   if (scene) {
     view_.DrawCanvas(ctx, *scene, tab_);
@@ -715,6 +778,7 @@ void Shell::Finish() {
 
 void Shell::BeforeReplacingScene() {
   router_->ReleaseAll();
+  adWaits_.clear();
   cards_ = {};
 }
 
@@ -805,26 +869,28 @@ void Shell::FileGiven(const std::string& name) {
     return;
   }
   Log("A file was dropped on " + options_.dropTarget + ": " + name);
-  AskToReplaceWith(std::move(file.text));
+  AskToReplaceWith(std::move(file.text), true);
 }
 
-void Shell::AskToReplaceWith(std::string text) {
+void Shell::AskToReplaceWith(std::string text, bool fromFile) {
   SaveTransfer::Preview found;
   try {
-    found = SaveTransfer::Inspect(text);
+    found = SaveTransfer::Inspect(text, RankNames());
   } catch (const services::SaveTextError& e) {
     Log(std::string("The text is not a save: ") + e.what());
     Refuse("This is not a save the game can read", NothingChanged(e.what()));
     return;
   }
   pastedText_ = std::move(text);
+  pastedFromFile_ = fromFile;
   cards_ = {};
   cards_.card = SaveCardsModel::Card::Question;
   cards_.title = "Replace your game with this save?";
   cards_.facts = {{"Money", found.money},
                   {"Road distance", found.roadDistance},
                   {"Ship distance", found.shipDistance},
-                  {"Clicker level", found.clickerLevel}};
+                  {"Clicker rank", found.clickerRank},
+                  {"Tap level", found.tapLevel}};
   if (!found.atDefaults.empty()) cards_.facts.push_back({"As a new game", SaveTransfer::PartsList(found.atDefaults)});
   cards_.message = options_.stateDir.empty() ? "Your game as it is now will be lost."
                                              : "Your game as it is now is kept as a restore point first.";
@@ -838,18 +904,26 @@ void Shell::AskToReplaceWith(std::string text) {
 
 void Shell::ApplyPaste() {
   const std::string text = std::move(pastedText_);
+  const bool fromFile = pastedFromFile_;
   pastedText_.clear();
   BeforeReplacingScene();
   try {
     host_.ImportSaveText(text);
     Log("Replaced the game with a pasted save");
-    Notice("Save pasted", false);
+    Notice(fromFile ? "Save file opened" : "Save pasted", false);
   } catch (const services::SaveTextError& e) {
     Refuse("This is not a save the game can read", NothingChanged(e.what()));
   } catch (const std::exception& e) {
     Log(std::string("The pasted save was not loaded: ") + e.what());
     Notice("Could not load the pasted save", true);
   }
+}
+
+std::vector<std::string> Shell::RankNames() {
+  std::vector<std::string> names;
+  if (const clicker::LevelInfo* levels = clicker::LevelInfo::instance)
+    for (const clicker::LevelGoals& row : levels->upgrades) names.push_back(row.name);
+  return names;
 }
 
 void Shell::OpenRestorePoints() {
@@ -864,8 +938,7 @@ void Shell::OpenRestorePoints() {
       row.money = SaveTransfer::Money(point.money);
       row.distance = SaveTransfer::RoadDistance(point.distance);
       row.ship = SaveTransfer::ShipDistance(point.shipDistance);
-      // The level table counts from its first row; players count from one.
-      row.level = std::to_string(static_cast<long long>(point.clickerLevel) + 1);
+      row.level = SaveTransfer::RankName(point.clickerLevel, RankNames());
       row.readable = point.readable;
       row.choose = [this, name = point.name, row] { AskRestore(name, row); };
       cards_.points.push_back(std::move(row));

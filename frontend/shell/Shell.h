@@ -150,7 +150,10 @@ class Shell {
   Point PointFor(const Json& command);
   void SetFullscreen(bool on);
   // One frame of the game; false when none ran (the game is over, or its scene failed).
-  bool Step(float dt);
+  // One frame of the game; `present`: the screen's side of it too (effects, particles), which a
+  // catch-up runs once a slice instead.
+  bool Step(float dt, bool present = true);
+  void Present(float dt);
   void RefreshModel();
   void DrawTooltip(ArtContext& ctx);
   void DrawCatchUp(ArtContext& ctx);
@@ -160,12 +163,18 @@ class Shell {
   void CopySave();
   void DownloadSave();
   void PasteSave();
-  void AskToReplaceWith(std::string text);
+  // fromFile: the text came in a file the player dropped or opened, not from the clipboard.
+  void AskToReplaceWith(std::string text, bool fromFile = false);
   void ApplyPaste();
   void OpenRestorePoints();
   void AskRestore(const std::string& name, const SaveCardsModel::Point& shown);
   void ApplyRestore(const std::string& name, const std::string& when);
   void Refuse(std::string title, std::string reason);
+  // At start, when part of the game fell back to a new game's: says so and offers the newest
+  // restore point.
+  void OfferRestoreAfterDamage();
+  // The clicker's level names, as the tab shows them, for the cards that name a save's rank.
+  static std::vector<std::string> RankNames();
   // Before the scene is replaced from a window control: nothing may point into the old one.
   void BeforeReplacingScene();
 
@@ -181,7 +190,10 @@ class Shell {
   // The setting behind each of model_.settings, row for row.
   std::vector<const core::SettingRow*> panelSettings_;
   SaveCardsModel cards_;
+  // The advert buttons that wait or count a bonus down, with what they say instead; as drawn last.
+  std::map<const engine::GameObject*, std::string> adWaits_;
   std::string pastedText_;
+  bool pastedFromFile_ = false;
   TooltipTimer tooltip_;
   std::string tooltipText_;
   std::optional<double> tooltipAmount_;

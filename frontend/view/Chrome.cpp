@@ -10,7 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/VisualKeys.h"
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 #include "frontend/view/SpaceArt.h"
 #include "frontend/view/WidgetArt.h"
 
@@ -188,8 +188,10 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
   };
   auto chipRow = [&](std::string_view text, const std::string& value, const std::function<void()>& act) {
     const Box r = rowBox();
-    name(r, text, 240);
-    chip(r, r.right() - 22, 200, value, kResearch, nullptr);
+    // Room on either side of the longest value ("Engineering"), not a pill it fills edge to edge.
+    const float w = std::max(200.0f, p.TextWidth(value, TextStyle{28, kInk, true}) + 64);
+    name(r, text, w + 40);
+    chip(r, r.right() - 22, w, value, kResearch, nullptr);
     if (act) view.AddAction(r, act, std::string(text));
     y += kRowStep;
   };
@@ -360,7 +362,12 @@ void Chrome::HouseAd(ArtContext& ctx, SceneView& view, const ChromeModel& model)
   WidgetArt::Caption(ctx, done ? "Collect reward" : "Skip advert", {close.x, close.y, close.w, close.h - 8}, 36,
                      done ? Rgba{0xFF, 0xFF, 0xFF, 0xFF} : kInk);
   if (model.closeAd) view.AddAction(close, model.closeAd);
-  WidgetArt::Caption(ctx, "House advert", {card.x + 40, card.y + 36, 260, 36}, 22, Rgba{0xFF, 0xFF, 0xFF, 0xC0}, true, TextAlign::Left);
+  // On a plate of its own: the picture behind it is a bright sky as often as a dark night.
+  constexpr float kLabelSize = 22;
+  const float labelWidth = p.TextWidth("House advert", TextStyle{kLabelSize, Rgba{0xFF, 0xFF, 0xFF, 0xFF}, true}) + 32;
+  const Box label{card.x + 36, card.y + 36, labelWidth, 40};
+  p.FillRoundedRect(label, label.h / 2, kTextPlate);
+  WidgetArt::Caption(ctx, "House advert", label, kLabelSize, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
   view.PopPlacement(ctx);
 }
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
-// The drawing surface every front end implements: the window draws through SDL, a browser build
-// would draw on a Canvas 2D. Everything above this line (the scene walk, the art, the rich text
-// layout) is shared, so a new front end implements this interface and nothing else of the game.
+// The drawing surface every front end implements: the window draws through SDL
+// (frontend/sdl/SdlPainter), its cached pictures through Cairo (CairoPainter), and the page
+// hands each frame to its Canvas 2D as one list of numbers (frontend/web/CanvasPainter).
+// Everything above this line (the scene walk, the art, the rich text layout) is shared, so a new
+// front end implements this interface and nothing else of the game.
 //
 // Coordinates are units of the logical canvas (engine/Canvas.h) with y pointing down; the painter maps
 // them to pixels (scale and letterbox) itself.

@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "engine/Charconv.h"
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 
 namespace longhaul::frontend {
 

@@ -13,7 +13,7 @@
 #include "engine/RawImage.h"
 #include "engine/VisualKeys.h"
 #include "frontend/view/Hash.h"
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 #include "frontend/view/WidgetArt.h"
 
 namespace longhaul::frontend {

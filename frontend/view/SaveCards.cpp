@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 #include "frontend/view/WidgetArt.h"
 
 namespace longhaul::frontend {
@@ -125,10 +125,12 @@ void Question(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) {
   Foot(ctx, view, opened);
   const float by = opened.footBottom - 130;
   if (refused) {
-    Button(ctx, view, {card.cx() - 200, by, 400, 92}, "OK", kQuiet, model.cancel);
+    Button(ctx, view, {card.cx() - 200, by, 400, 92}, model.cancelCaption.empty() ? "OK" : model.cancelCaption, kQuiet,
+           model.cancel);
   } else {
     Button(ctx, view, {card.x + 60, by, 420, 92}, model.confirmCaption, kStop, model.confirm);
-    Button(ctx, view, {card.right() - 480, by, 420, 92}, "Cancel", kQuiet, model.cancel);
+    Button(ctx, view, {card.right() - 480, by, 420, 92}, model.cancelCaption.empty() ? "Cancel" : model.cancelCaption,
+           kQuiet, model.cancel);
   }
   Close(ctx, view, opened);
 }
@@ -155,8 +157,8 @@ void RestoreList(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) 
                      {card.x + 60, card.y + 100, card.w - 120, 44}, 26, Fade(kInk, 0.6f), false);
   const float left = card.x + 60, width = card.w - 120;
   // Columns: when, before what, money, road and ship distance, clicker level, and the button.
-  const float cWhen = left + 28, cWhy = left + 330, cMoney = left + 500, cRoad = left + 710, cShip = left + 920,
-              cLevel = left + 1130, cButton = left + width - 200;
+  const float cWhen = left + 28, cWhy = left + 330, cMoney = left + 500, cRoad = left + 680, cShip = left + 880,
+              cLevel = left + 1085, cButton = left + width - 200;
   float y = card.y + 160;
   auto header = [&](float x, float w, const char* text, TextAlign align) {
     WidgetArt::Caption(ctx, text, {x, y, w, 40}, 26, Fade(kInk, 0.55f), true, align);
@@ -167,7 +169,7 @@ void RestoreList(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) 
     header(cMoney, 190, "Money", TextAlign::Right);
     header(cRoad, 190, "Road", TextAlign::Right);
     header(cShip, 190, "Ship", TextAlign::Right);
-    header(cLevel, 130, "Clicker", TextAlign::Right);
+    header(cLevel, 215, "Clicker rank", TextAlign::Right);
   }
   y += 44;
   if (!model.listError.empty() || model.points.empty()) {
@@ -190,7 +192,7 @@ void RestoreList(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) 
       WidgetArt::Caption(ctx, point.distance, {cRoad, r.y, 190, r.h}, 28, ink, false, TextAlign::Right);
       WidgetArt::Caption(ctx, point.ship, {cShip, r.y, 190, r.h}, 28, ink, false, TextAlign::Right);
       if (!point.level.empty())
-        WidgetArt::Caption(ctx, "Lvl. " + point.level, {cLevel, r.y, 130, r.h}, 28, ink, false, TextAlign::Right);
+        WidgetArt::Caption(ctx, point.level, {cLevel, r.y, 215, r.h}, 24, ink, false, TextAlign::Right);
       const Box chip{cButton, r.y + 8, 172, r.h - 16};
       p.FillRoundedRect(chip, chip.h / 2, hovered ? Lighten(kResearch, 0.12f) : kResearch);
       WidgetArt::Caption(ctx, "Restore", chip, 26, kWhite);

@@ -21,12 +21,13 @@ struct SaveCardsModel {
   std::string message;
   std::vector<std::pair<std::string, std::string>> facts;  // "Money", "$1.50 K"
   std::string confirmCaption = "Confirm";
+  std::string cancelCaption;  // empty: "Cancel" on a question, "OK" on a refusal
   std::function<void()> confirm;
   std::function<void()> cancel;  // also what Esc does
 
   // RestoreList.
   struct Point {
-    std::string time, reason, money, distance, ship, level;
+    std::string time, reason, money, distance, ship, level;  // level: the clicker's rank, "Fence"
     bool readable = true;
     std::function<void()> choose;
   };

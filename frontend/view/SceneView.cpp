@@ -15,8 +15,9 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/VisualKeys.h"
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 #include "frontend/view/RoadArt.h"
+#include "frontend/view/ClickerArt.h"
 #include "frontend/view/SpaceArt.h"
 #include "frontend/view/WidgetArt.h"
 
@@ -187,6 +188,41 @@ void DrawLabCost(ArtContext& ctx, const engine::GameObject& object, Box b) {
   WidgetArt::Label(ctx, grey, b);
 }
 
+// An upgrade still to come says so, in the disabled grey, where a price would be.
+void DrawLabLocked(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  auto* text = object.GetComponent<engine::Text>();
+  if (!text) return;
+  engine::Text locked;
+  locked.text = "Locked";
+  locked.fontSize = text->fontSize;
+  locked.alignment = text->alignment;
+  locked.color = engine::palette::kDisabled.color();
+  WidgetArt::Label(ctx, locked, b);
+}
+
+// A first-time hint: its text on the dark plate that reads over any scenery, and a point
+// toward the control it names.
+void DrawHint(ArtContext& ctx, const engine::GameObject& object, Box b) {
+  constexpr float kPoint = 18;
+  Painter& p = ctx.painter;
+  p.FillShadow({b.x, b.y + 6, b.w, b.h}, 22, 16, Rgba{0, 0, 0, 0x40});
+  p.FillRoundedRect(b, 22, kTextPlate);
+  if (object.visual == visual::kHintRight) {
+    const std::array<Point, 3> point = {Point{b.right() - 1, b.cy() - kPoint}, Point{b.right() + kPoint, b.cy()},
+                                        Point{b.right() - 1, b.cy() + kPoint}};
+    p.FillPolygon(point, kTextPlate);
+  } else {
+    const std::array<Point, 3> point = {Point{b.cx() - kPoint, b.bottom() - 1}, Point{b.cx(), b.bottom() + kPoint},
+                                        Point{b.cx() + kPoint, b.bottom() - 1}};
+    p.FillPolygon(point, kTextPlate);
+  }
+  if (auto* text = object.GetComponent<engine::Text>()) {
+    ArtContext inner = ctx;
+    inner.surface = kTextPlate;
+    WidgetArt::Label(inner, *text, {b.x + 18, b.y + 4, b.w - 36, b.h - 8});
+  }
+}
+
 // A value and its unit side by side where the text breaks them apart.
 void DrawOneLine(ArtContext& ctx, const engine::GameObject& object, Box b) {
   auto* text = object.GetComponent<engine::Text>();
@@ -208,14 +244,15 @@ void DrawDialogMessage(ArtContext& ctx, const engine::GameObject& object, Box b)
   const std::string& all = text->text.str();
   const std::size_t cut = all.find('\n');
   if (cut == std::string::npos) return WidgetArt::Label(ctx, *text, b);
-  constexpr float kTitle = 72;
-  WidgetArt::Caption(ctx, all.substr(0, cut), {b.x, b.y, b.w, kTitle}, 56, WidgetArt::TextOn(ctx.surface));
+  // The title keeps clear of the dialog's top edge, as its buttons keep clear of the bottom.
+  constexpr float kTitle = 72, kAbove = 22;
+  WidgetArt::Caption(ctx, all.substr(0, cut), {b.x, b.y + kAbove, b.w, kTitle}, 56, WidgetArt::TextOn(ctx.surface));
   engine::Text body;
   body.text = all.substr(cut + 1);
   body.fontSize = text->fontSize;
   body.alignment = text->alignment;
   body.color = text->color;
-  WidgetArt::Label(ctx, body, {b.x, b.y + kTitle, b.w, b.h - kTitle});
+  WidgetArt::Label(ctx, body, {b.x, b.y + kAbove + kTitle, b.w, b.h - kAbove - kTitle});
 }
 
 void DrawFuelReadout(ArtContext& ctx, const engine::GameObject& object, Box b) {
@@ -310,6 +347,9 @@ const Look kLooks[] = {
     {visual::kClickerBackground, DrawClickerBackground},
     {visual::kTapTarget, ClickerArt::TapTarget},
     {visual::kLabCost, DrawLabCost},
+    {visual::kLabLocked, DrawLabLocked},
+    {visual::kHint, DrawHint},
+    {visual::kHintRight, DrawHint},
     {visual::kOneLine, DrawOneLine},
     {visual::kDialogMessage, DrawDialogMessage},
     {visual::kFuelRoad, DrawFuelReadout},
@@ -437,6 +477,7 @@ void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab)
   DrawTree(ctx, *canvas, false);
   DrawFloaters(ctx, canvas);
   DrawLayers(ctx);
+  DrawRewards(ctx, canvas);
 }
 
 void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) {
@@ -457,6 +498,21 @@ void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) 
     WidgetArt::Caption(ctx, banner->text, {pill.x + 30, pill.y + 8, pill.w - 60, pill.h - 16}, 48,
                        Fade(goal ? kMoney : Rgba{0xFF, 0xFF, 0xFF, 0xFF}, fade));
   }
+}
+
+Box SceneView::RewardBox(float width, float height, float x, float top) {
+  // Whole, inside the canvas and below the tab bar, however near an edge the tap was.
+  const float margin = 16;
+  Box b{x - width / 2, top, width, height};
+  b.x = std::clamp(b.x, margin, std::max(margin, kCanvasWidth - margin - width));
+  b.y = std::clamp(b.y, kTabBarHeight + margin, std::max(kTabBarHeight + margin, kCanvasHeight - margin - height));
+  return b;
+}
+
+// What a tap paid, above everything of its canvas (the readout card and its fuel warning
+// among it), on a dark plate that keeps the gold, the green and the white readable over sky,
+// road, cards and the red target alike.
+void SceneView::DrawRewards(ArtContext& ctx, const engine::GameObject* canvas) {
   for (const Effects::Floater& f : ctx.effects.floaters()) {
     if (f.canvas != canvas) continue;
     const float t = std::clamp(f.age / Effects::kFloatSeconds, 0.0f, 1.0f);
@@ -474,10 +530,11 @@ void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) 
     }
     const Rgba ink = f.onTarget ? Rgba{0xFF, 0xFF, 0xFF, 0xFF} : f.fuel ? kGo : kMoney;
     const std::string text = f.count > 1 ? f.text + " ×" + std::to_string(f.count) : f.text;
-    const Box at{f.x - 200, f.y - 60 - rise, 400, 60};
-    WidgetArt::Caption(ctx, text, {at.x + 2, at.y + 3, at.w, at.h}, 48,
-                       Fade(Rgba{0x10, 0x18, 0x30, 0xFF}, (f.onTarget ? 0.55f : 0.35f) * fade));
-    WidgetArt::Caption(ctx, text, at, 48, Fade(ink, fade));
+    constexpr float kSize = 44, kHeight = 62;
+    const float width = ctx.painter.TextWidth(text, TextStyle{kSize, ink, true}) + 40;
+    const Box plate = RewardBox(width, kHeight, f.x, f.y - 60 - rise);
+    ctx.painter.FillRoundedRect(plate, kHeight / 2, Fade(kTextPlate, fade));
+    WidgetArt::Caption(ctx, text, plate, kSize, Fade(ink, fade));
   }
 }
 

@@ -132,6 +132,13 @@ class SceneView {
   };
   void DrawLayers(ArtContext& ctx);
   void DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas);
+  void DrawRewards(ArtContext& ctx, const engine::GameObject* canvas);
+
+ public:
+  // Where a reward's plate of this size is drawn for a tap at x whose text would start at top.
+  static Box RewardBox(float width, float height, float x, float top);
+
+ private:
   std::vector<Layer> layers_;
   bool inLayer_ = false;
   struct Seen {

@@ -24,11 +24,4 @@ class SpaceArt {
   static float ThrustOf(const engine::GameObject& object);
 };
 
-// The clicker's art: the warm background and the big tap target.
-class ClickerArt {
- public:
-  static void Background(ArtContext& ctx, Box canvas);
-  static void TapTarget(ArtContext& ctx, const engine::GameObject& object, Box box);
-};
-
 }  // namespace longhaul::frontend

@@ -13,7 +13,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/VisualKeys.h"
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 
 namespace longhaul::frontend {
 
@@ -166,9 +166,11 @@ void WidgetArt::Button(ArtContext& ctx, const engine::GameObject& object, const 
     if (auto it = ctx.captions->find(&object); it != ctx.captions->end()) said = &it->second;
   // An advert on its way is busy, not refused: the button keeps its colour and shows it working.
   const bool loading = !button.interactable && caption && !said && IsLoadingCaption(caption->text.str());
-  const bool disabled = !button.interactable && !loading;
-  const bool pressed = !button.interactable ? false : ctx.input.pressed.contains(&object);
-  const bool hovered = !button.interactable ? false : ctx.input.hovered == &object;
+  // A placement that waits to fill again is no more pressable than a refused button, whatever
+  // the game's flag says (the garage's offer button stays live in the game).
+  const bool disabled = (!button.interactable && !loading) || said != nullptr;
+  const bool pressed = disabled || !button.interactable ? false : ctx.input.pressed.contains(&object);
+  const bool hovered = disabled || !button.interactable ? false : ctx.input.hovered == &object;
   Rgba fill = ButtonFill(object, button);
   if (disabled) fill = DisabledFill(button, fill);
   else if (loading) fill = Mix(fill, Rgba{0xFF, 0xFF, 0xFF, 0xFF}, 0.18f);

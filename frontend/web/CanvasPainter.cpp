@@ -23,8 +23,8 @@ void CanvasPainter::BeginFrame(float pixelScale) {
   ++frame_;
   commands_.clear();
   text_.clear();
-  transforms_.assign(1, Xf{});
-  opacity_.assign(1, 1.0f);
+  transforms_.Reset();
+  opacity_.Reset();
   clips_.clear();
   // Each frame's replay starts without a clip.
   pageClipped_ = false;
@@ -62,13 +62,13 @@ const CanvasPainter::Picture* CanvasPainter::Ensure(const std::string& id, const
   Put(scale);
   Put(origin.x);
   Put(origin.y);
-  const std::vector<Xf> transforms = std::move(transforms_);
-  const std::vector<float> opacity = std::move(opacity_);
+  const TransformStack transforms = transforms_;
+  const OpacityStack opacity = opacity_;
   const std::vector<Box> clips = std::move(clips_);
   const bool pageClipped = pageClipped_;
   const Box pageClip = pageClip_;
-  transforms_.assign(1, Xf{});
-  opacity_.assign(1, 1.0f);
+  transforms_.Reset();
+  opacity_.Reset();
   clips_.clear();
   pageClipped_ = false;
   inPicture_ = true;
@@ -112,7 +112,7 @@ void CanvasPainter::DrawPicture(const PictureKey& key, Box area, const PictureAr
   if (!(area.w > 0) || !(area.h > 0) || !Finite(area) || !art) return;
   // Inside a picture, the art draws straight into it.
   if (inPicture_) return art(*this);
-  const Xf xf = transforms_.back();
+  const PaintTransform xf = transforms_.top();
   // Drawn at the page's scale; a passing zoom (the punch of a button) scales the picture
   // instead of drawing it again, and only a lasting one gets pictures of its own.
   const float steps = std::round(std::log2(xf.s) * 4) / 4;
@@ -137,7 +137,7 @@ void CanvasPainter::DrawScrollingPicture(const PictureKey& key, Box band, float 
                                          const PictureArt& art) {
   if (!(band.w > 0) || !(band.h > 0) || !(period > 1) || !std::isfinite(scroll) || !Finite(band) || !art) return;
   if (inPicture_) return;
-  const Xf xf = transforms_.back();
+  const PaintTransform xf = transforms_.top();
   const float px = pixelScale_ * xf.s;  // page pixels a unit of the art
   // A whole number of pixels a period, so the copies meet without a seam.
   const int w = static_cast<int>(std::lround(period * px)), h = static_cast<int>(std::ceil(band.h * px - 0.01f));
@@ -157,7 +157,7 @@ void CanvasPainter::DrawScrollingPicture(const PictureKey& key, Box band, float 
 }
 
 bool CanvasPainter::Begin(int op, Rgba color) {
-  if (static_cast<float>(color.a) * opacity_.back() < 0.5f) return false;
+  if (static_cast<float>(color.a) * opacity_.top() < 0.5f) return false;
   if (!clips_.empty()) {
     const Box& c = clips_.back();
     if (!(c.w > 0) || !(c.h > 0)) return false;
@@ -178,7 +178,7 @@ bool CanvasPainter::Begin(int op, Rgba color) {
 
 void CanvasPainter::PutColor(Rgba color) {
   Put(PackRgb(color));
-  Put(std::clamp(std::round(static_cast<float>(color.a) * opacity_.back()), 0.0f, 255.0f));
+  Put(std::clamp(std::round(static_cast<float>(color.a) * opacity_.top()), 0.0f, 255.0f));
 }
 
 void CanvasPainter::PutBox(Box box) {
@@ -190,7 +190,7 @@ void CanvasPainter::PutBox(Box box) {
 
 void CanvasPainter::FillRect(Box box, Rgba color) {
   if (!(box.w > 0) || !(box.h > 0) || !Finite(box) || !Begin(kRect, color)) return;
-  const Xf& xf = transforms_.back();
+  const PaintTransform& xf = transforms_.top();
   const Point p = xf.Apply({box.x, box.y});
   PutBox({p.x, p.y, box.w * xf.s, box.h * xf.s});
   PutColor(color);
@@ -199,7 +199,7 @@ void CanvasPainter::FillRect(Box box, Rgba color) {
 void CanvasPainter::FillRoundedRect(Box box, float radius, Rgba color) {
   if (!(radius > 0)) return FillRect(box, color);
   if (!(box.w > 0) || !(box.h > 0) || !Finite(box) || !Begin(kRoundedRect, color)) return;
-  const Xf& xf = transforms_.back();
+  const PaintTransform& xf = transforms_.top();
   const Point p = xf.Apply({box.x, box.y});
   PutBox({p.x, p.y, box.w * xf.s, box.h * xf.s});
   Put(std::min(radius, std::min(box.w, box.h) / 2) * xf.s);
@@ -210,7 +210,7 @@ void CanvasPainter::FillGradient(Box box, float radius, Rgba top, Rgba bottom) {
   if (!(box.w > 0) || !(box.h > 0) || !Finite(box)) return;
   // The page skips nothing by alpha here: one end may be clear and the other not.
   if (!Begin(kGradient, top.a >= bottom.a ? top : bottom)) return;
-  const Xf& xf = transforms_.back();
+  const PaintTransform& xf = transforms_.top();
   const Point p = xf.Apply({box.x, box.y});
   PutBox({p.x, p.y, box.w * xf.s, box.h * xf.s});
   Put(std::max(0.0f, std::min(radius, std::min(box.w, box.h) / 2)) * xf.s);
@@ -224,7 +224,7 @@ void CanvasPainter::FillShadow(Box box, float radius, float blur, Rgba color) {
   // each frame; one that stays the same from frame to frame becomes a picture instead, one
   // blend a frame. Only once it has stayed: a shadow whose colour pulses would be a new picture
   // every frame. Under a fade the layers each take the opacity, which a picture would not.
-  if (!inPicture_ && box.w * box.h >= kShadowPictureArea && opacity_.back() == 1.0f && std::isfinite(radius)) {
+  if (!inPicture_ && box.w * box.h >= kShadowPictureArea && opacity_.top() == 1.0f && std::isfinite(radius)) {
     char name[96];
     std::snprintf(name, sizeof name, "shadow %.3f %.3f %.3f %.3f %02x%02x%02x%02x", static_cast<double>(box.w),
                   static_cast<double>(box.h), static_cast<double>(radius), static_cast<double>(blur), color.r, color.g,
@@ -245,7 +245,7 @@ void CanvasPainter::FillShadow(Box box, float radius, float blur, Rgba color) {
   Rgba c = color;
   c.a = static_cast<std::uint8_t>(static_cast<float>(color.a) * keep);
   if (!Begin(kShadow, c)) return;
-  const Xf& xf = transforms_.back();
+  const PaintTransform& xf = transforms_.top();
   const Point p = xf.Apply({box.x, box.y});
   PutBox({p.x, p.y, box.w * xf.s, box.h * xf.s});
   Put(std::max(0.0f, radius) * xf.s);
@@ -255,7 +255,7 @@ void CanvasPainter::FillShadow(Box box, float radius, float blur, Rgba color) {
 
 void CanvasPainter::FillEllipse(Point centre, float rx, float ry, Rgba color) {
   if (!(rx > 0) || !(ry > 0) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !Begin(kEllipse, color)) return;
-  const Xf& xf = transforms_.back();
+  const PaintTransform& xf = transforms_.top();
   const Point c = xf.Apply(centre);
   Put(c.x);
   Put(c.y);
@@ -269,7 +269,7 @@ void CanvasPainter::FillPolygon(std::span<const Point> points, Rgba color) {
   for (Point q : points)
     if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;
   if (!Begin(kPolygon, color)) return;
-  const Xf& xf = transforms_.back();
+  const PaintTransform& xf = transforms_.top();
   Put(static_cast<float>(points.size()));
   PutColor(color);
   for (Point q : points) {
@@ -283,7 +283,7 @@ void CanvasPainter::StrokeArc(Point centre, float radius, float thickness, float
                               Rgba color) {
   if (!(radius > 0) || !(thickness > 0) || !std::isfinite(fromRadians) || !std::isfinite(toRadians)) return;
   if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !Begin(kArc, color)) return;
-  const Xf& xf = transforms_.back();
+  const PaintTransform& xf = transforms_.top();
   const Point c = xf.Apply(centre);
   Put(c.x);
   Put(c.y);
@@ -309,7 +309,7 @@ void CanvasPainter::DrawImage(ImageId image, Box box, ImageWindow window, Rgba t
   // Keep the offsets small so a long drive keeps its precision.
   window.u -= std::floor(window.u);
   window.v -= std::floor(window.v);
-  const Xf& xf = transforms_.back();
+  const PaintTransform& xf = transforms_.top();
   const Point p = xf.Apply({box.x, box.y});
   Put(static_cast<float>(image));
   PutBox({p.x, p.y, box.w * xf.s, box.h * xf.s});
@@ -344,7 +344,7 @@ float CanvasPainter::TextWidth(std::string_view utf8, const TextStyle& style) {
 void CanvasPainter::DrawText(Point baselineLeft, std::string_view utf8, const TextStyle& style) {
   if (utf8.empty() || !(style.size > 0) || !std::isfinite(baselineLeft.x) || !std::isfinite(baselineLeft.y)) return;
   if (!Begin(kText, style.color)) return;
-  const Xf& xf = transforms_.back();
+  const PaintTransform& xf = transforms_.top();
   const Point p = xf.Apply(baselineLeft);
   Put(p.x);
   Put(p.y);
@@ -357,7 +357,7 @@ void CanvasPainter::DrawText(Point baselineLeft, std::string_view utf8, const Te
 }
 
 void CanvasPainter::PushClip(Box box) {
-  const Xf& xf = transforms_.back();
+  const PaintTransform& xf = transforms_.top();
   const Point a = xf.Apply({box.x, box.y});
   Box next{a.x, a.y, std::max(0.0f, box.w * xf.s), std::max(0.0f, box.h * xf.s)};
   if (!Finite(next)) next = {0, 0, 0, 0};
@@ -374,26 +374,12 @@ void CanvasPainter::PopClip() {
   if (!clips_.empty()) clips_.pop_back();
 }
 
-void CanvasPainter::PushTransform(float dx, float dy, float scale) {
-  const Xf& c = transforms_.back();
-  if (!std::isfinite(dx) || !std::isfinite(dy) || !(scale > 0) || !std::isfinite(scale)) {
-    transforms_.push_back(c);
-    return;
-  }
-  transforms_.push_back({c.dx + dx * c.s, c.dy + dy * c.s, c.s * scale});
-}
+void CanvasPainter::PushTransform(float dx, float dy, float scale) { transforms_.Push(dx, dy, scale); }
 
-void CanvasPainter::PopTransform() {
-  if (transforms_.size() > 1) transforms_.pop_back();
-}
+void CanvasPainter::PopTransform() { transforms_.Pop(); }
 
-void CanvasPainter::PushOpacity(float opacity) {
-  if (!std::isfinite(opacity)) opacity = 1;
-  opacity_.push_back(opacity_.back() * std::clamp(opacity, 0.0f, 1.0f));
-}
+void CanvasPainter::PushOpacity(float opacity) { opacity_.Push(opacity); }
 
-void CanvasPainter::PopOpacity() {
-  if (opacity_.size() > 1) opacity_.pop_back();
-}
+void CanvasPainter::PopOpacity() { opacity_.Pop(); }
 
 }  // namespace longhaul::frontend::web

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frontend/view/PaintStacks.h"
 #include "frontend/view/Painter.h"
 
 namespace longhaul::frontend::web {
@@ -79,10 +80,6 @@ class CanvasPainter final : public Painter {
   static constexpr float kAscent = 0.928f, kDescent = 0.236f, kLineHeight = 1.164f;
 
  private:
-  struct Xf {
-    float dx = 0, dy = 0, s = 1;
-    Point Apply(Point p) const { return {p.x * s + dx, p.y * s + dy}; }
-  };
   // False when nothing drawn now could show (an empty clip, no opacity left).
   bool Begin(int op, Rgba color);
   void Put(float value) { commands_.push_back(value); }
@@ -105,8 +102,8 @@ class CanvasPainter final : public Painter {
   MakeImage makeImage_;
   std::vector<float> commands_;
   std::string text_;
-  std::vector<Xf> transforms_{Xf{}};
-  std::vector<float> opacity_{1.0f};
+  TransformStack transforms_;
+  OpacityStack opacity_;
   std::vector<Box> clips_;
   // The clip the page has now; it changes only when a drawing needs another.
   bool pageClipped_ = false;

@@ -11,10 +11,13 @@
 #include "engine/Engine.h"
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/SaveTransfer.h"
+#include "frontend/shell/FramePacing.h"
 #include "frontend/shell/Settings.h"
+#include "frontend/web/BrowserSaveStorage.h"
+#include "scene/ads/AdsBuilder.h"
 #include "game/core/StorageService.h"
 #include "game/core/Utils.h"
-#include "game/persistence/SaveFolder.h"
+#include "game/persistence/DataController.h"
 #include "host/GameHost.h"
 
 namespace longhaul::frontend::web {
@@ -52,6 +55,22 @@ WebApp::WebApp(Page& page, WebOptions options) : page_(page), options_(std::move
 WebApp::~WebApp() {
   shell_.reset();
   painter_.reset();
+  host_.reset();
+  services::DataController::UseStorage(nullptr);
+}
+
+void WebApp::OfferFile(int source, std::string name, std::vector<std::uint8_t> bytes) {
+  copies_[source].files[std::move(name)] = std::move(bytes);
+}
+
+void WebApp::OfferCopy(int source, double generation, double stampMs, bool wellFormed) {
+  services::SaveCopies::Copy& copy = copies_[source];
+  copy.source = source == 0 ? "IndexedDB" : "the local copy";
+  copy.wellFormed = wellFormed;
+  // Whatever a damaged record says of itself, it orders nothing below zero.
+  copy.version.generation = generation >= 1 && generation < 9.0e15 ? static_cast<std::uint64_t>(generation) : 0;
+  copy.version.stampMs = stampMs >= 0 && stampMs < 1.0e15 ? stampMs : 0;
+  if (!wellFormed) copy.files.clear();
 }
 
 void WebApp::Log(const std::string& line) {
@@ -61,13 +80,37 @@ void WebApp::Log(const std::string& line) {
 
 bool WebApp::Start() {
   std::vector<std::string> settingsLog;
-  Settings settings = SettingsFile::Load(options_.settingsPath, settingsLog);
+  Settings defaults;
+  defaults.batterySaver = options_.phone;
+  Settings settings = SettingsFile::Load(options_.settingsPath, settingsLog, defaults);
   // A page opens in its tab whatever it was left in: a browser goes fullscreen only on a tap.
   settings.fullscreen = false;
   for (const std::string& line : settingsLog) page_.Log(line);
   std::error_code ec;
   fs::create_directories(options_.dataDir, ec);
   fs::create_directories(options_.stateDir, ec);
+  // The copy to start from, and from here on the place each save goes.
+  std::vector<services::SaveCopies::Copy> copies;
+  for (auto& [source, copy] : copies_) copies.push_back(std::move(copy));
+  copies_.clear();
+  const services::SaveCopies::Choice choice = services::SaveCopies::Choose(copies);
+  std::vector<std::string> storageNotes = choice.notes;
+  BrowserSaveStorage::Files files;
+  services::SaveVersion version;
+  if (choice.index >= 0) {
+    const services::SaveCopies::Copy& chosen = copies[static_cast<std::size_t>(choice.index)];
+    files = chosen.files;
+    version = chosen.version;
+    storageNotes.push_back("Save from " + chosen.source + " (generation " + std::to_string(version.generation) + ")");
+  } else {
+    storageNotes.push_back("No save in this browser: a new game");
+  }
+  services::DataController::UseStorage(std::make_shared<BrowserSaveStorage>(
+      std::move(files), version, [this](const BrowserSaveStorage::Files& all, const services::SaveVersion& next) {
+        page_.StoreSave(all, next);
+        StoreStateIfChanged();
+      }));
+  for (const std::string& line : storageNotes) page_.Log(line);
   try {
     host::HostOptions host;
     host.dataDir = options_.dataDir;
@@ -75,8 +118,8 @@ bool WebApp::Start() {
     host.contentPath = options_.contentPath;
     host.fakeClock = false;
     host.autosave = true;
-    host.makeAdService = [this](engine::Engine& engine) {
-      auto service = std::make_unique<HouseAdService>(engine, HouseAdService::IntervalFrom(options_.contentPath));
+    host.makeAdService = [this](engine::Engine& engine, const scene::Content& content) {
+      auto service = std::make_unique<HouseAdService>(engine, scene::ReadAdSettings(content).houseAdvertIntervalSeconds);
       houseAds_ = service.get();
       return service;
     };
@@ -108,16 +151,19 @@ bool WebApp::Start() {
   shellOptions.dropTarget = "the page";
   shellOptions.logHint = "The browser's console says why.";
   shell_ = std::make_unique<Shell>(*host_, static_cast<Platform&>(*this), std::move(shellOptions), houseAds_);
+  if (choice.damagedPassedOver)
+    shell_->Notice("A damaged copy of the save was passed over; the game goes on from the intact one", true, 4.5f);
   // What the start found is what the browser holds from now on.
-  saveSignature_ = Signature(options_.dataDir);
   stateSignature_ = Signature(options_.stateDir);
   fpsStart_ = SteadySeconds();
   return true;
 }
 
-void WebApp::Frame(float dt, double catchUpBudgetMs, float pixelScale) {
-  if (!shell_) return;
+bool WebApp::Frame(float dt, double catchUpBudgetMs, float pixelScale, bool covered) {
+  if (!shell_) return false;
+  if (pixelScale != pixelScale_) sent_ = false;
   pixelScale_ = pixelScale;
+  frameSent_ = false;
   const bool catchingUp = shell_->catchingUp();
   try {
     if (catchingUp) {
@@ -127,7 +173,8 @@ void WebApp::Frame(float dt, double catchUpBudgetMs, float pixelScale) {
       if (!focused_) {
         // Light running without the focus, as the desktop does: ten frames a second.
         lightClock_ += dt;
-        if (lightClock_ >= kLightPeriod) {
+        // The page calls in at about that rate: a frame a little early still counts.
+        if (lightClock_ >= kLightPeriod - 0.004f) {
           Update(lightClock_);
           lightClock_ = 0;
         }
@@ -135,19 +182,25 @@ void WebApp::Frame(float dt, double catchUpBudgetMs, float pixelScale) {
         Update(dt);
       }
     }
-    CheckStorage();
-    shell_->Draw();
+    if (covered) sent_ = false;  // the cover goes, and the canvas shows what it showed before it
+    else shell_->Draw();
   } catch (const std::exception& e) {
     Log(std::string("The frame did not run: ") + e.what());
   }
-  if (catchingUp) return;
-  ++fpsFrames_;
+  if (catchingUp) return frameSent_;
+  if (frameSent_) ++fpsFrames_;
   const double now = SteadySeconds();
   if (now - fpsStart_ >= 0.5) {
     shell_->SetFps(static_cast<float>(fpsFrames_ / (now - fpsStart_)));
     fpsFrames_ = 0;
     fpsStart_ = now;
   }
+  return frameSent_;
+}
+
+double WebApp::FramePeriod() const {
+  const int target = host_ ? host_->engine().application().targetFrameRate : 60;
+  return frontend::FramePeriod(target, host_ && host_->settings().get().batterySaver, !focused_);
 }
 
 void WebApp::Update(float dt) {
@@ -217,7 +270,6 @@ void WebApp::KeyEvent(Key key, bool down, bool repeat) {
   } catch (const std::exception& e) {
     Log(std::string("Key not handled: ") + e.what());
   }
-  CheckStorage();
 }
 
 void WebApp::Visibility(bool visible, double hiddenSeconds) {
@@ -229,7 +281,6 @@ void WebApp::Visibility(bool visible, double hiddenSeconds) {
   } catch (const std::exception& e) {
     Log(std::string("The page's visibility change did not run: ") + e.what());
   }
-  CheckStorage();
 }
 
 void WebApp::Focus(bool focused) {
@@ -240,7 +291,6 @@ void WebApp::Focus(bool focused) {
   } catch (const std::exception& e) {
     Log(std::string("The focus change did not run: ") + e.what());
   }
-  CheckStorage();
 }
 
 void WebApp::Pasted(std::string text) {
@@ -279,7 +329,6 @@ const float* WebApp::RenderSound(int frames) {
 void WebApp::Close() {
   if (!shell_) return;
   shell_->Finish();
-  CheckStorage();
 }
 
 double WebApp::RoadDistance() const { return services::StorageService::Money()->Distance(); }
@@ -312,9 +361,7 @@ std::vector<std::string> WebApp::tooltip() const { return shell_ ? shell_->toolt
 
 bool WebApp::SaveNow(const char* why) {
   if (!shell_) return false;
-  const bool saved = shell_->SaveNow(why);
-  CheckStorage();
-  return saved;
+  return shell_->SaveNow(why);
 }
 
 void WebApp::StorageFailed(const std::string& why) {
@@ -322,33 +369,11 @@ void WebApp::StorageFailed(const std::string& why) {
   else page_.Log("The browser did not keep the save: " + why);
 }
 
-void WebApp::CheckStorage() {
-  const std::uint64_t changes = services::SaveFolder::ChangesBegun();
-  if (changes == saveChangesSeen_ && ++checksSinceLook_ < kLookEveryChecks) return;
-  saveChangesSeen_ = changes;
-  checksSinceLook_ = 0;
-  std::string save = Signature(options_.dataDir);
-  if (save != saveSignature_) {
-    saveSignature_ = std::move(save);
-    double stamp = 0;
-    try {
-      const engine::UtcTime left = core::Utils::GetDateTime(engine::UtcTime{});
-      stamp = std::chrono::duration<double, std::milli>(left.time_since_epoch()).count();
-    } catch (const std::exception&) {
-      // A stamp the game cannot read counts as the oldest.
-    }
-    page_.StoreSave(stamp);
-    // A save may come with a restore point (before a reset, a prestige, a paste).
-    stateCheckDue_ = true;
-  }
-  if (stateCheckDue_) {
-    stateCheckDue_ = false;
-    std::string state = Signature(options_.stateDir);
-    if (state != stateSignature_) {
-      stateSignature_ = std::move(state);
-      page_.StoreRestorePoints();
-    }
-  }
+void WebApp::StoreStateIfChanged() {
+  std::string state = Signature(options_.stateDir);
+  if (state == stateSignature_) return;
+  stateSignature_ = std::move(state);
+  page_.StoreRestorePoints();
 }
 
 void WebApp::SaveSettings() {
@@ -365,7 +390,18 @@ Painter& WebApp::BeginFrame() {
   return *painter_;
 }
 
-void WebApp::EndFrame() { page_.Replay(painter_->commands(), painter_->text()); }
+// Drawing costs the page far more than comparing what would be drawn: a still scene (a standing
+// car, an open panel) is drawn once.
+void WebApp::EndFrame() {
+  const std::vector<float>& commands = painter_->commands();
+  const std::string& text = painter_->text();
+  if (sent_ && commands == sentCommands_ && text == sentText_) return;
+  sentCommands_.assign(commands.begin(), commands.end());
+  sentText_.assign(text);
+  sent_ = true;
+  frameSent_ = true;
+  page_.Replay(commands, text);
+}
 
 void WebApp::AskForClipboardText() { page_.AskForPaste(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -12,6 +13,7 @@
 #include "frontend/shell/Shell.h"
 #include "frontend/shell/Synth.h"
 #include "frontend/web/CanvasPainter.h"
+#include "game/persistence/SaveCopies.h"
 
 namespace longhaul::host {
 class GameHost;
@@ -30,9 +32,11 @@ class Page {
   virtual float MeasureText(std::string_view utf8, bool bold, float size) = 0;
   virtual ImageId MakeImage(int width, int height, std::span<const std::uint32_t> rgba) = 0;
   virtual void Replay(const std::vector<float>& commands, const std::string& text) = 0;
-  // The files of the save folder changed: into the browser's storage, now. `stamp` is the
-  // moment the game was left as the save holds it (ms since 1970), to tell the newer copy.
-  virtual void StoreSave(double stamp) = 0;
+  // One commit of the save, every file of it by name, into the browser's storage now: the
+  // synchronous copy before this returns, IndexedDB with a compare-and-set after. Throws
+  // std::runtime_error when the browser refuses the synchronous copy.
+  virtual void StoreSave(const std::map<std::string, std::vector<std::uint8_t>>& files,
+                         const services::SaveVersion& version) = 0;
   virtual void StoreRestorePoints() = 0;
   virtual void StoreSettings() = 0;
   virtual void CopyText(const std::string& text) = 0;
@@ -51,6 +55,7 @@ struct WebOptions {
   std::string stateDir = "/state";
   std::string settingsPath = "/config/settings.json";
   std::string contentPath = "/content.json";
+  bool phone = false;  // a phone's page: the battery saver starts on
 };
 
 // The game in a browser page: the shell's platform in the browser, as the window is on the
@@ -68,11 +73,24 @@ class WebApp final : private Platform {
   WebApp(const WebApp&) = delete;
   WebApp& operator=(const WebApp&) = delete;
 
+  // Before Start: a copy of the save the browser keeps (0 IndexedDB, 1 the synchronous copy),
+  // file by file, then what the store says of it. A copy of another shape is offered with
+  // wellFormed false and no files.
+  void OfferFile(int source, std::string name, std::vector<std::uint8_t> bytes);
+  void OfferCopy(int source, double generation, double stampMs, bool wellFormed);
   // False when the game cannot start; the page shows the reason, which went to the log.
   bool Start();
   // One animation frame: dt in seconds since the last one, how much time the page may spend on
   // missed time this frame, and the page's pixels a canvas unit.
-  void Frame(float dt, double catchUpBudgetMs, float pixelScale = 1);
+  // `covered`: the page shows a cover over the whole canvas (turn your device), so the game runs
+  // on and draws nothing. True when the frame went to the page; a frame that looks as the one
+  // on the canvas does is not sent again.
+  bool Frame(float dt, double catchUpBudgetMs, float pixelScale = 1, bool covered = false);
+  // The canvas lost what it showed (resized): the next frame is sent whatever it looks like.
+  void Redraw() { sent_ = false; }
+  // The seconds the page waits between frames: the game's rate, the battery saver's, or ten
+  // a second without the focus.
+  double FramePeriod() const;
 
   // The page's size in CSS px, its device pixels to each, and the safe area's insets.
   void Screen(const ScreenSpec& spec) { screen_ = spec; }
@@ -117,7 +135,9 @@ class WebApp final : private Platform {
   void Update(float dt);
   void Log(const std::string& line);
   void SaveSettings();
-  void CheckStorage();
+  // The restore points changed when a save did (a reset, a prestige, a paste or a restore
+  // reloads the scene, which saves): to the browser's storage with it.
+  void StoreStateIfChanged();
 
   // The platform, for the shell.
   Painter& BeginFrame() override;
@@ -142,6 +162,11 @@ class WebApp final : private Platform {
   std::vector<float> sound_;
   float pixelScale_ = 1;
   ScreenSpec screen_;
+  // The drawing last sent to the page, to tell a frame that changed nothing.
+  std::vector<float> sentCommands_;
+  std::string sentText_;
+  bool sent_ = false;
+  bool frameSent_ = false;
 
   bool hidden_ = false;
   bool focused_ = true;
@@ -154,14 +179,10 @@ class WebApp final : private Platform {
     bool readable = false;
   };
   std::optional<Given> given_;
-  // What the save and state folders held when they last went to the browser's storage.
-  std::string saveSignature_, stateSignature_;
-  bool stateCheckDue_ = false;
-  // Listing the save folder every frame is dear on a phone: it is looked at when a save began
-  // since the last look, and every half second besides for anything else that changed it.
-  static constexpr int kLookEveryChecks = 30;
-  std::uint64_t saveChangesSeen_ = 0;
-  int checksSinceLook_ = kLookEveryChecks;
+  // The copies the page offered, by source.
+  std::map<int, services::SaveCopies::Copy> copies_;
+  // What the state folder held when it last went to the browser's storage.
+  std::string stateSignature_;
 };
 
 }  // namespace longhaul::frontend::web

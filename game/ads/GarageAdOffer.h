@@ -1,9 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "engine/AdService.h"
-#include "engine/Component.h"
+#include "game/ads/RewardedAdPlacement.h"
 
 namespace longhaul::engine {
 class Button;
@@ -20,31 +20,24 @@ namespace longhaul::ads {
 // same rules as the ad menu's button, but a completed advert pays the garage's offer (money
 // and a full tank) and closes the popup; it leaves the ship's ad bonus alone. The scene binds
 // the button's click to ShowAd; the button is enabled only while an advert is loaded.
-class GarageAdOffer final : public engine::Component {
+class GarageAdOffer final : public RewardedAdPlacement {
   LONGHAUL_COMPONENT(GarageAdOffer)
  public:
-  static constexpr double kFirstLoadDelayMilliseconds = 2000;
-
   void Awake() override;
-  void Start() override;
 
-  void LoadAd();
-  void ShowAd();
-
-  void OnAdLoaded(const std::string& adUnitId);
-  void OnAdFailedToLoad(const std::string& adUnitId, engine::AdLoadError error, const std::string& message);
-  void OnShowComplete(const std::string& adUnitId, engine::AdCompletionState state);
-  void OnShowFailure(const std::string& adUnitId, engine::AdShowError error, const std::string& message);
+  // The popup's watch button, and the garage's button that opens the popup.
+  std::vector<const engine::GameObject*> PlacementButtons() const override;
 
   engine::Button* watchButton = nullptr;
-  engine::Text* buttonText = nullptr;
   roadtrip::GarageManager* garage = nullptr;
   // Setting: the rewarded unit the offer plays.
   std::string adUnitId = "Rewarded_Android";
 
  private:
-  engine::AdLoadCallbacks LoadListener();
-  engine::AdShowCallbacks ShowListener();
+  engine::Button& WatchButton() override { return LONGHAUL_WIRED(watchButton); }
+  const std::string& UnitId() const override { return adUnitId; }
+  void Ready(engine::Button& watch) override;
+  void Reward() override;
 };
 
 }  // namespace longhaul::ads

@@ -3,10 +3,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "engine/AdService.h"
-#include "engine/Component.h"
 #include "engine/Event.h"
+#include "game/ads/RewardedAdPlacement.h"
 
 namespace longhaul::engine {
 class Button;
@@ -17,27 +17,16 @@ namespace longhaul::ads {
 
 // The ad menu's watch button: loads the rewarded advert, shows it on a tap and switches the ad
 // bonus on when it was watched to the end.
-class RewardedAdsButton final : public engine::Component {
+class RewardedAdsButton final : public RewardedAdPlacement {
   LONGHAUL_COMPONENT(RewardedAdsButton)
  public:
-  // The wait before the first load, so the service has had time to start.
-  static constexpr double kFirstLoadDelayMilliseconds = 2000;
-
   void Awake() override;
-  void Start() override;
   void OnDestroy() override;
 
-  void LoadAd();
-  void ShowAd();
-
-  // Answers of the ad service.
-  void OnAdLoaded(const std::string& adUnitId);
-  void OnAdFailedToLoad(const std::string& adUnitId, engine::AdLoadError error, const std::string& message);
-  void OnShowComplete(const std::string& adUnitId, engine::AdCompletionState state);
-  void OnShowFailure(const std::string& adUnitId, engine::AdShowError error, const std::string& message);
+  // The watch button.
+  std::vector<const engine::GameObject*> PlacementButtons() const override;
 
   engine::Button* _showAdButton = nullptr;
-  engine::Text* buttonText = nullptr;
   // Settings: the unit in use is always the first.
   std::string _androidAdUnitId = "Rewarded_Android";
   std::string _iOSAdUnitId = "Rewarded_iOS";
@@ -45,9 +34,10 @@ class RewardedAdsButton final : public engine::Component {
   const std::string& adUnitId() const { return _adUnitId; }
 
  private:
-  void WaitALittle();
-  engine::AdLoadCallbacks LoadListener();
-  engine::AdShowCallbacks ShowListener();
+  engine::Button& WatchButton() override { return LONGHAUL_WIRED(_showAdButton); }
+  const std::string& UnitId() const override { return _adUnitId; }
+  void Ready(engine::Button& watch) override;
+  void Reward() override;
 
   std::string _adUnitId;
   // ShowAd is registered on the button once, however many loads complete, so one tap asks for

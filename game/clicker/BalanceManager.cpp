@@ -22,6 +22,8 @@ void BalanceManager::Start() {
     hub_.Add(hub, event, [this] { UpdateUI(); });
 }
 
+void BalanceManager::Update() { UpdateUI(); }
+
 void BalanceManager::OnDestroy() { hub_.Clear(); }
 
 void BalanceManager::UpdateUI() {

@@ -11,12 +11,14 @@ class Text;
 
 namespace longhaul::clicker {
 
-// The clicker's balances and level progress, redrawn when the hub reports a change, and the
+// The clicker's balances and level progress, redrawn when the hub reports a change and every
+// frame (the road and the ship spend and earn the same money without telling the hub), and the
 // button that steps up a level once the lifetime money total reaches its goal.
 class BalanceManager final : public engine::Component {
   LONGHAUL_COMPONENT(BalanceManager)
  public:
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   void UpdateUI();

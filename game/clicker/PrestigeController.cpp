@@ -9,7 +9,7 @@
 #include "game/core/Notation.h"
 #include "game/core/NumberFormat.h"
 #include "game/core/StorageService.h"
-#include "game/persistence/ConfirmDialog.h"
+#include "game/ui/ConfirmDialog.h"
 
 namespace longhaul::clicker {
 
@@ -33,7 +33,7 @@ void PrestigeController::AskPrestige() {
   auto p = services::StorageService::Prestige();
   const double bonus = PrestigeBonusFor(p->MoneyStolen());
   if (!(bonus >= p->PrestigeMult())) return;
-  InScene(services::ConfirmDialog::instance).AskPrestige(kPreviewCaption + core::Notation::NotationMethod(bonus, "F3"));
+  InScene(ui::ConfirmDialog::instance).AskPrestige(kPreviewCaption + core::Notation::NotationMethod(bonus, "F3"));
 }
 
 }  // namespace longhaul::clicker

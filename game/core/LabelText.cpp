@@ -10,8 +10,10 @@
 
 namespace longhaul::core::label_detail {
 
-void WriteNotation(std::string& out, double value, int decimals, int style) {
-  Notation::AppendNotation(out, value, decimals, static_cast<NotationStyle>(style));
+// The style of the moment the text is read, not the one it was set in: a label set once (a
+// chapter's target) is written again in the new style when the player changes it.
+void WriteNotation(std::string& out, double value, int decimals, int) {
+  Notation::AppendNotation(out, value, decimals, Notation::Style());
 }
 
 void WriteFixed(std::string& out, double value, int decimals, int) { AppendFixed(out, value, decimals); }

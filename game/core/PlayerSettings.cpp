@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/SettingRows.h"
+#include "engine/Text.h"
 
 namespace longhaul::core {
 
@@ -15,8 +16,11 @@ void PlayerSettingsStore::Change(const std::function<void(PlayerSettings&)>& edi
   edit(next);
   for (const SettingRow& row : SettingRows())
     if (row.kind == SettingKind::Number) row.set(next, std::clamp(row.Get(next), row.min, row.max));
+  if (next.showHints && !settings_.showHints) next.hintsDone = 0;
   if (next == settings_) return;
+  const bool restyled = next.notation != settings_.notation;
   settings_ = next;
+  if (restyled) engine::LabelString::RewriteAll();
   // A copy: a listener may subscribe or leave while it hears.
   const auto listeners = listeners_;
   for (const auto& [handle, listener] : listeners) listener(settings_);
@@ -38,6 +42,9 @@ PlayerSettingsStore& PlayerSettingsStore::Defaults() {
   return defaults;
 }
 
-void PlayerSettingsStore::Publish(PlayerSettingsStore* store) { published_ = store; }
+void PlayerSettingsStore::Publish(PlayerSettingsStore* store) {
+  published_ = store;
+  engine::LabelString::RewriteAll();
+}
 
 }  // namespace longhaul::core

@@ -19,10 +19,18 @@ struct PlayerSettings {
   int autosaveSeconds = 30;
   bool muted = false;
   bool fullscreen = false;
+  // Frames at 30 a second instead of 60, for a phone's battery (a phone's page starts with it on).
+  bool batterySaver = false;
   int windowWidth = 1280;
   int windowHeight = 720;
   // The tab the player was on, so the game opens where they left it: 0 road, 1 space, 2 clicker.
   int lastTab = 0;
+  // The first-time hints on each tab (game/core/FirstHint.h): whether they show at all, and the
+  // ones done, a bit each, so each shows until done and never again. Turning the hints on
+  // again brings every one of them back.
+  bool showHints = true;
+  int hintsDone = 0;
+  static constexpr int kMaxHintsDone = (1 << 8) - 1;
 
   // The choices the settings panel steps through.
   static constexpr int kAutosaveChoices[] = {15, 30, 60, 120, 300};

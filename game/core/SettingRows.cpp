@@ -41,6 +41,8 @@ constexpr SettingRow kRows[] = {
      .inConsole = true, .shownOff = true},
     // The window's state more than a choice to keep: --fullscreen asks for it at start.
     {LONGHAUL_SETTING(fullscreen), .kind = Switch, .caption = "Fullscreen", .help = "the window fills the screen"},
+    {LONGHAUL_SETTING(batterySaver), .fileKey = "batterySaver", .kind = Switch, .caption = "Battery saver",
+     .help = "30 frames a second instead of 60", .inConsole = true},
     {LONGHAUL_SETTING(autosaveSeconds), .fileKey = "autosaveSeconds", .kind = Number, .caption = "Autosave every",
      .help = "seconds of play between saves", .min = PlayerSettings::kMinAutosaveSeconds,
      .max = PlayerSettings::kMaxAutosaveSeconds, .steps = PlayerSettings::kAutosaveChoices, .unit = " s",
@@ -56,6 +58,11 @@ constexpr SettingRow kRows[] = {
      .fileFallback = "askBeforePrestige"},
     {LONGHAUL_SETTING(lastTab), .fileKey = "tab", .kind = Choice, .help = "the tab the game opens on",
      .choices = kTabs},
+    {LONGHAUL_SETTING(showHints), .fileKey = "showHints", .kind = Switch, .caption = "Show hints",
+     .help = "first-time hints on each tab; turned on again, every hint shows again", .inConsole = true},
+    {LONGHAUL_SETTING(hintsDone), .fileKey = "hintsDone", .kind = Number,
+     .help = "the first-time hints done, a bit each (1 drive, 2 thrust, 4 source, 8 research, 16 tap, 32 buy, 64 boost)",
+     .min = 0, .max = PlayerSettings::kMaxHintsDone, .inConsole = true},
 };
 
 #undef LONGHAUL_SETTING

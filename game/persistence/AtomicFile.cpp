@@ -111,6 +111,25 @@ AtomicFile::Unflushed AtomicFile::WriteInPlace(const std::string& path, std::spa
   return Fill(path, fd, bytes);
 }
 
+int AtomicFile::OpenForAppend(const std::string& path) {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0)
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) Throw("cannot open " + path, errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw std::runtime_error("cannot open " + path + ": it is not a regular file");
+  }
+  return fd;
+}
+
+bool AtomicFile::IsLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::string AtomicFile::WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes) {
   Unflushed file = CreateTemporary(path, bytes);
   try {

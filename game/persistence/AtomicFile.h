@@ -52,6 +52,15 @@ class AtomicFile {
   // whose reader can tell a torn one from a whole one.
   static Unflushed WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes);
 
+  // A file the game only appends to (its log), opened without following a link: a link in its
+  // place is replaced by a new file of the game's own, as a rename would replace it. Returns the
+  // descriptor. Throws std::runtime_error.
+  static int OpenForAppend(const std::string& path);
+  // Whether anything at all is at path, a link that leads nowhere too: a new file's name must
+  // not be one.
+  static bool Taken(const std::string& path) { return KindAt(path) != Kind::Missing || IsLink(path); }
+  static bool IsLink(const std::string& path);
+
   // The second half: temporary takes the place of path. The folder is not synced here.
   static void Rename(const std::string& temporary, const std::string& path);
   static void SyncFolder(const std::string& folder);

@@ -1,6 +1,7 @@
 #include "game/persistence/DataController.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -10,8 +11,10 @@
 #include "engine/Engine.h"
 #include "game/core/ModelInitializer.h"
 #include "game/core/StorageService.h"
+#include "game/core/Utils.h"
 #include "game/persistence/Config.h"
 #include "game/persistence/SaveCodec.h"
+#include "game/persistence/ValueRanges.h"
 
 namespace longhaul::services {
 
@@ -27,8 +30,14 @@ const Config::SaveSlot& SlotNamed(std::string_view fileName) {
   throw std::logic_error("no save slot is named " + std::string(fileName));
 }
 
-SaveFolder CurrentFolder() {
-  return SaveFolder(engine::Engine::Current().application().persistentDataPath);
+std::shared_ptr<const SaveStorage>& UsedStorage() {
+  static std::shared_ptr<const SaveStorage> storage;
+  return storage;
+}
+
+std::shared_ptr<const SaveStorage> CurrentStorage() {
+  if (UsedStorage()) return UsedStorage();
+  return std::make_shared<SaveFolder>(engine::Engine::Current().application().persistentDataPath);
 }
 
 // Files that were unreadable when loaded. Their bytes are kept beside them once, at the first
@@ -39,28 +48,23 @@ std::set<std::string>& UnreadablePaths() {
   return paths;
 }
 
-std::vector<std::string>& FellBack() {
-  static std::vector<std::string> records;
+std::vector<DataController::FellBackRecord>& FellBack() {
+  static std::vector<DataController::FellBackRecord> records;
   return records;
 }
 
-// A NaN can only come from an edited or damaged file, and once loaded no arithmetic ever turns
-// it back into a number, so such a field starts from its default instead. Infinities are left
-// alone: the rules store some on purpose.
-void RepairNotANumber(model::Record& record, const std::function<std::shared_ptr<model::Record>()>& makeDefault,
+// A NaN or an out-of-range value can only come from an edited or damaged file, and once loaded
+// no arithmetic ever turns it back into a number, so such a field starts from its default.
+void RepairOutOfRange(model::Record& record, const std::function<std::shared_ptr<model::Record>()>& makeDefault,
                       const std::string& path) {
-  std::shared_ptr<model::Record> defaults;
-  std::string repaired;
-  for (const model::FieldInfo& field : record.Schema().fields) {
+  const std::vector<ValueRanges::OutOfRange> found = ValueRanges::Find(record);
+  if (found.empty()) return;
+  const std::shared_ptr<model::Record> defaults = makeDefault();
+  std::string notANumber, outOfRange;
+  for (const ValueRanges::OutOfRange& bad : found) {
+    const model::FieldInfo& field = *bad.field;
     const model::FieldValue value = field.get(record);
-    bool damaged = false;
-    if (const float* f = std::get_if<float>(&value)) damaged = std::isnan(*f);
-    if (const double* d = std::get_if<double>(&value)) damaged = std::isnan(*d);
-    const model::DoubleArray* array = std::get_if<model::DoubleArray>(&value);
-    if (array && *array) damaged = std::any_of((*array)->begin(), (*array)->end(), [](double v) { return std::isnan(v); });
-    if (!damaged) continue;
-    if (!defaults) defaults = makeDefault();
-    if (array) {
+    if (const model::DoubleArray* array = std::get_if<model::DoubleArray>(&value)) {
       // Only the elements that are NaN change; the default array may be shorter.
       const model::DoubleArray fallback = std::get<model::DoubleArray>(field.get(*defaults));
       auto copy = std::make_shared<std::vector<double>>(**array);
@@ -70,10 +74,15 @@ void RepairNotANumber(model::Record& record, const std::function<std::shared_ptr
     } else {
       field.set(record, field.get(*defaults));
     }
-    repaired += (repaired.empty() ? "" : ", ") + std::string(field.name);
+    std::string& list = bad.notANumber ? notANumber : outOfRange;
+    list += (list.empty() ? "" : ", ") + std::string(field.name) + (bad.notANumber ? "" : " (" + bad.value + ")");
   }
-  if (!repaired.empty())
-    LogLine(path + ": " + std::string(record.Schema().recordName) + " held a damaged value (NaN) in " + repaired +
+  const std::string recordName(record.Schema().recordName);
+  if (!notANumber.empty())
+    LogLine(path + ": " + recordName + " held a damaged value (NaN) in " + notANumber +
+            "; starting those fields from their defaults");
+  if (!outOfRange.empty())
+    LogLine(path + ": " + recordName + " held a value no game reaches in " + outOfRange +
             "; starting those fields from their defaults");
 }
 
@@ -81,9 +90,9 @@ void RepairNotANumber(model::Record& record, const std::function<std::shared_ptr
 
 template <class T>
 void DataController::WriteModelToFile(const T& targetModel, std::string_view saveFileName,
-                                      std::vector<SaveFolder::PendingWrite>& save) {
+                                      std::vector<SaveStorage::PendingWrite>& save) {
   const Config::SaveSlot& slot = SlotNamed(saveFileName);
-  const bool unreadable = UnreadablePaths().count(CurrentFolder().PathOf(slot)) != 0;
+  const bool unreadable = UnreadablePaths().count(CurrentStorage()->PathOf(slot)) != 0;
   save.push_back({&slot, SaveCodec::Encode(targetModel), unreadable});
 }
 
@@ -91,20 +100,21 @@ template <class T>
 std::shared_ptr<T> DataController::LoadBaseModel(std::string_view saveFileName,
                                                  std::shared_ptr<T> (*defaultInitializer)()) noexcept {
   try {
-    const SaveFolder folder = CurrentFolder();
-    const SaveFolder::Entry entry = folder.Read(SlotNamed(saveFileName));
-    if (entry.state == SaveFolder::FileState::Missing) return defaultInitializer();
-    if (entry.state == SaveFolder::FileState::Read) {
+    const std::shared_ptr<const SaveStorage> storage = CurrentStorage();
+    const Config::SaveSlot& slot = SlotNamed(saveFileName);
+    const SaveStorage::Entry entry = storage->Read(slot);
+    if (entry.state == SaveStorage::FileState::Missing) return defaultInitializer();
+    if (entry.state == SaveStorage::FileState::Read) {
       if (!entry.record) return nullptr;
       if (auto typed = std::dynamic_pointer_cast<T>(entry.record)) {
-        RepairNotANumber(*typed, [&] { return std::shared_ptr<model::Record>(defaultInitializer()); }, entry.path);
+        RepairOutOfRange(*typed, [&] { return std::shared_ptr<model::Record>(defaultInitializer()); }, entry.path);
         return typed;
       }
     }
     LogLine("File Not found in directory");
     LogLine(entry.path + " is unreadable (" + entry.reason + "); starting that record from its defaults");
     UnreadablePaths().insert(entry.path);
-    FellBack().push_back(std::string(SlotNamed(saveFileName).schema->recordName));
+    FellBack().push_back({std::string(slot.schema->recordName), entry.reason, storage->KeptName(slot)});
     return defaultInitializer();
   } catch (const std::exception& e) {
     LogLine("File Not found in directory");
@@ -113,7 +123,7 @@ std::shared_ptr<T> DataController::LoadBaseModel(std::string_view saveFileName,
     LogLine("File Not found in directory");
   }
   try {
-    FellBack().push_back(std::string(SlotNamed(saveFileName).schema->recordName));
+    FellBack().push_back({std::string(SlotNamed(saveFileName).schema->recordName), "it could not be loaded", {}});
   } catch (...) {
     // Only the warning of a later copy is lost.
   }
@@ -128,18 +138,25 @@ std::shared_ptr<T> DataController::LoadBaseModel(std::string_view saveFileName,
 bool DataController::Save() {
   if (!StorageService::IsInited()) return true;
   try {
-    const SaveFolder folder = CurrentFolder();
-    if (const std::string note = folder.Recover(); !note.empty()) LogLine(note);
-    std::vector<SaveFolder::PendingWrite> save;
+    const std::shared_ptr<const SaveStorage> storage = CurrentStorage();
+    if (const std::string note = storage->Recover(); !note.empty()) LogLine(note);
+    std::vector<SaveStorage::PendingWrite> save;
     for (const Config::SaveSlot& slot : Config::Slots()) WriteModelToFile(*slot.get(), slot.fileName, save);
-    // One slot that cannot take a file must not cost the player the other four.
-    const std::vector<SaveFolder::SkippedSlot> skipped = folder.WriteTogether(save);
-    for (const SaveFolder::PendingWrite& w : save) {
-      const bool written = std::none_of(skipped.begin(), skipped.end(),
-                                        [&](const SaveFolder::SkippedSlot& s) { return s.slot == w.slot; });
-      if (written) UnreadablePaths().erase(folder.PathOf(*w.slot));
+    double stampMs = 0;
+    try {
+      const engine::UtcTime left = core::Utils::GetDateTime(engine::UtcTime{});
+      stampMs = std::chrono::duration<double, std::milli>(left.time_since_epoch()).count();
+    } catch (const std::exception&) {
+      // A stamp the game cannot read counts as the oldest; the generation orders the saves.
     }
-    for (const SaveFolder::SkippedSlot& s : skipped)
+    // One slot that cannot take a file must not cost the player the other four.
+    const std::vector<SaveStorage::SkippedSlot> skipped = storage->Commit(save, stampMs);
+    for (const SaveStorage::PendingWrite& w : save) {
+      const bool written = std::none_of(skipped.begin(), skipped.end(),
+                                        [&](const SaveStorage::SkippedSlot& s) { return s.slot == w.slot; });
+      if (written) UnreadablePaths().erase(storage->PathOf(*w.slot));
+    }
+    for (const SaveStorage::SkippedSlot& s : skipped)
       LogLine("Could not save " + std::string(Config::kFilePrefix) + std::string(s.slot->fileName) + ": " + s.reason);
     return skipped.empty();
   } catch (const std::exception& e) {
@@ -150,7 +167,7 @@ bool DataController::Save() {
 
 void DataController::Load() {
   try {
-    if (const std::string note = CurrentFolder().Recover(); !note.empty()) LogLine(note);
+    if (const std::string note = CurrentStorage()->Recover(); !note.empty()) LogLine(note);
   } catch (const std::exception& e) {
     LogLine(std::string("Could not finish an interrupted save: ") + e.what());
   }
@@ -159,7 +176,15 @@ void DataController::Load() {
     slot.set(LoadBaseModel<model::Record>(slot.fileName, slot.makeDefault));
 }
 
-std::vector<std::string> DataController::FellBackAtLastLoad() { return FellBack(); }
+std::vector<std::string> DataController::FellBackAtLastLoad() {
+  std::vector<std::string> names;
+  for (const FellBackRecord& r : FellBack()) names.push_back(r.recordName);
+  return names;
+}
+
+std::vector<DataController::FellBackRecord> DataController::FellBackDetails() { return FellBack(); }
+
+void DataController::UseStorage(std::shared_ptr<const SaveStorage> storage) { UsedStorage() = std::move(storage); }
 
 void DataController::ResetGame() {
   StorageService::SetMoney(ModelInitializer::InitMoney());

@@ -28,13 +28,23 @@ class DataController {
   // The records (by record name, in slot order) whose files were unreadable at the last load
   // and so started from their defaults; a copy of the save would carry those defaults.
   static std::vector<std::string> FellBackAtLastLoad();
+  // What fell back at the last load, for the player: the record, why, and what the damaged
+  // bytes are kept as once the next save replaces them.
+  struct FellBackRecord {
+    std::string recordName;
+    std::string reason;
+    std::string keptAs;  // empty when there were no bytes to keep
+  };
+  static std::vector<FellBackRecord> FellBackDetails();
+  // Where the save lives from now on; null for the files of the running engine's data folder.
+  static void UseStorage(std::shared_ptr<const SaveStorage> storage);
   static void ResetGame();
   static void PrestigeGame();
 
  private:
   template <class T>
   static void WriteModelToFile(const T& targetModel, std::string_view saveFileName,
-                               std::vector<SaveFolder::PendingWrite>& save);
+                               std::vector<SaveStorage::PendingWrite>& save);
   template <class T>
   static std::shared_ptr<T> LoadBaseModel(std::string_view saveFileName,
                                           std::shared_ptr<T> (*defaultInitializer)()) noexcept;

@@ -82,6 +82,34 @@ bool Newer(const std::string& a, const std::string& b) {
   return sa != sb ? sa > sb : a > b;
 }
 
+// Each point carries the place it was made in, so a clock set back or ahead cannot make the
+// pruning take the newest point for the oldest. Points of older versions have none and count
+// as made before every point that has one.
+constexpr std::string_view kOrderFile = "order";
+
+std::uint64_t MadeOrder(const fs::path& point) {
+  const AtomicFile::ReadResult read = AtomicFile::Read((point / std::string(kOrderFile)).string(), 32);
+  if (read.status != AtomicFile::ReadResult::Status::Read) return 0;
+  std::uint64_t order = 0;
+  for (std::uint8_t c : read.bytes) {
+    if (c == '\n') break;
+    if (c < '0' || c > '9' || order > 1'000'000'000'000ull) return 0;
+    order = order * 10 + (c - '0');
+  }
+  return order;
+}
+
+// Newest made first; between points of equal order (older versions), by time as before.
+void SortNewestFirst(std::vector<std::string>& names, const fs::path& folder) {
+  std::vector<std::pair<std::uint64_t, std::string>> keyed;
+  for (std::string& name : names) keyed.emplace_back(MadeOrder(folder / name), std::move(name));
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : Newer(a.second, b.second);
+  });
+  names.clear();
+  for (auto& [order, name] : keyed) names.push_back(std::move(name));
+}
+
 std::string Padded(int n) {
   std::string digits = std::to_string(n);
   return std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
@@ -137,9 +165,11 @@ std::string RestorePoints::Write(engine::UtcTime now, std::string_view reason,
   // The points of one second are numbered across their reasons, so the list keeps the order
   // in which they were made.
   int sequence = 0;
+  std::uint64_t order = 0;
   for (const auto& entry : fs::directory_iterator(folder(), ec)) {
     const std::string other = entry.path().filename().string();
     if (IsPointName(other) && other.compare(0, 16, time) == 0) sequence = std::max(sequence, SequenceOf(other));
+    if (IsPointName(other)) order = std::max(order, MadeOrder(entry.path()));
   }
   const std::string name = time + "-" + (sequence == 0 ? "" : Padded(sequence + 1) + "-") + std::string(reason);
   if (fs::exists(fs::path(folder()) / name, ec)) throw RestorePointError("a restore point named " + name + " is there already");
@@ -152,6 +182,9 @@ std::string RestorePoints::Write(engine::UtcTime now, std::string_view reason,
     for (std::size_t i = 0; i < slots.size(); ++i)
       AtomicFile::Write((partial / (std::string(Config::kFilePrefix) + std::string(slots[i].fileName))).string(),
                         SaveCodec::Encode(*records[i]));
+    const std::string made = std::to_string(order + 1) + "\n";
+    AtomicFile::Write((partial / std::string(kOrderFile)).string(),
+                      {reinterpret_cast<const std::uint8_t*>(made.data()), made.size()});
   } catch (const std::exception& e) {
     fs::remove_all(partial, ec);
     throw RestorePointError("cannot write the restore point " + name + ": " + e.what());
@@ -173,7 +206,7 @@ void RestorePoints::Prune(const std::string& kept) const {
     const std::string name = entry.path().filename().string();
     if (IsPointName(name) && name != kept && entry.is_directory(ec)) older.push_back(name);
   }
-  std::sort(older.begin(), older.end(), Newer);
+  SortNewestFirst(older, folder());
   // Out of the list in one rename first, so a point is never seen half deleted.
   for (std::size_t i = kept.empty() ? kKept : kKept - 1; i < older.size(); ++i) {
     const fs::path pruned = fs::path(folder()) / ("." + older[i] + std::string(kPrunedSuffix));
@@ -220,7 +253,14 @@ std::vector<RestorePoints::Point> RestorePoints::List() const {
     }
     points.push_back(std::move(p));
   }
-  std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return Newer(a.name, b.name); });
+  std::vector<std::string> order;
+  for (const Point& p : points) order.push_back(p.name);
+  SortNewestFirst(order, folder());
+  std::vector<Point> sorted;
+  for (const std::string& name : order)
+    for (Point& p : points)
+      if (p.name == name) sorted.push_back(std::move(p));
+  points = std::move(sorted);
   return points;
 }
 

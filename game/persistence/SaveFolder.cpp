@@ -1,6 +1,6 @@
 #include "game/persistence/SaveFolder.h"
 
-#include <atomic>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -8,6 +8,7 @@
 #include "game/persistence/AtomicFile.h"
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/SaveJournal.h"
+#include "game/persistence/SaveManifest.h"
 
 namespace longhaul::services {
 
@@ -25,30 +26,75 @@ std::vector<std::string> SaveFolder::SlotFileNames() const {
   std::vector<std::string> names;
   for (const Config::SaveSlot& slot : Config::Slots())
     names.push_back(std::string(Config::kFilePrefix) + std::string(slot.fileName));
+  names.push_back(std::string(SaveManifest::kFileName));
   return names;
+}
+
+namespace {
+
+// Where the bytes of name are as the game would load them: an interrupted save's temporary when
+// a complete journal names one, else the file itself.
+std::string AsLoaded(const std::string& folder, const std::string& name, const std::vector<std::string>& allowed,
+                     bool* pending) {
+  if (const auto journal = SaveJournal::ReadComplete(folder, allowed, SaveFolder::kMaxFileBytes)) {
+    for (const SaveJournal::Entry& e : *journal) {
+      const std::string temporary = folder + "/" + e.temporary;
+      if (e.target == name && AtomicFile::KindAt(temporary) != AtomicFile::Kind::Missing) {
+        if (pending) *pending = true;
+        return temporary;
+      }
+    }
+  }
+  return folder + "/" + name;
+}
+
+}  // namespace
+
+std::optional<SaveManifest> SaveFolder::Manifest(std::string* reason) const {
+  // A journal of an older version names no manifest: the one there describes the files before it.
+  if (const auto journal = SaveJournal::ReadComplete(dataFolder_, SlotFileNames(), kMaxFileBytes)) {
+    const bool named = std::any_of(journal->begin(), journal->end(),
+                                   [](const SaveJournal::Entry& e) { return e.target == SaveManifest::kFileName; });
+    if (!named) {
+      if (reason) *reason = "an interrupted save from before manifests replaces the files it describes";
+      return std::nullopt;
+    }
+  }
+  const std::string path = AsLoaded(dataFolder_, std::string(SaveManifest::kFileName), SlotFileNames(), nullptr);
+  const AtomicFile::ReadResult file = AtomicFile::Read(path, kMaxFileBytes);
+  if (file.status == AtomicFile::ReadResult::Status::Missing) {
+    if (reason) *reason = "there is no manifest";
+    return std::nullopt;
+  }
+  if (file.status == AtomicFile::ReadResult::Status::Failed) {
+    if (reason) *reason = "the manifest cannot be read: " + file.error;
+    return std::nullopt;
+  }
+  return SaveManifest::Decode(file.bytes, reason);
 }
 
 SaveFolder::Entry SaveFolder::Read(const Config::SaveSlot& slot) const {
   Entry entry;
   entry.slot = &slot;
   entry.path = PathOf(slot);
-  std::string from = entry.path;
-  if (const auto journal = SaveJournal::ReadComplete(dataFolder_, SlotFileNames(), kMaxFileBytes)) {
-    const std::string name = std::string(Config::kFilePrefix) + std::string(slot.fileName);
-    for (const SaveJournal::Entry& e : *journal) {
-      const std::string temporary = dataFolder_ + "/" + e.temporary;
-      if (e.target == name && AtomicFile::KindAt(temporary) != AtomicFile::Kind::Missing) {
-        from = temporary;
-        entry.pending = true;
-      }
-    }
-  }
+  const std::string name = std::string(Config::kFilePrefix) + std::string(slot.fileName);
+  const std::string from = AsLoaded(dataFolder_, name, SlotFileNames(), &entry.pending);
   const AtomicFile::ReadResult file = AtomicFile::Read(from, kMaxFileBytes);
   if (file.status == AtomicFile::ReadResult::Status::Missing) return entry;
   if (file.status == AtomicFile::ReadResult::Status::Failed) {
     entry.state = FileState::Unreadable;
     entry.reason = file.error;
     return entry;
+  }
+  if (const auto manifest = Manifest()) {
+    if (std::string why = manifest->Mismatch(name, file.bytes); !why.empty()) {
+      entry.state = FileState::Unreadable;
+      // What the decoder makes of them too, for whoever looks into the file.
+      const auto decoded = SaveCodec::Decode(file.bytes, *slot.schema);
+      if (decoded.status == SaveCodec::Decoded::Status::Unreadable) why += ": " + decoded.reason;
+      entry.reason = std::move(why);
+      return entry;
+    }
   }
   SaveCodec::Decoded decoded = SaveCodec::Decode(file.bytes, *slot.schema);
   if (decoded.status == SaveCodec::Decoded::Status::Unreadable) {
@@ -59,6 +105,10 @@ SaveFolder::Entry SaveFolder::Read(const Config::SaveSlot& slot) const {
   entry.state = FileState::Read;
   entry.record = std::move(decoded.record);
   return entry;
+}
+
+std::string SaveFolder::KeptName(const Config::SaveSlot& slot) const {
+  return std::string(Config::kFilePrefix) + std::string(slot.fileName) + std::string(Config::kUnreadableSuffix);
 }
 
 std::string SaveFolder::Blocked(const Config::SaveSlot& slot) const {
@@ -80,14 +130,7 @@ void CreateFolders(const std::string& prefix) {
 
 }  // namespace
 
-namespace {
-std::atomic<std::uint64_t> changesBegun{0};
-}  // namespace
-
-std::uint64_t SaveFolder::ChangesBegun() { return changesBegun.load(std::memory_order_relaxed); }
-
-std::vector<SaveFolder::SkippedSlot> SaveFolder::WriteTogether(std::vector<PendingWrite> writes) const {
-  changesBegun.fetch_add(1, std::memory_order_relaxed);
+std::vector<SaveFolder::SkippedSlot> SaveFolder::WriteTogether(std::vector<PendingWrite> writes, double stampMs) const {
   std::vector<SkippedSlot> skipped;
   std::erase_if(writes, [&](const PendingWrite& w) {
     std::string reason = Blocked(*w.slot);
@@ -98,11 +141,20 @@ std::vector<SaveFolder::SkippedSlot> SaveFolder::WriteTogether(std::vector<Pendi
   CreateFolders(Config::GameFilePathFor(dataFolder_));
   if (writes.empty()) return skipped;
 
+  // The manifest names what this save writes and keeps what it knew of the files it leaves.
+  SaveManifest manifest = Manifest().value_or(SaveManifest{});
+  manifest.version.generation = SaveGeneration::Next(manifest.version.generation);
+  if (stampMs >= 0) manifest.version.stampMs = stampMs;
+  for (const PendingWrite& w : writes) manifest.Put(FileNameOf(*w.slot), w.bytes);
+  const std::string manifestText = manifest.Encode();
+  const std::vector<std::uint8_t> manifestBytes(manifestText.begin(), manifestText.end());
+  const std::string manifestPath = dataFolder_ + "/" + std::string(SaveManifest::kFileName);
+
   std::vector<SaveJournal::Entry> entries;
   // Every file is written before any is flushed, so the disk takes the save in one go; the
   // journal is flushed last, so a whole journal on the disk means its temporaries are too.
   std::vector<AtomicFile::Unflushed> unflushed;
-  const bool journal = writes.size() > 1;
+  const bool journal = true;
   bool journalWritten = false;
   const auto discard = [&] {
     unflushed.clear();
@@ -129,6 +181,21 @@ std::vector<SaveFolder::SkippedSlot> SaveFolder::WriteTogether(std::vector<Pendi
       entry.keepOld = w.keepOld;
       entries.push_back(std::move(entry));
     }
+    // Last, so the renames put it in place after the files it describes.
+    try {
+      unflushed.push_back(AtomicFile::CreateTemporary(manifestPath, manifestBytes));
+    } catch (const std::runtime_error& e) {
+      throw named(SaveManifest::kFileName, e);
+    }
+    {
+      const std::string& temporary = unflushed.back().path();
+      SaveJournal::Entry entry;
+      entry.target = std::string(SaveManifest::kFileName);
+      entry.temporary = temporary.substr(temporary.rfind('/') + 1);
+      entry.size = manifestBytes.size();
+      entry.checksum = SaveJournal::Checksum(manifestBytes);
+      entries.push_back(std::move(entry));
+    }
     // One file needs no journal: its rename alone is the switch from old to new.
     if (journal) {
       try {
@@ -152,9 +219,19 @@ std::vector<SaveFolder::SkippedSlot> SaveFolder::WriteTogether(std::vector<Pendi
     throw;
   }
   // From here the new set is the save: what fails now is one slot's loss, not the set's.
-  for (const auto& [target, reason] : SaveJournal::Apply(dataFolder_, entries, Config::kUnreadableSuffix))
+  const auto failed = SaveJournal::Apply(dataFolder_, entries, Config::kUnreadableSuffix);
+  for (const auto& [target, reason] : failed)
     for (const PendingWrite& w : writes)
       if (FileNameOf(*w.slot) == target) skipped.push_back({w.slot, reason});
+  // A manifest that may name bytes that did not arrive, or miss ones that did, would condemn
+  // good files: without one, the files load as a folder from before manifests does.
+  if (!failed.empty()) {
+    try {
+      AtomicFile::Remove(manifestPath);
+    } catch (const std::runtime_error&) {
+      // Left in place: a file it does not match is kept beside, never lost.
+    }
+  }
   if (journal) SaveJournal::Remove(dataFolder_);
   return skipped;
 }
@@ -170,10 +247,13 @@ std::string SaveFolder::Recover() const {
   std::string reason;
   const auto journal = SaveJournal::ReadComplete(dataFolder_, SlotFileNames(), kMaxFileBytes, &reason);
   if (journal) {
-    changesBegun.fetch_add(1, std::memory_order_relaxed);
+    const bool namesManifest = std::any_of(journal->begin(), journal->end(), [](const SaveJournal::Entry& e) {
+      return e.target == SaveManifest::kFileName;
+    });
     const auto failed = SaveJournal::Apply(dataFolder_, *journal, Config::kUnreadableSuffix);
+    if (!failed.empty() || !namesManifest) AtomicFile::Remove(dataFolder_ + "/" + std::string(SaveManifest::kFileName));
     SaveJournal::Remove(dataFolder_);
-    note = "Finished an interrupted save of " + std::to_string(journal->size()) + " files";
+    note = "Finished an interrupted save of " + std::to_string(journal->size() - (namesManifest ? 1 : 0)) + " files";
     for (const auto& [target, why] : failed) note += "; " + target + " could not be replaced: " + why;
   } else if (AtomicFile::KindAt(SaveJournal::PathIn(dataFolder_)) != AtomicFile::Kind::Missing) {
     // Only a regular file is removed; anything else in its place is not the game's to delete.

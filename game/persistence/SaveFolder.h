@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/persistence/Config.h"
+#include "game/persistence/SaveManifest.h"
+#include "game/persistence/SaveStorage.h"
 
 namespace longhaul::services {
 
@@ -20,60 +23,47 @@ struct SaveFolderError : std::runtime_error {
 
 // The save files of one data folder, read and written with the game's own codec. The game's
 // load and save go through here, and so does the save tool, so both see the same files alike.
-class SaveFolder {
+class SaveFolder final : public SaveStorage {
  public:
   // Larger than any save file this game can write by orders of magnitude, small enough that a
   // stray huge file is not pulled into memory.
   static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
-  enum class FileState { Missing, Read, Unreadable };
-
-  struct Entry {
-    const Config::SaveSlot* slot = nullptr;
-    std::string path;
-    FileState state = FileState::Missing;
-    // Null for a missing or unreadable file, and for a file whose stream holds a null object.
-    std::shared_ptr<model::Record> record;
-    std::string reason;  // why the file is unreadable
-    // The bytes came from an interrupted save that the next start completes, not from path.
-    bool pending = false;
-  };
+  using FileState = SaveStorage::FileState;
+  using Entry = SaveStorage::Entry;
+  using PendingWrite = SaveStorage::PendingWrite;
+  using SkippedSlot = SaveStorage::SkippedSlot;
 
   explicit SaveFolder(std::string dataFolder);
   const std::string& dataFolder() const { return dataFolder_; }
 
-  std::string PathOf(const Config::SaveSlot& slot) const;
+  std::string PathOf(const Config::SaveSlot& slot) const override;
   // The file as the game would load it: where an interrupted save left a complete journal, the
   // new file it names.
-  Entry Read(const Config::SaveSlot& slot) const;
+  Entry Read(const Config::SaveSlot& slot) const override;
+  // The manifest as the game would load it (the one an interrupted save's journal names, where
+  // there is one); nullopt for a folder from before manifests, or a damaged one (reason says).
+  std::optional<SaveManifest> Manifest(std::string* reason = nullptr) const;
 
-  struct PendingWrite {
-    const Config::SaveSlot* slot = nullptr;
-    std::vector<std::uint8_t> bytes;
-    // The file now in place could not be read: keep its bytes beside it as <name>.unreadable.
-    bool keepOld = false;
-  };
-  struct SkippedSlot {
-    const Config::SaveSlot* slot = nullptr;
-    std::string reason;
-  };
   // Writes the files of one save so that they change together: each new file reaches the disk
   // under a temporary name, then a journal naming them, then they take the places of the old
   // ones. A crash leaves the old set, or a complete journal from which Recover makes the new set.
   // A slot whose place a folder takes cannot be replaced; it is left out and returned, and the
   // other slots are written. Throws std::runtime_error, naming the file, when the set could not
   // be written; the files on disk are then as they were.
-  std::vector<SkippedSlot> WriteTogether(std::vector<PendingWrite> writes) const;
-  // How many times this process began to change a save folder (a save, or a finished
-  // interrupted one): a front end that mirrors the files elsewhere looks at them only when
-  // this moved, instead of listing the folder every frame.
-  static std::uint64_t ChangesBegun();
+  // The manifest goes in the same journal: its generation is one more than the stored one's, its
+  // stamp stampMs (the stored one's when negative).
+  std::vector<SkippedSlot> WriteTogether(std::vector<PendingWrite> writes, double stampMs = -1) const;
+  std::vector<SkippedSlot> Commit(std::vector<PendingWrite> writes, double stampMs) const override {
+    return WriteTogether(std::move(writes), stampMs);
+  }
+  std::string KeptName(const Config::SaveSlot& slot) const override;
   // One file, replaced atomically. Throws std::runtime_error.
   void Write(const Config::SaveSlot& slot, const model::Record& record) const;
   // Finishes a save that a complete journal describes, drops an incomplete one, and removes the
   // temporaries a crashed save left. Returns a line for the log when a save was finished or
   // dropped, else empty. Throws std::runtime_error when the journal cannot be applied.
-  std::string Recover() const;
+  std::string Recover() const override;
   // Why slot's file cannot be replaced (a folder in its place), or empty.
   std::string Blocked(const Config::SaveSlot& slot) const;
   // The five records as the game would load them: a missing, unreadable or empty file gives

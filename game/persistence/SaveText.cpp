@@ -4,6 +4,7 @@
 
 #include "game/core/StorageService.h"
 #include "game/persistence/SaveCodec.h"
+#include "game/persistence/ValueRanges.h"
 #include "game/persistence/SaveFolder.h"
 
 namespace longhaul::services {
@@ -173,6 +174,19 @@ SaveText::Decoded SaveText::Decode(std::string_view text) {
   }
   if (!in.AtEnd()) throw SaveTextError("the text is damaged: it holds more than the five files");
   return out;
+}
+
+SaveText::Decoded SaveText::DecodeForImport(std::string_view text) {
+  Decoded decoded = Decode(text);
+  const auto& slots = StorageService::Slots();
+  for (std::size_t i = 0; i < decoded.records.size(); ++i) {
+    // A NaN is only repaired, as at load; the rest would stay broken once loaded.
+    for (const ValueRanges::OutOfRange& bad : ValueRanges::Find(*decoded.records[i]))
+      if (!bad.notANumber)
+        throw SaveTextError("the file of " + std::string(slots[i].recordName) + " holds a value no game reaches: " +
+                            ValueRanges::Describe(*decoded.records[i], bad));
+  }
+  return decoded;
 }
 
 }  // namespace longhaul::services

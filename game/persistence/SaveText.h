@@ -41,6 +41,9 @@ class SaveText {
     std::vector<std::shared_ptr<model::Record>> records;
   };
   static Decoded Decode(std::string_view text);
+  // Decode, and refused too when a record holds a value no game reaches (an infinite balance, a
+  // negative level), which would stay broken once loaded: what an import into the game uses.
+  static Decoded DecodeForImport(std::string_view text);
 };
 
 }  // namespace longhaul::services

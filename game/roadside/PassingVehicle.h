@@ -1,17 +1,52 @@
 #pragma once
 
-// What the close and the far vehicle have in common: finding their spawner and their tap
-// button, the band of the road they live in, and the fixed turn of their wheels.
+// What the close and the far vehicle have in common: the frame they live (drift, leave the
+// road, turn the wheels), the tap that sends them racing off, finding their spawner and their
+// tap button, the band of the road they live in, and the fixed turn of their wheels.
+
+#include "engine/Component.h"
 
 namespace longhaul::engine {
 class Button;
-class Component;
 class GameObject;
 }  // namespace longhaul::engine
 
 namespace longhaul::roadside {
 
 class CloudSpawner;
+
+// The close and the far vehicle differ only in the part they move, which way and how fast they
+// drift, how fast a tap sends them off and the lane they free.
+class PassingVehicle : public engine::Component {
+ public:
+  // clickedMod: how many times faster a tapped vehicle drifts. arrivalSpeed: the vehicle's own
+  // field for the car's speed as it came, which its drift and wheels follow.
+  PassingVehicle(float clickedMod, float& arrivalSpeed) : clickedMod_(clickedMod), arrivalSpeed_(arrivalSpeed) {}
+
+  void Start() override;
+  void Update() override;
+
+  void VehicleClicked();
+
+  engine::GameObject* wheelF = nullptr;
+  engine::GameObject* wheelR = nullptr;
+  float vehicleClickedMod = 1;
+
+ protected:
+  virtual void Move() = 0;
+  // Frees the lane the vehicle had: the record's flag and the spawner's timer.
+  virtual void FreeLane() = 0;
+  // Moves the part along x, `direction` (-1 or 1) times the tap's factor, the frame time and f.
+  void Drift(engine::GameObject& part, float direction, float f);
+
+ private:
+  void SetClickEvent();
+  void SelfDestruct();
+  void RotateWheels();
+
+  float clickedMod_;
+  float& arrivalSpeed_;
+};
 
 namespace passing {
 

@@ -11,6 +11,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "game/core/KeepNumber.h"
+#include "game/core/Models.h"
 #include "game/core/LabelText.h"
 #include "game/core/Notation.h"
 #include "game/core/NumberFormat.h"
@@ -31,6 +32,42 @@ constexpr double Widened(float f) { return static_cast<double>(f); }
 
 }  // namespace
 
+#define LONGHAUL_GARAGE_FIELD(member) {#member, &GarageManager::member}
+#define LONGHAUL_CAR_SINGLE(Prop) &model::ModelMoney::Prop, &model::ModelMoney::Set##Prop, nullptr, nullptr
+#define LONGHAUL_CAR_DOUBLE(Prop) nullptr, nullptr, &model::ModelMoney::Prop, &model::ModelMoney::Set##Prop
+#define LONGHAUL_PRICE(Prop) &model::ModelMoney::Prop, &model::ModelMoney::Set##Prop
+#define LONGHAUL_LEVEL(Prop) &model::ModelUpgrades::Prop, &model::ModelUpgrades::Set##Prop
+
+// The growth factors were tuned as single-precision constants: a factor written 1.7f is the
+// widened single value, 1.5 is exact.
+const GarageManager::Upgrade GarageManager::kUpgrades[6] = {
+    {"Money per km", LONGHAUL_GARAGE_FIELD(upgradeMoney), LONGHAUL_GARAGE_FIELD(upgradeMoneyText),
+     LONGHAUL_GARAGE_FIELD(uMoneyLvl), LONGHAUL_CAR_DOUBLE(CashForDistance), 1.1f, false,
+     LONGHAUL_PRICE(UpgradeMoneyDistance), Widened(1.7f), LONGHAUL_LEVEL(DistanceMoneyLevel)},
+    {"Top speed", LONGHAUL_GARAGE_FIELD(upgradeMS), LONGHAUL_GARAGE_FIELD(upgradeMSText),
+     LONGHAUL_GARAGE_FIELD(uSpeedLvl), LONGHAUL_CAR_SINGLE(MaxSpeed), 1.08f, false, LONGHAUL_PRICE(UpgradeMaxSpeed),
+     1.5, LONGHAUL_LEVEL(MaxSpeedLevel)},
+    {"Acceleration", LONGHAUL_GARAGE_FIELD(upgradeAcc), LONGHAUL_GARAGE_FIELD(upgradeAccText),
+     LONGHAUL_GARAGE_FIELD(uAccLvl), LONGHAUL_CAR_SINGLE(Acceleration), 1.09f, false, LONGHAUL_PRICE(UpgradeAccel),
+     Widened(1.8f), LONGHAUL_LEVEL(AccelerationLevel)},
+    {"Brakes", LONGHAUL_GARAGE_FIELD(upgradeBrakes), LONGHAUL_GARAGE_FIELD(upgradeBrakesText),
+     LONGHAUL_GARAGE_FIELD(uBrakesLvl), LONGHAUL_CAR_SINGLE(BrakeAccel), 1.07f, false, LONGHAUL_PRICE(UpgradeBrake),
+     Widened(1.6f), LONGHAUL_LEVEL(BrakeLevel)},
+    {"Tank volume", LONGHAUL_GARAGE_FIELD(upgradeFV), LONGHAUL_GARAGE_FIELD(upgradeFVText),
+     LONGHAUL_GARAGE_FIELD(uFVLvl), LONGHAUL_CAR_DOUBLE(FuelVolume), 1.05f, false, LONGHAUL_PRICE(UpgradeFuelV), 1.5,
+     LONGHAUL_LEVEL(FuelVolumeLevel)},
+    // Fuel burnt per metre: the upgrade divides it.
+    {"Fuel economy", LONGHAUL_GARAGE_FIELD(upgradeFE), LONGHAUL_GARAGE_FIELD(upgradeFEText),
+     LONGHAUL_GARAGE_FIELD(uFElvl), LONGHAUL_CAR_DOUBLE(FuelTake), 1.08f, true, LONGHAUL_PRICE(UpgradeFuelE),
+     Widened(1.6f), LONGHAUL_LEVEL(FuelEconomyLevel)},
+};
+
+#undef LONGHAUL_GARAGE_FIELD
+#undef LONGHAUL_CAR_SINGLE
+#undef LONGHAUL_CAR_DOUBLE
+#undef LONGHAUL_PRICE
+#undef LONGHAUL_LEVEL
+
 void GarageManager::Start() {
   Publish(this);
   SetTexts();
@@ -45,29 +82,17 @@ void GarageManager::Update() {
 void GarageManager::CheckAvailable() {
   const auto& m = services::StorageService::Money();
   const double money = m->Money();
-  LONGHAUL_WIRED(upgradeMoney).interactable = money >= m->UpgradeMoneyDistance();
-  LONGHAUL_WIRED(upgradeMS).interactable = money >= m->UpgradeMaxSpeed();
-  LONGHAUL_WIRED(upgradeAcc).interactable = money >= m->UpgradeAccel();
-  LONGHAUL_WIRED(upgradeBrakes).interactable = money >= m->UpgradeBrake();
-  LONGHAUL_WIRED(upgradeFV).interactable = money >= m->UpgradeFuelV();
-  LONGHAUL_WIRED(upgradeFE).interactable = money >= m->UpgradeFuelE();
+  for (const Upgrade& upgrade : kUpgrades)
+    Wired(this->*upgrade.button.member, upgrade.button.name).interactable = money >= (*m.*upgrade.price)();
 }
 
 void GarageManager::SetTexts() {
   auto m = services::StorageService::Money();
   auto u = services::StorageService::Upgrades();
-  ShowPrice(LONGHAUL_WIRED(upgradeMoneyText), m->UpgradeMoneyDistance());
-  ShowPrice(LONGHAUL_WIRED(upgradeMSText), m->UpgradeMaxSpeed());
-  ShowPrice(LONGHAUL_WIRED(upgradeAccText), m->UpgradeAccel());
-  ShowPrice(LONGHAUL_WIRED(upgradeBrakesText), m->UpgradeBrake());
-  ShowPrice(LONGHAUL_WIRED(upgradeFVText), m->UpgradeFuelV());
-  ShowPrice(LONGHAUL_WIRED(upgradeFEText), m->UpgradeFuelE());
-  LONGHAUL_WIRED(uMoneyLvl).text = LevelText(u->DistanceMoneyLevel());
-  LONGHAUL_WIRED(uSpeedLvl).text = LevelText(u->MaxSpeedLevel());
-  LONGHAUL_WIRED(uAccLvl).text = LevelText(u->AccelerationLevel());
-  LONGHAUL_WIRED(uBrakesLvl).text = LevelText(u->BrakeLevel());
-  LONGHAUL_WIRED(uFVLvl).text = LevelText(u->FuelVolumeLevel());
-  LONGHAUL_WIRED(uFElvl).text = LevelText(u->FuelEconomyLevel());
+  for (const Upgrade& upgrade : kUpgrades)
+    ShowPrice(Wired(this->*upgrade.priceText.member, upgrade.priceText.name), (*m.*upgrade.price)());
+  for (const Upgrade& upgrade : kUpgrades)
+    Wired(this->*upgrade.levelText.member, upgrade.levelText.name).text = LevelText((*u.*upgrade.level)());
 }
 
 void GarageManager::SetInfoText() {
@@ -140,71 +165,32 @@ void GarageManager::GasPumpIsOn() {
 // Each purchase: raise the property, pay, raise the price, count the level, redraw. The
 // buttons' availability is a frame old when a click arrives (and two clicks can land in one
 // frame), so the purchase itself refuses a price the money no longer covers.
-void GarageManager::UpgradeMoneyPerDistance() {
+void GarageManager::Buy(const Upgrade& upgrade) {
   auto m = services::StorageService::Money();
-  if (!(m->Money() >= m->UpgradeMoneyDistance())) return;
-  m->SetCashForDistance(m->CashForDistance() * Widened(1.1f));
-  m->SetMoney(m->Money() - m->UpgradeMoneyDistance());
-  m->SetUpgradeMoneyDistance(m->UpgradeMoneyDistance() * Widened(1.7f));
+  const double price = (*m.*upgrade.price)();
+  if (!(m->Money() >= price)) return;
+  // A single-precision property is multiplied in single precision; a double one by the
+  // widened factor.
+  if (upgrade.singleProperty) {
+    const float value = (*m.*upgrade.singleProperty)();
+    (*m.*upgrade.setSingleProperty)(upgrade.divides ? value / upgrade.effect : value * upgrade.effect);
+  } else {
+    const double value = (*m.*upgrade.doubleProperty)();
+    (*m.*upgrade.setDoubleProperty)(upgrade.divides ? value / Widened(upgrade.effect) : value * Widened(upgrade.effect));
+  }
+  m->SetMoney(m->Money() - (*m.*upgrade.price)());
+  (*m.*upgrade.setPrice)((*m.*upgrade.price)() * upgrade.priceGrowth);
   auto u = services::StorageService::Upgrades();
-  u->SetDistanceMoneyLevel(u->DistanceMoneyLevel() + 1);
+  (*u.*upgrade.setLevel)((*u.*upgrade.level)() + 1);
   SetTexts();
 }
 
-void GarageManager::UpgradeMaxSpeed() {
-  auto m = services::StorageService::Money();
-  if (!(m->Money() >= m->UpgradeMaxSpeed())) return;
-  m->SetMaxSpeed(m->MaxSpeed() * 1.08f);
-  m->SetMoney(m->Money() - m->UpgradeMaxSpeed());
-  m->SetUpgradeMaxSpeed(m->UpgradeMaxSpeed() * 1.5);
-  auto u = services::StorageService::Upgrades();
-  u->SetMaxSpeedLevel(u->MaxSpeedLevel() + 1);
-  SetTexts();
-}
-
-void GarageManager::UpgradeAcceleration() {
-  auto m = services::StorageService::Money();
-  if (!(m->Money() >= m->UpgradeAccel())) return;
-  m->SetAcceleration(m->Acceleration() * 1.09f);
-  m->SetMoney(m->Money() - m->UpgradeAccel());
-  m->SetUpgradeAccel(m->UpgradeAccel() * Widened(1.8f));
-  auto u = services::StorageService::Upgrades();
-  u->SetAccelerationLevel(u->AccelerationLevel() + 1);
-  SetTexts();
-}
-
-void GarageManager::UpgradeBrakes() {
-  auto m = services::StorageService::Money();
-  if (!(m->Money() >= m->UpgradeBrake())) return;
-  m->SetBrakeAccel(m->BrakeAccel() * 1.07f);
-  m->SetMoney(m->Money() - m->UpgradeBrake());
-  m->SetUpgradeBrake(m->UpgradeBrake() * Widened(1.6f));
-  auto u = services::StorageService::Upgrades();
-  u->SetBrakeLevel(u->BrakeLevel() + 1);
-  SetTexts();
-}
-
-void GarageManager::UpgradeFuelVolume() {
-  auto m = services::StorageService::Money();
-  if (!(m->Money() >= m->UpgradeFuelV())) return;
-  m->SetFuelVolume(m->FuelVolume() * Widened(1.05f));
-  m->SetMoney(m->Money() - m->UpgradeFuelV());
-  m->SetUpgradeFuelV(m->UpgradeFuelV() * 1.5);
-  auto u = services::StorageService::Upgrades();
-  u->SetFuelVolumeLevel(u->FuelVolumeLevel() + 1);
-  SetTexts();
-}
-
-void GarageManager::UpgradeFuelEconomy() {
-  auto m = services::StorageService::Money();
-  if (!(m->Money() >= m->UpgradeFuelE())) return;
-  m->SetFuelTake(m->FuelTake() / Widened(1.08f));
-  m->SetMoney(m->Money() - m->UpgradeFuelE());
-  m->SetUpgradeFuelE(m->UpgradeFuelE() * Widened(1.6f));
-  auto u = services::StorageService::Upgrades();
-  u->SetFuelEconomyLevel(u->FuelEconomyLevel() + 1);
-  SetTexts();
-}
+void GarageManager::UpgradeMoneyPerDistance() { Buy(kUpgrades[0]); }
+void GarageManager::UpgradeMaxSpeed() { Buy(kUpgrades[1]); }
+void GarageManager::UpgradeAcceleration() { Buy(kUpgrades[2]); }
+void GarageManager::UpgradeBrakes() { Buy(kUpgrades[3]); }
+void GarageManager::UpgradeFuelVolume() { Buy(kUpgrades[4]); }
+void GarageManager::UpgradeFuelEconomy() { Buy(kUpgrades[5]); }
 
 void GarageManager::ShowAdPopup() { LONGHAUL_WIRED(ad_popup).SetActive(true); }
 

@@ -11,6 +11,11 @@ class Text;
 class Toggle;
 }  // namespace longhaul::engine
 
+namespace longhaul::model {
+class ModelMoney;
+class ModelUpgrades;
+}  // namespace longhaul::model
+
 namespace longhaul::roadtrip {
 
 // The garage panel: six upgrades bought with money, the gas pump and the advert offer. It opens
@@ -30,12 +35,41 @@ class GarageManager final : public engine::Component, public engine::Published<G
   void GasHideGarage();
   void GasPumpTrigger(bool toggle);
 
+  // Each buys its row of kUpgrades.
   void UpgradeMoneyPerDistance();
   void UpgradeMaxSpeed();
   void UpgradeAcceleration();
   void UpgradeBrakes();
   void UpgradeFuelVolume();
   void UpgradeFuelEconomy();
+
+  template <class T>
+  struct Field {
+    const char* name;
+    T* GarageManager::*member;
+  };
+  // One of the six car upgrades: its row of the panel, the car property it raises by its effect
+  // (in the property's own precision; divided, for the fuel burnt per metre), its price and how
+  // the price grows, and the level that counts the purchases.
+  struct Upgrade {
+    const char* caption;
+    Field<engine::Button> button;
+    Field<engine::Text> priceText;
+    Field<engine::Text> levelText;
+    float (model::ModelMoney::*singleProperty)() const;  // or the double one below
+    void (model::ModelMoney::*setSingleProperty)(float);
+    double (model::ModelMoney::*doubleProperty)() const;
+    void (model::ModelMoney::*setDoubleProperty)(double);
+    float effect;
+    bool divides;
+    double (model::ModelMoney::*price)() const;
+    void (model::ModelMoney::*setPrice)(double);
+    double priceGrowth;
+    double (model::ModelUpgrades::*level)() const;
+    void (model::ModelUpgrades::*setLevel)(double);
+  };
+  // In the panel's order, top row first.
+  static const Upgrade kUpgrades[6];
 
   void ShowAdPopup();
   void HideAdPopup();
@@ -86,6 +120,7 @@ class GarageManager final : public engine::Component, public engine::Published<G
   engine::GameObject* ad_popup = nullptr;
 
  private:
+  void Buy(const Upgrade& upgrade);
   void CheckAvailable();
   void SetTexts();
   void SetInfoText();

@@ -8,7 +8,7 @@
 #include "game/core/ModelInitializer.h"
 #include "game/core/Notation.h"
 #include "game/core/StorageService.h"
-#include "game/persistence/ConfirmDialog.h"
+#include "game/ui/ConfirmDialog.h"
 
 namespace longhaul::voyage {
 
@@ -57,7 +57,7 @@ void PrestigeHandler::AskLeap() {
   // The button's state is a frame old when the press arrives.
   auto s = StorageService::Stuff();
   if (!(s->Distance() > kLeapDistance)) return;
-  InScene(services::ConfirmDialog::instance).AskPrestige(KeptLine(s->LifeTimeDistance()), "leap");
+  InScene(ui::ConfirmDialog::instance).AskPrestige(KeptLine(s->LifeTimeDistance()), "leap");
 }
 
 }  // namespace longhaul::voyage

@@ -41,6 +41,7 @@ void QuestHandler::Start() {
 }
 
 void QuestHandler::Update() {
+  if (sentenceStyle_ != static_cast<int>(Notation::Style())) CheckMissionText();
   MissionCompleteCheck();
   ProcessMissionDisplay(kTravel);
   ProcessMissionDisplay(kResearch);
@@ -52,6 +53,7 @@ void QuestHandler::TestMethod() { engine().log().Write("i'm working"); }
 
 void QuestHandler::CheckMissionText() {
   auto s = StorageService::Stuff();
+  sentenceStyle_ = static_cast<int>(Notation::Style());
   const std::string sentence = MissionSentence(s->MissionType(), s->QuestAmount());
   if (!sentence.empty()) LONGHAUL_WIRED(missionText).text = sentence;
 }

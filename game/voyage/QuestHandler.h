@@ -68,6 +68,10 @@ class QuestHandler final : public engine::Component {
   void ProcessMission();
   void ShowRewardRunning();
   int DrawMission();
+
+  // The sentence holds the amount as text: it is written again when the player picks another
+  // notation, not only when the mission changes.
+  int sentenceStyle_ = -1;
 };
 
 }  // namespace longhaul::voyage

@@ -28,25 +28,6 @@ using engine::Color;
 using engine::GameObject;
 using engine::Scene;
 
-// The advert settings that the ad network issues.
-struct AdSettings {
-  std::string initializerGameId;
-  std::string menuGameId;
-  bool testMode = false;
-  std::string androidAdUnitId;
-  std::string iOSAdUnitId;
-  // How often the desktop's house advert fills a placement; the window's service reads it.
-  double houseAdvertIntervalSeconds = 300;
-};
-
-AdSettings ReadSettings(const ContentNode& ads) {
-  const ContentNode gameIds = ads["gameIds"];
-  const ContentNode units = ads["rewardedAdUnitIds"];
-  return {gameIds["initializer"].NonEmptyString(), gameIds["adMenu"].NonEmptyString(), ads["testMode"].Bool(),
-          units["android"].NonEmptyString(), units["iOS"].NonEmptyString(),
-          ads["houseAdvertIntervalSeconds"].PositiveNumber()};
-}
-
 constexpr Color kIconActive = palette::kMoney.color();        // a bonus runs
 constexpr Color kIconInactive = palette::kDisabled.color();
 constexpr Color kGlow = palette::kFlameCore.WithAlpha(0).color();  // unlit until a bonus runs
@@ -64,22 +45,23 @@ void BuildAdMenu(SceneContext& ctx, const AdSettings& settings) {
   rewarded._androidAdUnitId = settings.androidAdUnitId;
   rewarded._iOSAdUnitId = settings.iOSAdUnitId;
 
-  // The open button with its icon, the time left and the two glows, on the voyage's HUD.
-  engine::Button& open = ButtonWithCaption(scene, root, "AdMenuButton", {130, 870, 0}, Box(90, 60), "x2", 40);
+  // The open button with its icon, the time left and the two glows, on the voyage's HUD, far
+  // enough from the left edge for the glows' light to show whole.
+  engine::Button& open = ButtonWithCaption(scene, root, "AdMenuButton", {160, 870, 0}, Box(90, 60), "x2", 40);
   LONGHAUL_WIRE(scene, handler, openAdMenuButton, open);
   LONGHAUL_BIND_CLICK(scene, open, handler, ShowAdMenu);
   // In the button's top right corner, clear of its caption.
   engine::Image& icon = Picture(scene, open.gameObject(), "Icon", {60, 30, 0}, Box(28, 28), kIconInactive);
   icon.gameObject().visual = visual::kAdIcon;
   LONGHAUL_WIRE(scene, handler, iconAd, icon);
-  engine::Image& progress = Picture(scene, root, "AdProgress", {130, 795, 0}, Box(90, 8), kIconActive);
+  engine::Image& progress = Picture(scene, root, "AdProgress", {160, 795, 0}, Box(90, 8), kIconActive);
   progress.gameObject().visual = visual::kProgressBar;
   progress.SetFillAmount(0);
   LONGHAUL_WIRE(scene, handler, adProgressBar, progress);
-  engine::Image& glowOne = Picture(scene, root, "GlowOne", {20, 870, 0}, Box(16, 50), kGlow);
+  engine::Image& glowOne = Picture(scene, root, "GlowOne", {54, 870, 0}, Box(12, 50), kGlow);
   glowOne.gameObject().visual = visual::kGlow;
   LONGHAUL_WIRE(scene, handler, adThrustOne, glowOne);
-  engine::Image& glowTwo = Picture(scene, root, "GlowTwo", {240, 870, 0}, Box(16, 50), kGlow);
+  engine::Image& glowTwo = Picture(scene, root, "GlowTwo", {266, 870, 0}, Box(12, 50), kGlow);
   glowTwo.gameObject().visual = visual::kGlow;
   LONGHAUL_WIRE(scene, handler, adThrustTwo, glowTwo);
 
@@ -90,7 +72,7 @@ void BuildAdMenu(SceneContext& ctx, const AdSettings& settings) {
   engine::Image& panel = Picture(scene, root, "AdMenu", CanvasCentre(), Box(420, 300), palette::kPanelDark.color());
   panel.gameObject().visual = visual::kPanel;
   LONGHAUL_WIRE(scene, handler, adMenu, panel.gameObject());
-  Label(scene, panel.gameObject(), "Title", {0, 220, 0}, Box(380, 40), "Watch an advert", 56);
+  Label(scene, panel.gameObject(), "Title", {0, 220, 0}, Box(380, 40), "Watch an AD video", 56);
   Label(scene, panel.gameObject(), "Offer", {0, 130, 0}, Box(380, 50),
         "Double thrust and research\nfor 3 minutes", 40);
   engine::Image& ship = Picture(scene, panel.gameObject(), "AdShip", {0, 10, 0}, Box(120, 50), palette::kWhite.color());
@@ -140,12 +122,21 @@ void BuildGarageOffer(SceneContext& ctx, const AdSettings& settings) {
 }  // namespace
 
 void BuildAds(SceneContext& ctx) {
-  const AdSettings settings = ReadSettings(ctx.content.root()["ads"]);
+  const AdSettings settings = ReadAdSettings(ctx.content);
   auto& initializer = ctx.scene.CreateObject("AdInitializer", &ctx.systemRoot).AddComponent<ads::AdInitializer>();
   initializer.gameId = settings.initializerGameId;
   initializer.testMode = settings.testMode;
   BuildAdMenu(ctx, settings);
   BuildGarageOffer(ctx, settings);
+}
+
+AdSettings ReadAdSettings(const Content& content) {
+  const ContentNode ads = content.root()["ads"];
+  const ContentNode gameIds = ads["gameIds"];
+  const ContentNode units = ads["rewardedAdUnitIds"];
+  return {gameIds["initializer"].NonEmptyString(), gameIds["adMenu"].NonEmptyString(), ads["testMode"].Bool(),
+          units["android"].NonEmptyString(), units["iOS"].NonEmptyString(),
+          ads["houseAdvertIntervalSeconds"].PositiveNumber()};
 }
 
 }  // namespace longhaul::scene

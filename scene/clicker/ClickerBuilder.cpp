@@ -113,6 +113,12 @@ engine::Text& Row(Scene& scene, GameObject& card, const char* name, const char* 
   return InkLabel(scene, card, std::string(name) + "Text", {130, y, 0}, 120, "0", 40);
 }
 
+// A batch size of the buy card: a caption that says what the number counts, and the number.
+engine::Text& BatchRow(Scene& scene, GameObject& card, const char* name, const char* caption, float y) {
+  InkLabel(scene, card, std::string(name) + "Caption", {-60, y, 0}, 190, caption, 30);
+  return InkLabel(scene, card, std::string(name) + "Text", {190, y, 0}, 60, "0", 40);
+}
+
 // Right of the tap target: the mode button, the batch sizes, the price and the buy button.
 GameObject& BuildBuyCard(Scene& scene, GameObject& canvas, const ClickerContent& content) {
   GameObject& card = Card(scene, canvas, "BuyCard", {1600, 700, 0}, 260, 240);
@@ -123,8 +129,8 @@ GameObject& BuildBuyCard(Scene& scene, GameObject& canvas, const ClickerContent&
   engine::Button& mode = CardButton(scene, card, "ModeButton", {0, 110, 0}, 200, content.namesForButton.front());
   LONGHAUL_WIRE(scene, buy, buttonText, *mode.gameObject().GetComponent<engine::Text>());
   LONGHAUL_BIND_CLICK(scene, mode, buy, ClickOnModuleButton);
-  LONGHAUL_WIRE(scene, buy, multTextButton, Row(scene, card, "BatchButton", "Levels", 30));
-  LONGHAUL_WIRE(scene, buy, multTextAss, Row(scene, card, "BatchAssistants", "Assistants", -15));
+  LONGHAUL_WIRE(scene, buy, multTextButton, BatchRow(scene, card, "BatchButton", "Levels per buy", 30));
+  LONGHAUL_WIRE(scene, buy, multTextAss, BatchRow(scene, card, "BatchAssistants", "Assistants per buy", -15));
   return card;
 }
 

@@ -5,9 +5,9 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/VisualKeys.h"
-#include "game/persistence/ConfirmDialog.h"
+#include "game/ui/ConfirmDialog.h"
 #include "game/persistence/GameDataLoader.h"
-#include "game/persistence/SettingsPanel.h"
+#include "game/ui/SettingsPanel.h"
 #include "scene/SceneContext.h"
 #include "scene/Wiring.h"
 #include "scene/Widgets.h"
@@ -24,7 +24,7 @@ void BuildPersistenceObjects(SceneContext& ctx) {
   auto& loader = ctx.persistenceRoot.AddComponent<services::GameDataLoader>();
 
   engine::GameObject& settingsRoot = scene.CreateObject("Settings", &ctx.overlay);
-  auto& settings = settingsRoot.AddComponent<services::SettingsPanel>();
+  auto& settings = settingsRoot.AddComponent<ui::SettingsPanel>();
   // A gear at the right end of the window's tab bar.
   engine::Button& open = ButtonWithCaption(scene, settingsRoot, "SettingsButton", {}, {1828, 1900, 996, 1068}, "Settings", 40);
   open.gameObject().visual = visual::kSettingsButton;
@@ -48,7 +48,7 @@ void BuildPersistenceObjects(SceneContext& ctx) {
   engine::GameObject& dialogObject = scene.CreateObject("ConfirmDialog", &ctx.overlay);
   dialogObject.rect = engine::Rect{460, 1460, 240, 840};
   dialogObject.visual = visual::kDialog;
-  auto& dialog = dialogObject.AddComponent<services::ConfirmDialog>();
+  auto& dialog = dialogObject.AddComponent<ui::ConfirmDialog>();
   engine::Text& message = Label(scene, dialogObject, "Message", {}, {500, 1420, 460, 820}, "");
   message.gameObject().visual = visual::kDialogMessage;
   LONGHAUL_WIRE(scene, dialog, messageText, message);

@@ -83,15 +83,11 @@ std::vector<roadtrip::RouteGoal> ReadGoals(const ContentNode& node) {
   return goals;
 }
 
-// The six rows of the garage: the upgrade button with its price, its level and the car value
-// that it raises.
+// The six rows of the garage: the upgrade (its caption, button, price and level, from the
+// garage's own table) and the car value that it raises.
 struct UpgradeRow {
   using GarageManager = roadtrip::GarageManager;
   const char* object;
-  const char* caption;
-  Named<GarageManager, engine::Button*> button;
-  Named<GarageManager, engine::Text*> price;
-  Named<GarageManager, engine::Text*> level;
   Named<GarageManager, engine::Text*> value;
   Named<GarageManager, void()> buy;
 };
@@ -99,42 +95,39 @@ struct UpgradeRow {
 // The six upgrade rows, top row first, each wired to its upgrade.
 void BuildUpgradeRows(Scene& scene, GameObject& panel, roadtrip::GarageManager& garage) {
   using roadtrip::GarageManager;
-#define LONGHAUL_GARAGE_ROW(object, caption, button, price, level, value, buy)                          \
-  UpgradeRow {                                                                                          \
-    object, caption, LONGHAUL_NAMED(GarageManager, button), LONGHAUL_NAMED(GarageManager, price),      \
-        LONGHAUL_NAMED(GarageManager, level), LONGHAUL_NAMED(GarageManager, value),                    \
-        LONGHAUL_NAMED(GarageManager, buy)                                                              \
-  }
+#define LONGHAUL_GARAGE_ROW(object, value, buy) \
+  UpgradeRow { object, LONGHAUL_NAMED(GarageManager, value), LONGHAUL_NAMED(GarageManager, buy) }
+  // In the order of GarageManager::kUpgrades.
   static const UpgradeRow rows[] = {
-      LONGHAUL_GARAGE_ROW("MoneyPerKm", "Money per km", upgradeMoney, upgradeMoneyText, uMoneyLvl,
-                          cashForDistanceText, UpgradeMoneyPerDistance),
-      LONGHAUL_GARAGE_ROW("TopSpeed", "Top speed", upgradeMS, upgradeMSText, uSpeedLvl, MaxSpeedText, UpgradeMaxSpeed),
-      LONGHAUL_GARAGE_ROW("Acceleration", "Acceleration", upgradeAcc, upgradeAccText, uAccLvl, AccelerationText,
-                          UpgradeAcceleration),
-      LONGHAUL_GARAGE_ROW("Brakes", "Brakes", upgradeBrakes, upgradeBrakesText, uBrakesLvl, BrakeText, UpgradeBrakes),
-      LONGHAUL_GARAGE_ROW("FuelVolume", "Tank volume", upgradeFV, upgradeFVText, uFVLvl, FuelVText, UpgradeFuelVolume),
-      LONGHAUL_GARAGE_ROW("FuelEconomy", "Fuel economy", upgradeFE, upgradeFEText, uFElvl, FuelEText,
-                          UpgradeFuelEconomy),
+      LONGHAUL_GARAGE_ROW("MoneyPerKm", cashForDistanceText, UpgradeMoneyPerDistance),
+      LONGHAUL_GARAGE_ROW("TopSpeed", MaxSpeedText, UpgradeMaxSpeed),
+      LONGHAUL_GARAGE_ROW("Acceleration", AccelerationText, UpgradeAcceleration),
+      LONGHAUL_GARAGE_ROW("Brakes", BrakeText, UpgradeBrakes),
+      LONGHAUL_GARAGE_ROW("FuelVolume", FuelVText, UpgradeFuelVolume),
+      LONGHAUL_GARAGE_ROW("FuelEconomy", FuelEText, UpgradeFuelEconomy),
   };
 #undef LONGHAUL_GARAGE_ROW
+  static_assert(std::size(rows) == std::size(GarageManager::kUpgrades));
   float y = 205;  // panel-local, top row first
-  for (const UpgradeRow& row : rows) {
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const UpgradeRow& row = rows[i];
+    const GarageManager::Upgrade& upgrade = GarageManager::kUpgrades[i];
     GameObject& line = Place(scene, panel, row.object, {0, y, 0}, {-425, 425, -35, 35});
     line.AddComponent<engine::Image>().color = palette::kRowFill.color();
-    Readout(scene, line, "Name", {-295, 0, 0}, 115, 24, row.caption, 30, engine::TextAlignment::Left);
+    Readout(scene, line, "Name", {-295, 0, 0}, 115, 24, upgrade.caption, 30, engine::TextAlignment::Left);
     engine::Text& value = Label(scene, line, "Value", {-100, 0, 0}, Box(90, 32), "", 26);
     value.gameObject().visual = visual::kOneLine;  // "72.0 km/h" reads on one line
     WireNamed(scene, garage, row.value, value);
     engine::Text& level = Label(scene, line, "Level", {60, 0, 0}, Box(50, 20), "lvl. 0", 26);
     level.color = palette::kInkGrey.color();
-    WireNamed(scene, garage, row.level, level);
+    WireNamed(scene, garage, Named<GarageManager, engine::Text*>{upgrade.levelText.member, upgrade.levelText.name}, level);
     engine::Button& buy = ButtonWithCaption(scene, line, "Buy", {290, 0, 0}, Box(125, 28), "", 30);
     buy.gameObject().visual = visual::kButtonGo;
-    WireNamed(scene, garage, row.button, buy);
+    WireNamed(scene, garage, Named<GarageManager, engine::Button*>{upgrade.button.member, upgrade.button.name}, buy);
     BindClickNamed(scene, buy, garage, row.buy);
     // The price is the buy button's caption.
     engine::Text& price = Label(scene, buy.gameObject(), "Price", {0, 0, 0}, Box(110, 22), "", 30);
-    WireNamed(scene, garage, row.price, price);
+    WireNamed(scene, garage, Named<GarageManager, engine::Text*>{upgrade.priceText.member, upgrade.priceText.name}, price);
     y -= 78;
   }
 }
@@ -150,8 +143,9 @@ void BuildPumpAndOffer(Scene& scene, GameObject& panel, roadtrip::GarageManager&
   LONGHAUL_WIRE(scene, garage, gasPumpButton, pump);
   engine::Text& pumpPrice = Readout(scene, pumpObject, "Price", {225, 0, 0}, 80, 20, "", 26, engine::TextAlignment::Left);
   LONGHAUL_WIRE(scene, garage, GasPumpText, pumpPrice);
+  // In the switch's top right corner, above its caption's last letters rather than on them.
   engine::Image& indicator =
-      Picture(scene, pumpObject, "PumpIndicator", {118, 0, 0}, Box(7, 7), palette::kWhite.color());
+      Picture(scene, pumpObject, "PumpIndicator", {124, 21, 0}, Box(6, 6), palette::kWhite.color());
   LONGHAUL_WIRE(scene, garage, pumpIndicator, indicator.gameObject());
   indicator.gameObject().SetActive(false);
 
@@ -174,7 +168,8 @@ void BuildAdPopup(Scene& scene, GameObject& root, roadtrip::GarageManager& garag
   engine::Text& adText = Label(scene, popup, "AdText", {0, 55, 0}, Box(420, 170), "", 36);
   LONGHAUL_WIRE(scene, garage, adText, adText);
   // The ads builder makes this button play the rewarded advert whose completion pays GetRewards.
-  ButtonWithCaption(scene, popup, "WatchButton", {-170, -200, 0}, Box(150, 44), "Watch").gameObject().visual =
+  // Worded as the ship's watch button, so both offers read alike.
+  ButtonWithCaption(scene, popup, "WatchButton", {-170, -200, 0}, Box(150, 44), "WATCH").gameObject().visual =
       visual::kButtonMoney;
   engine::Button& noThanks = ButtonWithCaption(scene, popup, "CloseButton", {170, -200, 0}, Box(150, 44), "No thanks");
   noThanks.gameObject().visual = visual::kCloseButton;
@@ -428,10 +423,10 @@ void BuildOfflineWindow(SceneContext& ctx, roadtrip::OfflineManager& offline) {
   window.SetActive(false);
 }
 
-void BuildDebugPanel(SceneContext& ctx, roadtrip::CarManager& car) {
+// The developer's panel: the raw goal progress and speed, and buttons that add fuel, speed and
+// money (the ship adds one for research points).
+void AddDeveloperTools(SceneContext& ctx, GameObject& panel, roadtrip::CarManager& car) {
   Scene& scene = ctx.scene;
-  GameObject& panel = Place(scene, ctx.overlay, "DebugPanel", {220, 440, 0}, Box(190, 220));
-  panel.visual = visual::kDebugPanel;
   panel.AddComponent<engine::Image>().color = palette::kDebugBack.color();
   auto& debug = panel.AddComponent<roadtrip::DebugConsole>();
   LONGHAUL_WIRE(scene, debug, goalDistance, Label(scene, panel, "GoalDistance", {0, 180, 0}, Box(170, 24), "0", 28));
@@ -445,6 +440,16 @@ void BuildDebugPanel(SceneContext& ctx, roadtrip::CarManager& car) {
       engine::Button& cheat = ButtonWithCaption(scene, panel, "CheatMoney", {0, -80, 0}, Box(160, 32), "+$1000", 28);
       LONGHAUL_BIND_CLICK(scene, cheat, *manager, AddCheatMoney);
     }
+}
+
+void BuildDebugPanel(SceneContext& ctx, roadtrip::CarManager& car) {
+  Scene& scene = ctx.scene;
+  // A player's F3 shows the frame times only, which the window writes in the tab bar between the
+  // tabs and the money: the panel sits there and has nothing of its own to draw over the game.
+  GameObject& panel = ctx.developerTools ? Place(scene, ctx.overlay, "DebugPanel", {220, 440, 0}, Box(190, 220))
+                                         : Place(scene, ctx.overlay, "DebugPanel", {1130, 1032, 0}, Box(250, 26));
+  panel.visual = visual::kDebugPanel;
+  if (ctx.developerTools) AddDeveloperTools(ctx, panel, car);
   panel.SetActive(false);
 
   // The front end flips this with a key; the console with a toggle command.

@@ -284,6 +284,8 @@ void BuildLabTab(Scene& scene, GameObject& group, LabHandler& lab, UIHandler& ha
     cost.color = kMoney;
     cost.gameObject().visual = visual::kLabCost;  // gold only while the points pay it
     WireNamed(scene, lab, row.cost, cost);
+    // The new engine buys nothing yet: its price of fifteen nines is a lock, not an offer.
+    if (std::string_view(row.object) == "NewEngine") cost.gameObject().visual = visual::kLabLocked;
     lines.push_back(&line);
     y -= 95;
   }
@@ -370,10 +372,10 @@ void BuildLabMenu(Scene& scene, GameObject& canvas, UIHandler& handler, LabHandl
   menu.SetActive(false);
 }
 
-// The debug panel of the overlay gets a button that grants research points.
+// The developer's debug panel gets a button that grants research points.
 void AddDebugButton(SceneContext& ctx, UIHandler& handler) {
   GameObject* panel = ctx.overlay.FindChild("DebugPanel");
-  if (panel == nullptr) return;
+  if (panel == nullptr || !ctx.developerTools) return;
   engine::Button& add = ButtonWithCaption(ctx.scene, *panel, "AddRP", {0, -150, 0}, Box(160, 32), "+10M RP", 28);
   LONGHAUL_BIND_CLICK(ctx.scene, add, handler, AddRP);
 }

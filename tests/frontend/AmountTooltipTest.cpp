@@ -74,14 +74,17 @@ TEST(AmountTooltip, ALabelThatKnowsItsAmountShowsItExactlyUntilItsTextIsWrittenW
   EXPECT_EQ(AmountTooltip::LinesFor(label.text, label.text.amount()), (Lines{"1.50 K", "about 1,500"}));
 }
 
-TEST(AmountTooltip, ExactWritesEveryDigitOfTheValueGrouped) {
+TEST(AmountTooltip, ExactWritesTheValueToTheCentAtMostGrouped) {
   struct Case {
     double value;
     const char* exact;
   };
   for (const Case c : {Case{1180.25, "1,180.25"}, Case{1.5e21, "1,500,000,000,000,000,000,000"},
                        Case{-1234567.5, "-1,234,567.5"}, Case{0.05, "0.05"}, Case{0, "0"},
-                       Case{123456789012.0, "123,456,789,012"}})
+                       Case{123456789012.0, "123,456,789,012"}, Case{19555.63120655673, "19,555.63"},
+                       Case{1962.8417093599319, "1,962.84"}, Case{999.995, "1,000"}, Case{0.999, "1"},
+                       Case{1.005, "1.01"}, Case{-0.004, "0"}, Case{-2.675, "-2.68"}, Case{1e-7, "0"},
+                       Case{100.10000000000001, "100.1"}})
     EXPECT_EQ(AmountTooltip::Exact(c.value), c.exact) << c.value;
   EXPECT_EQ(AmountTooltip::Exact(std::nan("")), "");
 }

@@ -7,7 +7,7 @@
 #include "frontend/shell/FuelWarning.h"
 #include "frontend/view/Effects.h"
 #include "frontend/view/ImageBank.h"
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 #include "frontend/view/SceneView.h"
 #include "tests/frontend/FakePainter.h"
 #include "tests/support/SceneQueries.h"

@@ -410,5 +410,24 @@ TEST(WindowInput, AFingerDragsTheThrustSliderAndLetsGoWhereItStops) {
   EXPECT_EQ(w.session.Control("UIHandler.energySlider")["value"].get<double>(), 1.0) << "a lifted finger drags nothing";
 }
 
+// The router holds what a finger went down on, not its path: a scene loaded again in between
+// has new objects under the old paths, which the finger never touched.
+TEST(WindowInput, FingersDownAcrossASceneLoadPressAndTapNothingOfTheNewScene) {
+  Window w;
+  w.router.PressTopmostClose(w.view);
+  w.Frames(1);
+  w.router.PointerDown(0, kGas, w.view);  // queued, and the scene goes before its delivery
+  w.router.PointerDown(1, kGarageToggle, w.view);
+  w.session.Reload();
+  w.Frames(2);
+  EXPECT_FALSE(Car().gasIsOn) << "the new scene's pedal was never pressed";
+  w.router.PointerUp(1, kGarageToggle, w.view);
+  w.router.PointerUp(0, kGas, w.view);
+  w.Frames(30);
+  EXPECT_FALSE(Car().gasIsOn);
+  EXPECT_EQ(w.session.Control("GarageManager.garageButton")["isOn"], false) << "the lift tapped no new toggle";
+  EXPECT_TRUE(w.session.console().host().heldPointers().empty());
+}
+
 }  // namespace
 }  // namespace longhaul::testing

@@ -67,11 +67,13 @@ TEST(SaveTransfer, APastedTextShowsWhatItHoldsAndADamagedOneSaysWhy) {
   session.Set("ModelStuff._distance", 725);
   session.Set("ModelPrestige._level", 3);
   const std::string text = session.console().host().ExportSaveText();
-  const SaveTransfer::Preview found = SaveTransfer::Inspect("  " + text + "\n");
+  const SaveTransfer::Preview found = SaveTransfer::Inspect("  " + text + "\n", {"Pickpocket", "Purse Snatcher", "Shoplifter", "Street Hustler"});
   EXPECT_EQ(found.money, "$1.53 M");
   EXPECT_EQ(found.roadDistance, "48.3 km");
   EXPECT_EQ(found.shipDistance, "725 km");
-  EXPECT_EQ(found.clickerLevel, "4");
+  EXPECT_EQ(found.clickerRank, "Street Hustler");
+  EXPECT_EQ(found.tapLevel, "0");
+  EXPECT_EQ(SaveTransfer::RankName(3, {}), "Level 4") << "no table to name it from";
 
   EXPECT_EQ(found.atDefaults, std::vector<std::string>{"car upgrades"}) << "nothing bought yet";
   // A text exported where the ship's file could not be read holds a new game's ship.

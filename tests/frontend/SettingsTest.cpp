@@ -88,6 +88,8 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   s.askBeforePrestige = false;
   s.lastTab = 2;
   s.askBeforeLeap = true;
+  s.showHints = false;
+  s.hintsDone = 5;
   std::string error;
   ASSERT_TRUE(frontend::SettingsFile::Save(path, s, error)) << error;
   std::vector<std::string> log;
@@ -101,6 +103,8 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   EXPECT_FALSE(back.askBeforePrestige);
   EXPECT_EQ(back.lastTab, 2);
   EXPECT_TRUE(back.askBeforeLeap) << "each switch is kept on its own";
+  EXPECT_FALSE(back.showHints);
+  EXPECT_EQ(back.hintsDone, 5) << "the hints done are kept with the settings, not in the save";
   EXPECT_EQ(core::FindSetting("notation")->Next(back), static_cast<int>(core::NotationStyle::Engineering));
   EXPECT_EQ(core::FindSetting("autosaveSeconds")->Next(back), 300);
   frontend::Settings last;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <map>
 #include <optional>
@@ -8,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/shell/AdCaptions.h"
+#include "frontend/shell/HouseAdService.h"
+#include "engine/GameObject.h"
+#include "game/ads/GarageAdOffer.h"
 #include "frontend/shell/Platform.h"
 #include "frontend/shell/Shell.h"
 #include "host/CommandTable.h"
@@ -80,11 +87,13 @@ class FakePlatform final : public Platform {
 // script plays the window.
 class ShellGame {
  public:
-  explicit ShellGame(bool autosave = false, bool saveFileRow = false)
-      : host_(Options(folder_, autosave)),
-        shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state", std::nullopt, saveFileRow}) {
+  explicit ShellGame(bool autosave = false, bool saveFileRow = false, bool houseAds = false)
+      : host_(Options(folder_, autosave, houseAds ? &houseAds_ : nullptr)),
+        shell_(host_, platform, {folder_.path() + "/data", folder_.path() + "/state", std::nullopt, saveFileRow},
+               houseAds_) {
     platform.shell = &shell_;
   }
+  frontend::HouseAdService* houseAds() { return houseAds_; }
 
   json Run(const json& command) { return host_.commands().Execute(command); }
   void Expect(const json& command) {
@@ -107,12 +116,19 @@ class ShellGame {
 
   FakePlatform platform;
   host::GameHost& host() { return host_; }
+  std::string dataDir() const { return folder_.path() + "/data"; }
   frontend::Shell& shell() { return shell_; }
   const SaveCardsModel& cards() const { return shell_.cards(); }
 
  private:
-  static host::HostOptions Options(const TempFolder& folder, bool autosave) {
+  static host::HostOptions Options(const TempFolder& folder, bool autosave, frontend::HouseAdService** houseAds) {
     host::HostOptions options;
+    if (houseAds)
+      options.makeAdService = [houseAds](engine::Engine& engine, const scene::Content&) {
+        auto service = std::make_unique<frontend::HouseAdService>(engine);
+        *houseAds = service.get();
+        return service;
+      };
     options.autosave = autosave;
     options.autosaveSeconds = 1;
     options.dataDir = folder.path() + "/data";
@@ -123,6 +139,7 @@ class ShellGame {
   }
 
   TempFolder folder_;
+  frontend::HouseAdService* houseAds_ = nullptr;
   host::GameHost host_;
   frontend::Shell shell_;
 };
@@ -131,8 +148,11 @@ TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBrin
   ShellGame game;
   game.Frames(2);
   game.Expect({{"cmd", "set"}, {"path", "ModelMoney._money"}, {"value", 777}});
+  game.Expect({{"cmd", "set"}, {"path", "ModelPrestige._level"}, {"value", 10}});
+  game.Expect({{"cmd", "set"}, {"path", "ModelMoney._buttonLevel"}, {"value", 63}});
   const std::string other = game.Run({{"cmd", "export_text"}})["value"];
   game.Expect({{"cmd", "set"}, {"path", "ModelMoney._money"}, {"value", 5000}});
+  game.Expect({{"cmd", "set"}, {"path", "ModelPrestige._level"}, {"value", 999}});
 
   game.Expect({{"cmd", "clipboard"}, {"text", other}});
   game.OpenSettings();
@@ -140,6 +160,9 @@ TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBrin
   ASSERT_EQ(game.cards().card, Card::Question);
   EXPECT_TRUE(game.platform.Wrote("Replace your game with this save?"));
   EXPECT_EQ(game.cards().facts.at(0), (std::pair<std::string, std::string>{"Money", "$777"}));
+  // In the clicker tab's own words: its rank's name and its tap level.
+  EXPECT_EQ(game.cards().facts.at(3), (std::pair<std::string, std::string>{"Clicker rank", "Fence"}));
+  EXPECT_EQ(game.cards().facts.at(4), (std::pair<std::string, std::string>{"Tap level", "63"}));
   EXPECT_EQ(game.Money(), 5000) << "nothing is replaced before the player says so";
 
   game.Tap("Replace game");
@@ -153,6 +176,7 @@ TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBrin
   ASSERT_EQ(game.cards().points.size(), 1u);
   EXPECT_EQ(game.cards().points[0].reason, "Import");
   EXPECT_EQ(game.cards().points[0].money, "$5.00 K");
+  EXPECT_EQ(game.cards().points[0].level, "Puppet Master") << "a level beyond the table reads as its last, as the tab";
   game.Tap("Restore point 1");
   ASSERT_EQ(game.cards().card, Card::Question);
   EXPECT_TRUE(game.platform.Wrote("Bring back this restore point?"));
@@ -167,12 +191,61 @@ TEST(Shell, APastedSaveIsShownAskedAboutAndReplacesTheGameAndItsRestorePointBrin
   EXPECT_EQ(game.Money(), 5000);
 }
 
+bool Active(ShellGame& game, const std::string& path) {
+  return game.Run({{"cmd", "control"}, {"path", path}})["value"]["active"].get<bool>();
+}
+
+// A button that says it waits is greyed and takes no tap; the x2 button counts its bonus down.
+TEST(Shell, AdvertButtonsThatCannotBeUsedSayWhyAndTakeNoTap) {
+  ShellGame game(false, false, true);
+  game.Frames(2);
+  game.Expect({{"cmd", "key"}, {"name", "Escape"}});  // the welcome
+  game.Frames(2);
+  game.Expect({{"cmd", "toggle"}, {"path", "Road/Garage/GarageToggle"}, {"value", true}});
+  game.Frames(30);
+  game.Expect({{"cmd", "tap"}, {"path", "Road/Garage/Panel/AdButton"}});
+  game.Frames(30);
+  ASSERT_TRUE(Active(game, "Road/Garage/AdPopup"));
+  game.Frames(3 * 60);  // the offer loads its advert once the popup first opens
+  game.Expect({{"cmd", "tap"}, {"path", "Road/Garage/AdPopup/WatchButton"}});
+  game.Frames(2);
+  ASSERT_TRUE(game.houseAds()->showing());
+  game.Frames(6 * 60);
+  game.Expect({{"cmd", "key"}, {"name", "Escape"}});  // closes the advert, watched to its end
+  game.Frames(30);
+  EXPECT_FALSE(Active(game, "Road/Garage/AdPopup")) << "the reward closes the popup";
+  ASSERT_GT(game.houseAds()->SecondsUntilNext(*game.host().Resolve("Road/Garage/AdPopup/WatchButton").GetComponent<ads::GarageAdOffer>()), 0);
+  EXPECT_TRUE(game.platform.Wrote("Next in 5:00"));
+  game.Expect({{"cmd", "tap"}, {"path", "Road/Garage/Panel/AdButton"}});
+  game.Frames(5);
+  EXPECT_FALSE(Active(game, "Road/Garage/AdPopup")) << "an offer that cannot fill does not open";
+
+  game.Expect({{"cmd", "set"}, {"path", "ModelStuff._isAdActive"}, {"value", true}});
+  game.Expect({{"cmd", "set"}, {"path", "ModelStuff._adTimer"}, {"value", 164.2}});
+  game.Expect({{"cmd", "key"}, {"name", "2"}});
+  game.Frames(1);
+  EXPECT_TRUE(game.platform.Wrote("2:45")) << "the time left of the bonus, on its button";
+  EXPECT_EQ(frontend::AdCaptions::BonusCaption(59.01), "x2 <size=70%>1:00</size>");
+}
+
 TEST(Shell, TheAutosaveSavesQuietly) {
   ShellGame game(true);
   game.Frames(90);
   const auto log = game.host().TakeLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "Saved the game (autosave)"), log.end());
   EXPECT_EQ(game.shell().chrome().notice, "") << "only a save the player asked for says Saved";
+}
+
+TEST(Shell, ADroppedSaveFileIsConfirmedAsAFileOpened) {
+  ShellGame game;
+  game.Frames(2);
+  game.Expect({{"cmd", "set"}, {"path", "ModelMoney._money"}, {"value", 777}});
+  const std::string other = game.Run({{"cmd", "export_text"}})["value"];
+  game.platform.given["save.txt"] = {true, other, "", ""};
+  game.Expect({{"cmd", "drop"}, {"file", "save.txt"}});
+  game.Frames(1);
+  game.Tap("Replace game");
+  EXPECT_EQ(game.shell().chrome().notice, "Save file opened");
 }
 
 TEST(Shell, WhatIsNoSaveIsRefusedWithItsReasonAndChangesNothing) {
@@ -382,6 +455,51 @@ TEST(Shell, TheGameOpensOnTheTabThePlayerLeft) {
 
 // Notices share one place: each waits for the one before it to go, a repeat adds nothing, and
 // a burst keeps its newest.
+// Every file of a save folder, by name, byte for byte.
+std::map<std::string, std::string> SaveBytes(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+TEST(Shell, EightHoursCaughtUpInSlicesSaveWhatPlayingEveryStepOfThemSaves) {
+  constexpr double kAway = 8 * 3600.0;
+  // The same start for both (the state store is the process's: one game at a time), a drive and
+  // a stop, then eight hours in the background, the bytes of the save that follows.
+  auto play = [&](bool sliced) {
+    ShellGame game;
+    game.Expect({{"cmd", "click"}, {"path", "OfflineManager.HideOfflineMenu"}});
+    game.Expect({{"cmd", "pointer_down"}, {"path", "//GasPedal"}});
+    game.Frames(600);
+    game.Expect({{"cmd", "pointer_up"}, {"path", "//GasPedal"}});
+    game.Frames(10);
+    game.shell().Background(true);
+    if (sliced) {
+      // As a slow page runs it: a dozen steps a frame on the fake clock, the effects once a frame.
+      game.shell().Background(false, kAway);
+      int frames = 0;
+      while (game.shell().catchingUp()) {
+        game.shell().Update(1.0f / 60);
+        ++frames;
+      }
+      EXPECT_GT(frames, 1000);
+    } else {
+      // The rules' own way: a frame every tenth of a second, in the background (paused above).
+      for (long long i = 0; i < static_cast<long long>(kAway * 10); ++i) game.host().Frame(frontend::Shell::kCatchUpStep);
+      game.host().Pause(false);
+    }
+    EXPECT_TRUE(game.host().SaveNow());
+    return SaveBytes(game.dataDir());
+  };
+  const auto sliced = play(true);
+  ASSERT_GE(sliced.size(), 5u);
+  EXPECT_EQ(sliced, play(false));
+}
+
 TEST(Shell, NoticesTakeTurnsInTheirOnePlace) {
   ShellGame game;
   game.Frames(1);

@@ -12,6 +12,7 @@
 #include "engine/Text.h"
 #include "frontend/view/Effects.h"
 #include "frontend/view/ImageBank.h"
+#include "frontend/view/PainterPalette.h"
 #include "frontend/view/RichText.h"
 #include "frontend/view/SceneView.h"
 #include "frontend/view/WidgetArt.h"
@@ -60,7 +61,8 @@ TEST(ViewLayout, AnAdvertThatIsLoadingLooksBusyNotDisabledAndAWaitingOneSaysWhen
   for (const Case c : {Case{"LOADING...", false, nullptr, "LOADING", false, true},
                        Case{"WATCH", false, nullptr, "WATCH", true, false},
                        Case{"WATCH", true, nullptr, "WATCH", false, false},
-                       Case{"LOADING...", false, "Next in 4:32", "Next in 4:32", true, false}}) {
+                       Case{"LOADING...", false, "Next in 4:32", "Next in 4:32", true, false},
+                       Case{"Free $ + fuel", true, "Next in 4:49", "Next in 4:49", true, false}}) {
     SCOPED_TRACE(c.text + std::string(c.waiting ? " waiting" : ""));
     caption->text = c.text;
     button->interactable = c.interactable;
@@ -113,6 +115,78 @@ TEST(ViewLayout, TheVoyageReadoutsShareOneGrid) {
     if (i > 0) {
       EXPECT_EQ(y(blocks[i - 1][1]) - y(blocks[i][1]), pitch) << "one block every step, no gap";
     }
+  }
+}
+
+}  // namespace
+}  // namespace longhaul::testing
+
+namespace longhaul::testing {
+namespace {
+
+TEST(ViewLayout, ARewardIsDrawnWholeInsideTheScreenBelowTheTabBar) {
+  using frontend::SceneView;
+  struct Case {
+    const char* what;
+    float x, top;
+    frontend::Box expected;
+  };
+  const float w = 200, h = 62;
+  for (const Case c : {Case{"in the open", 900, 500, {800, 500, w, h}},
+                       Case{"at the left edge", 20, 500, {16, 500, w, h}},
+                       Case{"at the right edge", 1910, 500, {1920 - 16 - w, 500, w, h}},
+                       Case{"under the tab bar", 900, 40, {800, 96 + 16, w, h}},
+                       Case{"below the bottom", 900, 1200, {800, 1080 - 16 - h, w, h}}}) {
+    const frontend::Box b = SceneView::RewardBox(w, h, c.x, c.top);
+    EXPECT_EQ(b.x, c.expected.x) << c.what;
+    EXPECT_EQ(b.y, c.expected.y) << c.what;
+  }
+}
+
+TEST(ViewLayout, TheNewEngineThatBuysNothingSaysLockedNotItsFifteenNines) {
+  SceneSession s;
+  s.Frames(1);
+  s.Click("UIHandler.OpenRL");
+  s.Frames(2);
+  ASSERT_EQ(s.Text("LabHandler.newEngineCost"), "1.00<size=80%> Q</size>") << "the label keeps its amount";
+  Drawn d;
+  frontend::SceneView view;
+  view.BeginFrame();
+  view.DrawCanvas(d.ctx, *s.engine().scene(), frontend::Tab::Space);
+  EXPECT_TRUE(d.Find("Locked"));
+  EXPECT_FALSE(d.Find("1.00"));
+}
+
+}  // namespace
+}  // namespace longhaul::testing
+
+namespace longhaul::testing {
+namespace {
+
+// The contrast ratio of two colours as the web's accessibility guidelines define it.
+double ContrastRatio(frontend::Rgba a, frontend::Rgba b) {
+  auto luminance = [](frontend::Rgba c) {
+    auto channel = [](std::uint8_t v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+  };
+  const double x = luminance(a), y = luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// Rewards and the house advert's label read at 4.5:1 or better on their plate, whatever the
+// plate lies over: the brightest sky, white cards, the red target and warning, the night.
+TEST(ViewLayout, TextOnItsPlateReadsOverAnyBackground) {
+  using namespace frontend::palette;
+  const frontend::Rgba white{0xFF, 0xFF, 0xFF, 0xFF};
+  for (const frontend::Rgba behind : {white, frontend::Rgba{0, 0, 0, 0xFF}, kSkyHorizon, kTapTarget, kStop, kSpaceTop}) {
+    const frontend::Rgba plate = frontend::palette::Mix(behind, {kTextPlate.r, kTextPlate.g, kTextPlate.b, 0xFF},
+                                                        kTextPlate.a / 255.0f);
+    for (const frontend::Rgba ink : {kMoney, kGo, white})
+      EXPECT_GE(ContrastRatio(ink, plate), 4.5) << int(ink.r) << "," << int(ink.g) << "," << int(ink.b) << " over "
+                                               << int(behind.r) << "," << int(behind.g) << "," << int(behind.b);
   }
 }
 

@@ -6,7 +6,8 @@
 
 #include "game/core/Notation.h"
 #include "game/core/PlayerSettings.h"
-#include "game/persistence/ConfirmDialog.h"
+#include "game/ui/ConfirmDialog.h"
+#include "game/roadtrip/CarManager.h"
 #include "host/GameHost.h"
 #include "tests/support/SceneSession.h"
 #include "tools/console/ConsoleSession.h"
@@ -33,12 +34,12 @@ TEST(GameHost, EveryChangeOfThePlayersSettingsIsHeardOnceWhoeverMadeIt) {
   EXPECT_EQ(heard[0].notation, core::NotationStyle::Scientific);
   EXPECT_EQ(core::Notation::NotationMethod(1500, "F0"), "1.50e3") << "the rules read the host's settings";
 
-  services::ConfirmDialog::instance->AskPrestige("", "leap");
+  ui::ConfirmDialog::instance->AskPrestige("", "leap");
   s.Toggle("ConfirmDialog.dontAskAgainToggle", true);
   s.Click("ConfirmDialog.cancelButton");
   s.Frames(1);
   EXPECT_EQ(heard.size(), 1u) << "a cancelled question keeps asking";
-  services::ConfirmDialog::instance->AskPrestige("", "leap");
+  ui::ConfirmDialog::instance->AskPrestige("", "leap");
   s.Toggle("ConfirmDialog.dontAskAgainToggle", true);
   s.Click("ConfirmDialog.confirmButton");
   s.Frames(1);
@@ -92,6 +93,20 @@ TEST(GameHost, AutosaveRunsOnTheGameClockAtTheSettingsIntervalOnlyWhenAskedAndNo
   SceneSession plain;
   plain.Frames(60 * 60);
   EXPECT_EQ(Autosaves(plain.Log()), 0) << "the console saves on its own only when asked";
+}
+
+// A window presses what its finger is on; the console may still lift that finger by the path.
+TEST(GameHost, APointerDownOnAnObjectHandedOverIsLiftedByItsPathToo) {
+  SceneSession s;
+  s.Frames(1);
+  host::GameHost& host = s.console().host();
+  host.PointerDown(static_cast<const engine::GameObject&>(host.Resolve("//GasPedal")));
+  s.Frames(1);
+  EXPECT_TRUE(roadtrip::CarManager::instance->gasIsOn);
+  s.PointerUp("//GasPedal");
+  s.Frames(1);
+  EXPECT_FALSE(roadtrip::CarManager::instance->gasIsOn);
+  EXPECT_TRUE(host.heldPointers().empty());
 }
 
 }  // namespace

@@ -60,6 +60,9 @@ class DamagedFilesTest : public ::testing::Test {
     StorageService::Upgrades()->SetBrakeLevel(2);
     StorageService::Stuff()->SetLifeTimeDistance(9e9);
     EXPECT_TRUE(DataController::Save());
+    // As a folder from before manifests: the damage meets the decoder, which must hold alone.
+    // (With a manifest every damaged byte falls back; SaveManifestTest shows it.)
+    fs::remove(fs::path(folder_.path()) / "userData.manifest");
     for (const Config::SaveSlot& slot : Config::Slots()) {
       good_.push_back(ReadBytes(Path(slot)));
       defaults_.push_back(services::SaveCodec::Encode(*slot.makeDefault()));
@@ -73,6 +76,7 @@ class DamagedFilesTest : public ::testing::Test {
   }
   void Restore() {
     std::error_code ec;
+    fs::remove(fs::path(folder_.path()) / "userData.manifest", ec);
     for (std::size_t i = 0; i < Config::Slots().size(); ++i) {
       fs::remove_all(Path(Config::Slots()[i]), ec);
       WriteBytes(Path(Config::Slots()[i]), good_[i]);

@@ -82,7 +82,7 @@ TEST(FullDisk, SavesFailWithOneLineEachAndLeaveTheFilesAsTheyWereUntilThereIsRoo
   game.App("pause");
   game.Log();
   const auto before = Snapshot(disk.path());
-  ASSERT_EQ(before.size(), 6u);
+  ASSERT_EQ(before.size(), 7u);  // the five files, their manifest and the folder
 
   disk.Fill();
   for (int money : {200, 300}) {
@@ -102,7 +102,7 @@ TEST(FullDisk, SavesFailWithOneLineEachAndLeaveTheFilesAsTheyWereUntilThereIsRoo
   game.App("pause");
   EXPECT_TRUE(SaveFailures(game.Log()).empty());
   EXPECT_EQ(services::SaveFolder(disk.path()).Dump()["ModelMoney"]["_money"], 300);
-  EXPECT_EQ(Snapshot(disk.path()).size(), 6u);
+  EXPECT_EQ(Snapshot(disk.path()).size(), 7u);
 
   // With room for some of the new files but not all of them and the journal, a save is still
   // all or nothing.
@@ -117,7 +117,7 @@ TEST(FullDisk, SavesFailWithOneLineEachAndLeaveTheFilesAsTheyWereUntilThereIsRoo
     if (!failed) saved = 1000 + pages;
     EXPECT_EQ(onDisk["ModelMoney"]["_money"], saved) << pages << " pages";
     EXPECT_EQ(onDisk["ModelOffline"]["_dateTime"] == game.Get("ModelOffline._dateTime"), !failed) << pages << " pages";
-    EXPECT_EQ(Snapshot(disk.path()).size(), 6u) << pages << " pages";
+    EXPECT_EQ(Snapshot(disk.path()).size(), 7u) << pages << " pages";
   }
   EXPECT_EQ(saved, 1008) << "eight pages hold a whole save";
 }

@@ -271,18 +271,20 @@ TEST_F(KillPoints, TheSaveWritesEverythingBeforeItFlushesAndRenamesOnlyAfterTheF
   const auto count = [&](std::string_view prefix) {
     return std::count_if(steps.begin(), steps.end(), [&](const std::string& s) { return s.starts_with(prefix); });
   };
-  // Five temporaries and the journal written, flushed with the journal last, the folder, five
-  // renames, the folder again, and the journal removed without a flush after it.
-  ASSERT_EQ(steps.size(), 6 + 6 + 1 + 5 + 1 + 1u) << ::testing::PrintToString(steps);
-  EXPECT_EQ(count("write "), 6);
-  EXPECT_EQ(count("flush userData"), 6);
-  EXPECT_EQ(count("rename "), 5);
+  // Five temporaries, the manifest's and the journal written, flushed with the journal last, the
+  // folder, six renames (the manifest last), the folder again, and the journal removed without a
+  // flush after it.
+  ASSERT_EQ(steps.size(), 7 + 7 + 1 + 6 + 1 + 1u) << ::testing::PrintToString(steps);
+  EXPECT_EQ(count("write "), 7);
+  EXPECT_EQ(count("flush userData"), 7);
+  EXPECT_EQ(count("rename "), 6);
   EXPECT_EQ(count("flush the folder"), 2);
   EXPECT_LT(first("write userData.journal"), first("flush "));
-  EXPECT_EQ(steps[11], "flush userData.journal");
-  EXPECT_EQ(steps[12], "flush the folder");
-  EXPECT_EQ(first("rename "), steps.begin() + 13);
-  EXPECT_EQ(steps[18], "flush the folder");
+  EXPECT_EQ(steps[13], "flush userData.journal");
+  EXPECT_EQ(steps[14], "flush the folder");
+  EXPECT_EQ(first("rename "), steps.begin() + 15);
+  EXPECT_EQ(steps[20], "rename userData.manifest");
+  EXPECT_EQ(steps[21], "flush the folder");
   EXPECT_EQ(steps.back(), "remove userData.journal");
 }
 

@@ -31,9 +31,9 @@ inline std::vector<std::string> Names(const std::filesystem::path& folder) {
   return names;
 }
 
-// What a finished save leaves in the data folder.
+// What a finished save leaves in the data folder: the five files, their manifest and the folder.
 inline const std::vector<std::string> kFiveFilesAndFolder{
-    "userData", "userDataGAME_FILE_SAVE_MONEY", "userDataOfflineSave", "userDataPrestigeSave",
+    "userData", "userData.manifest", "userDataGAME_FILE_SAVE_MONEY", "userDataOfflineSave", "userDataPrestigeSave",
     "userDataStuffSave", "userDataUpgradesSave"};
 
 }  // namespace longhaul::testing

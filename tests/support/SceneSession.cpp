@@ -30,6 +30,7 @@ SceneSession::SceneSession(Options options) {
   console.seed = options.seed;
   console.clock = options.clock;
   console.contentPath = options.contentPath.empty() ? scene::DefaultContentPath() : options.contentPath;
+  console.developerTools = options.developerTools;
   console_ = std::make_unique<tools::ConsoleSession>(console);
 }
 

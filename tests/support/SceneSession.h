@@ -31,6 +31,7 @@ class SceneSession {
     std::optional<std::uint64_t> seed = 1;
     std::optional<std::string> clock = std::string("2026-12-18 08:15:20Z");
     std::string contentPath;  // empty: data/content.json
+    bool developerTools = false;  // the F3 panel's cheats, as --debug builds them
   };
 
   SceneSession();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -271,6 +272,33 @@ TEST(ConsoleBinary, ABrokenContentFileStopsStartUpWithItsName) {
   EXPECT_NE(output.find(content + ": is not valid JSON"), std::string::npos) << output;
 }
 #endif
+
+// What the window's start card says, the console answers: the record that fell back, why, where
+// its bytes are kept; "backups" and "restore" then bring the game back.
+TEST(Console, DamagedNamesWhatCouldNotBeReadAtStartAndRestoreBringsThePointBack) {
+  TempFolder folder;
+  SceneSession::Options options;
+  options.dataDir = folder.path() + "/data";
+  options.stateDir = folder.path() + "/state";
+  {
+    SceneSession s(options);
+    EXPECT_EQ(s.Run({{"cmd", "damaged"}}), (json{{"ok", true}, {"value", json::array()}}));
+    s.Run({{"cmd", "set"}, {"path", "ModelMoney._money"}, {"value", 4321}});
+    s.Run({{"cmd", "import_text"}, {"text", s.Run({{"cmd", "export_text"}})["value"]}});  // keeps a point
+    s.Run({{"cmd", "app"}, {"event", "quit"}});
+  }
+  std::filesystem::resize_file(options.dataDir + "/userDataGAME_FILE_SAVE_MONEY", 500);
+  SceneSession s(options);
+  const json damaged = s.Run({{"cmd", "damaged"}});
+  ASSERT_EQ(damaged["value"].size(), 1u) << damaged.dump();
+  EXPECT_EQ(damaged["value"][0]["record"], "ModelMoney");
+  EXPECT_EQ(damaged["value"][0]["keptAs"], "userDataGAME_FILE_SAVE_MONEY.unreadable");
+  EXPECT_NE(damaged["value"][0]["reason"].get<std::string>().find("changed from outside the game"), std::string::npos);
+  const json points = s.Run({{"cmd", "backups"}});
+  ASSERT_FALSE(points["value"].empty());
+  EXPECT_EQ(s.Run({{"cmd", "restore"}, {"name", points["value"][0]["name"]}})["ok"], true);
+  EXPECT_EQ(s.Run({{"cmd", "get"}, {"path", "ModelMoney._money"}})["value"], 4321);
+}
 
 }  // namespace
 }  // namespace longhaul::testing

@@ -82,7 +82,9 @@ TEST_F(SaveToolTest, DumpShowsTheFiveRecordsAndWhyAFileIsUnreadable) {
     EXPECT_TRUE(dump.contains(record)) << record;
   EXPECT_EQ(dump["ModelPrestige"]["_prestigeMult"], 1);
   EXPECT_EQ(dump["files"]["ModelMoney"]["status"], "unreadable");
-  EXPECT_EQ(dump["files"]["ModelMoney"]["reason"], "stream ends inside member _money");
+  EXPECT_EQ(dump["files"]["ModelMoney"]["reason"],
+            "it has 640 bytes where the last save wrote 678, so it was changed from outside the game: stream ends "
+            "inside member _money");
   EXPECT_EQ(dump["files"]["ModelStuff"]["status"], "read");
   EXPECT_EQ(dump["ModelMoney"]["_money"], 0);  // the defaults the game would start from
 }

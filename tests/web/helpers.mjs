@@ -1,6 +1,7 @@
 // What the browser tests share: the site served on 127.0.0.1, and headless Chromium with a
 // fresh profile for each test, never one that puppeteer would download.
 import fs from 'node:fs';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -144,4 +145,42 @@ export async function meanColour(page, box) {
     const n = d.length / 4;
     return sum.map((s) => Math.round(s / n));
   }, box);
+}
+
+// A phone on a poor network: a CPU four times slower (the link is `slowLink`).
+export async function throttle(page) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  return cdp;
+}
+
+// A link of 180 KB/s down shared by every connection, 300 ms from a request to its answer, in
+// front of a server: what a phone on a poor network sees. `bytes` counts what crossed it down.
+export async function slowLink(upstream, { bytesPerSecond = 180 * 1024, latencyMs = 300 } = {}) {
+  const sockets = new Set();
+  let free = 0;  // when the link has sent everything queued
+  const proxy = net.createServer((client) => {
+    const up = net.connect(upstream.address().port, '127.0.0.1');
+    sockets.add(client); sockets.add(up);
+    let last = Date.now();
+    client.on('data', (d) => setTimeout(() => up.write(d), latencyMs / 2));
+    up.on('data', (data) => {
+      for (let at = 0; at < data.length; at += 8192) {
+        const piece = data.subarray(at, at + 8192), now = Date.now();
+        free = Math.max(free, now + latencyMs / 2) + (piece.length / bytesPerSecond) * 1000;
+        last = free;
+        proxy.bytes += piece.length;
+        setTimeout(() => { if (!client.destroyed) client.write(piece); }, free - now);
+      }
+    });
+    up.on('end', () => setTimeout(() => client.end(), Math.max(0, last - Date.now())));
+    client.on('end', () => up.end());
+    for (const s of [client, up]) s.on('error', () => { client.destroy(); up.destroy(); });
+    for (const s of [client, up]) s.on('close', () => sockets.delete(s));
+  });
+  proxy.bytes = 0;
+  proxy.stop = () => new Promise((resolve) => { for (const s of sockets) s.destroy(); proxy.close(() => resolve()); });
+  await new Promise((resolve) => proxy.listen(0, '127.0.0.1', resolve));
+  proxy.url = `http://127.0.0.1:${proxy.address().port}/`;
+  return proxy;
 }

@@ -45,7 +45,7 @@ test('Ctrl+S reaches IndexedDB and a reload goes on from it', async () => {
     assert.ok(saved > 1);
     const stored = await storedAfter(page, 0);
     assert.ok(stored, 'a save in IndexedDB');
-    assert.deepEqual(stored.names, ['userDataGAME_FILE_SAVE_MONEY', 'userDataOfflineSave', 'userDataPrestigeSave',
+    assert.deepEqual(stored.names, ['userData.manifest', 'userDataGAME_FILE_SAVE_MONEY', 'userDataOfflineSave', 'userDataPrestigeSave',
       'userDataStuffSave', 'userDataUpgradesSave']);
     // Only IndexedDB now: the start must take its copy.
     await page.evaluate(() => localStorage.clear());

@@ -90,7 +90,7 @@ test('an opened save file goes through the replace card, and a file that is no s
     await key(page, 'Escape');
     const cases = [
       { file: 'package.json', card: 'OK', notice: '' },
-      { file: 'fixtures/money-12345.txt', card: 'Replace game', notice: 'Save pasted' },
+      { file: 'fixtures/money-12345.txt', card: 'Replace game', notice: 'Save file opened' },
     ];
     for (const c of cases) {
       await press(page, '//SettingsButton');

@@ -13,6 +13,7 @@ host::HostOptions HostOptionsFor(const ConsoleOptions& options) {
   out.clockStart = options.clock;
   out.contentPath = options.contentPath;
   out.autosaveSeconds = options.autosaveSeconds;
+  out.developerTools = options.developerTools;
   return out;
 }
 

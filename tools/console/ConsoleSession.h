@@ -24,6 +24,7 @@ struct ConsoleOptions {
   std::optional<std::string> clock;       // "YYYY-MM-DD HH:MM:SSZ"; default: the real time now
   std::string contentPath;                // the scene's content file; empty: the default one
   std::optional<int> autosaveSeconds;     // off unless asked
+  bool developerTools = false;            // the F3 panel's cheats (--debug)
 };
 
 // The game without a window: scene 0 over a GameHost, driven by the host's command table, one

@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
   std::optional<int> autosave;
   app.add_option("--autosave", autosave, "save every SECONDS of game time, as the window does (default: off)")
       ->check(CLI::Range(1, 3600));
+  bool debug = false;
+  app.add_flag("--debug", debug, "the debug panel's developer buttons (fuel, a push, money, research points)");
   CLI11_PARSE(app, argc, argv);
 
   std::unique_ptr<longhaul::tools::ConsoleSession> session;
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
     options.clock = clock;
     options.contentPath = content;
     options.autosaveSeconds = autosave;
+    options.developerTools = debug;
     session = std::make_unique<longhaul::tools::ConsoleSession>(options);
   } catch (const std::exception& e) {
     std::cerr << "longhaul-console: cannot start: " << e.what() << "\n";

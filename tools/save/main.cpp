@@ -188,7 +188,7 @@ int Run(Request& r) {
   if (*r.importText) {
     const SaveFolder folder(Folder(r.importTextDir, r.dataDir));
     std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    const SaveText::Decoded decoded = SaveText::Decode(text);
+    const SaveText::Decoded decoded = SaveText::DecodeForImport(text);
     keepPoint(folder, "import");
     folder.WriteAll(decoded.records);
     return 0;

@@ -4,8 +4,12 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/web/WebApp.h"
@@ -27,7 +31,11 @@ EM_JS(int, js_image, (int width, int height, const void* rgba), {
 EM_JS(void, js_replay, (const float* commands, int count, const char* text, int length), {
   LH.replay(HEAPF32.subarray(commands >> 2, (commands >> 2) + count), HEAPU8.subarray(text, text + length));
 });
-EM_JS(void, js_store_save, (double stamp), { LH.storeSave(stamp); });
+EM_JS(void, js_save_file, (const char* name, const void* bytes, int length), {
+  LH.saveFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
+});
+// 0 when the synchronous copy was refused; the reason went to the console.
+EM_JS(int, js_store_save, (double generation, double stamp), { return LH.storeSave(generation, stamp) ? 1 : 0; });
 EM_JS(void, js_store_state, (), { LH.storeState(); });
 EM_JS(void, js_store_settings, (), { LH.storeSettings(); });
 EM_JS(void, js_copy, (const char* text, int length), { LH.copy(UTF8ToString(text, length)); });
@@ -52,7 +60,12 @@ class BrowserPage final : public longhaul::frontend::web::Page {
   void Replay(const std::vector<float>& commands, const std::string& text) override {
     js_replay(commands.data(), static_cast<int>(commands.size()), text.data(), static_cast<int>(text.size()));
   }
-  void StoreSave(double stamp) override { js_store_save(stamp); }
+  void StoreSave(const std::map<std::string, std::vector<std::uint8_t>>& files,
+                 const longhaul::services::SaveVersion& version) override {
+    for (const auto& [name, bytes] : files) js_save_file(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    if (!js_store_save(static_cast<double>(version.generation), version.stampMs))
+      throw std::runtime_error("the browser refused to keep the save");
+  }
   void StoreRestorePoints() override { js_store_state(); }
   void StoreSettings() override { js_store_settings(); }
   void CopyText(const std::string& text) override { js_copy(text.data(), static_cast<int>(text.size())); }
@@ -69,13 +82,35 @@ class BrowserPage final : public longhaul::frontend::web::Page {
 BrowserPage g_page;
 std::unique_ptr<WebApp> g_app;
 
+// What the page offered before the game started, handed to it at the start.
+std::vector<std::function<void(WebApp&)>> g_offers;
+
 }  // namespace
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int lh_start() {
+// Before lh_start: the copies of the save the browser keeps, source 0 IndexedDB, 1 the local
+// copy; each file, then the copy's generation and stamp (wellFormed 0: a record of another shape).
+EMSCRIPTEN_KEEPALIVE void lh_offer_file(int source, const char* name, const std::uint8_t* bytes, int length) {
+  if (g_app || !name) return;
+  g_offers.push_back([source, file = std::string(name),
+                      data = std::vector<std::uint8_t>(bytes, bytes + std::max(0, length))](WebApp& app) mutable {
+    app.OfferFile(source, std::move(file), std::move(data));
+  });
+}
+
+EMSCRIPTEN_KEEPALIVE void lh_offer_copy(int source, double generation, double stamp, int wellFormed) {
+  if (g_app) return;
+  g_offers.push_back([=](WebApp& app) { app.OfferCopy(source, generation, stamp, wellFormed != 0); });
+}
+
+EMSCRIPTEN_KEEPALIVE int lh_start(int phone) {
   if (g_app) return 1;
-  g_app = std::make_unique<WebApp>(g_page, longhaul::frontend::web::WebOptions{});
+  longhaul::frontend::web::WebOptions options;
+  options.phone = phone != 0;
+  g_app = std::make_unique<WebApp>(g_page, std::move(options));
+  for (auto& offer : g_offers) offer(*g_app);
+  g_offers.clear();
   if (!g_app->Start()) {
     g_app.reset();
     return 0;
@@ -83,8 +118,17 @@ EMSCRIPTEN_KEEPALIVE int lh_start() {
   return 1;
 }
 
-EMSCRIPTEN_KEEPALIVE void lh_frame(float dt, double catchUpBudgetMs, float pixelScale) {
-  if (g_app) g_app->Frame(dt, catchUpBudgetMs, pixelScale);
+// 1 when the frame was drawn on the canvas; `covered`: a cover hides the canvas, draw nothing.
+EMSCRIPTEN_KEEPALIVE int lh_frame(float dt, double catchUpBudgetMs, float pixelScale, int covered) {
+  return g_app && g_app->Frame(dt, catchUpBudgetMs, pixelScale, covered != 0) ? 1 : 0;
+}
+
+// Seconds between the frames the page asks for.
+EMSCRIPTEN_KEEPALIVE double lh_frame_period() { return g_app ? g_app->FramePeriod() : 1.0 / 60; }
+
+// The canvas was cleared (resized): the next frame is drawn whatever it shows.
+EMSCRIPTEN_KEEPALIVE void lh_redraw() {
+  if (g_app) g_app->Redraw();
 }
 
 // phase: 0 down, 1 move, 2 up, 3 cancel; x and y in canvas units.

@@ -10,6 +10,9 @@
   const DB_NAME = 'longhaul', DB_STORE = 'files';
   const FONT = 'LH Sans';
   const SAMPLE_RATE = 48000;
+  // The module's drawing commands (OP_RECT, OP_CLIP, ...), written in here from the list in
+  // CanvasPainter.h as the site is built (make-site.mjs), so the two cannot drift apart.
+  /* @DRAWING-COMMANDS@ */
   const MAX_FILE_BYTES = 16 << 20;
   // Keys the game answers, as the module numbers them.
   const KEYS = { gas: 1, brake: 2, tab1: 3, tab2: 4, tab3: 5, garage: 6, escape: 7, mute: 8, debug: 9, save: 10, fullscreen: 11 };
@@ -103,6 +106,8 @@
   function writeFolder(dir, files) {
     const FS = Module.FS;
     for (const [rel, bytes] of Object.entries(files || {})) {
+      // A stored value of another kind is damage, not a reason not to start.
+      if (!(bytes instanceof Uint8Array)) continue;
       // Only plain names below the folder: a stored name never reaches outside it.
       const parts = rel.split('/');
       if (parts.some((p) => p === '' || p === '.' || p === '..')) continue;
@@ -129,17 +134,49 @@
       return text ? JSON.parse(text) : null;
     } catch (e) {
       console.warn('The local copy of ' + key + ' is unreadable:', e);
-      return null;
+      return NOT_A_SAVE;
     }
   }
 
-  // The newer of two copies of the save folder: by the moment the game was left, then by the
-  // order they were written in.
-  function newer(a, b) {
-    if (!a) return b;
-    if (!b) return a;
-    if ((a.stamp || 0) !== (b.stamp || 0)) return (a.stamp || 0) > (b.stamp || 0) ? a : b;
-    return (a.seq || 0) >= (b.seq || 0) ? a : b;
+  // What a store holds, as a compare-and-set sees it: nothing, something that is not a save,
+  // or a save of some generation (0 for the ones from before generations).
+  const NOTHING = -2, NOT_A_SAVE = -1;
+  function isSave(record, bytesOk) {
+    return !!record && typeof record === 'object' && !Array.isArray(record) && !!record.files &&
+      typeof record.files === 'object' && !Array.isArray(record.files) && Object.values(record.files).every(bytesOk);
+  }
+  const isDbSave = (r) => isSave(r, (v) => v instanceof Uint8Array);
+  const isLocalSave = (r) => isSave(r, (v) => typeof v === 'string');
+  function generationOf(record, check) {
+    if (record === undefined || record === null) return NOTHING;
+    if (record === NOT_A_SAVE || !check(record)) return NOT_A_SAVE;
+    const g = Number(record.generation);
+    return Number.isFinite(g) && g >= 0 ? g : 0;
+  }
+  // What this tab last read from or wrote to each store: a write replaces only that.
+  let dbBase = NOTHING, localBase = NOTHING;
+  let dbQueue = Promise.resolve();
+  let stopped = false;
+
+  // Hands one copy of the save to the module, file by file; a record of another shape is named
+  // as one, so the game starts from the other copy and says why.
+  function offerCopy(source, record, check, bytesOf) {
+    if (record === undefined || record === null) return;
+    if (record === NOT_A_SAVE || !check(record)) {
+      console.warn('The save in ' + (source === 0 ? 'IndexedDB' : 'the local copy') + ' is not a save; it is kept aside');
+      Module._lh_offer_copy(source, 0, 0, 0);
+      return;
+    }
+    for (const [name, value] of Object.entries(record.files)) {
+      let bytes;
+      try { bytes = bytesOf(value); } catch (e) { Module._lh_offer_copy(source, 0, 0, 0); return; }
+      const nameSize = Module.lengthBytesUTF8(name) + 1, namePtr = Module._malloc(nameSize);
+      Module.stringToUTF8(name, namePtr, nameSize);
+      const ptr = Module._malloc(Math.max(1, bytes.length));
+      Module.HEAPU8.set(bytes, ptr);
+      try { Module._lh_offer_file(source, namePtr, ptr, bytes.length); } finally { Module._free(ptr); Module._free(namePtr); }
+    }
+    Module._lh_offer_copy(source, generationOf(record, check), Number(record.stamp) || 0, 1);
   }
 
   async function loadStorage() {
@@ -147,26 +184,24 @@
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     const fromDb = await dbGet('save');
     const local = readLocal(LOCAL_SAVE);
-    let fromLocal = null;
-    if (local && local.files) {
-      try {
-        const files = {};
-        for (const [name, text] of Object.entries(local.files)) files[name] = fromBase64(text);
-        fromLocal = { stamp: local.stamp, seq: local.seq, files };
-      } catch (e) { console.warn('The local copy of the save is damaged:', e); }
+    dbBase = generationOf(fromDb, isDbSave);
+    localBase = generationOf(local, isLocalSave);
+    // Damage is kept, never overwritten: the next save replaces the record, not this copy.
+    if (dbBase === NOT_A_SAVE) await dbPut('save-damaged-' + Date.now(), fromDb).catch(() => {});
+    if (localBase === NOT_A_SAVE) {
+      try { localStorage.setItem(LOCAL_SAVE + '-damaged', localStorage.getItem(LOCAL_SAVE)); } catch (e) { /* too large */ }
     }
-    const chosen = newer(fromDb, fromLocal);
-    saveSeq = Math.max(fromDb ? fromDb.seq || 0 : 0, fromLocal ? fromLocal.seq || 0 : 0);
+    offerCopy(0, fromDb, isDbSave, (v) => v);
+    offerCopy(1, local, isLocalSave, fromBase64);
+    saveSeq = Math.max(fromDb && fromDb.seq || 0, local && local.seq || 0);
     mkdirs(SAVE_DIR); mkdirs(STATE_DIR); mkdirs('/config');
-    if (chosen) writeFolder(SAVE_DIR, chosen.files);
     const state = await dbGet('state');
-    if (state && state.files) writeFolder(STATE_DIR, state.files);
+    if (state && typeof state === 'object' && state.files && typeof state.files === 'object') writeFolder(STATE_DIR, state.files);
     let settings = await dbGet('settings');
-    if (!settings) {
+    if (typeof settings !== 'string') {
       try { settings = localStorage.getItem(LOCAL_SETTINGS); } catch (e) { settings = null; }
     }
     if (typeof settings === 'string') Module.FS.writeFile(SETTINGS_FILE, settings);
-    console.log('Save folder from ' + (chosen === fromLocal && chosen ? 'the local copy' : chosen ? 'IndexedDB' : 'nowhere: a new game'));
   }
 
   function storageFailed(why) {
@@ -179,18 +214,60 @@
     Module._free(ptr);
   }
 
-  function storeSave(stamp) {
-    const files = readFolder(SAVE_DIR);
+  // Writes value under key only if the store still holds what this tab last saw there, in one
+  // transaction (the rule of SaveGeneration::MayReplace): 'refused' when another writer came
+  // between.
+  function dbCompareAndPut(key, base, value) {
+    return new Promise((resolve, reject) => {
+      if (!db) return reject(new Error('the browser keeps no IndexedDB for this page'));
+      let refused = false;
+      try {
+        const tx = db.transaction(DB_STORE, 'readwrite');
+        const store = tx.objectStore(DB_STORE);
+        const get = store.get(key);
+        get.onsuccess = () => {
+          const stored = generationOf(get.result, isDbSave);
+          // Nothing there (the site's data was cleared) loses nothing when written over.
+          if (stored !== base && stored !== NOTHING) { refused = true; tx.abort(); return; }
+          store.put(value, key);
+        };
+        tx.oncomplete = () => resolve('done');
+        tx.onerror = (e) => { if (refused) e.preventDefault(); };
+        tx.onabort = () => (refused ? resolve('refused') : reject(tx.error || new Error('the write was aborted')));
+      } catch (e) { reject(e); }
+    });
+  }
+
+  // The files of the commit the module is handing over, until storeSave.
+  let handed = {};
+  function saveFile(name, bytes) { handed[name] = bytes; }
+
+  // One commit of the save: the synchronous copy now, IndexedDB after, each only over what this
+  // tab last saw there. False when the game must not count it as kept.
+  function storeSave(generation, stamp) {
+    const files = handed;
+    handed = {};
+    if (stopped) return false;
     const seq = ++saveSeq;
     // Synchronous first: the page may be gone before IndexedDB finishes.
+    const local = generationOf(readLocal(LOCAL_SAVE), isLocalSave);
+    if (local !== localBase && local !== NOTHING) {
+      stopTab('The save in this browser was changed by another tab; this one stopped without overwriting it.');
+      return false;
+    }
     try {
       const encoded = {};
       for (const [name, bytes] of Object.entries(files)) encoded[name] = toBase64(bytes);
-      localStorage.setItem(LOCAL_SAVE, JSON.stringify({ stamp, seq, files: encoded }));
+      localStorage.setItem(LOCAL_SAVE, JSON.stringify({ generation, stamp, seq, files: encoded }));
+      localBase = generation;
     } catch (e) {
       storageFailed(e);
     }
-    dbPut('save', { stamp, seq, files }).catch(storageFailed);
+    dbQueue = dbQueue.then(() => dbCompareAndPut('save', dbBase, { generation, stamp, seq, files }).then((result) => {
+      if (result === 'refused') stopTab('The save in this browser was changed by another tab; this one stopped without overwriting it.');
+      else dbBase = generation;
+    }, storageFailed));
+    return true;
   }
 
   function storeState() {
@@ -414,20 +491,20 @@
     let i = 0;
     while (i < n) {
       const op = c[i++];
-      if (op !== 10 && op < 11) inUnits();
+      if (op !== OP_CLIP && op < OP_PICTURE_BEGIN) inUnits();
       switch (op) {
-        case 1: {  // rect: x y w h rgb a
+        case OP_RECT: {  // rect: x y w h rgb a
           g.fillStyle = colour(c[i + 4], c[i + 5]);
           g.fillRect(c[i], c[i + 1], c[i + 2], c[i + 3]);
           i += 6; break;
         }
-        case 2: {  // rounded rect: x y w h radius rgb a
+        case OP_ROUNDED_RECT: {  // rounded rect: x y w h radius rgb a
           g.fillStyle = colour(c[i + 5], c[i + 6]);
           roundedPath(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 4]);
           g.fill();
           i += 7; break;
         }
-        case 3: {  // gradient: x y w h radius rgbTop aTop rgbBottom aBottom
+        case OP_GRADIENT: {  // gradient: x y w h radius rgbTop aTop rgbBottom aBottom
           const y = c[i + 1], h = c[i + 3];
           const gradient = g.createLinearGradient(0, y, 0, y + h);
           gradient.addColorStop(0, colour(c[i + 5], c[i + 6]));
@@ -437,7 +514,7 @@
           else g.fillRect(c[i], y, c[i + 2], h);
           i += 9; break;
         }
-        case 4: {  // soft shadow: x y w h radius blur rgb a
+        case OP_SHADOW: {  // soft shadow: x y w h radius blur rgb a
           // Layers from the outer edge in, so the edge fades over the blur as on the desktop.
           const x = c[i], y = c[i + 1], w = c[i + 2], h = c[i + 3], r = c[i + 4], blur = c[i + 5];
           const inset = Math.min(blur / 2, Math.min(w, h) / 2 - 0.5), out = blur / 2;
@@ -452,14 +529,14 @@
           g.globalAlpha = 1;
           i += 8; break;
         }
-        case 5: {  // ellipse: cx cy rx ry rgb a
+        case OP_ELLIPSE: {  // ellipse: cx cy rx ry rgb a
           g.fillStyle = colour(c[i + 4], c[i + 5]);
           g.beginPath();
           g.ellipse(c[i], c[i + 1], c[i + 2], c[i + 3], 0, 0, 2 * Math.PI);
           g.fill();
           i += 6; break;
         }
-        case 6: {  // polygon: count rgb a, then x y for each point
+        case OP_POLYGON: {  // polygon: count rgb a, then x y for each point
           const count = c[i];
           g.fillStyle = colour(c[i + 1], c[i + 2]);
           i += 3;
@@ -470,7 +547,7 @@
           g.fill();
           i += 2 * count; break;
         }
-        case 7: {  // arc: cx cy radius thickness from to rgb a (radians counter-clockwise, y up)
+        case OP_ARC: {  // arc: cx cy radius thickness from to rgb a (radians counter-clockwise, y up)
           const from = c[i + 4], to = c[i + 5];
           g.strokeStyle = colour(c[i + 6], c[i + 7]);
           g.lineWidth = c[i + 3];
@@ -481,7 +558,7 @@
           g.stroke();
           i += 8; break;
         }
-        case 8: {  // image: id x y w h u v width height rgb a
+        case OP_IMAGE: {  // image: id x y w h u v width height rgb a
           const img = images[c[i]];
           if (img) {
             const x = c[i + 1], y = c[i + 2], w = c[i + 3], h = c[i + 4];
@@ -495,19 +572,19 @@
           }
           i += 11; break;
         }
-        case 9: {  // text: x y size bold rgb a offset length
+        case OP_TEXT: {  // text: x y size bold rgb a offset length
           const font = fontOf(c[i + 2], c[i + 3] !== 0);
           if (t.font !== font) { g.font = font; t.font = font; }
           g.fillStyle = colour(c[i + 4], c[i + 5]);
           g.fillText(decoder.decode(text.subarray(c[i + 6], c[i + 6] + c[i + 7])), c[i], c[i + 1]);
           i += 8; break;
         }
-        case 10: {  // clip: x y w h, a negative width for none
+        case OP_CLIP: {  // clip: x y w h, a negative width for none
           t.clip = c[i + 2] >= 0 ? [c[i], c[i + 1], c[i + 2], c[i + 3]] : null;
           i += 4; break;
         }
-        case 11: case 15: {  // picture begin (15: one the module says is opaque): id width height scale originX originY
-          const opaque = op === 15;
+        case OP_PICTURE_BEGIN: case OP_OPAQUE_PICTURE_BEGIN: {  // picture begin (or one the module says is opaque): id width height scale originX originY
+          const opaque = op === OP_OPAQUE_PICTURE_BEGIN;
           let pic = pictures.get(c[i]);
           if (!pic || pic.opaque !== opaque) {
             const canvas = document.createElement('canvas');
@@ -531,7 +608,7 @@
           t.picture = pic;
           i += 6; break;
         }
-        case 12: {  // picture end
+        case OP_PICTURE_END: {  // picture end
           g.restore();
           const pic = t.picture;
           // A picture drawn again and again is not read back each time.
@@ -540,7 +617,7 @@
           g = t.g;
           break;
         }
-        case 13: {  // picture: id x y w h rgb a degrees pivotX pivotY
+        case OP_PICTURE: {  // picture: id x y w h rgb a degrees pivotX pivotY
           const pic = pictures.get(c[i]);
           if (pic) {
             const rgb = c[i + 5], alpha = c[i + 6], degrees = c[i + 7];
@@ -575,7 +652,7 @@
           }
           i += 10; break;
         }
-        case 14: {  // picture dropped: id
+        case OP_PICTURE_DROP: {  // picture dropped: id
           pictures.delete(c[i]);
           i += 1; break;
         }
@@ -696,7 +773,7 @@
   }
 
   self.LH = {
-    measure, image, replay, storeSave, storeState, storeSettings, copy, askPaste, askFile, download, fullscreen,
+    measure, image, replay, saveFile, storeSave, storeState, storeSettings, copy, askPaste, askFile, download, fullscreen,
     cursor(hand) { canvas.style.cursor = hand ? 'pointer' : 'default'; },
     log(line) { console.log(line); },
   };
@@ -828,17 +905,159 @@
     if (file) openFile(file);
   });
 
+  // ---- One tab plays -------------------------------------------------------------------------
+  // Two tabs of one browser share the save: only the one holding the game's lock plays. Another
+  // tab shows a card; its "Play here" asks the playing tab to save and let go first. Where the
+  // browser has no Web Locks, the tabs elect the player over a BroadcastChannel.
+
+  const LOCK_NAME = 'longhaul-game';
+  const HAND_OVER_MS = 10000;  // a playing tab that does not let go in this time is overruled
+  const channel = self.BroadcastChannel ? new BroadcastChannel('longhaul') : null;
+  let holding = false;
+  let releaseLock = null;
+
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  // Resolves true once this tab holds the lock (false: not available, with ifAvailable).
+  function lockRequest(options) {
+    return new Promise((resolve) => {
+      navigator.locks.request(LOCK_NAME, options, (lock) => {
+        if (!lock) { resolve(false); return undefined; }
+        holding = true;
+        resolve(true);
+        return new Promise((release) => { releaseLock = release; });
+      }).catch(() => {
+        // Taken from this tab by one that could not wait, or the wait was given up.
+        if (holding) stopTab('Another tab took the game.');
+        resolve(false);
+      });
+    });
+  }
+
+  function letGo() {
+    holding = false;
+    if (releaseLock) { releaseLock(); releaseLock = null; }
+  }
+
+  function stopTab(why) {
+    if (stopped) return;
+    stopped = true;
+    if (why) console.warn(why);
+    started = false;
+    letGo();
+    showElsewhere();
+  }
+
+  if (channel) {
+    channel.onmessage = async (e) => {
+      const type = e.data && e.data.type;
+      if (type === 'who' && holding) channel.postMessage({ type: 'here' });
+      if (type === 'release' && holding) {
+        // Saved before letting go, so the other tab starts from what this one played.
+        if (started) Module._lh_save_now();
+        await dbQueue.catch(() => {});
+        stopTab('The game moved to another tab.');
+        channel.postMessage({ type: 'released' });
+      }
+    };
+  }
+
+  function waitFor(type, ms) {
+    return new Promise((resolve) => {
+      const onMessage = (e) => { if (e.data && e.data.type === type) done(true); };
+      const done = (value) => { channel.removeEventListener('message', onMessage); resolve(value); };
+      channel.addEventListener('message', onMessage);
+      setTimeout(() => done(false), ms);
+    });
+  }
+
+  // True when this tab may play now.
+  async function tryTakeGame() {
+    if (navigator.locks && navigator.locks.request) return lockRequest({ ifAvailable: true });
+    if (!channel) return (holding = true);
+    const answered = waitFor('here', 400);
+    channel.postMessage({ type: 'who' });
+    if (await answered) return false;
+    return (holding = true);
+  }
+
+  // One request for the lock at a time: the one a waiting tab makes when its card shows (the
+  // other tab closing or crashing lets it play at once) is the one "Play here" waits on.
+  let pendingLock = null, pendingAbort = null;
+  function waitForLock() {
+    if (!pendingLock) {
+      pendingAbort = new AbortController();
+      pendingLock = lockRequest({ signal: pendingAbort.signal }).then((got) => { pendingLock = null; return got; });
+    }
+    return pendingLock;
+  }
+
+  async function takeGameFromOtherTab() {
+    if (channel) channel.postMessage({ type: 'release' });
+    if (navigator.locks && navigator.locks.request) {
+      const got = await Promise.race([waitForLock(), sleep(HAND_OVER_MS).then(() => false)]);
+      if (!got) {
+        if (pendingAbort) pendingAbort.abort();
+        await lockRequest({ steal: true });
+      }
+      return;
+    }
+    if (channel) await waitFor('released', HAND_OVER_MS);
+    holding = true;
+  }
+
+  let playHereClicked = null;
+  // This tab plays from here: a tab that played before starts again from what the other saved.
+  function enter() {
+    if (stopped) { letGo(); location.reload(); return; }
+    show('elsewhere', false);
+    show('loading', true);
+    const resolve = playHereClicked;
+    playHereClicked = null;
+    if (resolve) resolve();
+  }
+  function showElsewhere() {
+    show('loading', false);
+    show('elsewhere', true);
+    const button = document.getElementById('play-here');
+    button.disabled = false;
+    const shown = new Promise((resolve) => { playHereClicked = resolve; });
+    if (!stopped && navigator.locks && navigator.locks.request) waitForLock().then((got) => { if (got && playHereClicked) enter(); });
+    return shown;
+  }
+  document.getElementById('play-here').addEventListener('click', async () => {
+    const button = document.getElementById('play-here');
+    if (button.disabled) return;
+    button.disabled = true;
+    await takeGameFromOtherTab();
+    if (stopped || playHereClicked) enter();
+  });
+
   // ---- The loop --------------------------------------------------------------------------------
 
+  // The page's frames keep to the rate the game asks for (60, 30 with the battery saver, 10
+  // without the focus) whatever the display's: the ticks of a faster display in between are let
+  // go. A frame that would look as the canvas does is not drawn (the module tells), and under
+  // the turn-your-device cover nothing is drawn at all; the game runs on either way.
+  const turnCover = matchMedia('(orientation: portrait) and (max-width: 900px)');
+  const EARLY_MS = 2;  // a tick this early still counts as on time
+  let due = 0, drawn = 0, drawnSize = '';
   function frame(now) {
     requestAnimationFrame(frame);
-    if (hiddenAt !== null) return;
+    if (hiddenAt !== null || stopped) return;
+    pumpSound();
+    const catchingUp = Module._lh_catch_up() < 1;
+    if (!catchingUp && now < due - EARLY_MS) return;
+    const period = Module._lh_frame_period() * 1000;
+    due = now - due < period ? due + period : now + period;
     const dt = lastFrame ? (now - lastFrame) / 1000 : 1 / 60;
     lastFrame = now;
+    // A resized canvas was cleared: whatever the next frame shows, it is drawn.
+    const size = canvas.width + 'x' + canvas.height;
+    if (size !== drawnSize) { drawnSize = size; Module._lh_redraw(); }
     // Missed time gets most of a frame, so the page keeps drawing its progress.
-    Module._lh_frame(dt, 12, view.k);
+    if (Module._lh_frame(dt, 12, view.k, turnCover.matches ? 1 : 0)) ++drawn;
     ++frames;
-    pumpSound();
   }
 
   function failed(e) {
@@ -849,14 +1068,63 @@
     show('failed', true);
   }
 
+  // ---- Loading ---------------------------------------------------------------------------------
+
+  // The module and the fonts are fetched at once, side by side (the page's head asked for them
+  // already), and the loading screen's bar shows the bytes received of what the build says they
+  // weigh.
+  const loading = { received: 0, total: Number(document.getElementById('loading').dataset.bytes) || 0 };
+  function received(bytes) {
+    loading.received += bytes;
+    const bar = document.getElementById('loading-bar');
+    if (!bar || !loading.total) return;
+    const share = Math.min(1, loading.received / loading.total);
+    bar.style.width = (share * 100).toFixed(1) + '%';
+    bar.parentNode.setAttribute('aria-valuenow', String(Math.round(share * 100)));
+  }
+
+  // A fetched file as a response whose body counts its bytes into the bar as they arrive.
+  async function fetchCounted(url) {
+    const early = self.earlyFetches && self.earlyFetches[url];
+    if (early) delete self.earlyFetches[url];  // a body is read once
+    const response = await (early || fetch(url, { credentials: 'same-origin' }));
+    if (!response.ok) throw new Error(url + ': the server answered ' + response.status);
+    if (!response.body || !self.TransformStream) {
+      const bytes = await response.arrayBuffer();
+      received(bytes.byteLength);
+      return new Response(bytes, { headers: response.headers });
+    }
+    const counter = new TransformStream({ transform(chunk, controller) { received(chunk.byteLength); controller.enqueue(chunk); } });
+    return new Response(response.body.pipeThrough(counter), { headers: response.headers });
+  }
+
+  const fontsLoaded = Promise.all([['fonts/DejaVuSans.woff', {}], ['fonts/DejaVuSans-Bold.woff', { weight: 'bold' }]]
+    .map(([url, style]) => fetchCounted(url).then((r) => r.arrayBuffer())
+      .then((bytes) => new FontFace(FONT, bytes, style).load()).then((face) => document.fonts.add(face))));
+  fontsLoaded.catch(() => {});  // start() reports it
+
+  // The module's own fetch, replaced by the counted one; compiled while it streams in.
+  function instantiateWasm(imports, done) {
+    const compile = async () => {
+      const response = await fetchCounted('longhaul.wasm');
+      if (WebAssembly.instantiateStreaming && /application\/wasm/.test(response.headers.get('Content-Type') || '')) {
+        return WebAssembly.instantiateStreaming(response, imports);
+      }
+      return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+    };
+    compile().then((result) => done(result.instance, result.module), failed);
+    return {};
+  }
+
   async function start() {
     try {
       fit();
-      const faces = [new FontFace(FONT, 'url(fonts/DejaVuSans.woff)'),
-                     new FontFace(FONT, 'url(fonts/DejaVuSans-Bold.woff)', { weight: 'bold' })];
-      await Promise.all(faces.map((f) => f.load().then((loaded) => document.fonts.add(loaded))));
+      await fontsLoaded;
+      if (!(await tryTakeGame())) await showElsewhere();
       await loadStorage();
-      if (!Module._lh_start()) throw new Error('the game could not start; the console says why');
+      // A phone (a small touch screen) starts with the battery saver on.
+      const phone = matchMedia('(pointer: coarse)').matches && Math.min(screen.width, screen.height) <= 600;
+      if (!Module._lh_start(phone ? 1 : 0)) throw new Error('the game could not start; the console says why');
       started = true;
       fit();
       show('loading', false);
@@ -870,6 +1138,7 @@
 
   self.Module = {
     onRuntimeInitialized: start,
+    instantiateWasm,
     // The module could not load or stopped (no WebAssembly, a broken download).
     onAbort: (what) => failed(new Error(String(what))),
     print: (line) => console.log(line),
@@ -882,6 +1151,8 @@
     distance: () => (started ? Module._lh_distance() : 0),
     catchUp: () => (started ? Module._lh_catch_up() : 1),
     frames: () => frames,
+    // Frames drawn on the canvas: fewer than those run while nothing on screen changes.
+    drawn: () => drawn,
     gameTime: () => (started ? Module._lh_game_time() : 0),
     held: () => (started ? Module._lh_held() : 0),
     notice: () => (started ? Module.UTF8ToString(Module._lh_notice()) : ''),
@@ -906,10 +1177,45 @@
     // Every control (path, caption, box, whether it takes taps) and every run of text (its
     // string, box and font px) the last frame showed, boxes in CSS px from the page's top left.
     layout: () => (started ? JSON.parse(Module.UTF8ToString(Module._lh_layout())) : null),
+    // This tab gave the game to another, or was refused a write; it plays no more.
+    stopped: () => stopped,
+    // Whether the writes handed to IndexedDB so far are done.
+    stored: () => dbQueue.then(() => true, () => false),
     // Counts a hidden stretch as this many seconds longer (the browser's clock cannot be moved).
     awayLonger: (seconds) => { awayExtra += seconds; },
   };
 
-  if ('serviceWorker' in navigator && location.protocol !== 'file:')
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('No offline start:', e));
+  // ---- Updates ---------------------------------------------------------------------------------
+
+  // A new version installs in the background; the player is told, and the reload they choose
+  // saves first and lets the new worker take over before the page loads again.
+  let waitingWorker = null, reloading = false;
+  function offerUpdate(worker) {
+    if (!worker || !navigator.serviceWorker.controller) return;  // a first visit has nothing to replace
+    waitingWorker = worker;
+    show('update', true);
+  }
+  function watchForUpdates(registration) {
+    offerUpdate(registration.waiting);
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      if (worker) worker.addEventListener('statechange', () => { if (worker.state === 'installed') offerUpdate(worker); });
+    });
+    // Coming back to the page is when a new version is most likely waiting on the server.
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'visible') registration.update().catch(() => {});
+    });
+  }
+  document.getElementById('update-reload').addEventListener('click', () => {
+    reloading = true;
+    show('update', false);
+    if (started) Module._lh_save_now();
+    if (waitingWorker && waitingWorker.state === 'installed') waitingWorker.postMessage('take over');
+    else location.reload();  // another tab let it take over already
+  });
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.addEventListener('controllerchange', () => { if (reloading) location.reload(); });
+    navigator.serviceWorker.register('sw.js').then(watchForUpdates).catch((e) => console.warn('No offline start:', e));
+  }
 })();

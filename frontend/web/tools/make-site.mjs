@@ -21,7 +21,30 @@ fs.rmSync(site, { recursive: true, force: true });
 fs.mkdirSync(path.join(site, 'fonts'), { recursive: true });
 fs.mkdirSync(path.join(site, 'icons'), { recursive: true });
 
-for (const name of ['index.html', 'page.js', 'manifest.webmanifest']) fs.copyFileSync(path.join(here, name), path.join(site, name));
+for (const name of ['index.html', 'manifest.webmanifest']) fs.copyFileSync(path.join(here, name), path.join(site, name));
+
+// The page replays the module's drawing commands by the numbers of the painter's enum: they are
+// read from there, so a command added or moved in C++ changes the page with it.
+function drawingCommands() {
+  const header = fs.readFileSync(path.join(source, 'frontend', 'web', 'CanvasPainter.h'), 'utf8');
+  const list = /enum Op : int \{([^}]*)\};/.exec(header);
+  if (!list) throw new Error('make-site: no "enum Op : int { ... };" in CanvasPainter.h');
+  const consts = [];
+  let next = 0;
+  for (const line of list[1].split('\n')) {
+    const entry = /^\s*k([A-Za-z0-9]+)\s*(?:=\s*(\d+))?\s*,/.exec(line.replace(/\/\/.*$/, ''));
+    if (!entry) continue;
+    const value = entry[2] !== undefined ? Number(entry[2]) : next;
+    next = value + 1;
+    consts.push('OP_' + entry[1].replace(/([a-z0-9])([A-Z])/g, '$1_$2').toUpperCase() + ' = ' + value);
+  }
+  if (consts.length === 0) throw new Error('make-site: the drawing command list in CanvasPainter.h is empty');
+  return 'const ' + consts.join(', ') + ';';
+}
+const page = fs.readFileSync(path.join(here, 'page.js'), 'utf8');
+const marker = '/* @DRAWING-COMMANDS@ */';
+if (!page.includes(marker)) throw new Error('make-site: page.js has no ' + marker + ' to write the drawing commands at');
+fs.writeFileSync(path.join(site, 'page.js'), page.replace(marker, drawingCommands()));
 const moduleDir = path.join(build, 'frontend', 'web', 'page');
 for (const name of ['longhaul.js', 'longhaul.wasm']) fs.copyFileSync(path.join(moduleDir, name), path.join(site, name));
 
@@ -93,6 +116,12 @@ for (const maskable of [false, true]) {
   }
 }
 
+// What the loading screen counts up to: the bytes the page fetches before the game can start.
+const loadBytes = ['longhaul.wasm', 'fonts/DejaVuSans.woff', 'fonts/DejaVuSans-Bold.woff']
+  .reduce((sum, f) => sum + fs.statSync(path.join(site, f)).size, 0);
+const indexFile = path.join(site, 'index.html');
+fs.writeFileSync(indexFile, fs.readFileSync(indexFile, 'utf8').replace('@LOAD_BYTES@', String(loadBytes)));
+
 // The service worker last: it names every other file and changes whenever one of them does.
 const files = [];
 const walk = (dir) => {
@@ -109,4 +138,17 @@ const worker = fs.readFileSync(path.join(here, 'sw.js'), 'utf8')
   .replace('@VERSION@', hash.digest('hex').slice(0, 16))
   .replace('@FILES@', JSON.stringify(['./', ...files]));
 fs.writeFileSync(path.join(site, 'sw.js'), worker);
-console.log(`site: ${files.length + 1} files in ${site}`);
+
+// Every text and the module also precompressed, for the server or a static host to send to a
+// browser that takes the coding (nginx's gzip_static and brotli_static, for one). The fonts
+// and pictures are compressed inside already.
+let twins = 0;
+for (const f of ['sw.js', ...files]) {
+  if (!/\.(html|js|wasm|webmanifest|json)$/.test(f)) continue;
+  const full = path.join(site, f), data = fs.readFileSync(full);
+  fs.writeFileSync(full + '.gz', zlib.gzipSync(data, { level: 9 }));
+  fs.writeFileSync(full + '.br', zlib.brotliCompressSync(data, {
+    params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length } }));
+  twins += 2;
+}
+console.log(`site: ${files.length + 1} files and ${twins} precompressed twins in ${site}`);

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frontend/sdl/WindowApp.h"
 #include "frontend/shell/PngImage.h"
 #include "tests/frontend/sdl/WindowRun.h"
 #include "tests/support/SceneSession.h"
@@ -103,6 +104,9 @@ TEST(WindowScreenshot, EachTabLooksAsItDidBeforeItsArtBecamePictures) {
   const std::string script = folder.path() + "/script.jsonl";
   std::ofstream(script) << R"({"frame":1,"cmd":"click","path":"OfflineManager.HideOfflineMenu"})" "\n"
                         << R"({"frame":2,"cmd":"pointer_down","path":"//GasPedal"})" "\n";
+  // The pictures were drawn before the first-time hints; a player who turned them off sees this.
+  fs::create_directories(folder.path() + "/config/longhaul");
+  std::ofstream(folder.path() + "/config/longhaul/settings.json") << R"({"showHints": false})";
   const fs::path fixtures = fs::path(__FILE__).parent_path() / "data";
   for (const std::string tab : {"road", "space", "clicker"}) {
     const std::string png = folder.path() + "/" + tab + ".png";
@@ -151,6 +155,68 @@ TEST(WindowScreenshot, BadArgumentsAreRefusedWithAMessage) {
     const auto [rc, out] = Sh(base + c.args);
     EXPECT_NE(rc, 0) << c.args;
     EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
+  }
+}
+
+TEST(WindowLifecycle, WithoutADisplayItSaysSoAndExitsAtOnceTouchingNoSave) {
+  TempFolder folder;
+  // No display at all, and one that names an X server nobody runs.
+  for (const char* display : {"", "DISPLAY=:97 "}) {
+    const std::string data = folder.path() + "/data";
+    const auto started = std::chrono::steady_clock::now();
+    const auto [rc, out] = Sh(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + display + kNoDriverLeaks +
+                              "SDL_AUDIODRIVER=dummy " + Folders(folder) + "timeout 20 " + Window() + " --data-dir " + Quote(data));
+    EXPECT_EQ(rc, 1) << display << out;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "it ran on unseen";
+    EXPECT_NE(out.find("longhaul: no display to open the window on"), std::string::npos) << out;
+    EXPECT_NE(out.find("--frames N --screenshot"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(data)) << "nothing was played, so nothing was saved";
+  }
+}
+
+TEST(WindowRenderer, OpenGlOnASoftwareRasteriserGivesWayToTheSoftwareRendererUnlessOneIsAskedFor) {
+  struct Case {
+    const char* name;
+    bool software;
+  };
+  const Case names[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true}, {"SWR (LLVM 12, 256 bits)", true},
+                        {"Apple Software Renderer", true}, {"Software Rasterizer", true}, {"GDI Generic", true},
+                        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false}, {"AMD Radeon RX 6600 (radeonsi, navi23)", false},
+                        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false}, {"", false}};
+  for (const Case& c : names) EXPECT_EQ(frontend::sdl::IsSoftwareRasteriser(c.name), c.software) << c.name;
+
+  if (!Have("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing (scripts/setup installs xvfb)";
+  TempFolder folder;
+  // Xvfb's OpenGL is Mesa's llvmpipe.
+  const std::string run = std::string(kNoDriverLeaks) + "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 " + Folders(folder);
+  const std::string args = " --data-dir " + Quote(folder.path() + "/data") + " --windowed 480x270 --frames 2 --stats";
+  const std::string xvfb = "xvfb-run -a -s '-screen 0 640x480x24' env ";
+  const auto chosen = Sh(xvfb + run + Window() + args);
+  ASSERT_EQ(chosen.first, 0) << chosen.second;
+  EXPECT_NE(chosen.second.find(", software renderer,"), std::string::npos) << chosen.second;
+  const auto asked = Sh(xvfb + run + "SDL_RENDER_DRIVER=opengl " + Window() + args);
+  ASSERT_EQ(asked.first, 0) << asked.second;
+  EXPECT_EQ(asked.second.find(", software renderer,"), std::string::npos) << "SDL_RENDER_DRIVER is the player's word";
+}
+
+TEST(WindowPacing, WithoutVsyncTheWindowKeepsToSixtyFramesOrThirtyWithTheBatterySaverAndDrawsOnlyWhatChanged) {
+  TempFolder folder;
+  struct Case {
+    bool batterySaver;
+    double most;
+  };
+  for (const Case c : {Case{false, 61}, Case{true, 31}}) {
+    fs::create_directories(folder.path() + "/config/longhaul");
+    std::ofstream(folder.path() + "/config/longhaul/settings.json") << "{\"batterySaver\": " << (c.batterySaver ? "true" : "false") << "}";
+    // The offscreen driver presents at once: nothing but the game's own pacing holds it back.
+    const auto [rc, out] = Sh(Env(folder) + Window() + " --data-dir " + Quote(folder.path() + "/data") +
+                              " --windowed 480x270 --close-after 2 2>/dev/null");
+    ASSERT_EQ(rc, 0) << out;
+    double drawn = -1, updated = -1;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("window frames drawn"), "window frames drawn %lf a second, updated %lf", &drawn, &updated), 2) << out;
+    EXPECT_LE(updated, c.most) << out;
+    EXPECT_GE(updated, c.most / 2) << out;
+    EXPECT_LE(drawn, updated) << out;
   }
 }
 

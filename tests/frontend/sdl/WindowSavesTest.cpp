@@ -140,9 +140,14 @@ TEST(WindowSaves, CopySaveWarnsWhenAFileCouldNotBeReadAtStart) {
   const WindowRun first = Play(folder, {Set(1, "ModelStuff._distance", 725)}, 3);
   ASSERT_EQ(first.rc, 0) << first.out;
   std::ofstream(first.data + "/userDataStuffSave", std::ios::trunc) << "damaged";
-  const WindowRun run = Play(folder, {Click(1, "OfflineManager.HideOfflineMenu"), Click(2, "SettingsPanel.Open"), Tap(3, "Copy save")},
+  // The start says so first, on a card that "Go on" closes.
+  const WindowRun run = Play(folder, {Tap(1, "Go on"), Click(1, "OfflineManager.HideOfflineMenu"), Click(2, "SettingsPanel.Open"),
+                                      Tap(3, "Copy save")},
                              5, "copy");
   ASSERT_EQ(run.rc, 0) << run.out;
+  EXPECT_NE(run.out.find("Part of your game could not be read: SHIP. The damaged file was kept as userDataStuffSave.unreadable."),
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("The copied save warns: its ship could not be read at start"), std::string::npos) << run.out;
 }
 
@@ -217,6 +222,55 @@ TEST(WindowSaves, AScreenshotGoesToThePicturesFolderAndTheLogToTheStateFolder) {
             std::string::npos);
   EXPECT_FALSE(fs::exists(run.data + "/longhaul.log"));
   EXPECT_FALSE(fs::exists(run.data + "/screenshots"));
+}
+
+// Links planted in the player's folders, at every name the window writes besides the save: the
+// settings file and its old temporary, the log, the copied save's temporaries and the next
+// screenshots' names. None is followed: the files they point at stay as they were, nothing is
+// made where they lead, and each file the game writes is a file of its own.
+TEST(WindowSaves, NoLinkPlantedAtANameTheWindowWritesIsFollowed) {
+  TempFolder folder;
+  const std::string outside = folder.path() + "/outside";
+  fs::create_directories(outside);
+  const std::string victim = outside + "/victim";
+  std::ofstream(victim) << "precious";
+  const std::string config = folder.path() + "/config/longhaul", state = folder.path() + "/state",
+                    album = folder.path() + "/pictures/Long Haul";
+  for (const std::string& dir : {config, state, album}) fs::create_directories(dir);
+  std::vector<std::pair<std::string, std::string>> links{{config + "/settings.json.tmp", victim},
+                                                         {config + "/settings.json", victim},
+                                                         {state + "/longhaul.log", victim}};
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now; t < now + 8; ++t) {
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+    links.emplace_back(folder.path() + "/longhaul-save-" + stamp + ".txt.tmp", victim);
+    // Dangling: the picture would be made outside the pictures folder.
+    links.emplace_back(album + "/longhaul-" + stamp + ".png", outside + "/made-" + stamp + ".png");
+  }
+  for (const auto& [at, to] : links) fs::create_symlink(to, at);
+
+  const WindowRun run = Play(folder,
+                             {Cmd(1, {{"cmd", "key"}, {"name", "M"}}), Cmd(2, {{"cmd", "key"}, {"name", "F12"}}),
+                              Click(3, "OfflineManager.HideOfflineMenu"), Click(3, "SettingsPanel.Open"), Tap(4, "Copy save")},
+                             6);
+  ASSERT_EQ(run.rc, 0) << run.out;
+  EXPECT_EQ(ReadFile(victim), "precious");
+  std::vector<std::string> madeOutside;
+  for (const auto& entry : fs::directory_iterator(outside)) madeOutside.push_back(entry.path().filename().string());
+  EXPECT_EQ(madeOutside, std::vector<std::string>{"victim"});
+  for (const std::string& file : {config + "/settings.json", state + "/longhaul.log"}) {
+    EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular) << file;
+  }
+  EXPECT_NE(ReadFile(config + "/settings.json").find("\"muted\": true"), std::string::npos);
+  EXPECT_NE(ReadFile(state + "/longhaul.log").find("Screenshot saved to " + album), std::string::npos);
+  int copies = 0, pictures = 0;
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    if (entry.path().extension() == ".txt" && fs::symlink_status(entry.path()).type() == fs::file_type::regular) ++copies;
+  for (const auto& entry : fs::directory_iterator(album))
+    if (fs::symlink_status(entry.path()).type() == fs::file_type::regular) ++pictures;
+  EXPECT_EQ(copies, 1) << run.out;
+  EXPECT_EQ(pictures, 1) << run.out;
 }
 
 }  // namespace

@@ -12,17 +12,16 @@ namespace {
 
 bool Shown(const ClickerRig& rig) { return rig.balance->nextLevelButton->gameObject().activeSelf(); }
 
-TEST(BalanceManager, ShowsTheBalancesWhenTheHubReportsAChange) {
+TEST(BalanceManager, ShowsTheSharedBalancesEveryFrameAndWhenTheHubReportsAChange) {
   ClickerRig rig;
   auto m = ClickerRig::Money();
+  // Written by another mode (the road's pay, the garage's prices): the hub hears nothing.
   m->SetMoney(1500);
   m->SetLies(12.25);
   m->SetFear(2.5);
   m->SetAssistantCount(3);
   m->SetButtonLevel(7);
   rig.Frame();
-  EXPECT_EQ(rig.balance->moneyText->text, "0.0") << "the balances are not polled";
-  rig.hub->FearChanged();
   EXPECT_EQ(rig.balance->moneyText->text, "1.50<size=80%> K</size>");
   EXPECT_EQ(rig.balance->liesText->text, "12.3");
   EXPECT_EQ(rig.balance->fearText->text, "2.5");
@@ -30,7 +29,7 @@ TEST(BalanceManager, ShowsTheBalancesWhenTheHubReportsAChange) {
   EXPECT_EQ(rig.balance->buttonLevelText->text, "7");
   m->SetAssistantCount(4);
   rig.hub->AssCountChanged();
-  EXPECT_EQ(rig.balance->assistantCountText->text, "4");
+  EXPECT_EQ(rig.balance->assistantCountText->text, "4") << "an event redraws at once, within the frame";
 }
 
 TEST(BalanceManager, LevelProgressAgainstTheGoals) {

@@ -20,7 +20,7 @@
 #include "game/clicker/PrestigeController.h"
 #include "game/core/GameEvents.h"
 #include "game/core/StorageService.h"
-#include "game/persistence/ConfirmDialog.h"
+#include "game/ui/ConfirmDialog.h"
 #include "scene/Wiring.h"
 
 namespace longhaul::clicker::testing {
@@ -76,7 +76,7 @@ class ClickerRig {
   FinanceController* finance = nullptr;
   BalanceManager* balance = nullptr;
   PrestigeController* prestige = nullptr;
-  services::ConfirmDialog* dialog = nullptr;
+  ui::ConfirmDialog* dialog = nullptr;
   engine::Button* tap = nullptr;
   engine::Button* lieTap = nullptr;
   engine::Button* modeButton = nullptr;
@@ -149,7 +149,7 @@ class ClickerRig {
     LONGHAUL_WIRE(scene, *prestige, globalValueText, label(prestigeObject, "Current"));
 
     engine::GameObject& dialogObject = scene.CreateObject("Dialog");
-    dialog = &dialogObject.AddComponent<services::ConfirmDialog>();
+    dialog = &dialogObject.AddComponent<ui::ConfirmDialog>();
     LONGHAUL_WIRE(scene, *dialog, messageText, label(dialogObject, "Message"));
     dialogObject.SetActive(false);
   }

@@ -5,7 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "game/persistence/ConfirmDialog.h"
+#include "game/ui/ConfirmDialog.h"
 #include "tests/support/SceneQueries.h"
 
 namespace longhaul::testing::clicker {
@@ -80,7 +80,7 @@ TEST(ClickerSession, APlayerTapsBuysLevelsUpAndPrestiges) {
   s.Frames(1);
   ASSERT_TRUE(Active(s, "ConfirmDialog.confirmButton"));
   EXPECT_EQ(s.Text("ConfirmDialog.messageText"),
-            std::string(services::ConfirmDialog::kPrestigeMessage) + "\nTap multiplier after the prestige: x2.000");
+            std::string(ui::ConfirmDialog::kPrestigeMessage) + "\nTap multiplier after the prestige: x2.000");
   s.Click("ConfirmDialog.confirmButton");
   s.Frames(2);
   EXPECT_EQ(GetDouble(s, "ModelPrestige._prestigeMult"), 2);
@@ -136,7 +136,8 @@ TEST(ClickerScene, TheCanvasHoldsItsComponentsInOrderAndGivesEveryObjectALook) {
           c->TypeName() != "Image")
         order.emplace_back(c->TypeName());
   EXPECT_EQ(order, (std::vector<std::string>{"LevelInfo", "BuyModule", "FinanceController", "BalanceManager",
-                                             "PrestigeController"}));
+                                             "PrestigeController", "FirstHint", "FirstHint"}))
+      << "the hints come last, drawn above the rest";
   struct Look {
     const char* address;
     const char* visual;

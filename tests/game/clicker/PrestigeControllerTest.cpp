@@ -41,7 +41,7 @@ TEST(PrestigeController, TheButtonAsksTheDialogWithThePreview) {
   rig.Frame();
   rig.Press(rig.prestige->prestigeButton);
   ASSERT_TRUE(rig.dialog->IsOpen());
-  EXPECT_EQ(rig.dialog->messageText->text, std::string(services::ConfirmDialog::kPrestigeMessage) +
+  EXPECT_EQ(rig.dialog->messageText->text, std::string(ui::ConfirmDialog::kPrestigeMessage) +
                                                "\nTap multiplier after the prestige: x2.000");
 }
 

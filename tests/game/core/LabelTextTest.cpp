@@ -58,14 +58,16 @@ void UseStyle(NotationStyle style) {
   PlayerSettingsStore::Current().Change([style](PlayerSettings& s) { s.notation = style; });
 }
 
-TEST(LabelText, TheNotationStyleIsTheOneChosenWhenTheAmountWasSet) {
-  engine::Text label;
+TEST(LabelText, ALabelSetOnceFollowsTheNotationStyleChosenSince) {
+  engine::Text label, fixed;
   ShowNotation(label, 1500, "F0");
-  UseStyle(NotationStyle::Scientific);
+  ShowFixed(fixed, 1500, 0);
   EXPECT_EQ(label.text, "1.50<size=80%> K</size>");
-  ShowNotation(label, 1500, "F0");
-  EXPECT_EQ(label.text, Notation::NotationMethod(1500, "F0"));
+  UseStyle(NotationStyle::Scientific);
+  EXPECT_EQ(label.text, Notation::NotationMethod(1500, "F0")) << "read, never set again";
+  EXPECT_EQ(fixed.text, "1500");
   UseStyle(NotationStyle::Letters);
+  EXPECT_EQ(label.text, "1.50<size=80%> K</size>");
 }
 
 TEST(LabelText, ABadFormatFailsWhenSetAndLeavesTheTextAsItWas) {

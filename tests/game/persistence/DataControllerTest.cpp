@@ -123,8 +123,9 @@ TEST_F(DataControllerTest, DamagedFileLoadsAsDefaultsAndItsBytesAreKeptOnceAtThe
   EXPECT_EQ(ReadBytes(File("StuffSave.unreadable.2")), (Bytes{1, 2, 3}));
 }
 
-// A NaN never turns back into a number once loaded; an infinity the rules may store on purpose.
-TEST_F(DataControllerTest, ANaNInAFileLoadsAsThatFieldsDefaultWithOneLineWhileInfinitiesStay) {
+// A NaN never turns back into a number once loaded, nor does an infinite balance: both start
+// from the field's default, one line a kind.
+TEST_F(DataControllerTest, ANaNOrAnInfiniteBalanceInAFileLoadsAsThatFieldsDefaultWithOneLine) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInf = std::numeric_limits<double>::infinity();
   DataController::Load();
@@ -140,8 +141,8 @@ TEST_F(DataControllerTest, ANaNInAFileLoadsAsThatFieldsDefaultWithOneLineWhileIn
   StorageService::ClearForNewSession();
   DataController::Load();
   const auto money = StorageService::Money();
-  EXPECT_EQ(money->Money(), kInf);
-  EXPECT_EQ(money->Distance(), -kInf);
+  EXPECT_EQ(money->Money(), 0.0);
+  EXPECT_EQ(money->Distance(), 0.0);
   EXPECT_EQ(money->Fuel(), 10.0f);  // the defaults
   EXPECT_EQ(money->CashForDistance(), 12.0);
   EXPECT_EQ(StorageService::Stuff()->Source(), 0.0);
@@ -152,8 +153,12 @@ TEST_F(DataControllerTest, ANaNInAFileLoadsAsThatFieldsDefaultWithOneLineWhileIn
   EXPECT_EQ(Count(File("UpgradesSave").string() +
                   ": ModelUpgrades held a damaged value (NaN) in _upgradeLevels; starting those fields from their defaults"),
             1);
+  EXPECT_EQ(Count(File("GAME_FILE_SAVE_MONEY").string() +
+                  ": ModelMoney held a value no game reaches in _distance (-Infinity), _money (Infinity); starting "
+                  "those fields from their defaults"),
+            1);
   EXPECT_EQ(Count("File Not found in directory"), 0);
-  EXPECT_EQ(Log().size(), 3u);
+  EXPECT_EQ(Log().size(), 4u);
   // A file without a NaN reads and saves back byte for byte.
   ASSERT_TRUE(DataController::Save());
   EXPECT_EQ(ReadBytes(File("PrestigeSave")), prestige);
@@ -242,7 +247,7 @@ TEST_F(DataControllerTest, DevicesPipesAndHugeFilesInASlotAreNeitherOpenedNorPul
   EXPECT_EQ(fs::file_size(File("PrestigeSave")), 237u);
   EXPECT_EQ(ReadBytes(File("StuffSave.unreadable")), huge);
   auto expected = kFiveFilesAndFolder;
-  expected.insert(expected.begin() + 5, "userDataStuffSave.unreadable");
+  expected.insert(expected.begin() + 6, "userDataStuffSave.unreadable");
   EXPECT_EQ(Names(folder_.path()), expected);
 }
 

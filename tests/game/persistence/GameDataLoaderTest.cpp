@@ -39,7 +39,7 @@ TEST(GameDataLoaderScene, PauseLogsAndLeavesExactlyTheFiveFilesStampedWithTheMom
   game.App("pause");
   EXPECT_TRUE(Has(game.Log(), "App is paused"));
   EXPECT_EQ(Names(game.dataDir()),
-            (std::vector<std::string>{"userData", "userDataGAME_FILE_SAVE_MONEY", "userDataOfflineSave",
+            (std::vector<std::string>{"userData", "userData.manifest", "userDataGAME_FILE_SAVE_MONEY", "userDataOfflineSave",
                                       "userDataPrestigeSave", "userDataStuffSave", "userDataUpgradesSave"}));
   EXPECT_TRUE(fs::is_empty(game.dataDir() + "/userData"));
   const std::vector<std::pair<std::string, std::uintmax_t>> sizes{{"GAME_FILE_SAVE_MONEY", 678}, {"PrestigeSave", 237},

@@ -11,7 +11,7 @@
 
 #include "engine/Engine.h"
 #include "game/core/StorageService.h"
-#include "game/persistence/ConfirmDialog.h"
+#include "game/ui/ConfirmDialog.h"
 #include "game/persistence/SaveCodec.h"
 #include "tests/support/SceneQueries.h"
 
@@ -34,7 +34,7 @@ TEST(RestorePoints, APrestigeKeepsAPointAndRestoringItBringsTheRecordsBack) {
   s.Frames(1);
   const auto moneyBefore = LiveFile(0), prestigeBefore = LiveFile(1);
 
-  services::ConfirmDialog::instance->AskPrestige("");
+  ui::ConfirmDialog::instance->AskPrestige("");
   s.Click("ConfirmDialog.confirmButton");
   s.Frames(1);
   EXPECT_EQ(GetDouble(s, "ModelMoney._money"), 0);
@@ -115,12 +115,27 @@ TEST(RestorePoints, ManyInOneSecondKeepTheOrderTheyWereMadeInAndTheNewestIsNever
   EXPECT_EQ(Names(points), std::vector<std::string>(made.rbegin(), made.rbegin() + RestorePoints::kKept));
   EXPECT_EQ(points.List().front().reason, "import");
 
-  // A clock set back: the new point is the oldest by its time and is still kept.
+  // A clock set back: the new point is the oldest by its time, and still the newest made.
   const std::string early = points.Write(Day() - std::chrono::hours(1), "reset", RestorePoints::LiveRecords());
   const auto names = Names(points);
   EXPECT_EQ(names.size(), RestorePoints::kKept);
-  EXPECT_EQ(names.back(), early);
+  EXPECT_EQ(names.front(), early);
   EXPECT_EQ(std::count(names.begin(), names.end(), made[13]), 1);
+}
+
+// Ten points made while the clock ran a year ahead, then three after it was put right: the three
+// new ones are kept and the three made first go, whatever their times say.
+TEST(RestorePoints, PointsArePrunedInTheOrderTheyWereMadeNotByTheirTime) {
+  TempFolder folder;
+  engine::Engine engine;
+  const RestorePoints points(folder.path());
+  std::vector<std::string> ahead, after;
+  for (int i = 0; i < 10; ++i)
+    ahead.push_back(points.Write(Day() + std::chrono::days(365) + std::chrono::minutes(i), "reset", RestorePoints::LiveRecords()));
+  for (int i = 0; i < 3; ++i) after.push_back(points.Write(Day() + std::chrono::minutes(i), "import", RestorePoints::LiveRecords()));
+  std::vector<std::string> expected(after.rbegin(), after.rend());
+  expected.insert(expected.end(), ahead.rbegin(), ahead.rbegin() + 7);
+  EXPECT_EQ(Names(points), expected);
 }
 
 // Points of older versions were numbered "-2", "-10" after their reason.

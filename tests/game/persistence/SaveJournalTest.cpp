@@ -1,4 +1,5 @@
 #include "game/persistence/SaveJournal.h"
+#include "game/persistence/SaveManifest.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,11 @@ class SaveJournalTest : public ::testing::Test {
   }
   std::string Path(const Config::SaveSlot& slot) const { return SaveFolder(folder_.path()).PathOf(slot); }
 
-  // The temporaries of the new state on the disk, not yet named by any journal.
+  // The temporaries of the new state on the disk, their manifest last as a save writes it, not
+  // yet named by any journal.
   std::vector<SaveJournal::Entry> WriteTemporaries() {
     std::vector<SaveJournal::Entry> entries;
+    SaveManifest manifest = SaveFolder(folder_.path()).Manifest().value_or(SaveManifest{});
     const std::vector<std::shared_ptr<model::Record>> records{StorageService::Money(), StorageService::Prestige(),
                                                               StorageService::Offline(), StorageService::Upgrades(),
                                                               StorageService::Stuff()};
@@ -79,7 +82,12 @@ class SaveJournalTest : public ::testing::Test {
       const std::string temp = AtomicFile::WriteTemporary(Path(slot), bytes);
       entries.push_back({"userData" + std::string(slot.fileName), fs::path(temp).filename().string(), bytes.size(),
                          SaveJournal::Checksum(bytes), false});
+      manifest.Put(entries.back().target, bytes);
     }
+    const std::string text = manifest.Encode();
+    const Bytes bytes(text.begin(), text.end());
+    const std::string temp = AtomicFile::WriteTemporary(folder_.path() + "/userData.manifest", bytes);
+    entries.push_back({"userData.manifest", fs::path(temp).filename().string(), bytes.size(), SaveJournal::Checksum(bytes), false});
     return entries;
   }
 
@@ -210,8 +218,10 @@ TEST_F(SaveJournalTest, ATemporaryLostBeforeAnyRenameDropsTheJournalAndKeepsTheO
 }
 
 TEST_F(SaveJournalTest, AFolderLeftMidSaveByTheEarlierWayOfSavingStillLoads) {
-  // That way wrote the journal to a temporary of its own and renamed it into place.
-  const auto entries = WriteTemporaries();
+  // That way wrote the journal to a temporary of its own and renamed it into place, and no
+  // manifest: the one from the save before it describes the old files, and goes.
+  auto entries = WriteTemporaries();
+  entries.pop_back();
   SaveJournal::Write(folder_.path(), entries);
   WriteBytes(fs::path(folder_.path()) / "userData.journal.tmp.4242.7", Bytes{1, 2, 3});
   SaveJournal::Apply(folder_.path(), {entries.begin(), entries.begin() + 2}, ".unreadable");
@@ -220,7 +230,9 @@ TEST_F(SaveJournalTest, AFolderLeftMidSaveByTheEarlierWayOfSavingStillLoads) {
   DataController::Load();
   EXPECT_TRUE(Has(TakeLog(), "Finished an interrupted save of 5 files"));
   ExpectState(2);
-  EXPECT_EQ(Names(folder_.path()), kFiveFilesAndFolder);
+  auto expected = kFiveFilesAndFolder;
+  std::erase(expected, "userData.manifest");
+  EXPECT_EQ(Names(folder_.path()), expected);
 }
 
 TEST_F(SaveJournalTest, AnUnreadableFileIsKeptAsideAlsoWhenItsSaveIsFinishedAtStart) {

@@ -12,12 +12,12 @@
 namespace longhaul::services {
 namespace {
 
-// Records as a long game leaves them: a non-finite value, an array of six levels, a timestamp.
+// Records as a long game leaves them: a price grown to infinity, a NaN, an array of six levels.
 std::vector<std::shared_ptr<model::Record>> PlayedRecords() {
   std::vector<std::shared_ptr<model::Record>> records;
   for (const StorageService::Slot& slot : StorageService::Slots()) records.push_back(slot.makeDefault());
   auto money = std::dynamic_pointer_cast<model::ModelMoney>(records[0]);
-  money->SetMoney(std::numeric_limits<double>::infinity());
+  std::dynamic_pointer_cast<model::ModelStuff>(records[4])->SetEngineCost(std::numeric_limits<double>::infinity());
   money->SetSpeed(std::numeric_limits<float>::quiet_NaN());
   auto upgrades = std::dynamic_pointer_cast<model::ModelUpgrades>(records[3]);
   upgrades->SetUpgradeLevels(std::make_shared<std::vector<double>>(std::vector<double>{1, 2, 3, 4, 5, 6}));
@@ -65,6 +65,13 @@ TEST(SaveText, RefusesWhatDoesNotDecodeAndSaysWhy) {
   flipped[40] = flipped[40] == 'A' ? 'B' : 'A';
   SaveText::Files badStuff = files;
   badStuff[4].resize(100);  // a file cut short, with its container intact
+  // Values that decode but that no game reaches, and would stay broken once loaded.
+  std::vector<std::shared_ptr<model::Record>> broken = PlayedRecords();
+  std::dynamic_pointer_cast<model::ModelMoney>(broken[0])->SetMoney(-std::numeric_limits<double>::infinity());
+  const std::string minusInfinity = SaveText::Encode(SaveText::FilesOf(broken));
+  broken = PlayedRecords();
+  std::dynamic_pointer_cast<model::ModelPrestige>(broken[1])->SetLevel(-3);
+  const std::string negativeLevel = SaveText::Encode(SaveText::FilesOf(broken));
   struct Case {
     std::string text;
     const char* message;
@@ -78,10 +85,12 @@ TEST(SaveText, RefusesWhatDoesNotDecodeAndSaysWhy) {
       {"LH1:!!!!", "characters a save text never has"},
       {"LH1:" + std::string(64, 'A'), "container is not a save"},
       {SaveText::Encode(badStuff), "the file of ModelStuff does not decode: "},
+      {minusInfinity, "the file of ModelMoney holds a value no game reaches: ModelMoney._money is -Infinity"},
+      {negativeLevel, "the file of ModelPrestige holds a value no game reaches: ModelPrestige._level is -3"},
   };
   for (const Case& c : cases) {
     try {
-      SaveText::Decode(c.text);
+      SaveText::DecodeForImport(c.text);
       ADD_FAILURE() << "accepted: " << c.text.substr(0, 40);
     } catch (const SaveTextError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();

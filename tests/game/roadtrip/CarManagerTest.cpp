@@ -175,7 +175,9 @@ TEST_F(Drive, FirstKilometreFromANewGamePaysAndPassesTheFirstGoal) {
 }
 
 TEST(CarManager, AddFuelAndTheOneMetrePushComeFromTheDebugPanel) {
-  SceneSession s;
+  SceneSession::Options developer;
+  developer.developerTools = true;
+  SceneSession s(developer);
   s.Toggle("//DebugSwitch", true);
   s.Set("ModelMoney._fuel", 0);
   s.Frames(1);

@@ -15,6 +15,7 @@ TEST(RoadTripSession, DriveEarnUpgradeLeaveAndComeBack) {
   TempFolder folder;
   SceneSession::Options options;
   options.dataDir = folder.path();
+  options.developerTools = true;  // the cheat money and the push of the debug panel
   double distanceAtQuit = 0;
   float speedAtQuit = 0;
   {

@@ -42,8 +42,15 @@ TEST(TimeToGoalText, DaysHoursMinutesSecondsOrDashes) {
 }
 
 // Starts the scene first, so the offline pass of the first frame has run.
+// With the debug panel's raw readouts.
+SceneSession::Options Developer() {
+  SceneSession::Options options;
+  options.developerTools = true;
+  return options;
+}
+
 struct Started : SceneSession {
-  Started() {
+  Started() : SceneSession(Developer()) {
     Frames(1, 0);
     Log();
   }

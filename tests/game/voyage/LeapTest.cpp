@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/persistence/ConfirmDialog.h"
+#include "game/ui/ConfirmDialog.h"
 #include "game/voyage/PrestigeHandler.h"
 #include "tests/game/voyage/VoyageRig.h"
 
@@ -62,7 +62,7 @@ TEST(Leap, ThePressChecksTheDistanceAgainBeforeItAsks) {
   s.Frames(1, 0);
   s.Set("ModelStuff._distance", 100);  // fallen again before the press arrives
   ComponentAt<PrestigeHandler>(s, "Voyage/Leap").AskLeap();
-  EXPECT_FALSE(services::ConfirmDialog::instance->IsOpen());
+  EXPECT_FALSE(ui::ConfirmDialog::instance->IsOpen());
 }
 
 TEST(Leap, APlayersLeapThroughTheLabAndTheDialog) {

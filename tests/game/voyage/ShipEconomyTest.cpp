@@ -302,7 +302,9 @@ TEST(ShipEconomy, TheLabMenuOpensOnItsFirstTabAndNeverPausesTheShip) {
 }
 
 TEST(ShipEconomy, TheDebugPanelGrantsTenMillionResearchPoints) {
-  SceneSession s;
+  SceneSession::Options developer;
+  developer.developerTools = true;
+  SceneSession s(developer);
   s.Frames(1, 0);
   s.Toggle("Overlay/DebugSwitch", true);
   s.Frames(1, 0);

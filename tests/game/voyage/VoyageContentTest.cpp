@@ -37,7 +37,9 @@ TEST(VoyageContent, TheShippedChaptersPutTheLeapAtTheEndOfChapterTwo) {
 }
 
 TEST(VoyageContent, EveryAddressOfTheVoyageResolves) {
-  SceneSession s;
+  SceneSession::Options developer;
+  developer.developerTools = true;  // the debug panel's research points among them
+  SceneSession s(developer);
   s.Frames(1, 0);
   const char* addresses[] = {
       "UIHandler.thrustersGroup", "UIHandler.RLButton", "UIHandler.QJButton", "UIHandler.RLMenu", "UIHandler.fader",

@@ -1,9 +1,9 @@
-#include "game/persistence/SettingsPanel.h"
+#include "game/ui/SettingsPanel.h"
 
 #include "engine/GameObject.h"
-#include "game/persistence/ConfirmDialog.h"
+#include "game/ui/ConfirmDialog.h"
 
-namespace longhaul::services {
+namespace longhaul::ui {
 
 void SettingsPanel::Open() {
   LONGHAUL_WIRED(panel).SetActive(true);
@@ -19,4 +19,4 @@ void SettingsPanel::AskReset() {
   dialog.AskReset();
 }
 
-}  // namespace longhaul::services
+}  // namespace longhaul::ui

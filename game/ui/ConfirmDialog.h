@@ -17,7 +17,7 @@ namespace longhaul::core {
 struct SettingRow;
 }
 
-namespace longhaul::services {
+namespace longhaul::ui {
 
 // The one dialog through which every operation that throws progress away passes (reset,
 // prestige, leap). The control that wants the operation opens it with a text saying what is
@@ -59,4 +59,4 @@ class ConfirmDialog final : public engine::Component, public engine::Published<C
   const core::SettingRow* askFirst_ = nullptr;
 };
 
-}  // namespace longhaul::services
+}  // namespace longhaul::ui

@@ -1,4 +1,4 @@
-#include "game/persistence/ConfirmDialog.h"
+#include "game/ui/ConfirmDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace longhaul::testing {
 namespace {
 
-using services::ConfirmDialog;
+using ui::ConfirmDialog;
 
 TEST(ConfirmDialog, DontAskAgainSkipsOnlyTheQuestionItWasShownWithAndNeverTheReset) {
   SceneSession s;

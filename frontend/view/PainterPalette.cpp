@@ -1,4 +1,4 @@
-#include "frontend/view/Palette.h"
+#include "frontend/view/PainterPalette.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "game/persistence/ConfirmDialog.h"
+#include "game/ui/ConfirmDialog.h"
 
 #include "engine/GameObject.h"
 #include "engine/Text.h"
@@ -7,7 +7,7 @@
 #include "game/core/SettingRows.h"
 #include "game/persistence/GameDataLoader.h"
 
-namespace longhaul::services {
+namespace longhaul::ui {
 
 const char* const ConfirmDialog::kResetMessage =
     "Start a new game?\nEverything in this game is lost: money, car and garage, clicker levels and "
@@ -54,11 +54,11 @@ void ConfirmDialog::Cancel() {
 bool ConfirmDialog::IsOpen() const { return gameObject().activeSelf() && onConfirm_ != nullptr; }
 
 void ConfirmDialog::AskReset() {
-  Ask(kResetMessage, [this] { InScene(GameDataLoader::instance).Reset(); });
+  Ask(kResetMessage, [this] { InScene(services::GameDataLoader::instance).Reset(); });
 }
 
 void ConfirmDialog::AskPrestige(const std::string& whatIsKept, std::string_view reason) {
-  auto operation = [this, reason = std::string(reason)] { InScene(GameDataLoader::instance).Prestige(reason); };
+  auto operation = [this, reason = std::string(reason)] { InScene(services::GameDataLoader::instance).Prestige(reason); };
   const bool leap = reason == "leap";
   // The player's switch for this operation; without one it always asks.
   const core::SettingRow* askFirst = core::AskFirstSetting(reason);
@@ -75,4 +75,4 @@ void ConfirmDialog::AskPrestige(const std::string& whatIsKept, std::string_view 
   ShowDontAskAgain(askFirst != nullptr);
 }
 
-}  // namespace longhaul::services
+}  // namespace longhaul::ui

@@ -6,7 +6,7 @@ namespace longhaul::engine {
 class GameObject;
 }
 
-namespace longhaul::services {
+namespace longhaul::ui {
 
 // The settings panel of scene 0: opened from its button, it offers the reset of the game,
 // which goes through the confirm dialog.
@@ -20,4 +20,4 @@ class SettingsPanel final : public engine::Component {
   void AskReset();
 };
 
-}  // namespace longhaul::services
+}  // namespace longhaul::ui

@@ -36,6 +36,9 @@ constexpr Rgba kCard = Of(engine::palette::kCard);
 constexpr Rgba kTapTarget = Of(engine::palette::kTapTarget);
 constexpr Rgba kDarkCard = Of(engine::palette::kDarkCard);
 constexpr Rgba kShadow = Of(engine::palette::kShadow);
+// Behind text drawn over scenery (a reward, the house advert's label): the ink, nearly opaque,
+// so the accents on it read at 4.5:1 or better whatever is behind.
+constexpr Rgba kTextPlate{0x1F, 0x24, 0x30, 0xEB};
 
 // Type scale, in canvas units.
 constexpr float kTypeBig = 88;

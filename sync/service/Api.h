@@ -1,0 +1,75 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "sync/service/ClaimLimiter.h"
+#include "sync/service/Metrics.h"
+#include "sync/service/SaveCache.h"
+#include "sync/service/SiteFiles.h"
+#include "sync/service/Store.h"
+
+namespace longhaul::sync {
+
+// The routes of the protocol (sync/protocol/Messages.h) and the site, apart from the transport:
+// a request's parts in, an answer out. An answer never carries a token other than the one it
+// grants, a file path, SQL or a stack; what went wrong inside goes to the error log (stderr).
+class Api {
+ public:
+  Api(Store& store, const SiteFiles& site, Metrics& metrics) : store_(store), site_(site), metrics_(metrics) {}
+
+  struct Request {
+    std::string_view method;
+    std::string_view target;
+    std::string_view authorization;
+    std::string_view body;
+    std::string client;  // the peer's address, for the claim limit
+  };
+  struct Response {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string route;  // the route's pattern, for the log and the metrics
+  };
+
+  Response Handle(const Request& request);
+
+  // Counts an answer written in the metrics.
+  void Answered(const Response& response, std::chrono::steady_clock::duration took) {
+    metrics_.Record(response.route, response.status, std::chrono::duration<double>(took).count());
+  }
+
+  // The answer to a request the transport could not read at all.
+  static Response Refused(int status, std::string message);
+
+ private:
+  Response Route(const Request& request, std::string_view path);
+  std::optional<Store::Device> Authenticate(const Request& request);
+  Response Accounts(const Request& request);
+  Response Pairing(const Request& request);
+  Response Claim(const Request& request);
+  Response GetSave(const Request& request);
+  Response PutSave(const Request& request);
+  Response History(const Request& request);
+  Response GetRevision(const Request& request, std::string_view revision);
+  Response DeleteAccount(const Request& request);
+  Response Health();
+  Response MetricsText();
+  Response Site(const Request& request, std::string_view path);
+  void StoreAnswered();
+  void StoreAway(const std::string& why);
+
+  Store& store_;
+  const SiteFiles& site_;
+  Metrics& metrics_;
+  ClaimLimiter claims_;
+  SaveCache cache_;
+  std::atomic<bool> away_{false};
+};
+
+}  // namespace longhaul::sync

@@ -1,0 +1,62 @@
+// Frames only when they are needed: none under the portrait cover, few on a still screen, every
+// one while the road scrolls, and 30 a second with a phone's battery saver.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { GAS, close, key, launch, open, press, sleep, startServer, stopServer } from './helpers.mjs';
+
+let server;
+before(async () => { server = await startServer(); });
+after(async () => { await stopServer(server); });
+
+// Frames run and drawn, and game time, over `ms` of the page's own clock.
+async function over(page, ms) {
+  const count = () => page.evaluate(() => ({ ran: longhaul.frames(), drawn: longhaul.drawn(), time: longhaul.gameTime(), at: performance.now() }));
+  const a = await count();
+  await sleep(ms);
+  const b = await count();
+  const seconds = (b.at - a.at) / 1000;
+  return { ran: b.ran - a.ran, drawn: b.drawn - a.drawn, played: b.time - a.time, perSecond: (b.ran - a.ran) / seconds };
+}
+
+test('a phone held upright draws nothing under the cover while the game runs on, and draws again turned', async () => {
+  const browser = await launch({ width: 390, height: 844 });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    await page.goto(server.url, { waitUntil: 'load' });
+    await page.waitForFunction(() => self.longhaul && longhaul.ready() && longhaul.frames() > 5, { timeout: 60000 });
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display), 'flex');
+    const upright = await over(page, 1000);
+    assert.ok(upright.ran > 10, `the game ran ${upright.ran} frames`);
+    assert.ok(upright.played > 0.8, `${upright.played} s of game time`);
+    assert.equal(upright.drawn, 0, 'nothing drawn under the cover');
+    // A phone starts with the battery saver: 30 frames a second.
+    assert.ok(upright.perSecond <= 32, `${upright.perSecond} frames a second`);
+
+    await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    const turned = await over(page, 500);
+    assert.ok(turned.drawn >= 1, 'the canvas is drawn once the cover goes');
+  } finally {
+    await close(browser);
+  }
+});
+
+test('a still road is drawn a few times a second, a driving one every frame, at 60 a second', async () => {
+  const browser = await launch();
+  try {
+    const page = await open(browser, server.url);
+    await key(page, 'Escape');
+    await sleep(500);
+    const still = await over(page, 1500);
+    assert.ok(still.drawn <= still.ran * 0.3, `${still.drawn} of ${still.ran} frames drawn standing`);
+    assert.ok(still.perSecond <= 62, `${still.perSecond} frames a second`);
+    await press(page, GAS);
+    await sleep(500);
+    const driving = await over(page, 1000);
+    await page.mouse.up();
+    assert.ok(driving.drawn >= driving.ran * 0.9, `${driving.drawn} of ${driving.ran} frames drawn driving`);
+  } finally {
+    await close(browser);
+  }
+});
