@@ -866,6 +866,14 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
       for (const auto& child : o.children()) visit(*child, depth + 1);
   };
   for (const auto& child : canvas.children()) visit(*child, 0);
+  // A first-time hint points at something: it goes where that goes, and neither grows nor
+  // pushes the group it points into.
+  std::vector<Candidate> hints;
+  std::erase_if(candidates, [&hints](const Candidate& c) {
+    const bool hint = c.object->visual == visual::kHint || c.object->visual == visual::kHintRight;
+    if (hint) hints.push_back(c);
+    return hint;
+  });
   // What lies on a card or close beside it (its icons and readouts, even those the scene keeps
   // elsewhere; a caption under a button) moves with it: candidates that touch, or nearly, are
   // one group, placed by the box around them all.
@@ -962,6 +970,22 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const Placement& at = groups[root(i)].at;
     groups_[candidates[i].object] = {at.dx + nudge[i].x * at.s, at.dy + nudge[i].y * at.s, at.s};
+  }
+  for (const Candidate& hint : hints) {
+    const Candidate* nearest = nullptr;
+    float best = 0;
+    for (const Candidate& c : candidates) {
+      const float dx = std::max({0.0f, c.box.x - hint.box.right(), hint.box.x - c.box.right()});
+      const float dy = std::max({0.0f, c.box.y - hint.box.bottom(), hint.box.y - c.box.bottom()});
+      const float d = dx * dx + dy * dy;
+      if (!nearest || d < best) nearest = &c, best = d;
+    }
+    if (!nearest) continue;
+    // Moved with it, at its own size, so it still sits beside what it points at.
+    const Placement& to = groups_[nearest->object];
+    const Point a{nearest->box.cx(), nearest->box.cy()};
+    const Point moved = to.Apply(a);
+    groups_[hint.object] = {moved.x - a.x, moved.y - a.y, 1};
   }
 }
 

@@ -54,7 +54,7 @@ async function openOn(screen) {
   await page.waitForFunction(() => self.longhaul && longhaul.ready() && longhaul.frames() > 5, { timeout: 60000 });
   // The browser keeps the game between pages: each starts on the road with nothing open.
   if (await find(page, 'Road/OfflineWindow/CloseButton')) await tap(page, 'Road/OfflineWindow/CloseButton', screen);
-  await tap(page, 'Road', screen);
+  if (await find(page, 'Road')) await tap(page, 'Road', screen);  // none under the turn-your-device cover
   return page;
 }
 
