@@ -320,6 +320,11 @@ bool WindowApp::SetFullscreen(bool on) {
 Painter& WindowApp::BeginFrame() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
+  // The layout works in the window's points; a high-density display has more pixels to each.
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (shell_ && ww > 0 && wh > 0)
+    shell_->SetScreen({static_cast<float>(ww), static_cast<float>(wh), static_cast<float>(w) / static_cast<float>(ww), {}});
   if (probing_) {
     painter_->BeginMeasuring(w, h);
     digest_->Begin(w, h);
@@ -479,6 +484,15 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
         shell_->MouseButton(e.type == SDL_MOUSEBUTTONDOWN,
                             ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
+      case SDL_MOUSEWHEEL: {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        // A notch of the wheel scrolls a sheet by about a row.
+        const float notches = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+        const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        shell_->Wheel(ToCanvas(static_cast<float>(mx), static_cast<float>(my)), -notches * sign * 80);
+        break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {

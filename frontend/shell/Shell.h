@@ -20,6 +20,8 @@
 #include "frontend/view/ImageBank.h"
 #include "frontend/view/SaveCards.h"
 #include "frontend/view/SceneView.h"
+#include "frontend/view/ScreenLayout.h"
+#include "frontend/view/ScreenPainter.h"
 
 namespace longhaul::host {
 class GameHost;
@@ -80,6 +82,15 @@ class Shell {
   void MouseButton(bool down, Point at);
   void Finger(long long id, Point at, int phase);  // phase: -1 up, 0 move, 1 down
   void Key(ShellKey key, bool down, bool repeat, bool ctrl);
+  // The mouse wheel or a trackpad over the canvas: scrolls the sheet under it (units down).
+  void Wheel(Point at, float units);
+  // The screen the frames are laid out for: its size in CSS px or window points, its pixels
+  // and its safe area. Until a platform says, the canvas is drawn as it is.
+  void SetScreen(const ScreenSpec& spec);
+  const ScreenLayout* screen() const { return screen_ ? &*screen_ : nullptr; }
+  // Every control and every run of text the last frame showed, where it showed them, in the
+  // screen's CSS px (canvas units before a screen is set).
+  nlohmann::ordered_json Layout() const;
   // "Escape", "F3", "1", ... as a script names a key; nullopt for a key the game does not use.
   static std::optional<ShellKey> KeyNamed(std::string_view name);
   // Text the keyboard typed, and the keys that edit it: only a code being entered takes them.
@@ -215,6 +226,15 @@ class Shell {
   double clock_ = 0;
   long long frameIndex_ = 0;
   float updateMs_ = 0, drawMs_ = 0, fps_ = 0;
+  std::optional<ScreenLayout> screen_;
+  std::vector<ScreenPainter::TextRun> textsShown_;
+  // Pointers that went down on a sheet: past a short way up or down they scroll it instead.
+  struct Drag {
+    Point from, last;
+    bool scrolling = false;
+  };
+  std::map<long long, Drag> drags_;
+  void DragMoved(long long pointer, Point at);
   std::vector<std::pair<long long, Json>> script_;
   std::size_t scriptAt_ = 0;
   // Steps still to run of the missed time, and how many there were.

@@ -347,6 +347,12 @@ double WebApp::RoadDistance() const { return services::StorageService::Money()->
 
 double WebApp::GameTime() { return host_ ? host_->engine().time().time : 0; }
 
+void WebApp::Wheel(Point at, float units) {
+  if (shell_) shell_->Wheel(at, units);
+}
+
+std::string WebApp::Layout() const { return shell_ ? shell_->Layout().dump() : std::string("{}"); }
+
 std::optional<Box> WebApp::BoxOf(const std::string& nameOrPath) {
   if (!shell_ || !host_->scene()) return std::nullopt;
   if (const HitTarget* hit = shell_->view().Named(nameOrPath)) return hit->box;
@@ -391,6 +397,7 @@ void WebApp::SaveSettings() {
 }
 
 Painter& WebApp::BeginFrame() {
+  shell_->SetScreen(screen_);
   painter_->BeginFrame(pixelScale_);
   return *painter_;
 }

@@ -111,6 +111,12 @@ class WebApp final : private Platform {
   // a second without the focus.
   double FramePeriod() const;
 
+  // The page's size in CSS px, its device pixels to each, and the safe area's insets.
+  void Screen(const ScreenSpec& spec) { screen_ = spec; }
+  // The wheel over the canvas: scrolls the sheet under it by this many canvas units.
+  void Wheel(Point at, float units);
+  // Every control and text of the last frame, as JSON (Shell::Layout).
+  std::string Layout() const;
   void Pointer(PointerPhase phase, long long id, bool finger, Point at);
   void MouseLeft();
   void KeyEvent(Key key, bool down, bool repeat);
@@ -178,6 +184,7 @@ class WebApp final : private Platform {
   Synth synth_{48000};
   std::vector<float> sound_;
   float pixelScale_ = 1;
+  ScreenSpec screen_;
   // The drawing last sent to the page, to tell a frame that changed nothing.
   std::vector<float> sentCommands_;
   std::string sentText_;

@@ -302,6 +302,23 @@ EMSCRIPTEN_KEEPALIVE int lh_held() {
   return g_app && g_app->host() ? static_cast<int>(g_app->host()->heldPointers().size()) : 0;
 }
 
+// The page's size in CSS px, its device pixels to each and its safe area's insets (CSS px).
+EMSCRIPTEN_KEEPALIVE void lh_screen(float width, float height, float ratio, float left, float top, float right,
+                                    float bottom) {
+  if (g_app) g_app->Screen({width, height, ratio, {left, top, right, bottom}});
+}
+
+EMSCRIPTEN_KEEPALIVE void lh_wheel(float x, float y, float units) {
+  if (g_app) g_app->Wheel({x, y}, units);
+}
+
+// Every control and text run the last frame showed, as JSON, boxes in CSS px.
+EMSCRIPTEN_KEEPALIVE const char* lh_layout() {
+  static std::string json;
+  json = g_app ? g_app->Layout() : std::string("{}");
+  return json.c_str();
+}
+
 // x, y, width and height in canvas units, or null when nothing of that name or path is drawn.
 EMSCRIPTEN_KEEPALIVE const float* lh_box_of(const char* nameOrPath) {
   static float box[4];
