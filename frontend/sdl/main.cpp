@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   app.add_option("--script", options.script,
                  "with --frames: console commands, one JSON object a line, each applied before its \"frame\"")
       ->check(CLI::ExistingFile);
-  app.add_option("--sync-server", options.syncServer, "the sync server a link or a code goes to (default: http://127.0.0.1:8787)");
+  app.add_option("--sync-server", options.syncServer, "the sync server a link or a code goes to for this run (default: the settings' syncServer, http://127.0.0.1:8787)");
   app.add_option("--sync-device", options.syncDevice, "what the other devices call this one (default: Desktop)");
   std::string renderer = "auto";
   app.add_option("--renderer", renderer,

@@ -133,6 +133,7 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   SyncPanel::Hooks syncHooks;
   syncHooks.askForText = [this] { platform_.AskForCode(); };
   syncHooks.typesCodes = options_.typesCodes;
+  syncHooks.editsServer = options_.editsSyncServer;
   syncHooks.notice = [this](const std::string& text, bool error) { Notice(text, error); };
   sync_ = std::make_unique<SyncPanel>(host_, options_.syncServer, std::move(syncHooks));
   model_.openSync = [this] { sync_->Open(); };

@@ -58,6 +58,14 @@ TEST(GameHost, EveryChangeOfThePlayersSettingsIsHeardOnceWhoeverMadeIt) {
             "\"autosaveSeconds\" must be a whole number from 1 to 3600");
   settings.Change([](core::PlayerSettings& p) { p.autosaveSeconds = 1'000'000; });
   EXPECT_EQ(settings.get().autosaveSeconds, core::PlayerSettings::kMaxAutosaveSeconds);
+
+  // The sync server, a text: refused with the reason, or where a link that names none goes.
+  EXPECT_EQ(s.Run({{"cmd", "settings"}, {"muted", false}, {"syncServer", "http://me:pw@evil.example"}})["error"],
+            "\"syncServer\": the server address must not hold a name or a password");
+  EXPECT_TRUE(settings.get().muted);
+  EXPECT_EQ(s.Run({{"cmd", "settings"}, {"syncServer", "https://sync.example.org"}})["value"]["syncServer"],
+            "https://sync.example.org");
+  EXPECT_EQ(s.console().host().syncServer(), "https://sync.example.org");
 }
 
 TEST(GameHost, AutosaveRunsOnTheGameClockAtTheSettingsIntervalOnlyWhenAskedAndNotWhilePaused) {
