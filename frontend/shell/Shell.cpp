@@ -298,10 +298,15 @@ void Shell::AddCommands() {
                Key(*key, false, false, false);
                return ok;
              }});
-  table.Add({"type", R"({"cmd":"type","text":"ABCD-2345"[,"enter":true]}  text typed on the keyboard (a code being entered))",
+  table.Add({"type",
+             R"({"cmd":"type","text":"ABCD-2345"[,"backspace":3][,"enter":true]}  text typed on the keyboard (a code or a server being entered), after Backspace as often as asked)",
              false, [this, ok](const Json& command) {
                const auto it = command.find("text");
                if (it == command.end() || !it->is_string()) throw Error("\"text\" must be a text");
+               const auto back = command.find("backspace");
+               if (back != command.end() && !(back->is_number_unsigned() && back->get<unsigned>() <= 1000))
+                 throw Error("\"backspace\" must be a whole number from 0 to 1000");
+               for (unsigned i = back == command.end() ? 0 : back->get<unsigned>(); i > 0; --i) TextKey(false);
                TextInput(it->get<std::string>());
                if (command.value("enter", false)) TextKey(true);
                return ok;
