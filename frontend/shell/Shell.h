@@ -59,7 +59,7 @@ class Shell {
     std::string dropTarget = "the window";
     std::string logHint = "The log in the save folder says why.";
     // The sync server a new link or a code goes to for this run; empty: the player's setting.
-    std::string syncServer;
+    std::string syncServer = {};
     // The link card lets the player change the server (the desktop's setting; the page keeps
     // the server it came from).
     bool editsSyncServer = false;
