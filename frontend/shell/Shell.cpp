@@ -930,7 +930,7 @@ void Shell::FileGiven(const std::string& name) {
 void Shell::AskToReplaceWith(std::string text, bool fromFile) {
   SaveTransfer::Preview found;
   try {
-    found = SaveTransfer::Inspect(text, RankNames());
+    found = SaveTransfer::Inspect(text, SaveTransfer::RankNames());
   } catch (const services::SaveTextError& e) {
     Log(std::string("The text is not a save: ") + e.what());
     Refuse("This is not a save the game can read", NothingChanged(e.what()));
@@ -974,13 +974,6 @@ void Shell::ApplyPaste() {
   }
 }
 
-std::vector<std::string> Shell::RankNames() {
-  std::vector<std::string> names;
-  if (const clicker::LevelInfo* levels = clicker::LevelInfo::instance)
-    for (const clicker::LevelGoals& row : levels->upgrades) names.push_back(row.name);
-  return names;
-}
-
 void Shell::OpenRestorePoints() {
   cards_ = {};
   cards_.card = SaveCardsModel::Card::RestoreList;
@@ -993,7 +986,7 @@ void Shell::OpenRestorePoints() {
       row.money = SaveTransfer::Money(point.money);
       row.distance = SaveTransfer::RoadDistance(point.distance);
       row.ship = SaveTransfer::ShipDistance(point.shipDistance);
-      row.level = SaveTransfer::RankName(point.clickerLevel, RankNames());
+      row.level = SaveTransfer::RankName(point.clickerLevel, SaveTransfer::RankNames());
       row.readable = point.readable;
       row.choose = [this, name = point.name, row] { AskRestore(name, row); };
       cards_.points.push_back(std::move(row));

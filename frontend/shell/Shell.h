@@ -187,7 +187,6 @@ class Shell {
   // restore point.
   void OfferRestoreAfterDamage();
   // The clicker's level names, as the tab shows them, for the cards that name a save's rank.
-  static std::vector<std::string> RankNames();
   // Before the scene is replaced from a window control: nothing may point into the old one.
   void BeforeReplacingScene();
 

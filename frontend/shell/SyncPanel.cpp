@@ -24,12 +24,13 @@ std::vector<std::pair<std::string, std::string>> Facts(const std::string& text, 
   // As the replace card reads a save; the service's summary only if the text does not decode.
   SaveTransfer::Preview preview;
   try {
-    preview = SaveTransfer::Inspect(text);
+    preview = SaveTransfer::Inspect(text, SaveTransfer::RankNames());
   } catch (const std::exception&) {
     preview.money = SaveTransfer::Money(fallback.money);
     preview.roadDistance = SaveTransfer::RoadDistance(fallback.roadMetres);
     preview.shipDistance = SaveTransfer::ShipDistance(fallback.shipKilometres);
-    preview.clickerRank = "level " + std::to_string(fallback.clickerLevel);
+    // The service counts the level from one, as players do; the table from nought.
+    preview.clickerRank = SaveTransfer::RankName(static_cast<int>(fallback.clickerLevel) - 1, SaveTransfer::RankNames());
   }
   return {{"Distance", preview.roadDistance}, {"Money", preview.money}, {"Ship", preview.shipDistance},
           {"Clicker rank", preview.clickerRank}, {"Saved", when},      {"Device", device}};
