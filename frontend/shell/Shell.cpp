@@ -22,6 +22,7 @@
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/Platform.h"
 #include "frontend/shell/SaveTransfer.h"
+#include "frontend/shell/SyncPanel.h"
 #include "frontend/view/PainterPalette.h"
 #include "engine/VisualKeys.h"
 #include "frontend/view/RichText.h"
@@ -34,6 +35,7 @@
 #include "game/persistence/SaveText.h"
 #include "host/CommandTable.h"
 #include "host/GameHost.h"
+#include "sync/client/SyncClient.h"
 
 namespace longhaul::frontend {
 
@@ -128,6 +130,14 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   if (!options_.stateDir.empty()) model_.openRestorePoints = [this] { OpenRestorePoints(); };
   model_.hasRestorePoints = !options_.stateDir.empty();
   model_.dataFolder = options_.dataDir;
+  SyncPanel::Hooks syncHooks;
+  syncHooks.askForText = [this] { platform_.AskForCode(); };
+  syncHooks.typesCodes = options_.typesCodes;
+  syncHooks.notice = [this](const std::string& text, bool error) { Notice(text, error); };
+  sync_ = std::make_unique<SyncPanel>(host_, options_.syncServer, std::move(syncHooks));
+  model_.openSync = [this] { sync_->Open(); };
+  host_.OnSyncNotice([this](const std::string& text) { Notice(text, false, 3.5f); });
+  host_.OnBeforeSyncReplaces([this] { BeforeReplacingScene(); });
   OfferRestoreAfterDamage();
 }
 
@@ -178,7 +188,11 @@ void Shell::OfferRestoreAfterDamage() {
   }
 }
 
-Shell::~Shell() { host_.OnAutosave(nullptr); }
+Shell::~Shell() {
+  host_.OnAutosave(nullptr);
+  host_.OnSyncNotice(nullptr);
+  host_.OnBeforeSyncReplaces(nullptr);
+}
 
 void Shell::Log(const std::string& line) { host_.engine().log().Write(line); }
 
@@ -283,6 +297,14 @@ void Shell::AddCommands() {
                Key(*key, false, false, false);
                return ok;
              }});
+  table.Add({"type", R"({"cmd":"type","text":"ABCD-2345"[,"enter":true]}  text typed on the keyboard (a code being entered))",
+             false, [this, ok](const Json& command) {
+               const auto it = command.find("text");
+               if (it == command.end() || !it->is_string()) throw Error("\"text\" must be a text");
+               TextInput(it->get<std::string>());
+               if (command.value("enter", false)) TextKey(true);
+               return ok;
+              }});
   table.Add({"layout",
              R"({"cmd":"layout"[,"file":"layout.json"]}  every control and text the last frame showed: path, caption, box (CSS px or window points), whether it takes taps; text, box, font px)",
              false, [this](const Json& command) {
@@ -462,8 +484,23 @@ void Shell::Finger(long long id, Point at, int phase) {
   }
 }
 
+void Shell::TextInput(const std::string& utf8) {
+  if (sync_->typing()) sync_->Type(utf8);
+}
+
+void Shell::TextKey(bool enter) {
+  if (!sync_->typing()) return;
+  if (enter) {
+    sync_->Submit();
+  } else {
+    sync_->Backspace();
+  }
+}
+
 void Shell::Key(ShellKey key, bool down, bool repeat, bool ctrl) {
   if (catchingUp()) return;
+  // A code is being typed: its letters and digits are not the game's keys.
+  if (sync_->typing() && key != ShellKey::Escape) return;
   if (key == ShellKey::Right || key == ShellKey::Up) {
     if (!repeat) router_->HoldKey(visual::kGasPedal, down, view_);
     return;
@@ -483,6 +520,8 @@ void Shell::Key(ShellKey key, bool down, bool repeat, bool ctrl) {
       break;
     case ShellKey::Escape:
       if (houseAds_ && houseAds_->showing()) houseAds_->Close();
+      else if (sync_->Escape()) {
+      }
       else if (cards_.card != SaveCardsModel::Card::None && cards_.cancel) {
         // A copy: cancelling replaces the cards, and with them the function that is running.
         const std::function<void()> cancel = cards_.cancel;
@@ -643,7 +682,12 @@ bool Shell::Step(float dt, bool present) {
   }
   if (!host_.scene()) return false;  // the scene failed to load: the window says so, once is enough
   try {
-    host_.Frame(dt);
+    // While the player chooses between two games, the game waits; the choice's answer still comes.
+    if (sync_->holdsGame()) {
+      host_.sync().Update(0);
+    } else {
+      host_.Frame(dt);
+    }
   } catch (const std::exception& e) {
     Log(std::string("The frame did not run: ") + e.what());
   }
@@ -675,6 +719,8 @@ void Shell::Present(float dt) {
 
 void Shell::RefreshModel() {
   model_.tab = tab_;
+  sync_->Refresh();
+  model_.syncStatus = sync_->RowStatus();
   const Settings& settings = host_.settings().get();
   for (std::size_t i = 0; i < panelSettings_.size(); ++i) {
     const core::SettingRow& row = *panelSettings_[i];
@@ -721,6 +767,7 @@ void Shell::Draw() {
     ctx.surface = palette::kSkyHorizon;
     view_.DrawOverlay(ctx, *scene);
     SaveCards::Draw(ctx, view_, cards_);
+    SyncCards::Draw(ctx, view_, sync_->model());
     Chrome::HouseAd(ctx, view_, model_);
   } else {
     painter.FillRect(whole, palette::kSpaceTop);
@@ -852,6 +899,8 @@ void Shell::PasteSave() { platform_.AskForClipboardText(); }
 void Shell::Pasted(std::string text) {
   // An answer that comes after the game closed, or while its scene is gone, has nowhere to go.
   if (!host_.scene() || host_.finished()) return;
+  // "Enter a code" asked for it.
+  if (sync_->TakeText(text)) return;
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
     Refuse("Nothing to paste", "The clipboard holds no text. Copy a save first (one line that starts with LH1:), or drop its .txt file on " +
                                    options_.dropTarget + ".");

@@ -35,6 +35,7 @@ namespace longhaul::frontend {
 
 class HouseAdService;
 class Platform;
+class SyncPanel;
 
 // The keys the game answers to, whatever the platform calls them.
 enum class ShellKey { Right, Up, Left, Down, Digit1, Digit2, Digit3, G, Escape, M, Q, S, F3, F11, F12 };
@@ -57,6 +58,11 @@ class Shell {
     // Where a file is dropped, and where the reason for a scene that did not load is written.
     std::string dropTarget = "the window";
     std::string logHint = "The log in the save folder says why.";
+    // The sync server a new link or a code goes to.
+    std::string syncServer = "http://127.0.0.1:8787";
+    // A keyboard types the code another device shows on the card itself; without one (a
+    // phone's page), the platform asks for it in a box of its own.
+    bool typesCodes = false;
   };
 
   // The host must outlive the shell. The house advert, when the host shows one, is steered from
@@ -87,6 +93,9 @@ class Shell {
   nlohmann::ordered_json Layout() const;
   // "Escape", "F3", "1", ... as a script names a key; nullopt for a key the game does not use.
   static std::optional<ShellKey> KeyNamed(std::string_view name);
+  // Text the keyboard typed, and the keys that edit it: only a code being entered takes them.
+  void TextInput(const std::string& utf8);
+  void TextKey(bool enter);  // false: Backspace
   // The platform's name for a file the player gave the game (dropped on the window).
   void FileGiven(const std::string& name);
   // The clipboard's text the platform was asked for, or what the player typed in its place.
@@ -140,6 +149,7 @@ class Shell {
   const SceneView& view() const { return view_; }
   const SaveCardsModel& cards() const { return cards_; }
   const ChromeModel& chrome() const { return model_; }
+  const SyncPanel& syncPanel() const { return *sync_; }
   // The tooltip drawn in the last frame, a line each; empty when none showed.
   const std::vector<std::string>& tooltipShown() const { return tooltipShown_; }
 
@@ -183,6 +193,7 @@ class Shell {
   Options options_;
   HouseAdService* houseAds_;
   std::unique_ptr<InputRouter> router_;
+  std::unique_ptr<SyncPanel> sync_;
   ImageBank images_;
   Effects effects_;
   SceneView view_;

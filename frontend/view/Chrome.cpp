@@ -112,7 +112,8 @@ namespace {
 
 int SettingsRowCount(const ChromeModel& model) {
   const bool fileRow = model.downloadSave && model.openSaveFile;
-  return static_cast<int>(model.settings.size()) + 1 + (fileRow ? 1 : 0) + (model.hasRestorePoints ? 1 : 0);
+  return static_cast<int>(model.settings.size()) + 1 + (fileRow ? 1 : 0) + (model.hasRestorePoints ? 1 : 0) +
+         (model.openSync ? 1 : 0);
 }
 
 // Between the rows and the panel's edges: the title above, the path line and the buttons below.
@@ -219,6 +220,15 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
     y += kRowStep;
   }
   if (model.hasRestorePoints) chipRow("Restore points", "Show", model.openRestorePoints);
+  if (model.openSync) {
+    const Box r = rowBox();
+    name(r, "Sync between devices", 240);
+    WidgetArt::Caption(ctx, model.syncStatus, {r.x + 420, r.y, r.w - 420 - 240, r.h}, 24, Fade(kInk, 0.7f), false,
+                       TextAlign::Right);
+    chip(r, r.right() - 22, 200, "Open", kResearch, nullptr);
+    view.AddAction(r, model.openSync, "Sync between devices");
+    y += kRowStep;
+  }
   const Box path{left, y, width, 48};
   WidgetArt::Caption(ctx, "Saves in " + model.dataFolder, path, 24, Fade(kInk, 0.65f), false, TextAlign::Left);
 }

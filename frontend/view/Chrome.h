@@ -36,6 +36,9 @@ struct ChromeModel {
   // A front end without a file to drop on (the browser) offers the save as a file instead:
   // a row of its own, shown only when both are set.
   std::function<void()> downloadSave, openSaveFile;
+  // "Sync between devices": the state in a few words, and the card behind the row.
+  std::string syncStatus;
+  std::function<void()> openSync;
 
   // A short notice at the bottom ("Saved", "Could not save").
   std::string notice;

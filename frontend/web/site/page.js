@@ -725,6 +725,11 @@
     else fallback();
   }
 
+  // Another device's code is read off its screen and typed, never taken from the clipboard.
+  function askCode() {
+    textbox('Enter the code the other device shows (as ABCD-2345).', '', true, (text) => passText(Module._lh_pasted, text));
+  }
+
   function askPaste() {
     const fallback = () => textbox('Paste your save below (one line that starts with LH1:).', '', true,
       (text) => passText(Module._lh_pasted, text));
@@ -773,7 +778,7 @@
   }
 
   self.LH = {
-    measure, image, replay, saveFile, storeSave, storeState, storeSettings, copy, askPaste, askFile, download, fullscreen,
+    measure, image, replay, saveFile, storeSave, storeState, storeSettings, copy, askPaste, askCode, askFile, download, fullscreen,
     cursor(hand) { canvas.style.cursor = hand ? 'pointer' : 'default'; },
     log(line) { console.log(line); },
   };

@@ -203,7 +203,9 @@ TEST_F(SyncEdges, PostgresRestartedUnderLoadAnswers503ThenRecovers) {
         }
       }
     });
-  while (ok < 50) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto warmUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ok < 50 && std::chrono::steady_clock::now() < warmUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GE(ok.load(), 50) << "saves before the restart";
   ASSERT_EQ(PgCtl("stop -m fast -w"), 0);
   const int okBefore = ok;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

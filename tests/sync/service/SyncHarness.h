@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -46,8 +47,11 @@ inline fs::path TempFolder(const std::string& name) {
   return dir;
 }
 
-// A save text as the game writes it, with the figures the summary shows.
+// A save text as the game writes it, with the figures the summary shows. Client threads make
+// theirs at once, and the engine a new game's records need is one per process: they take turns.
 inline std::string SaveTextWith(double money, double roadMetres = 1000, double shipKm = 10, std::int32_t level = 0) {
+  static std::mutex oneEngine;
+  std::lock_guard lock(oneEngine);
   engine::Engine engine;
   std::vector<std::shared_ptr<model::Record>> records;
   for (const services::StorageService::Slot& slot : services::StorageService::Slots()) records.push_back(slot.makeDefault());
