@@ -363,6 +363,12 @@ json RestoreCommand(GameHost& host, const json& command) {
 json Settings(GameHost& host, const json& command) {
   // Every value checked before any changes: a refused command changes nothing.
   std::vector<std::pair<const core::SettingRow*, int>> changes;
+  // A key that names nothing the console sets would otherwise be answered as done.
+  for (const auto& [key, value] : command.items()) {
+    if (key == "cmd") continue;
+    const core::SettingRow* row = core::FindSetting(key);
+    if (!row || !row->inConsole) throw CommandError("\"" + key + "\" is not a setting the console changes");
+  }
   for (const core::SettingRow& row : core::SettingRows()) {
     if (!row.inConsole) continue;
     auto it = command.find(row.field);
