@@ -25,6 +25,8 @@
 #include "game/core/SettingRows.h"
 #include "game/persistence/DataController.h"
 #include "game/persistence/SaveText.h"
+#include "host/SyncCommand.h"
+#include "sync/client/SyncClient.h"
 
 namespace longhaul::host {
 
@@ -124,7 +126,7 @@ json Get(GameHost&, const json& command) {
   return OkValue(model::FieldToJson(fp.field->get(*fp.record)));
 }
 
-json Set(GameHost&, const json& command) {
+json Set(GameHost& host, const json& command) {
   const FieldPath fp = ParseFieldPath(RequireString(command, "path"));
   if (!fp.field) throw CommandError("set needs a field path such as ModelMoney._money");
   auto it = command.find("value");
@@ -134,6 +136,7 @@ json Set(GameHost&, const json& command) {
   } catch (const std::invalid_argument& e) {
     throw CommandError(e.what());
   }
+  host.sync().MarkChanged();
   return Ok();
 }
 
@@ -455,6 +458,9 @@ const std::vector<CommandTable::Command>& CommandTable::HostCommands() {
        R"({"cmd":"damaged"}  the records that could not be read at start and so began as a new game's, why, and what their damaged files are kept as; "backups" and "restore" bring the game back)",
        false, &Damaged},
       {"settings", settingsHelp, false, &Settings},
+      {"sync",
+       R"({"cmd":"sync","op":"link","server":URL} (a code for the other device), "join" with "code", "now", "resolve" with "keep":"this|other", "status", "unlink"  sync between devices)",
+       true, &SyncCommand},
   };
   return commands;
 }

@@ -20,6 +20,7 @@
 #include "host/CommandTable.h"
 #include "scene/Content.h"
 #include "scene/SceneZero.h"
+#include "sync/client/SyncClient.h"
 
 namespace longhaul::host {
 
@@ -74,6 +75,51 @@ GameHost::GameHost(HostOptions options) : stateDir_(options.stateDir), commands_
   }
   scene::RegisterScenes(*engine_, content, {options.developerTools});
   engine_->LoadSceneNow(0);
+  StartSync(options);
+}
+
+void GameHost::StartSync(HostOptions& options) {
+  syncWaits_ = options.syncWaits;
+  syncServer_ = options.syncServer;
+  syncStore_ = options.makeSyncStore ? options.makeSyncStore() : nullptr;
+  if (!syncStore_) syncStore_ = std::make_unique<sync::MemoryStateStore>();
+  syncTransport_ = options.makeSyncTransport ? options.makeSyncTransport() : nullptr;
+  sync::SyncClient::Game game;
+  game.exportText = [this] { return ExportSaveText(); };
+  game.adopt = [this](const std::string& text, bool keepLive) {
+    RequireScene();
+    // Checked before anything is let go of: a text the game refuses changes nothing.
+    const auto decoded = services::SaveText::Decode(text);
+    if (beforeSyncReplaces_) beforeSyncReplaces_();
+    ReplaceRecords(decoded.records, keepLive ? "sync" : "");
+  };
+  game.keepAside = [this](const std::string& text) {
+    if (stateDir_.empty()) throw HostError("this game keeps no restore points: it has no state folder");
+    const std::string name = services::RestorePoints(stateDir_).Write(engine_->clock().UtcNow(), "sync",
+                                                                      services::SaveText::Decode(text).records);
+    engine_->log().Write("Restore point " + name + " kept");
+  };
+  game.now = [this] {
+    return std::chrono::duration_cast<std::chrono::seconds>(engine_->clock().UtcNow().time_since_epoch()).count();
+  };
+  game.log = [this](const std::string& line) { engine_->log().Write(line); };
+  game.notice = [this](const std::string& text) {
+    if (onSyncNotice_) onSyncNotice_(text);
+  };
+  sync_ = std::make_unique<sync::SyncClient>(syncTransport_.get(), *syncStore_, std::move(game), options.syncDevice);
+  sync_->Start();
+}
+
+bool GameHost::WaitForSync(const std::function<bool()>& done, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (!syncTransport_ || !syncTransport_->CanWait()) return false;
+    const auto left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    syncTransport_->Wait(std::min(left, 0.25));
+    syncTransport_->Poll();
+  }
+  return true;
 }
 
 GameHost::~GameHost() {
@@ -100,6 +146,8 @@ void GameHost::Frame(float dt) {
   // A reload at the end of the frame may have failed and left no scene behind.
   RequireScene();
   Autosave(dt);
+  sync_->Played(static_cast<double>(dt));
+  sync_->Update(static_cast<double>(dt));
 }
 
 void GameHost::Autosave(float dt) {
@@ -130,6 +178,8 @@ void GameHost::RequireRoomForInput() const {
 
 void GameHost::Queue(const std::string& address, std::function<void(engine::GameObject&)> act) {
   RequireRoomForInput();
+  // A player's input changes the game as far as sync is concerned, whatever it does.
+  if (sync_) sync_->MarkChanged();
   engine_->QueueInput([this, address, act = std::move(act)] {
     engine::Scene* scene = engine_->scene();
     if (!scene) return;
@@ -160,6 +210,7 @@ template <class Control, class Act>
 void GameHost::QueueFor(Control& control, Act act) {
   RequireScene();
   RequireRoomForInput();
+  if (sync_) sync_->MarkChanged();
   engine_->QueueInput(control, std::move(act));
 }
 
@@ -198,6 +249,7 @@ int GameHost::PointerDown(const std::string& address, std::optional<int> pointer
 int GameHost::PointerDown(const engine::GameObject& object, std::optional<int> pointer) {
   RequireScene();
   RequireRoomForInput();
+  if (sync_) sync_->MarkChanged();
   const int id = TakePointer(pointer);
   engine_->QueueInput(object, [this, id](engine::GameObject& o) { engine_->PointerDown(o, id); });
   held_[id] = HeldPointer{{}, &object, object.aliveToken()};
@@ -230,6 +282,12 @@ void GameHost::Pause(bool paused) {
   RequireScene();
   paused_ = paused;
   engine_->SendApplicationPause(paused);
+  // Leaving: push what the pause saved. Back: the other device may have moved on meanwhile.
+  if (paused) {
+    sync_->WentToBackground();
+  } else {
+    sync_->Start();
+  }
 }
 
 void GameHost::Focus(bool focused) {
@@ -239,6 +297,11 @@ void GameHost::Focus(bool focused) {
 
 void GameHost::Quit() {
   if (finished_) return;
+  // The last push, best effort within a second, while the game can still be exported.
+  if (sync_ && engine_->scene()) {
+    sync_->Closing();
+    WaitForSync([this] { return !sync_->busy(); }, 1.0);
+  }
   finished_ = true;
   held_.clear();
   engine_->SendApplicationQuit();
@@ -285,11 +348,12 @@ void GameHost::Restore(std::string_view name) {
 }
 
 void GameHost::ReplaceRecords(const std::vector<std::shared_ptr<model::Record>>& records, std::string_view reason) {
-  services::RestorePoints::KeepBeforeOperation(*engine_, reason);
+  if (!reason.empty()) services::RestorePoints::KeepBeforeOperation(*engine_, reason);
   const auto& slots = services::StorageService::Slots();
   for (std::size_t i = 0; i < slots.size(); ++i) slots[i].set(records[i]);
   held_.clear();
   engine_->LoadSceneNow(0);
+  if (sync_) sync_->MarkChanged();
 }
 
 std::vector<std::string> GameHost::TakeLog() { return engine_->log().TakeNew(); }

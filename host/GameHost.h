@@ -29,6 +29,11 @@ namespace longhaul::model {
 class Record;
 }  // namespace longhaul::model
 
+namespace longhaul::sync {
+class SyncClient;
+class SyncStateStore;
+class Transport;
+}  // namespace longhaul::sync
 namespace longhaul::scene {
 class Content;
 }  // namespace longhaul::scene
@@ -57,6 +62,14 @@ struct HostOptions {
   // own (autosaveSeconds, which turns it on).
   bool autosave = false;
   std::optional<int> autosaveSeconds;
+  // Sync between devices: the platform's transport and the place for the device's token. Without
+  // a transport the sync command is refused; without a store the link lasts as long as the host.
+  std::function<std::unique_ptr<sync::Transport>()> makeSyncTransport;
+  std::function<std::unique_ptr<sync::SyncStateStore>()> makeSyncStore;
+  std::string syncDevice = "Desktop";  // what the other devices call this one
+  std::string syncServer;              // the address a link uses when the command names none
+  // The console's sync command waits for the server's answer; a window's script never does.
+  bool syncWaits = false;
   // The F3 panel's cheats (--debug), for developers and their tests; off in a player's game.
   bool developerTools = false;
 };
@@ -158,14 +171,29 @@ class GameHost {
   // The log lines written since the last call.
   std::vector<std::string> TakeLog();
 
+  // Sync between devices: the client the host drives each frame, at the start, the background
+  // and the close.
+  sync::SyncClient& sync() { return *sync_; }
+  bool syncWaits() const { return syncWaits_; }
+  const std::string& syncServer() const { return syncServer_; }
+  // Runs the answers that arrive until `done` holds or `seconds` of wall time passed; only the
+  // console and the close wait so. False when the time ran out.
+  bool WaitForSync(const std::function<bool()>& done, double seconds);
+  // Told before sync replaces the scene (a window lets go of what points into it), and of the
+  // notices sync has for the player ("Continued the game from Phone").
+  void OnBeforeSyncReplaces(std::function<void()> listener) { beforeSyncReplaces_ = std::move(listener); }
+  void OnSyncNotice(std::function<void(const std::string&)> listener) { onSyncNotice_ = std::move(listener); }
+
  private:
   engine::Scene& RequireScene() const;
+  // `reason` names the restore point kept of the live records first; empty: none is kept.
   void ReplaceRecords(const std::vector<std::shared_ptr<model::Record>>& records, std::string_view reason);
   void RequireRoomForInput() const;
   void Queue(const std::string& address, std::function<void(engine::GameObject&)> act);
   // A pointer id for a new down: the one asked for (lifted first if it is down), else a free one.
   int TakePointer(std::optional<int> pointer);
   void Autosave(float dt);
+  void StartSync(HostOptions& options);
   template <class Control, class Act>
   void QueueFor(Control& control, Act act);
 
@@ -183,6 +211,14 @@ class GameHost {
   std::map<int, HeldPointer> held_;
   int nextPointer_ = 1;
   bool finished_ = false;
+  // After the engine: the client's continuations reach into the scene through the host.
+  std::unique_ptr<sync::SyncStateStore> syncStore_;
+  std::unique_ptr<sync::Transport> syncTransport_;
+  std::unique_ptr<sync::SyncClient> sync_;
+  bool syncWaits_ = false;
+  std::string syncServer_;
+  std::function<void()> beforeSyncReplaces_;
+  std::function<void(const std::string&)> onSyncNotice_;
 };
 
 }  // namespace longhaul::host

@@ -87,7 +87,7 @@ void SdlPainter::BeginFrame(int outputWidth, int outputHeight) {
   BeginMeasuring(outputWidth, outputHeight);
   ++frame_;
   SDL_RenderSetClipRect(renderer_, nullptr);
-  // The letterbox bars.
+  // Under the scenery: the page's colour, never black.
   SDL_SetRenderDrawColor(renderer_, 0x0E, 0x12, 0x20, 0xFF);
   SDL_RenderClear(renderer_);
   ApplyClip();
@@ -102,7 +102,8 @@ void SdlPainter::BeginMeasuring(int outputWidth, int outputHeight) {
                    static_cast<int>(std::ceil(kCanvasWidth * base_.s)), static_cast<int>(std::ceil(kCanvasHeight * base_.s))};
   transforms_.Reset(base_);
   opacity_.Reset();
-  clips_.assign(1, canvasPixels_);
+  // The scenery fills the window past the canvas's edges, so nothing is clipped to it.
+  clips_.assign(1, SDL_Rect{0, 0, static_cast<int>(w), static_cast<int>(h)});
 }
 
 void SdlPainter::EndFrame() { Evict(); }

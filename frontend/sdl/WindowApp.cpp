@@ -21,6 +21,8 @@
 #include "frontend/shell/PngImage.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/shell/Settings.h"
+#include "sync/desktop/CurlTransport.h"
+#include "sync/desktop/StateFile.h"
 #include "game/persistence/AtomicFile.h"
 #include "scene/ads/AdsBuilder.h"
 #include "host/GameHost.h"
@@ -202,6 +204,14 @@ bool WindowApp::Start() {
         houseAds_ = service.get();
         return service;
       };
+    host.syncServer = options_.syncServer;
+    host.syncDevice = options_.syncDevice;
+    // The network on a thread of its own; the device's token in a file of its own.
+    host.makeSyncTransport = [] { return std::unique_ptr<sync::Transport>(std::make_unique<sync::CurlTransport>()); };
+    if (!stateDir_.empty()) {
+      const std::string folder = stateDir_;
+      host.makeSyncStore = [folder] { return std::unique_ptr<sync::SyncStateStore>(std::make_unique<sync::StateFile>(folder)); };
+    }
     ownHost_ = std::make_unique<host::GameHost>(std::move(host));
     host_ = ownHost_.get();
   } catch (const std::exception& e) {
@@ -232,6 +242,8 @@ bool WindowApp::Start() {
   shellOptions.dataDir = dataDir_;
   shellOptions.stateDir = stateDir_;
   shellOptions.tab = options_.tab;
+  shellOptions.syncServer = options_.syncServer;
+  shellOptions.typesCodes = true;
   shell_ = std::make_unique<Shell>(*host_, static_cast<Platform&>(*this), std::move(shellOptions), houseAds_);
   if (options_.script) {
     std::string error;
@@ -308,6 +320,11 @@ bool WindowApp::SetFullscreen(bool on) {
 Painter& WindowApp::BeginFrame() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
+  // The layout works in the window's points; a high-density display has more pixels to each.
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (shell_ && ww > 0 && wh > 0)
+    shell_->SetScreen({static_cast<float>(ww), static_cast<float>(wh), static_cast<float>(w) / static_cast<float>(ww), {}});
   if (probing_) {
     painter_->BeginMeasuring(w, h);
     digest_->Begin(w, h);
@@ -380,6 +397,10 @@ Point WindowApp::ToCanvas(float windowX, float windowY) const {
 }
 
 void WindowApp::HandleKey(const SDL_KeyboardEvent& key, bool down) {
+  if (down && (key.keysym.sym == SDLK_BACKSPACE || key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER)) {
+    shell_->TextKey(key.keysym.sym != SDLK_BACKSPACE);
+    return;
+  }
   std::optional<ShellKey> k;
   switch (key.keysym.sym) {
     case SDLK_RIGHT: k = ShellKey::Right; break;
@@ -463,6 +484,15 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
         shell_->MouseButton(e.type == SDL_MOUSEBUTTONDOWN,
                             ToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
+      case SDL_MOUSEWHEEL: {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        // A notch of the wheel scrolls a sheet by about a row.
+        const float notches = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+        const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        shell_->Wheel(ToCanvas(static_cast<float>(mx), static_cast<float>(my)), -notches * sign * 80);
+        break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
@@ -482,6 +512,7 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
           shell_->FileGiven(path);
         }
         break;
+      case SDL_TEXTINPUT: shell_->TextInput(e.text.text); break;
       case SDL_KEYDOWN: HandleKey(e.key, true); break;
       case SDL_KEYUP: HandleKey(e.key, false); break;
       default: break;
@@ -555,6 +586,36 @@ void WindowApp::TakeScreenshot() {
   }
 }
 
+// The honest floor of a composed frame: one full-window picture, blended, and presented.
+void WindowApp::PresentOnePicture() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  painter_->BeginFrame(w, h);
+  painter_->DrawPicture({"full-window"}, {0, 0, kCanvasWidth, kCanvasHeight}, [](Painter& p) {
+    p.FillGradient({0, 0, kCanvasWidth, kCanvasHeight}, 0, Rgba{0x6F, 0xB6, 0xF2, 0xF0}, Rgba{0x0B, 0x10, 0x26, 0xF0});
+  });
+  painter_->EndFrame();
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowApp::RunPictureFloor() {
+  const double began = Now();
+  double last = began;
+  while (!quit_) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (g_stopRequested.load() || (options_.closeAfter && Now() - began >= *options_.closeAfter)) quit_ = true;
+    if (quit_) break;
+    const double wait = FramePeriod(host_->engine().application().targetFrameRate, false, false) - (Now() - last);
+    if (wait > (vsync_ ? 0.002 : 0.0005)) {
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max(1.0, wait * 1000.0)))) HandleEvent(e);
+      continue;
+    }
+    last = Now();
+    PresentOnePicture();
+  }
+}
+
 void WindowApp::RunStats() {
   FrameStats stats(*options_.frames);
   auto frame = [this](double& update, double& draw) {
@@ -569,17 +630,7 @@ void WindowApp::RunStats() {
     draw += CpuSeconds() - t1;
     update += t1 - t0;
   };
-  // The honest floor of a composed frame: one full-window picture, blended, and presented.
-  auto onePicture = [this] {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    painter_->BeginFrame(w, h);
-    painter_->DrawPicture({"full-window"}, {0, 0, kCanvasWidth, kCanvasHeight}, [](Painter& p) {
-      p.FillGradient({0, 0, kCanvasWidth, kCanvasHeight}, 0, Rgba{0x6F, 0xB6, 0xF2, 0xF0}, Rgba{0x0B, 0x10, 0x26, 0xF0});
-    });
-    painter_->EndFrame();
-    SDL_RenderPresent(renderer_);
-  };
+  auto onePicture = [this] { PresentOnePicture(); };
   for (FrameStats::Row& row : stats.rows()) {
     shell_->SelectTab(row.tab);
     double ignored = 0;
@@ -618,6 +669,10 @@ void WindowApp::RunStats() {
 void WindowApp::Loop() {
   if (options_.frames && options_.stats) {
     RunStats();
+    return;
+  }
+  if (options_.pictureFloor) {
+    RunPictureFloor();
     return;
   }
   if (options_.frames) {

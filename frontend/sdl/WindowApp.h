@@ -49,10 +49,16 @@ struct LaunchOptions {
   // With frames: per tab, after a warm-up, the CPU time of the frames' update and draw beside
   // an empty frame (clear and present) and the textures made per frame, printed on stdout.
   bool stats = false;
+  // Sync between devices: the server a new link or a code goes to, and this device's name.
+  std::string syncServer = "http://127.0.0.1:8787";
+  std::string syncDevice = "Desktop";
   RendererChoice renderer = RendererChoice::Automatic;
   // Plays in real time for this many seconds, then closes as the window's close button does and
   // prints the frames drawn and updated a second (the frame rate, measured where it is kept).
   std::optional<double> closeAfter;
+  // Instead of the game, the floor its frame is measured against: one full-window picture
+  // presented at the game's frame rate, paced as the game is.
+  bool pictureFloor = false;
   bool developerTools = false;  // --debug: the F3 panel's cheats
   // With frames: the house advert as a player's window has it, not the adverts a script steers.
   bool houseAdverts = false;
@@ -89,6 +95,8 @@ class WindowApp final : private Platform {
   // Draws and presents the frame when it differs from the one on screen (or the screen asked for
   // a redraw); true when it did.
   bool DrawIfChanged();
+  void PresentOnePicture();
+  void RunPictureFloor();
   void Log(const std::string& line);
   void SaveSettings();
   Point ToCanvas(float windowX, float windowY) const;

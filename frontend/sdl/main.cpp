@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
   app.add_option("--script", options.script,
                  "with --frames: console commands, one JSON object a line, each applied before its \"frame\"")
       ->check(CLI::ExistingFile);
+  app.add_option("--sync-server", options.syncServer, "the sync server a link or a code goes to (default: http://127.0.0.1:8787)");
+  app.add_option("--sync-device", options.syncDevice, "what the other devices call this one (default: Desktop)");
   std::string renderer = "auto";
   app.add_option("--renderer", renderer,
                  "auto (the accelerated renderer, but SDL's software one where OpenGL is drawn on the CPU), software "
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
             return SecondsAboveZero(text) ? std::string() : "wants a number of seconds above 0";
           },
           "SECONDS"));
+  app.add_flag("--picture-floor", options.pictureFloor,
+               "for benchmarks: present one full-window picture at 60 frames a second instead of the game");
   CLI11_PARSE(app, argc, argv);
   options.renderer = renderer == "software"      ? longhaul::frontend::sdl::RendererChoice::Software
                      : renderer == "accelerated" ? longhaul::frontend::sdl::RendererChoice::Accelerated

@@ -21,6 +21,9 @@ class Platform {
   // Asks for the clipboard's text. The answer goes to Shell::Pasted, at once or later: a
   // browser asks the player first, and may hand over what they typed in its place instead.
   virtual void AskForClipboardText() = 0;
+  // Asks the player for the code another device shows; the answer goes to Shell::Pasted as a
+  // pasted text does. A platform without a box of its own for it reads the clipboard.
+  virtual void AskForCode() { AskForClipboardText(); }
   // False, with `error` set, when the clipboard refused the text.
   virtual bool SetClipboardText(const std::string& text, std::string& error) = 0;
 

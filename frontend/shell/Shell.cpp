@@ -9,7 +9,10 @@
 #include <map>
 #include <optional>
 
+#include "engine/Button.h"
 #include "engine/Engine.h"
+#include "engine/Slider.h"
+#include "engine/Toggle.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
@@ -19,8 +22,10 @@
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/Platform.h"
 #include "frontend/shell/SaveTransfer.h"
+#include "frontend/shell/SyncPanel.h"
 #include "frontend/view/PainterPalette.h"
 #include "engine/VisualKeys.h"
+#include "frontend/view/RichText.h"
 #include "frontend/view/WidgetArt.h"
 #include "game/clicker/LevelInfo.h"
 #include "game/core/Notation.h"
@@ -30,6 +35,7 @@
 #include "game/persistence/SaveText.h"
 #include "host/CommandTable.h"
 #include "host/GameHost.h"
+#include "sync/client/SyncClient.h"
 
 namespace longhaul::frontend {
 
@@ -95,6 +101,7 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   view_.settingsRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) {
     Chrome::SettingsRows(ctx, view_, box, model_);
   };
+  view_.settingsGrowth = [this](const ScreenLayout& screen, Box panel) { return Chrome::SettingsGrowth(screen, panel, model_); };
   view_.debugRows = [this](ArtContext& ctx, const engine::GameObject&, Box box) { Chrome::DebugReadout(ctx, box, model_); };
   model_.selectTab = [this](Tab tab) { SelectTab(tab); };
   // The panel's rows are the settings with a caption; fullscreen goes through the platform,
@@ -123,6 +130,14 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   if (!options_.stateDir.empty()) model_.openRestorePoints = [this] { OpenRestorePoints(); };
   model_.hasRestorePoints = !options_.stateDir.empty();
   model_.dataFolder = options_.dataDir;
+  SyncPanel::Hooks syncHooks;
+  syncHooks.askForText = [this] { platform_.AskForCode(); };
+  syncHooks.typesCodes = options_.typesCodes;
+  syncHooks.notice = [this](const std::string& text, bool error) { Notice(text, error); };
+  sync_ = std::make_unique<SyncPanel>(host_, options_.syncServer, std::move(syncHooks));
+  model_.openSync = [this] { sync_->Open(); };
+  host_.OnSyncNotice([this](const std::string& text) { Notice(text, false, 3.5f); });
+  host_.OnBeforeSyncReplaces([this] { BeforeReplacingScene(); });
   OfferRestoreAfterDamage();
 }
 
@@ -173,7 +188,11 @@ void Shell::OfferRestoreAfterDamage() {
   }
 }
 
-Shell::~Shell() { host_.OnAutosave(nullptr); }
+Shell::~Shell() {
+  host_.OnAutosave(nullptr);
+  host_.OnSyncNotice(nullptr);
+  host_.OnBeforeSyncReplaces(nullptr);
+}
 
 void Shell::Log(const std::string& line) { host_.engine().log().Write(line); }
 
@@ -221,16 +240,30 @@ Point Shell::PointFor(const Json& command) {
   using Error = host::CommandError;
   // What is drawn now decides what the pointer lands on, as it would for a person.
   if (host_.scene()) Draw();
+  // A control scrolled out of its sheet is scrolled back into sight first, as a player would.
+  const auto reveal = [this](const std::function<const HitTarget*()>& find) {
+    const HitTarget* hit = find();
+    if (hit && !hit->cut) return hit;
+    if (view_.ScrollTopmost(-1e9f)) Draw();
+    for (int i = 0; i < 64; ++i) {
+      hit = find();
+      if (hit && !hit->cut) return hit;
+      if (!view_.ScrollTopmost(120)) break;
+      Draw();
+    }
+    return hit && hit->box.w > 0 ? hit : nullptr;
+  };
   if (auto name = command.find("name"); name != command.end() && name->is_string()) {
-    const HitTarget* hit = view_.Named(name->get<std::string>());
+    const std::string wanted = name->get<std::string>();
+    const HitTarget* hit = reveal([&] { return view_.Named(wanted); });
     if (!hit) throw Error("nothing of that name is drawn");
     return Point{hit->box.cx(), hit->box.cy()};
   }
   if (auto path = command.find("path"); path != command.end() && path->is_string()) {
     const engine::GameObject& object = host_.Resolve(path->get<std::string>());
-    const auto box = view_.DrawnBox(&object);
-    if (!box) throw Error("that object is not drawn");
-    return Point{box->cx(), box->cy()};
+    const HitTarget* hit = reveal([&] { return view_.HitOf(&object); });
+    if (!hit) throw Error("that object is not drawn");
+    return Point{hit->box.cx(), hit->box.cy()};
   }
   if (command.contains("x") && command.contains("y") && command["x"].is_number() && command["y"].is_number())
     return Point{command["x"].get<float>(), command["y"].get<float>()};
@@ -264,6 +297,29 @@ void Shell::AddCommands() {
                Key(*key, false, false, false);
                return ok;
              }});
+  table.Add({"type", R"({"cmd":"type","text":"ABCD-2345"[,"enter":true]}  text typed on the keyboard (a code being entered))",
+             false, [this, ok](const Json& command) {
+               const auto it = command.find("text");
+               if (it == command.end() || !it->is_string()) throw Error("\"text\" must be a text");
+               TextInput(it->get<std::string>());
+               if (command.value("enter", false)) TextKey(true);
+               return ok;
+              }});
+  table.Add({"layout",
+             R"({"cmd":"layout"[,"file":"layout.json"]}  every control and text the last frame showed: path, caption, box (CSS px or window points), whether it takes taps; text, box, font px)",
+             false, [this](const Json& command) {
+               if (host_.scene()) Draw();
+               Json answer = Layout();
+               if (const auto it = command.find("file"); it != command.end() && it->is_string()) {
+                 std::ofstream out(it->get<std::string>(), std::ios::binary | std::ios::trunc);
+                 out << answer.dump() << "\n";
+                 if (!out) throw Error("the layout could not be written there");
+               } else {
+                 std::fputs((answer.dump() + "\n").c_str(), stdout);
+                 std::fflush(stdout);
+               }
+               return Json{{"ok", true}};
+             }});
   table.Add({"drop", R"({"cmd":"drop","file":"save.txt"}  a file dropped on the window)", false, [this, ok](const Json& command) {
                const auto it = command.find("file");
                if (it == command.end() || !it->is_string()) throw Error("\"file\" must be a path");
@@ -295,7 +351,102 @@ void Shell::MouseMoved(Point at) {
   if (catchingUp()) return;
   mouse_ = at;
   tooltip_.MouseAt(mouse_);
-  if (mouseDown_) router_->PointerMove(0, at, view_);
+  if (mouseDown_) {
+    DragMoved(0, at);
+    router_->PointerMove(0, at, view_);
+  }
+}
+
+void Shell::Wheel(Point at, float units) {
+  if (catchingUp()) return;
+  view_.ScrollAt(at, units);
+}
+
+void Shell::SetScreen(const ScreenSpec& spec) {
+  const ScreenLayout next(spec);
+  const ScreenSpec& s = next.spec();
+  if (screen_ && screen_->spec().width == s.width && screen_->spec().height == s.height &&
+      screen_->spec().pixelRatio == s.pixelRatio && screen_->spec().safe.left == s.safe.left &&
+      screen_->spec().safe.top == s.safe.top && screen_->spec().safe.right == s.safe.right &&
+      screen_->spec().safe.bottom == s.safe.bottom)
+    return;
+  screen_ = next;
+}
+
+void Shell::DragMoved(long long pointer, Point at) {
+  const auto it = drags_.find(pointer);
+  if (it == drags_.end()) return;
+  Drag& d = it->second;
+  // A finger's wobble is a tap; farther than this it is a scroll of the sheet.
+  constexpr float kScrollAfterPx = 10;
+  const float threshold = screen_ ? kScrollAfterPx / screen_->unitPx() : kScrollAfterPx;
+  if (!d.scrolling && std::fabs(at.y - d.from.y) > threshold) {
+    d.scrolling = true;
+    router_->CancelTap(pointer);
+  }
+  if (d.scrolling) view_.ScrollAt(d.from, d.last.y - at.y);
+  d.last = at;
+}
+
+nlohmann::ordered_json Shell::Layout() const {
+  auto css = [this](Box b) {
+    const Box c = screen_ ? screen_->ToCss(b) : b;
+    auto round = [](float v) { return std::round(v * 100) / 100; };
+    return Json::array({round(c.x), round(c.y), round(c.w), round(c.h)});
+  };
+  Json controls = Json::array();
+  for (const HitTarget& hit : view_.hits()) {
+    if (hit.blocker) continue;
+    std::string path, caption = hit.name;
+    bool interactable = true;
+    if (!hit.action) {
+      const engine::GameObject* o = hit.object;
+      if (!o) continue;
+      const auto* button = o->GetComponent<engine::Button>();
+      const auto* toggle = o->GetComponent<engine::Toggle>();
+      const auto* slider = o->GetComponent<engine::Slider>();
+      // The pedals answer a pointer held on them without being a button.
+      const bool pedal = o->visual == visual::kGasPedal || o->visual == visual::kBrakePedal;
+      if (!button && !toggle && !slider && !pedal) continue;
+      interactable = button ? button->interactable : toggle ? toggle->interactable : slider ? slider->interactable : true;
+      path = o->Path();
+      const engine::Text* text = o->GetComponent<engine::Text>();
+      for (const auto& child : o->children())
+        if (!text || text->text.empty()) text = child->GetComponent<engine::Text>() ? child->GetComponent<engine::Text>() : text;
+      if (text) caption = PlainText(text->text.str());
+    }
+    // What is seen is what is tapped: a control covered by another, or by a dim, takes none;
+    // its own caption on top of it is still the control.
+    const HitTarget* top = view_.HitAt({hit.box.cx(), hit.box.cy()});
+    bool own = top == &hit;
+    if (!own && top && hit.object && top->object)
+      for (const engine::GameObject* o = top->object; o && !own; o = o->parent()) own = o == hit.object;
+    const bool taps = interactable && own && hit.box.w > 0;
+    // Scrolled wholly out of its sheet: not on the screen at all.
+    if (hit.cut && !(hit.box.w > 0)) continue;
+    Json control{{"path", path}, {"caption", caption}, {"box", css(hit.box)}, {"taps", taps}};
+    if (hit.cut) control["cut"] = true;  // partly scrolled out of its sheet: the box is what shows
+    // Clouds and passing vehicles are the scenery's own targets, drifting across everything.
+    if (hit.object && (hit.object->visual == visual::kCloud || hit.object->visual == visual::kVan ||
+                       hit.object->visual == visual::kSedan || hit.object->visual == visual::kUfo))
+      control["scenery"] = true;
+    controls.push_back(std::move(control));
+  }
+  Json texts = Json::array();
+  for (const ScreenPainter::TextRun& run : textsShown_) {
+    const float px = screen_ ? run.size * screen_->unitPx() : run.size;
+    texts.push_back({{"text", run.text}, {"box", css(run.box)}, {"px", std::round(px * 100) / 100}});
+  }
+  Json screen = Json::object();
+  if (screen_) {
+    const ScreenSpec& s = screen_->spec();
+    screen = {{"width", s.width},
+              {"height", s.height},
+              {"pixelRatio", s.pixelRatio},
+              {"compact", screen_->compact()},
+              {"safe", css(screen_->safe())}};
+  }
+  return {{"screen", screen}, {"controls", controls}, {"texts", texts}};
 }
 
 void Shell::MouseLeft() {
@@ -307,26 +458,49 @@ void Shell::MouseButton(bool down, Point at) {
   if (catchingUp()) return;
   mouse_ = at;
   mouseDown_ = down;
-  if (down) router_->PointerDown(0, at, view_);
-  else router_->PointerUp(0, at, view_);
+  if (down) {
+    drags_[0] = {at, at, false};
+    router_->PointerDown(0, at, view_);
+  } else {
+    router_->PointerUp(0, at, view_);
+    drags_.erase(0);
+  }
 }
 
 void Shell::Finger(long long id, Point at, int phase) {
   if (catchingUp()) return;
   if (phase > 0) {
     tooltip_.FingerDown(id, at);
+    drags_[id] = {at, at, false};
     router_->PointerDown(id, at, view_);
   } else if (phase < 0) {
     tooltip_.FingerUp(id);
     router_->PointerUp(id, at, view_);
+    drags_.erase(id);
   } else {
     tooltip_.FingerMove(id, at);
+    DragMoved(id, at);
     router_->PointerMove(id, at, view_);
+  }
+}
+
+void Shell::TextInput(const std::string& utf8) {
+  if (sync_->typing()) sync_->Type(utf8);
+}
+
+void Shell::TextKey(bool enter) {
+  if (!sync_->typing()) return;
+  if (enter) {
+    sync_->Submit();
+  } else {
+    sync_->Backspace();
   }
 }
 
 void Shell::Key(ShellKey key, bool down, bool repeat, bool ctrl) {
   if (catchingUp()) return;
+  // A code is being typed: its letters and digits are not the game's keys.
+  if (sync_->typing() && key != ShellKey::Escape) return;
   if (key == ShellKey::Right || key == ShellKey::Up) {
     if (!repeat) router_->HoldKey(visual::kGasPedal, down, view_);
     return;
@@ -346,6 +520,8 @@ void Shell::Key(ShellKey key, bool down, bool repeat, bool ctrl) {
       break;
     case ShellKey::Escape:
       if (houseAds_ && houseAds_->showing()) houseAds_->Close();
+      else if (sync_->Escape()) {
+      }
       else if (cards_.card != SaveCardsModel::Card::None && cards_.cancel) {
         // A copy: cancelling replaces the cards, and with them the function that is running.
         const std::function<void()> cancel = cards_.cancel;
@@ -506,7 +682,12 @@ bool Shell::Step(float dt, bool present) {
   }
   if (!host_.scene()) return false;  // the scene failed to load: the window says so, once is enough
   try {
-    host_.Frame(dt);
+    // While the player chooses between two games, the game waits; the choice's answer still comes.
+    if (sync_->holdsGame()) {
+      host_.sync().Update(0);
+    } else {
+      host_.Frame(dt);
+    }
   } catch (const std::exception& e) {
     Log(std::string("The frame did not run: ") + e.what());
   }
@@ -538,6 +719,8 @@ void Shell::Present(float dt) {
 
 void Shell::RefreshModel() {
   model_.tab = tab_;
+  sync_->Refresh();
+  model_.syncStatus = sync_->RowStatus();
   const Settings& settings = host_.settings().get();
   for (std::size_t i = 0; i < panelSettings_.size(); ++i) {
     const core::SettingRow& row = *panelSettings_[i];
@@ -557,7 +740,9 @@ void Shell::Draw() {
   const double start = platform_.WallSeconds();
   RefreshModel();
   tooltipShown_.clear();
-  Painter& painter = platform_.BeginFrame();
+  // The platform says which screen it draws for as it begins the frame.
+  Painter& output = platform_.BeginFrame();
+  ScreenPainter painter(output, screen_ ? screen_->MinTextUnits() : 0);
   view_.BeginFrame();
   router_->Hover(mouse_, view_);
   const bool hand = router_->interaction().overControl;
@@ -567,6 +752,8 @@ void Shell::Draw() {
   }
   ArtContext ctx{painter, images_, effects_, router_->interaction(), clock_,
                  tab_ == Tab::Space ? palette::kSpaceTop : palette::kSkyHorizon};
+  ctx.screen = screen();
+  const Box whole = screen_ ? screen_->visible() : Box{0, 0, kCanvasWidth, kCanvasHeight};
   engine::Scene* scene = host_.finished() ? nullptr : host_.scene();
   FuelWarning::Read(ctx);
   adWaits_.clear();
@@ -580,15 +767,17 @@ void Shell::Draw() {
     ctx.surface = palette::kSkyHorizon;
     view_.DrawOverlay(ctx, *scene);
     SaveCards::Draw(ctx, view_, cards_);
+    SyncCards::Draw(ctx, view_, sync_->model());
     Chrome::HouseAd(ctx, view_, model_);
   } else {
-    painter.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, palette::kSpaceTop);
+    painter.FillRect(whole, palette::kSpaceTop);
     WidgetArt::Caption(ctx, "The game could not load its scene.\n" + options_.logHint,
                        {160, 400, 1600, 280}, 56, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
   }
   Chrome::Notice(ctx, model_);
   if (scene) DrawTooltip(ctx);
   if (catchUpTotal_ > 0) DrawCatchUp(ctx);
+  textsShown_ = painter.TakeTexts();
   platform_.EndFrame();
   const float ms = static_cast<float>((platform_.WallSeconds() - start) * 1000.0);
   drawMs_ += (ms - drawMs_) * 0.1f;
@@ -615,8 +804,9 @@ void Shell::DrawTooltip(ArtContext& ctx) {
 
 void Shell::DrawCatchUp(ArtContext& ctx) {
   // Over everything, and taking every pointer: the game is running the time away.
-  view_.AddBlocker({0, 0, kCanvasWidth, kCanvasHeight}, true);
-  ctx.painter.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, Rgba{0x0E, 0x12, 0x20, 0xB0});
+  const Box whole = ctx.screen ? ctx.screen->visible() : Box{0, 0, kCanvasWidth, kCanvasHeight};
+  view_.AddBlocker(whole, true);
+  ctx.painter.FillRect(whole, Rgba{0x0E, 0x12, 0x20, 0xB0});
   WidgetArt::Caption(ctx, "Catching up on the time away", {360, 420, 1200, 90}, 52, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
   const Box bar{560, 540, 800, 36};
   ctx.painter.FillRoundedRect(bar, 18, Rgba{0xFF, 0xFF, 0xFF, 0x40});
@@ -709,6 +899,8 @@ void Shell::PasteSave() { platform_.AskForClipboardText(); }
 void Shell::Pasted(std::string text) {
   // An answer that comes after the game closed, or while its scene is gone, has nowhere to go.
   if (!host_.scene() || host_.finished()) return;
+  // "Enter a code" asked for it.
+  if (sync_->TakeText(text)) return;
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
     Refuse("Nothing to paste", "The clipboard holds no text. Copy a save first (one line that starts with LH1:), or drop its .txt file on " +
                                    options_.dropTarget + ".");

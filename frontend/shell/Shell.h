@@ -20,6 +20,8 @@
 #include "frontend/view/ImageBank.h"
 #include "frontend/view/SaveCards.h"
 #include "frontend/view/SceneView.h"
+#include "frontend/view/ScreenLayout.h"
+#include "frontend/view/ScreenPainter.h"
 
 namespace longhaul::host {
 class GameHost;
@@ -33,6 +35,7 @@ namespace longhaul::frontend {
 
 class HouseAdService;
 class Platform;
+class SyncPanel;
 
 // The keys the game answers to, whatever the platform calls them.
 enum class ShellKey { Right, Up, Left, Down, Digit1, Digit2, Digit3, G, Escape, M, Q, S, F3, F11, F12 };
@@ -55,6 +58,11 @@ class Shell {
     // Where a file is dropped, and where the reason for a scene that did not load is written.
     std::string dropTarget = "the window";
     std::string logHint = "The log in the save folder says why.";
+    // The sync server a new link or a code goes to.
+    std::string syncServer = "http://127.0.0.1:8787";
+    // A keyboard types the code another device shows on the card itself; without one (a
+    // phone's page), the platform asks for it in a box of its own.
+    bool typesCodes = false;
   };
 
   // The host must outlive the shell. The house advert, when the host shows one, is steered from
@@ -74,8 +82,20 @@ class Shell {
   void MouseButton(bool down, Point at);
   void Finger(long long id, Point at, int phase);  // phase: -1 up, 0 move, 1 down
   void Key(ShellKey key, bool down, bool repeat, bool ctrl);
+  // The mouse wheel or a trackpad over the canvas: scrolls the sheet under it (units down).
+  void Wheel(Point at, float units);
+  // The screen the frames are laid out for: its size in CSS px or window points, its pixels
+  // and its safe area. Until a platform says, the canvas is drawn as it is.
+  void SetScreen(const ScreenSpec& spec);
+  const ScreenLayout* screen() const { return screen_ ? &*screen_ : nullptr; }
+  // Every control and every run of text the last frame showed, where it showed them, in the
+  // screen's CSS px (canvas units before a screen is set).
+  nlohmann::ordered_json Layout() const;
   // "Escape", "F3", "1", ... as a script names a key; nullopt for a key the game does not use.
   static std::optional<ShellKey> KeyNamed(std::string_view name);
+  // Text the keyboard typed, and the keys that edit it: only a code being entered takes them.
+  void TextInput(const std::string& utf8);
+  void TextKey(bool enter);  // false: Backspace
   // The platform's name for a file the player gave the game (dropped on the window).
   void FileGiven(const std::string& name);
   // The clipboard's text the platform was asked for, or what the player typed in its place.
@@ -129,6 +149,7 @@ class Shell {
   const SceneView& view() const { return view_; }
   const SaveCardsModel& cards() const { return cards_; }
   const ChromeModel& chrome() const { return model_; }
+  const SyncPanel& syncPanel() const { return *sync_; }
   // The tooltip drawn in the last frame, a line each; empty when none showed.
   const std::vector<std::string>& tooltipShown() const { return tooltipShown_; }
 
@@ -172,6 +193,7 @@ class Shell {
   Options options_;
   HouseAdService* houseAds_;
   std::unique_ptr<InputRouter> router_;
+  std::unique_ptr<SyncPanel> sync_;
   ImageBank images_;
   Effects effects_;
   SceneView view_;
@@ -204,6 +226,15 @@ class Shell {
   double clock_ = 0;
   long long frameIndex_ = 0;
   float updateMs_ = 0, drawMs_ = 0, fps_ = 0;
+  std::optional<ScreenLayout> screen_;
+  std::vector<ScreenPainter::TextRun> textsShown_;
+  // Pointers that went down on a sheet: past a short way up or down they scroll it instead.
+  struct Drag {
+    Point from, last;
+    bool scrolling = false;
+  };
+  std::map<long long, Drag> drags_;
+  void DragMoved(long long pointer, Point at);
   std::vector<std::pair<long long, Json>> script_;
   std::size_t scriptAt_ = 0;
   // Steps still to run of the missed time, and how many there were.

@@ -10,6 +10,7 @@
 #include "frontend/view/Effects.h"
 #include "frontend/view/ImageBank.h"
 #include "frontend/view/Painter.h"
+#include "frontend/view/ScreenLayout.h"
 
 namespace longhaul::engine {
 class GameObject;
@@ -39,6 +40,8 @@ struct ArtContext {
   // Buttons whose caption the window says instead for now (an advert's wait).
   const std::map<const engine::GameObject*, std::string>* captions = nullptr;
   FuelLevel roadFuel = FuelLevel::Ok, shipFuel = FuelLevel::Ok;
+  // The screen the frame is laid out for; none: the 1920 x 1080 canvas as it is.
+  const ScreenLayout* screen = nullptr;
 };
 
 // Draws `draw` as a cached picture of `area` (see Painter::DrawPicture): the art gets a context
@@ -46,7 +49,7 @@ struct ArtContext {
 template <class Draw>
 void DrawAsPicture(ArtContext& ctx, const PictureKey& key, Box area, const Draw& draw, const PicturePlacement& at = {}) {
   ctx.painter.DrawPicture(key, area, [&](Painter& p) {
-    ArtContext inner{p, ctx.images, ctx.effects, ctx.input, ctx.time, ctx.surface, ctx.captions, ctx.roadFuel, ctx.shipFuel};
+    ArtContext inner{p, ctx.images, ctx.effects, ctx.input, ctx.time, ctx.surface, ctx.captions, ctx.roadFuel, ctx.shipFuel, ctx.screen};
     draw(inner);
   }, at);
 }

@@ -48,27 +48,40 @@ void TabIcon(Painter& p, Tab tab, Point c, Rgba color) {
 
 void Chrome::TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene, const ChromeModel& model) {
   Painter& p = ctx.painter;
-  const Box bar{0, 0, kCanvasWidth, kTabBarHeight};
-  p.FillShadow({0, 8, kCanvasWidth, kTabBarHeight}, 0, 24, Rgba{0x0B, 0x10, 0x26, 0x50});
+  // The bar spans the screen from its top edge; the tabs keep to its left end inside the safe
+  // area and the money to its right end, both grown where the screen is small.
+  const ScreenLayout* screen = ctx.screen;
+  const Box bar = screen ? Box{screen->visible().x, screen->visible().y, screen->visible().w,
+                               screen->barBottom() - screen->visible().y}
+                         : Box{0, 0, kCanvasWidth, kTabBarHeight};
+  p.FillShadow({bar.x, bar.bottom() - kTabBarHeight + 8, bar.w, kTabBarHeight}, 0, 24, Rgba{0x0B, 0x10, 0x26, 0x50});
   p.FillGradient(bar, 0, Rgba{0x2F, 0x37, 0x4F, 0xFF}, Rgba{0x23, 0x29, 0x3D, 0xFF});
   view.AddBlocker(bar);
+  const Placement tabsAt = screen ? screen->Anchor({24, 14, 262 * 3 + 28, 68}, screen->barScale()) : Placement{};
+  const bool compact = screen && screen->compact();
+  view.PushPlacement(ctx, tabsAt);
   const Tab tabs[] = {Tab::Road, Tab::Space, Tab::Clicker};
+  // A phone has no keys to show on the tabs: they are narrower without the caps.
+  const float tabWidth = compact ? 204 : 262, tabStep = tabWidth + 14;
   float x = 24;
   for (Tab tab : tabs) {
     const bool on = tab == model.tab;
-    const Box t{x, 14, 262, 68};
+    const Box t{x, 14, tabWidth, 68};
     const bool hovered = !on && ctx.input.mouse && t.Contains(*ctx.input.mouse);
     p.FillRoundedRect(t, 34, on ? Rgba{0xFF, 0xFF, 0xFF, 0xFF} : Rgba{0xFF, 0xFF, 0xFF, hovered ? std::uint8_t{0x30} : std::uint8_t{0x14}});
     const Rgba ink = on ? kInk : Rgba{0xE4, 0xE8, 0xF2, 0xFF};
     TabIcon(p, tab, {t.x + 46, t.cy()}, on ? (tab == Tab::Road ? kGo : tab == Tab::Space ? kResearch : kTapTarget) : ink);
-    WidgetArt::Caption(ctx, TabName(tab), {t.x + 76, t.y, t.w - 126, t.h}, 36, ink, true, TextAlign::Left);
-    // The key that picks the tab, on a small cap.
-    const Box cap{t.right() - 46, t.cy() - 15, 30, 30};
-    p.FillRoundedRect(cap, 8, on ? Rgba{0x1F, 0x24, 0x30, 0x14} : Rgba{0xFF, 0xFF, 0xFF, 0x1A});
-    WidgetArt::Caption(ctx, tab == Tab::Road ? "1" : tab == Tab::Space ? "2" : "3", cap, 20, Fade(ink, 0.7f));
-    if (model.selectTab) view.AddAction(t, [select = model.selectTab, tab] { select(tab); });
-    x += 276;
+    WidgetArt::Caption(ctx, TabName(tab), {t.x + 76, t.y, t.w - (compact ? 84 : 126), t.h}, 36, ink, true, TextAlign::Left);
+    if (!compact) {
+      // The key that picks the tab, on a small cap.
+      const Box cap{t.right() - 46, t.cy() - 15, 30, 30};
+      p.FillRoundedRect(cap, 8, on ? Rgba{0x1F, 0x24, 0x30, 0x14} : Rgba{0xFF, 0xFF, 0xFF, 0x1A});
+      WidgetArt::Caption(ctx, tab == Tab::Road ? "1" : tab == Tab::Space ? "2" : "3", cap, 20, Fade(ink, 0.7f));
+    }
+    if (model.selectTab) view.AddAction(t, [select = model.selectTab, tab] { select(tab); }, TabName(tab));
+    x += tabStep;
   }
+  view.PopPlacement(ctx);
   // The money, whichever tab is showing: the scene's money labels, in a gold pill.
   for (engine::GameObject* o : const_cast<engine::Scene&>(scene).Objects()) {
     if (o->visual != visual::kMoney || !o->activeInHierarchy()) continue;
@@ -82,6 +95,8 @@ void Chrome::TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene
     // The pill grows with the amount and keeps its right end under the gear.
     const float w = std::clamp(measured.width + 100, 180.0f, 460.0f);
     const Box pill{box->right() + 20 - w, 16, w, 64};
+    const Placement at = screen ? screen->Anchor(*box, screen->barScale()) : Placement{};
+    view.PushPlacement(ctx, at);
     view.AddObject(pill, o);
     p.PushTransform(pill.cx() * (1 - fx.scale), pill.cy() * (1 - fx.scale), fx.scale);
     p.FillRoundedRect(pill, 32, Rgba{0x14, 0x19, 0x2B, 0xFF});
@@ -89,23 +104,66 @@ void Chrome::TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene
     const TextLayout layout = LayoutRichText(p, lines, {pill.x + 66, pill.y + 4, pill.w - 84, pill.h - 8}, TextAlign::Left, kMoney, true);
     for (const PlacedRun& run : layout.runs) p.DrawText(run.baseline, run.text, run.style);
     p.PopTransform();
+    view.PopPlacement(ctx);
   }
+}
+
+namespace {
+
+int SettingsRowCount(const ChromeModel& model) {
+  const bool fileRow = model.downloadSave && model.openSaveFile;
+  return static_cast<int>(model.settings.size()) + 1 + (fileRow ? 1 : 0) + (model.hasRestorePoints ? 1 : 0) +
+         (model.openSync ? 1 : 0);
+}
+
+// Between the rows and the panel's edges: the title above, the path line and the buttons below.
+constexpr float kRowsTop = 110, kRowsBelow = 110 + 4 + 48;
+
+// The step from row to row: on a phone a row, and each chip in it, is a finger tall.
+// CSS px a unit of the panel's sheet: the scale the view gives it for its switches (52 units
+// tall), as far as the screen's width allows.
+float SheetPx(const ScreenLayout& screen, Box panel) {
+  return screen.unitPx() * screen.NeedScale(52, 0, screen.SheetFit(panel));
+}
+
+// Between two rows: a finger's gap on a phone.
+float SettingsRowGap(const ScreenLayout* screen, Box panel) {
+  if (!screen || !screen->compact()) return 10;
+  return std::max(10.0f, (ScreenLayout::kMinGap + 1) / SheetPx(*screen, panel));
+}
+
+float SettingsRowStep(const ScreenLayout* screen, Box panel) {
+  if (!screen || !screen->compact()) return 76;
+  // A chip sits 11 units inside its row above and below.
+  return std::max(76.0f, 22 + ScreenLayout::kMinTouch / SheetPx(*screen, panel) + SettingsRowGap(screen, panel));
+}
+
+}  // namespace
+
+float Chrome::SettingsGrowth(const ScreenLayout& screen, Box panel, const ChromeModel& model) {
+  if (!screen.compact()) return 0;
+  // Past the last row, room for it to scroll clear of the buttons kept at the sheet's foot.
+  constexpr float kClearOfFoot = 40;
+  const float need = SettingsRowStep(&screen, panel) * static_cast<float>(SettingsRowCount(model)) + kClearOfFoot;
+  return std::max(0.0f, need - (panel.h - kRowsTop - kRowsBelow));
 }
 
 void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const ChromeModel& model) {
   Painter& p = ctx.painter;
   const float left = panel.x + 60, width = panel.w - 120;
-  float y = panel.y + 110;
+  float y = panel.y + kRowsTop;
   // The rows share the room between the title and the path line above the panel's buttons: at
   // most the full step, closer together when a front end adds a row of its own.
   const bool fileRow = model.downloadSave && model.openSaveFile;
-  const int rows = static_cast<int>(model.settings.size()) + 1 + (fileRow ? 1 : 0) + (model.hasRestorePoints ? 1 : 0);
-  const float rowsRoom = panel.bottom() - 110 - 4 - 48 - y;
-  const float kRowStep = std::min(76.0f, rowsRoom / static_cast<float>(rows));
-  const float kRowHeight = kRowStep - 10;
+  const int rows = SettingsRowCount(model);
+  const float rowsRoom = panel.h - kRowsTop - kRowsBelow;
+  const float kRowStep = std::min(SettingsRowStep(ctx.screen, panel), rowsRoom / static_cast<float>(rows));
+  const float kRowHeight = kRowStep - SettingsRowGap(ctx.screen, panel);
+  // The mouse where the rows are drawn, inside a sheet placed for the screen.
+  const std::optional<Point> mouse = ctx.input.mouse ? std::optional<Point>(view.ToLocal(*ctx.input.mouse)) : std::nullopt;
   auto rowBox = [&] {
     const Box r{left, y, width, kRowHeight};
-    const bool hovered = ctx.input.mouse && r.Contains(*ctx.input.mouse);
+    const bool hovered = mouse && r.Contains(*mouse);
     p.FillRoundedRect(r, 20, hovered ? Rgba{0xE6, 0xEC, 0xF4, 0xFF} : Rgba{0xF1, 0xF4, 0xF8, 0xFF});
     return r;
   };
@@ -114,7 +172,7 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
   };
   auto chip = [&](Box r, float right, float w, const std::string& caption, Rgba fill, const std::function<void()>& act) {
     const Box c{right - w, r.y + 11, w, r.h - 22};
-    const bool hovered = act && ctx.input.mouse && c.Contains(*ctx.input.mouse);
+    const bool hovered = act && mouse && c.Contains(*mouse);
     p.FillRoundedRect(c, c.h / 2, hovered ? Lighten(fill, 0.12f) : fill);
     WidgetArt::Caption(ctx, caption, c, 28, WidgetArt::TextOn(fill));
     return c;
@@ -162,6 +220,15 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
     y += kRowStep;
   }
   if (model.hasRestorePoints) chipRow("Restore points", "Show", model.openRestorePoints);
+  if (model.openSync) {
+    const Box r = rowBox();
+    name(r, "Sync between devices", 240);
+    WidgetArt::Caption(ctx, model.syncStatus, {r.x + 420, r.y, r.w - 420 - 240, r.h}, 24, Fade(kInk, 0.7f), false,
+                       TextAlign::Right);
+    chip(r, r.right() - 22, 200, "Open", kResearch, nullptr);
+    view.AddAction(r, model.openSync, "Sync between devices");
+    y += kRowStep;
+  }
   const Box path{left, y, width, 48};
   WidgetArt::Caption(ctx, "Saves in " + model.dataFolder, path, 24, Fade(kInk, 0.65f), false, TextAlign::Left);
 }
@@ -189,6 +256,9 @@ void Chrome::Notice(ArtContext& ctx, const ChromeModel& model) {
   // Bottom centre, between the pedals and left of the garage's toggle: no card, pedal or title
   // lives there on any tab.
   const Box pill{kCanvasWidth / 2 - w / 2, kNoticeTop + (1 - in) * 6, w, 68};
+  const ScreenLayout* screen = ctx.screen;
+  const Placement at = screen ? screen->Anchor({pill.x, kNoticeTop, pill.w, pill.h}, screen->NeedScale(0, 34)) : Placement{};
+  p.PushTransform(at.dx, at.dy, at.s);
   p.PushOpacity(a);
   p.FillShadow({pill.x, pill.y + 6, pill.w, pill.h}, 34, 20, Rgba{0, 0, 0, 0x40});
   p.FillRoundedRect(pill, 34, model.noticeIsError ? kStop : Rgba{0x1F, 0x24, 0x30, 0xF0});
@@ -205,6 +275,7 @@ void Chrome::Notice(ArtContext& ctx, const ChromeModel& model) {
   }
   WidgetArt::Caption(ctx, model.notice, {pill.x + 64, pill.y, pill.w - 84, pill.h}, 34, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
   p.PopOpacity();
+  p.PopTransform();
 }
 
 void Chrome::Tooltip(ArtContext& ctx, Point at, const std::vector<std::string>& lines) {
@@ -217,10 +288,11 @@ void Chrome::Tooltip(ArtContext& ctx, Point at, const std::vector<std::string>& 
   w += 2 * kPad;
   const float h = kLine * static_cast<float>(lines.size()) + 2 * kPad - 8;
   // Above the pointer, where a finger does not cover it; below when there is no room.
-  float x = std::clamp(at.x - w / 2, 12.0f, kCanvasWidth - 12 - w);
+  const Box room = ctx.screen ? ctx.screen->safe() : Box{0, 0, kCanvasWidth, kCanvasHeight};
+  float x = std::clamp(at.x - w / 2, room.x + 12, std::max(room.x + 12, room.right() - 12 - w));
   float y = at.y - 36 - h;
-  if (y < 12) y = at.y + 48;
-  y = std::clamp(y, 12.0f, kCanvasHeight - 12 - h);
+  if (y < room.y + 12) y = at.y + 48;
+  y = std::clamp(y, room.y + 12, std::max(room.y + 12, room.bottom() - 12 - h));
   const Box card{x, y, w, h};
   p.FillShadow({card.x, card.y + 6, card.w, card.h}, 16, 18, Rgba{0, 0, 0, 0x48});
   p.FillRoundedRect(card, 16, Rgba{0x1F, 0x24, 0x30, 0xF2});
@@ -233,10 +305,14 @@ void Chrome::Tooltip(ArtContext& ctx, Point at, const std::vector<std::string>& 
 void Chrome::HouseAd(ArtContext& ctx, SceneView& view, const ChromeModel& model) {
   if (!model.adShowing) return;
   Painter& p = ctx.painter;
-  const Box all{0, 0, kCanvasWidth, kCanvasHeight};
+  const Box all = ctx.screen ? ctx.screen->visible() : Box{0, 0, kCanvasWidth, kCanvasHeight};
   p.FillRect(all, Rgba{0x0B, 0x10, 0x26, 0xC8});
   view.AddBlocker(all);
   const Box card{360, 150, 1200, 780};
+  // A sheet of its own on a small screen: its button a finger wide, its label readable.
+  static const char kAdSheet = 0;
+  const Placement at = ctx.screen ? view.SheetFor(ctx, &kAdSheet, card, 84, 26).at : Placement{};
+  view.PushPlacement(ctx, at);
   p.FillShadow({card.x, card.y + 14, card.w, card.h}, 36, 40, Rgba{0, 0, 0, 0x60});
   p.FillRoundedRect(card, 36, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
   // The picture: the ship over a star field, or the car on a sunny road.
@@ -302,6 +378,7 @@ void Chrome::HouseAd(ArtContext& ctx, SceneView& view, const ChromeModel& model)
   const Box label{card.x + 36, card.y + 36, labelWidth, 40};
   p.FillRoundedRect(label, label.h / 2, kTextPlate);
   WidgetArt::Caption(ctx, "House advert", label, kLabelSize, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
+  view.PopPlacement(ctx);
 }
 
 }  // namespace longhaul::frontend

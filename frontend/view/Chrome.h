@@ -36,6 +36,9 @@ struct ChromeModel {
   // A front end without a file to drop on (the browser) offers the save as a file instead:
   // a row of its own, shown only when both are set.
   std::function<void()> downloadSave, openSaveFile;
+  // "Sync between devices": the state in a few words, and the card behind the row.
+  std::string syncStatus;
+  std::function<void()> openSync;
 
   // A short notice at the bottom ("Saved", "Could not save").
   std::string notice;
@@ -65,6 +68,8 @@ class Chrome {
 
   static void TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene, const ChromeModel& model);
   static void SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const ChromeModel& model);
+  // How much taller the settings panel must be on this screen for its rows to be a finger tall.
+  static float SettingsGrowth(const ScreenLayout& screen, Box panel, const ChromeModel& model);
   // The frame times, shown while the debug panel is open.
   static void DebugReadout(ArtContext& ctx, Box panel, const ChromeModel& model);
   static void Notice(ArtContext& ctx, const ChromeModel& model);

@@ -220,7 +220,7 @@ void VanBody(Painter& p, Box box, Rgba paint);
 }  // namespace
 
 void RoadArt::Background(ArtContext& ctx, Box canvas) {
-  ctx.painter.FillGradient({canvas.x, canvas.y, canvas.w, 760}, 0, kSkyTop, kSkyHorizon);
+  ctx.painter.FillGradient({canvas.x, canvas.y, canvas.w, 760 - std::min(0.0f, canvas.y)}, 0, kSkyTop, kSkyHorizon);
   ctx.painter.FillRect({canvas.x, 740, canvas.w, canvas.bottom() - 740}, Rgba{0x5C, 0xAD, 0x4E, 0xFF});
 }
 
@@ -235,7 +235,12 @@ void RoadArt::Sky(ArtContext& ctx, const engine::GameObject& object, Box box) {
   const float degrees = std::fmod(std::fmod(object.localEulerAngles.z, period) + period, period);
   const auto step = static_cast<std::uint64_t>(std::lround(degrees / kStep)) % static_cast<std::uint64_t>(std::lround(period / kStep));
   const float turn = static_cast<float>(step) * kStep * kPi / 180;
-  const Box sky{0, 0, kCanvasWidth, 760};
+  // The sky reaches the screen's edges where they lie beyond the canvas's.
+  Box sky{0, 0, kCanvasWidth, 760};
+  if (ctx.screen) {
+    const Box v = ctx.screen->visible();
+    sky = {std::min(0.0f, v.x), std::min(0.0f, v.y), std::max(kCanvasWidth, v.w), 760 - std::min(0.0f, v.y)};
+  }
   ctx.painter.DrawPicture({"sky", step, true}, sky, [=](Painter& p) {
     p.FillGradient(sky, 0, kSkyTop, kSkyHorizon);
     const float reach = 2200;
@@ -295,15 +300,17 @@ void RoadArt::Road(ArtContext& ctx, const engine::GameObject& object, Box box) {
   // The asphalt with its grain and the darker band where the tyres run, kerbs in red and white
   // blocks and the ground below: one opaque picture, so the grain (four tiles a screen) scrolls
   // with it rather than being blended over it every frame.
-  const Box band{box.x, box.y, box.w, kCanvasHeight - box.y};
-  Scrolling(p, "road", band, period, uv.x, box, [box, period, kerb, grain](Painter& q, float x0) {
+  // The ground under the road reaches the screen's bottom edge.
+  const float ground = ctx.screen ? std::max(kCanvasHeight, ctx.screen->visible().bottom()) : kCanvasHeight;
+  const Box band{box.x, box.y, box.w, ground - box.y};
+  Scrolling(p, "road", band, period, uv.x, box, [box, period, kerb, grain, ground](Painter& q, float x0) {
     q.FillRect({x0, box.y, period, box.h}, kRoad);
     for (float y : {box.y, box.bottom() - kerb}) {
       q.FillRect({x0, y, period, kerb}, kKerb);
       for (int i = 0; i < 24; i += 2)
         q.FillRect({x0 + static_cast<float>(i) * period / 24, y, period / 24, kerb}, Rgba{0xE5, 0x48, 0x4D, 0xFF});
     }
-    q.FillRect({x0, box.bottom(), period, kCanvasHeight - box.bottom()}, Rgba{0x6B, 0xB5, 0x57, 0xFF});
+    q.FillRect({x0, box.bottom(), period, ground - box.bottom()}, Rgba{0x6B, 0xB5, 0x57, 0xFF});
     for (int i = 0; i < 14; ++i) {
       const float x = x0 + (static_cast<float>(i) + Hash(i, 31)) * period / 14;
       const float y = box.bottom() + 30 + 100 * Hash(i, 32);

@@ -15,13 +15,23 @@ constexpr Rgba kQuiet{0xEE, 0xF1, 0xF6, 0xFF};
 constexpr Rgba kInset{0xF1, 0xF4, 0xF8, 0xFF};
 constexpr Rgba kWhite{0xFF, 0xFF, 0xFF, 0xFF};
 
-bool Hovered(const ArtContext& ctx, Box b) { return ctx.input.mouse && b.Contains(*ctx.input.mouse); }
+// The mouse is in the screen's canvas units; what is drawn may be a placed sheet.
+bool Hovered(const ArtContext& ctx, const SceneView& view, Box b) {
+  return ctx.input.mouse && b.Contains(view.ToLocal(*ctx.input.mouse));
+}
 
 // A button of the window's own, in the look of the scene's buttons: a lip below a soft face.
 void Button(ArtContext& ctx, SceneView& view, Box box, const std::string& caption, Rgba fill,
             const std::function<void()>& action) {
   Painter& p = ctx.painter;
-  if (Hovered(ctx, box)) fill = Lighten(fill, 0.1f);
+  // On a phone a finger wide, however narrow the card had to stay.
+  float grow = 1;
+  if (ctx.screen && ctx.screen->compact()) {
+    const float px = std::min(box.w, box.h) * view.Scale() * ctx.screen->unitPx();
+    if (px > 0 && px < ScreenLayout::kMinTouch) grow = ScreenLayout::kMinTouch / px;
+  }
+  if (grow > 1) view.PushPlacement(ctx, {box.cx() * (1 - grow), box.cy() * (1 - grow), grow});
+  if (Hovered(ctx, view, box)) fill = Lighten(fill, 0.1f);
   const float radius = std::min(box.h / 2, kButtonRadius + 6);
   const float lip = std::min(8.0f, box.h * 0.08f);
   p.FillShadow({box.x + 4, box.y + 8, box.w - 8, box.h - 4}, radius, 14, Rgba{0x10, 0x18, 0x30, 0x30});
@@ -30,15 +40,59 @@ void Button(ArtContext& ctx, SceneView& view, Box box, const std::string& captio
   p.FillGradient(face, radius, Lighten(fill, 0.12f), fill);
   WidgetArt::Caption(ctx, caption, face, 38, WidgetArt::TextOn(fill));
   if (action) view.AddAction(box, action, caption);
+  if (grow > 1) view.PopPlacement(ctx);
 }
 
+// A card placed for the screen: a sheet that scrolls where it is taller than the room, its
+// buttons kept at the room's foot.
+struct Opened {
+  ScreenLayout::Sheet sheet;
+  bool placed = false;
+  Box card;
+  // Where the foot's buttons end, in the card's units: its bottom, or the room's.
+  float footBottom = 0;
+};
+
+constexpr float kFoot = 140;
+
 // The dim over everything and the card on it; what is under them cannot be touched.
-void Backdrop(ArtContext& ctx, SceneView& view, Box card) {
+Opened Backdrop(ArtContext& ctx, SceneView& view, Box card, const void* key, float smallestControl) {
   Painter& p = ctx.painter;
-  const Box all{0, 0, kCanvasWidth, kCanvasHeight};
+  const Box all = ctx.screen ? ctx.screen->visible() : Box{0, 0, kCanvasWidth, kCanvasHeight};
   p.FillRect(all, Rgba{0x0B, 0x10, 0x26, 0x80});
   view.AddBlocker(all, true);
+  Opened o;
+  o.card = card;
+  o.footBottom = card.bottom();
+  if (ctx.screen) {
+    o.sheet = view.SheetFor(ctx, key, card, smallestControl, 26);
+    o.placed = true;
+    if (o.sheet.scrolls) {
+      p.PushClip(o.sheet.room);
+      Box rows = o.sheet.room;
+      rows.h = std::max(0.0f, rows.h - kFoot * o.sheet.at.s);
+      view.PushCut(rows);
+      o.footBottom = (o.sheet.room.bottom() - o.sheet.at.dy) / o.sheet.at.s;
+    }
+    view.PushPlacement(ctx, o.sheet.at);
+  }
   WidgetArt::Card(ctx, card, kWhite, kPanelRadius);
+  return o;
+}
+
+// Where the buttons go: over what scrolled under them, hidden and out of reach behind a strip.
+void Foot(ArtContext& ctx, SceneView& view, const Opened& o) {
+  if (!o.sheet.scrolls) return;
+  view.PopCut();
+  const Box strip{o.card.x, o.footBottom - kFoot, o.card.w, kFoot};
+  ctx.painter.FillRect(strip, kWhite);
+  view.AddBlocker(strip);
+}
+
+void Close(ArtContext& ctx, SceneView& view, const Opened& o) {
+  if (!o.placed) return;
+  view.PopPlacement(ctx);
+  if (o.sheet.scrolls) ctx.painter.PopClip();
 }
 
 void Question(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) {
@@ -47,7 +101,8 @@ void Question(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) {
   const float factsHeight = model.facts.empty() ? 0 : 64 * static_cast<float>(model.facts.size()) + 24;
   const float h = std::clamp(150 + factsHeight + (model.message.empty() ? 0 : 120) + 140, 420.0f, 860.0f);
   const Box card{460, std::max(kTabBarHeight + 16, (kCanvasHeight - h) / 2), 1000, h};
-  Backdrop(ctx, view, card);
+  static const char kKey = 0;
+  const Opened opened = Backdrop(ctx, view, card, &kKey, 92);
   float y = card.y + 36;
   WidgetArt::Caption(ctx, model.title, {card.x + 50, y, card.w - 100, 80}, 48, kInk);
   y += 100;
@@ -71,24 +126,36 @@ void Question(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) {
     WidgetArt::Caption(ctx, model.message, {card.x + 60, y, card.w - 120, 100}, refused ? 34 : 30,
                        Fade(kInk, refused ? 0.9f : 0.65f), false);
   }
-  const float by = card.bottom() - 130;
+  Foot(ctx, view, opened);
+  const float by = opened.footBottom - 130;
   if (refused) {
     Button(ctx, view, {card.cx() - 200, by, 400, 92}, model.cancelCaption.empty() ? "OK" : model.cancelCaption, kQuiet,
            model.cancel);
-    return;
+  } else {
+    Button(ctx, view, {card.x + 60, by, 420, 92}, model.confirmCaption, kStop, model.confirm);
+    Button(ctx, view, {card.right() - 480, by, 420, 92}, model.cancelCaption.empty() ? "Cancel" : model.cancelCaption,
+           kQuiet, model.cancel);
   }
-  Button(ctx, view, {card.x + 60, by, 420, 92}, model.confirmCaption, kStop, model.confirm);
-  Button(ctx, view, {card.right() - 480, by, 420, 92}, model.cancelCaption.empty() ? "Cancel" : model.cancelCaption,
-         kQuiet, model.cancel);
+  Close(ctx, view, opened);
 }
 
 void RestoreList(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) {
   Painter& p = ctx.painter;
   // As tall as its rows, never taller than the canvas below the tab bar.
+  // On a phone each row is a finger tall, and the card a sheet that scrolls.
   const float rows = static_cast<float>(std::max<std::size_t>(model.points.size(), 4));
-  const float h = std::min(kCanvasHeight - kTabBarHeight - 40, 204 + 60 * rows + 150);
-  const Box card{140, kTabBarHeight + 16 + (kCanvasHeight - kTabBarHeight - 40 - h) / 2, 1640, h};
-  Backdrop(ctx, view, card);
+  float rowH = 54, step = 60;
+  if (ctx.screen && ctx.screen->compact()) {
+    // The scale the sheet takes for its close button, as Backdrop asks for it below.
+    const float px = ctx.screen->unitPx() * ctx.screen->NeedScale(92, 26, ctx.screen->SheetFit({140, 0, 1640, 1}));
+    rowH = std::max(rowH, ScreenLayout::kMinTouch / px);
+    step = rowH + std::max(6.0f, ScreenLayout::kMinGap / px);
+  }
+  float h = 204 + step * rows + 150;
+  if (!(ctx.screen && ctx.screen->compact())) h = std::min(kCanvasHeight - kTabBarHeight - 40, h);
+  const Box card{140, std::max(kTabBarHeight + 16, kTabBarHeight + 16 + (kCanvasHeight - kTabBarHeight - 40 - h) / 2), 1640, h};
+  static const char kKey = 0;
+  const Opened opened = Backdrop(ctx, view, card, &kKey, 92);
   WidgetArt::Caption(ctx, "Restore points", {card.x + 50, card.y + 28, card.w - 100, 72}, 56, kInk);
   WidgetArt::Caption(ctx, "A copy of the whole game is kept before every reset, prestige, leap, import and restore. The newest ten stay.",
                      {card.x + 60, card.y + 100, card.w - 120, 44}, 26, Fade(kInk, 0.6f), false);
@@ -118,8 +185,8 @@ void RestoreList(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) 
   int index = 0;
   for (const SaveCardsModel::Point& point : model.points) {
     ++index;
-    const Box r{left, y, width, 54};
-    const bool hovered = point.readable && Hovered(ctx, r);
+    const Box r{left, y, width, rowH};
+    const bool hovered = point.readable && Hovered(ctx, view, r);
     p.FillRoundedRect(r, 18, hovered ? Rgba{0xE6, 0xEC, 0xF4, 0xFF} : kInset);
     const Rgba ink = point.readable ? kInk : kDisabled;
     WidgetArt::Caption(ctx, point.time, {cWhen, r.y, 320, r.h}, 28, ink, true, TextAlign::Left);
@@ -138,9 +205,11 @@ void RestoreList(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) 
       WidgetArt::Caption(ctx, "damaged, cannot be restored", {cMoney, r.y, cButton + 172 - cMoney, r.h}, 26, kDisabled, false,
                          TextAlign::Right);
     }
-    y += 60;
+    y += step;
   }
-  Button(ctx, view, {card.cx() - 200, card.bottom() - 122, 400, 92}, "Close", kQuiet, model.cancel);
+  Foot(ctx, view, opened);
+  Button(ctx, view, {card.cx() - 200, opened.footBottom - 122, 400, 92}, "Close", kQuiet, model.cancel);
+  Close(ctx, view, opened);
 }
 
 }  // namespace

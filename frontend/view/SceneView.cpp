@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
@@ -39,6 +40,83 @@ bool IsDimmer(const std::string& v) { return v == visual::kDimmer; }
 bool IsLayer(const std::string& v) { return IsSurface(v) || IsDimmer(v); }
 
 const Box kWholeCanvas{0, 0, kCanvasWidth, kCanvasHeight};
+// How far above a panel's bottom edge its foot begins (the row of its buttons).
+constexpr float kSheetFoot = 160;
+// The strip behind a sheet's foot starts this far above its controls.
+constexpr float kFootMargin = 14;
+
+// The whole screen where the frame has one, else the canvas.
+Box Whole(const ArtContext& ctx) { return ctx.screen ? ctx.screen->visible() : kWholeCanvas; }
+
+// The world the game plays in, as opposed to the interface over it: it fills the screen as the
+// canvas draws it, and no group of the interface moves it.
+bool IsScenery(std::string_view v) {
+  for (std::string_view key : {visual::kSky, visual::kMountains, visual::kHillsFar, visual::kTown, visual::kTrees,
+                               visual::kVerge, visual::kRoad, visual::kLaneMarks, visual::kCar, visual::kWheel,
+                               visual::kBrakeLight, visual::kCloud, visual::kVan, visual::kSedan, visual::kUfo,
+                               visual::kSpaceBackdrop, visual::kShip, visual::kThruster, visual::kTrail,
+                               visual::kClickerBackground})
+    if (v == key) return true;
+  return false;
+}
+
+// Scenery that spans the canvas grows to span the screen: across always, up and down where it
+// covers the canvas's height too (a backdrop, the sky).
+Box Extended(const ArtContext& ctx, Box b) {
+  const Box v = ctx.screen->visible();
+  if (b.x <= 0 && b.right() >= kCanvasWidth) {
+    const float right = std::max(b.right(), v.right());
+    b.x = std::min(b.x, v.x);
+    b.w = right - b.x;
+  }
+  if (b.y <= 0 && b.bottom() >= kCanvasHeight) {
+    const float bottom = std::max(b.bottom(), v.bottom());
+    b.y = std::min(b.y, v.y);
+    b.h = bottom - b.y;
+  }
+  return b;
+}
+
+// What a finger presses: a button, toggle or slider, or a pedal.
+bool IsTappable(const engine::GameObject& o) {
+  return o.GetComponent<engine::Button>() || o.GetComponent<engine::Toggle>() || o.GetComponent<engine::Slider>() ||
+         o.visual == visual::kGasPedal || o.visual == visual::kBrakePedal;
+}
+
+// Widens `extent` to take in each control below an object as it shows on a phone, grown
+// about its centre to a finger's size (a slider only in height), at `px` CSS px a unit.
+void GrownExtent(const engine::GameObject& object, float px, Box& extent) {
+  if (!object.activeSelf()) return;
+  if (const std::optional<Box> b = CanvasBox(object); b && IsTappable(object)) {
+    const float side = std::min(b->w, b->h) * px;
+    if (side > 0 && side < ScreenLayout::kMinTouch) {
+      const float grow = ScreenLayout::kMinTouch / side;
+      const bool slider = object.GetComponent<engine::Slider>() != nullptr;
+      const float w = slider ? b->w : b->w * grow, h = b->h * grow;
+      const Box g{b->cx() - w / 2, b->cy() - h / 2, w, h};
+      const float x0 = std::min(extent.x, g.x), y0 = std::min(extent.y, g.y);
+      extent = {x0, y0, std::max(extent.right(), g.right()) - x0, std::max(extent.bottom(), g.bottom()) - y0};
+    }
+  }
+  for (const auto& child : object.children()) GrownExtent(*child, px, extent);
+}
+
+// The short side of the smallest control and the smallest font below an object, for how far
+// its group must grow on a small screen; 0 where there is none.
+void Smallest(const engine::GameObject& object, float& control, float& text) {
+  if (!object.activeSelf()) return;
+  if (const std::optional<Box> b = CanvasBox(object);
+      b && (object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>() ||
+            object.GetComponent<engine::Slider>())) {
+    const float side = std::min(b->w, b->h);
+    if (control == 0 || side < control) control = side;
+  }
+  if (const auto* t = object.GetComponent<engine::Text>(); t && t->fontSize > 0 && !t->text.empty()) {
+    const float size = static_cast<float>(t->fontSize);
+    if (text == 0 || size < text) text = size;
+  }
+  for (const auto& child : object.children()) Smallest(*child, control, text);
+}
 
 void DrawDimmer(ArtContext& ctx, const engine::GameObject& object, Box b) {
   if (auto* image = object.GetComponent<engine::Image>()) ctx.painter.FillRect(b, FromEngine(image->color));
@@ -326,6 +404,7 @@ void SceneView::Advance(const engine::Scene& scene, float dt) {
   if (scene.serial() != sceneSerial_) {
     sceneSerial_ = scene.serial();
     emitters_.clear();
+    scroll_.clear();
   }
   for (auto& [object, e] : emitters_) e.seen = false;
   for (engine::GameObject* o : const_cast<engine::Scene&>(scene).Objects()) {
@@ -389,11 +468,12 @@ void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab)
   const engine::GameObject* canvas = CanvasOf(scene, tab);
   if (!canvas) {
     // A mode still to come: its backdrop, so the tab is not a black hole.
-    if (tab == Tab::Space) SpaceArt::Background(ctx, kWholeCanvas);
-    else if (tab == Tab::Clicker) ClickerArt::Background(ctx, kWholeCanvas);
-    else RoadArt::Background(ctx, kWholeCanvas);
+    if (tab == Tab::Space) SpaceArt::Background(ctx, Whole(ctx));
+    else if (tab == Tab::Clicker) ClickerArt::Background(ctx, Whole(ctx));
+    else RoadArt::Background(ctx, Whole(ctx));
     return;
   }
+  if (ctx.screen) PlaceGroups(ctx, *canvas);
   DrawTree(ctx, *canvas, false);
   DrawFloaters(ctx, canvas);
   DrawLayers(ctx);
@@ -408,7 +488,7 @@ void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) 
     const float fade = t < 0.8f ? 1 : 1 - (t - 0.8f) / 0.2f;
     if (banner->moment == Effects::Moment::Leap && banner->age < Effects::kFlashSeconds) {
       const float f = 1 - banner->age / Effects::kFlashSeconds;
-      ctx.painter.FillRect(kWholeCanvas, Fade(Rgba{0xFF, 0xFF, 0xFF, 0xFF}, 0.75f * f * f));
+      ctx.painter.FillRect(Whole(ctx), Fade(Rgba{0xFF, 0xFF, 0xFF, 0xFF}, 0.75f * f * f));
     }
     const Box pill = BannerBox(*canvas, banner->moment, -40 * (1 - in));
     const bool goal = banner->moment == Effects::Moment::Goal;
@@ -459,14 +539,24 @@ void SceneView::DrawRewards(ArtContext& ctx, const engine::GameObject* canvas) {
 }
 
 void SceneView::DrawOverlay(ArtContext& ctx, const engine::Scene& scene) {
-  for (const auto& child : const_cast<engine::Scene&>(scene).root().children())
-    if (child->visual == visual::kOverlay) DrawTree(ctx, *child, false);
+  for (const auto& child : const_cast<engine::Scene&>(scene).root().children()) {
+    if (child->visual != visual::kOverlay) continue;
+    if (ctx.screen) PlaceGroups(ctx, *child);
+    DrawTree(ctx, *child, false);
+  }
   DrawLayers(ctx);
 }
 
 void SceneView::BeginFrame() {
   hits_.clear();
   layers_.clear();
+  groups_.clear();
+  sheets_.clear();
+  sheetStack_.clear();
+  cuts_.clear();
+  inFooter_ = false;
+  xf_.assign(1, Xf{});
+  placing_ = 0;
   // A layer not drawn last frame has closed; opening it again puts it on top.
   ++frame_;
   std::erase_if(open_, [this](const auto& entry) { return entry.second.seen + 1 < frame_; });
@@ -484,6 +574,24 @@ void SceneView::DrawLayers(ArtContext& ctx) {
   }
   inLayer_ = false;
   ctx.surface = surface;
+}
+
+Box SceneView::Reachable(Box b, bool* cut) const {
+  b = Transformed(b);
+  std::vector<Box> rooms = cuts_;
+  for (const OpenSheet& sheet : sheetStack_)
+    if (sheet.clip) rooms.push_back(inFooter_ || !sheet.reach ? *sheet.clip : *sheet.reach);
+  for (const Box& c : rooms) {
+    const float x0 = std::max(b.x, c.x), y0 = std::max(b.y, c.y);
+    const float x1 = std::min(b.right(), c.right()), y1 = std::min(b.bottom(), c.bottom());
+    if (x1 <= x0 || y1 <= y0) {
+      if (cut) *cut = true;
+      return {-1e9f, -1e9f, 0, 0};
+    }
+    if (cut && (x0 > b.x || y0 > b.y || x1 < b.right() || y1 < b.bottom())) *cut = true;
+    b = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return b;
 }
 
 Box SceneView::Transformed(Box b) const {
@@ -504,6 +612,27 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     layers_.push_back({&object, ghost, it->second.opened, ctx.surface});
     return;
   }
+  int placed = 0;
+  const bool footer = inFooter_;
+  std::optional<Box> box = CanvasBox(object);
+  if (ctx.screen && placing_ == 0) {
+    if (inLayer_ && IsLayer(object.visual)) {
+      // The window's rows may need more room on a phone than the scene gave the panel.
+      if (box && object.visual == visual::kSettingsPanel && settingsGrowth) growth_ = settingsGrowth(*ctx.screen, *box);
+      else growth_ = 0;
+      if (box) box->h += growth_;
+      PlaceLayer(ctx, object, box, ghost, placed);
+    } else if (const auto it = groups_.find(&object); it != groups_.end()) {
+      PushPlacement(ctx, it->second);
+      placed = 1;
+    }
+  } else if (ctx.screen && box && !sheetStack_.empty() && object.parent() == sheetStack_.back().object) {
+    PlaceInSheet(ctx, object, *box, placed);
+  }
+  // The sky's art reaches the screen's edges itself: its box places the sun.
+  if (ctx.screen && box && placing_ == 0 && object.visual != visual::kSky &&
+      (IsScenery(object.visual) || IsDimmer(object.visual) || object.visual.empty()))
+    box = Extended(ctx, *box);
   Painter& p = ctx.painter;
   const engine::Vector3 scale = object.localScale;
   const bool scaled = (scale.x != 1 || scale.y != 1) && std::isfinite(scale.x) && std::isfinite(scale.y);
@@ -514,12 +643,26 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     stretch_.push_back({cur.ax * scale.x, cur.bx * scale.x + at.x * (1 - scale.x), cur.ay * scale.y,
                         cur.by * scale.y + at.y * (1 - scale.y)});
   }
-  std::optional<Box> box = CanvasBox(object);
   if (box) {
     const Stretch& m = stretch_.back();
     const Point a = m.Apply({box->x, box->y}), b = m.Apply({box->right(), box->bottom()});
     box = Box{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
     if (!(box->w > 0) || !(box->h > 0)) box.reset();
+  }
+  if (ctx.screen && ctx.screen->compact() && box && placing_ > 0 && IsTappable(object)) {
+    // On a phone a control is a finger wide: one drawn smaller grows about its centre (a
+    // slider only in height, so it keeps its place in its row).
+    const float px = std::min(box->w, box->h) * xf_.back().s * ctx.screen->unitPx();
+    if (px > 0 && px < ScreenLayout::kMinTouch) {
+      const float grow = ScreenLayout::kMinTouch / px;
+      if (object.GetComponent<engine::Slider>()) {
+        const float h = box->h * grow;
+        box = Box{box->x, box->cy() - h / 2, box->w, h};
+      } else {
+        PushPlacement(ctx, {box->cx() * (1 - grow), box->cy() * (1 - grow), grow});
+        ++placed;
+      }
+    }
   }
   const ObjectFx fx = ctx.effects.Of(&object);
   const bool moved = fx.dx != 0 || fx.dy != 0 || fx.scale != 1;
@@ -532,7 +675,8 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   }
   if (fx.opacity < 1) p.PushOpacity(fx.opacity);
 
-  if (IsModal(object.visual)) {
+  // A placed sheet drew its dim over the whole screen before it was placed.
+  if (IsModal(object.visual) && placed == 0) {
     p.FillRect(kWholeCanvas, Rgba{0x0B, 0x10, 0x26, 0x80});
     if (!ghost) AddBlocker(kWholeCanvas, true);
   }
@@ -544,7 +688,9 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     const bool target = object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>() ||
                         object.GetComponent<engine::Slider>() || object.GetComponent<engine::Image>() ||
                         object.GetComponent<engine::RawImage>() || object.GetComponent<engine::Text>();
-    if (target) hits_.push_back({&object, nullptr, Transformed(*box), false, false, {}});
+    bool cut = false;
+    const Box shown = Reachable(*box, &cut);
+    if (target) hits_.push_back({&object, nullptr, shown, false, false, {}, cut});
   }
   if (box && object.visual == visual::kSettingsPanel && settingsRows) settingsRows(ctx, object, *box);
   if (box && object.visual == visual::kDebugPanel && debugRows) debugRows(ctx, object, *box);
@@ -572,11 +718,320 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     xf_.pop_back();
   }
   if (scaled) stretch_.pop_back();
+  for (; placed > 0; --placed) PopPlacement(ctx);
+  if (footer) inFooter_ = false;
+  if (!sheetStack_.empty() && sheetStack_.back().object == &object) {
+    if (sheetStack_.back().clip) p.PopClip();
+    if (sheetStack_.back().tall > 1 && stretch_.size() > 1) stretch_.pop_back();
+    sheetStack_.pop_back();
+  }
+}
+
+void SceneView::PlaceInSheet(ArtContext& ctx, const engine::GameObject& object, Box box, int& placed) {
+  OpenSheet& sheet = sheetStack_.back();
+  // The rows the window added pushed what sits at the panel's foot further down.
+  const bool foot = box.y >= sheet.footTop;
+  if (foot && sheet.growth > 0) {
+    PushPlacement(ctx, {0, sheet.growth, 1});
+    ++placed;
+  }
+  if (sheet.maxScroll > 0 && (foot || (object.visual == visual::kCloseButton && box.cy() < sheet.panel.y + sheet.panel.h / (2 * sheet.tall)))) {
+    // The sheet's foot (its buttons) and a close control at its top stay where the thumb finds
+    // them while the rest scrolls under them.
+    const float shift = foot ? sheet.scroll - sheet.maxScroll : sheet.scroll;
+    PushPlacement(ctx, {0, shift / sheet.scale, 1});
+    ++placed;
+    if (foot) {
+      inFooter_ = true;
+      if (!sheet.footDrawn) {
+        // What scrolls under the foot is hidden, and out of the pointer's reach, behind it.
+        sheet.footDrawn = true;
+        // Drawn already moved down with the foot by what the window's rows added.
+        const float top = sheet.panel.y + (sheet.footContent - kFootMargin - sheet.panel.y) * sheet.tall;
+        const Box strip{sheet.panel.x, top, sheet.panel.w, sheet.panel.bottom() - sheet.growth - top};
+        ctx.painter.FillRect(strip, Rgba{sheet.surface.r, sheet.surface.g, sheet.surface.b, 0xFF});
+        AddBlocker(strip);
+      }
+    }
+  }
+  if (object.visual == visual::kCloseButton && ctx.screen->compact()) {
+    // On a phone it is a finger wide however far the sheet had to stay narrow.
+    const float px = std::min(box.w, box.h) * sheet.scale * ctx.screen->unitPx();
+    if (px > 0 && px < ScreenLayout::kMinTouch) {
+      const float grow = ScreenLayout::kMinTouch / px;
+      PushPlacement(ctx, {box.cx() * (1 - grow), box.cy() * (1 - grow), grow});
+      ++placed;
+    }
+  }
+}
+
+void SceneView::PushPlacement(ArtContext& ctx, const Placement& at) {
+  ctx.painter.PushTransform(at.dx, at.dy, at.s);
+  const Xf& cur = xf_.back();
+  xf_.push_back({cur.dx + at.dx * cur.s, cur.dy + at.dy * cur.s, cur.s * at.s});
+  ++placing_;
+}
+
+void SceneView::PopPlacement(ArtContext& ctx) {
+  if (xf_.size() < 2) return;
+  ctx.painter.PopTransform();
+  xf_.pop_back();
+  --placing_;
+}
+
+void SceneView::PlaceLayer(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box, bool ghost,
+                           int& placed) {
+  if (!box || IsDimmer(object.visual)) return;
+  float control = 0, text = 0;
+  Smallest(object, control, text);
+  // The settings rows are the window's own: their switches are the smallest thing on the panel.
+  if (object.visual == visual::kSettingsPanel) control = control > 0 ? std::min(control, 52.0f) : 52.0f;
+  const ScreenLayout& screen = *ctx.screen;
+  const float s = screen.NeedScale(control, text, screen.SheetFit(*box));
+  // A sheet as narrow as the phone's width allows may still leave its controls short: it
+  // stretches down, rows and gaps alike (the text keeps its size), until they are a finger
+  // tall with a finger's gap, and scrolls. The window's own rows find their room themselves.
+  const Box raw = *box;
+  float tall = 1;
+  if (screen.compact() && control > 0 && object.visual != visual::kSettingsPanel)
+    tall = std::max(1.0f, (ScreenLayout::kMinTouch + ScreenLayout::kMinGap) / (control * s * screen.unitPx()));
+  if (tall > 1) {
+    const Stretch& cur = stretch_.back();
+    stretch_.push_back({cur.ax, cur.bx, cur.ay * tall, cur.ay * raw.y * (1 - tall) + cur.by});
+    box->h *= tall;
+  }
+  float& scroll = scroll_[&object];
+  // A sheet opens at its top.
+  if (const auto seen = open_.find(&object); seen != open_.end() && seen->second.opened == frame_) scroll = 0;
+  const ScreenLayout::Sheet sheet = screen.PlaceSheet(*box, s, scroll);
+  scroll = sheet.scroll;
+  if (IsModal(object.visual)) {
+    const float fade = ctx.effects.Of(&object).opacity;
+    ctx.painter.FillRect(Whole(ctx), Fade(Rgba{0x0B, 0x10, 0x26, 0x80}, std::clamp(fade, 0.0f, 1.0f)));
+    if (!ghost) AddBlocker(Whole(ctx), true);
+  }
+  std::optional<Box> clip;
+  if (sheet.scrolls) {
+    clip = sheet.room;
+    ctx.painter.PushClip(sheet.room);
+  }
+  PushPlacement(ctx, sheet.at);
+  placed = 1;
+  sheets_.push_back({sheet.room, &object, sheet.maxScroll});
+  // The foot: what the scene keeps in the panel's last rows, before the window's rows grew it.
+  const float footTop = raw.bottom() - growth_ - kSheetFoot;
+  OpenSheet open;
+  open.object = &object;
+  open.panel = *box;
+  open.scale = sheet.at.s;
+  open.scroll = sheet.scroll;
+  open.maxScroll = sheet.maxScroll;
+  open.clip = clip;
+  open.footTop = footTop;
+  open.growth = growth_;
+  open.surface = WidgetArt::SurfaceFor(object);
+  open.tall = tall;
+  sheetStack_.push_back(open);
+  // Where the foot's own controls begin: the strip behind them reaches no higher.
+  const float bottom = raw.bottom() - growth_;  // as the scene placed it
+  float footContent = bottom;
+  for (const auto& child : object.children())
+    if (const std::optional<Box> b = CanvasBox(*child); child->activeSelf() && b && b->y >= footTop)
+      footContent = std::min(footContent, b->y);
+  sheetStack_.back().footContent = footContent;
+  if (clip && sheet.maxScroll > 0 && footContent < bottom) {
+    // What scrolls is out of reach where the foot covers it.
+    const float footPx = (bottom - footContent + kFootMargin) * tall * sheet.at.s;
+    sheetStack_.back().reach = Box{clip->x, clip->y, clip->w, std::max(0.0f, clip->h - footPx)};
+  }
+}
+
+void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& canvas) {
+  struct Candidate {
+    const engine::GameObject* object;
+    Box box;
+  };
+  std::vector<Candidate> candidates;
+  // The groups are the first objects with a place of their own below the canvas, short of a
+  // band that spans it (a lane the roadside drives in).
+  const std::function<void(const engine::GameObject&, int)> visit = [&](const engine::GameObject& o, int depth) {
+    if (!o.activeSelf() || IsLayer(o.visual) || IsScenery(o.visual) || o.visual == visual::kMoney) return;
+    if (const std::optional<Box> b = CanvasBox(o)) {
+      // A bare place with nothing of its own to draw is a lane the roadside drives in.
+      const bool bare = o.visual.empty() && o.components().empty();
+      if (b->w < kCanvasWidth * 0.9f && !bare) candidates.push_back({&o, *b});
+      return;
+    }
+    if (depth < 3)
+      for (const auto& child : o.children()) visit(*child, depth + 1);
+  };
+  for (const auto& child : canvas.children()) visit(*child, 0);
+  // A first-time hint points at something: it goes where that goes, and neither grows nor
+  // pushes the group it points into.
+  std::vector<Candidate> hints;
+  std::erase_if(candidates, [&hints](const Candidate& c) {
+    const bool hint = c.object->visual == visual::kHint || c.object->visual == visual::kHintRight;
+    if (hint) hints.push_back(c);
+    return hint;
+  });
+  // What lies on a card or close beside it (its icons and readouts, even those the scene keeps
+  // elsewhere; a caption under a button) moves with it: candidates that touch, or nearly, are
+  // one group, placed by the box around them all.
+  constexpr float kNear = 24;
+  // Two cards stacked in one column stay one column, whichever edges they keep to.
+  constexpr float kCardWidth = 300, kColumnGap = 48;
+  auto near = [](const Box& a, const Box& b) {
+    if (a.x < b.right() + kNear && b.x < a.right() + kNear && a.y < b.bottom() + kNear && b.y < a.bottom() + kNear)
+      return true;
+    const float shared = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+    return a.w >= kCardWidth && b.w >= kCardWidth && shared >= 0.8f * std::min(a.w, b.w) &&
+           a.y < b.bottom() + kColumnGap && b.y < a.bottom() + kColumnGap;
+  };
+  std::vector<std::size_t> home(candidates.size());
+  for (std::size_t i = 0; i < candidates.size(); ++i) home[i] = i;
+  const std::function<std::size_t(std::size_t)> root = [&](std::size_t i) { return home[i] == i ? i : home[i] = root(home[i]); };
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    for (std::size_t j = i + 1; j < candidates.size(); ++j)
+      if (near(candidates[i].box, candidates[j].box)) home[root(j)] = root(i);
+  // Two controls of one group whose boxes overlap on the canvas (round targets side by side)
+  // would share taps where they meet: the later, drawn on top, moves clear by a finger's gap.
+  const ScreenLayout& screen = *ctx.screen;
+  std::vector<Point> nudge(candidates.size());
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    for (std::size_t j = i + 1; j < candidates.size(); ++j) {
+      if (root(i) != root(j) || !IsTappable(*candidates[i].object) || !IsTappable(*candidates[j].object)) continue;
+      const Box& a = candidates[i].box;
+      Box& b = candidates[j].box;
+      const float ox = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+      const float oy = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
+      if (ox <= 0 || oy <= 0) continue;
+      const float gap = ScreenLayout::kMinGap / screen.unitPx();
+      const float dx = ox <= oy ? (b.cx() >= a.cx() ? 1 : -1) * (ox + gap) : 0;
+      const float dy = ox <= oy ? 0 : (b.cy() >= a.cy() ? 1 : -1) * (oy + gap);
+      nudge[j].x += dx;
+      nudge[j].y += dy;
+      b.x += dx;
+      b.y += dy;
+    }
+  struct Group {
+    Box box, raw;
+    float want = 1, s = 1;
+    Placement at;
+    std::size_t root = 0;
+  };
+  std::map<std::size_t, Group> groups;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const Box& b = candidates[i].box;
+    Group seed;
+    seed.box = b;
+    auto [it, fresh] = groups.try_emplace(root(i), seed);
+    Box& u = it->second.box;
+    if (!fresh) {
+      const float x0 = std::min(u.x, b.x), y0 = std::min(u.y, b.y);
+      u = {x0, y0, std::max(u.right(), b.right()) - x0, std::max(u.bottom(), b.bottom()) - y0};
+    }
+  }
+  for (auto& [r, g] : groups) {
+    float control = 0, text = 0;
+    for (std::size_t j = 0; j < candidates.size(); ++j)
+      if (root(j) == r) Smallest(*candidates[j].object, control, text);
+    g.want = g.box.bottom() <= ScreenLayout::kTabBar ? screen.barScale() : screen.NeedScale(control, text);
+    g.s = g.want;
+    g.raw = g.box;
+    g.root = r;
+  }
+  // On a phone a group reaches as far as its controls grow to a finger's size (the further
+  // the smaller it is drawn), and that is what must stay inside the safe area.
+  const auto place = [&](Group& g) {
+    g.box = g.raw;
+    if (screen.compact())
+      for (std::size_t j = 0; j < candidates.size(); ++j)
+        if (root(j) == g.root) GrownExtent(*candidates[j].object, screen.unitPx() * g.s, g.box);
+    g.at = screen.Anchor(g.box, g.s);
+  };
+  for (auto& [r, g] : groups) place(g);
+  // Groups grown into each other give way: the larger shrinks a step at a time, down to the
+  // canvas's own size, where the canvas's arrangement keeps them apart.
+  for (int round = 0; round < 60; ++round) {
+    Group* shrink = nullptr;
+    for (auto a = groups.begin(); a != groups.end() && !shrink; ++a)
+      for (auto b = std::next(a); b != groups.end() && !shrink; ++b) {
+        const Box pa = a->second.at.Apply(a->second.box), pb = b->second.at.Apply(b->second.box);
+        const bool overlap = pa.x < pb.right() && pb.x < pa.right() && pa.y < pb.bottom() && pb.y < pa.bottom();
+        if (!overlap) continue;
+        Group& ga = a->second;
+        Group& gb = b->second;
+        if (ga.s > 1 || gb.s > 1) shrink = ga.s >= gb.s ? &ga : &gb;
+      }
+    if (!shrink) break;
+    shrink->s = std::max(1.0f, shrink->s - 0.05f);
+    place(*shrink);
+  }
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const Placement& at = groups[root(i)].at;
+    groups_[candidates[i].object] = {at.dx + nudge[i].x * at.s, at.dy + nudge[i].y * at.s, at.s};
+  }
+  for (const Candidate& hint : hints) {
+    const Candidate* nearest = nullptr;
+    float best = 0;
+    for (const Candidate& c : candidates) {
+      const float dx = std::max({0.0f, c.box.x - hint.box.right(), hint.box.x - c.box.right()});
+      const float dy = std::max({0.0f, c.box.y - hint.box.bottom(), hint.box.y - c.box.bottom()});
+      const float d = dx * dx + dy * dy;
+      if (!nearest || d < best) nearest = &c, best = d;
+    }
+    if (!nearest) continue;
+    // Moved with it, at its own size, so it still sits beside what it points at.
+    const Placement& to = groups_[nearest->object];
+    const Point a{nearest->box.cx(), nearest->box.cy()};
+    const Point moved = to.Apply(a);
+    groups_[hint.object] = {moved.x - a.x, moved.y - a.y, 1};
+  }
+}
+
+ScreenLayout::Sheet SceneView::SheetFor(const ArtContext& ctx, const void* key, Box panel, float smallestControl,
+                                        float smallestText) {
+  if (!ctx.screen) return {};
+  const ScreenLayout& screen = *ctx.screen;
+  float& scroll = scroll_[key];
+  const ScreenLayout::Sheet sheet =
+      screen.PlaceSheet(panel, screen.NeedScale(smallestControl, smallestText, screen.SheetFit(panel)), scroll);
+  scroll = sheet.scroll;
+  sheets_.push_back({sheet.room, key, sheet.maxScroll});
+  return sheet;
+}
+
+bool SceneView::ScrollTopmost(float units) {
+  for (auto it = sheets_.rbegin(); it != sheets_.rend(); ++it) {
+    if (!(it->maxScroll > 0) || !std::isfinite(units)) continue;
+    float& scroll = scroll_[it->key];
+    const float before = scroll;
+    scroll = std::clamp(scroll + units, 0.0f, it->maxScroll);
+    return scroll != before;
+  }
+  return false;
+}
+
+const HitTarget* SceneView::HitOf(const engine::GameObject* object) const {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->object == object) return &*it;
+  return nullptr;
+}
+
+bool SceneView::ScrollAt(Point at, float units) {
+  for (auto it = sheets_.rbegin(); it != sheets_.rend(); ++it) {
+    if (!it->room.Contains(at)) continue;
+    if (!(it->maxScroll > 0) || !std::isfinite(units)) return false;
+    float& scroll = scroll_[it->key];
+    scroll = std::clamp(scroll + units, 0.0f, it->maxScroll);
+    return true;
+  }
+  return false;
 }
 
 void SceneView::DrawSelf(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box) {
   const Look* look = LookOf(object.visual);
-  if (look && look->wholeCanvas) return look->art(ctx, object, kWholeCanvas);
+  if (look && look->wholeCanvas) return look->art(ctx, object, Whole(ctx));
   if (object.GetComponent<engine::ParticleSystem>()) {
     const Box at = box.value_or(Box{object.position().x, kCanvasHeight - object.position().y, 0, 0});
     DrawParticles(ctx, object, at);

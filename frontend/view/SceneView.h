@@ -30,6 +30,7 @@ struct HitTarget {
   bool blocker = false;
   bool modal = false;  // the dim of a dialog: Esc looks no further down than this
   std::string name;    // a window control's caption, for scripted taps
+  bool cut = false;    // partly scrolled out of its sheet's room
 };
 
 // Draws scene 0 as the engine holds it, in hierarchy order: the chosen tab's canvas, then the
@@ -42,6 +43,15 @@ class SceneView {
   // The window adds its own rows to these panels.
   PanelHook settingsRows;
   PanelHook debugRows;
+  // How much taller the settings panel must be on this screen for the window's rows.
+  std::function<float(const ScreenLayout&, Box)> settingsGrowth;
+  // How much larger than its canvas size what is drawn now shows.
+  float Scale() const { return xf_.back().s; }
+  // A canvas point in the units of what is being drawn now (inside a placed group or sheet).
+  Point ToLocal(Point p) const {
+    const Xf& x = xf_.back();
+    return {(p.x - x.dx) / x.s, (p.y - x.dy) / x.s};
+  }
 
   // Every visual key the view draws or acts on (engine/VisualKeys.h); a builder sets no other.
   static std::vector<std::string_view> Keys();
@@ -56,13 +66,40 @@ class SceneView {
   // Draws one object and what is below it.
   void DrawTree(ArtContext& ctx, const engine::GameObject& object, bool ghost);
 
+  // Boxes as drawn now: under the group or sheet being drawn, they move and scale with it.
   void AddAction(Box box, std::function<void()> action, std::string name = {}) {
-    hits_.push_back({nullptr, std::move(action), box, false, false, std::move(name)});
+    bool cut = false;
+    const Box shown = Reachable(box, &cut);
+    hits_.push_back({nullptr, std::move(action), shown, false, false, std::move(name), cut});
   }
   // A box that stands for an object drawn somewhere of the window's choosing (the money in the
   // tab bar), so hovering it finds the object.
-  void AddObject(Box box, const engine::GameObject* object) { hits_.push_back({object, nullptr, box, false, false, {}}); }
-  void AddBlocker(Box box, bool modal = false) { hits_.push_back({nullptr, nullptr, box, true, modal, {}}); }
+  void AddObject(Box box, const engine::GameObject* object) {
+    hits_.push_back({object, nullptr, Reachable(box), false, false, {}});
+  }
+  void AddBlocker(Box box, bool modal = false) { hits_.push_back({nullptr, nullptr, Transformed(box), true, modal, {}}); }
+
+  // Moves and scales what is drawn and hit from now on (a group of the interface placed for the
+  // screen, a sheet and its scroll), until the matching pop.
+  void PushPlacement(ArtContext& ctx, const Placement& at);
+  void PopPlacement(ArtContext& ctx);
+  // A panel of the window's own (the house advert, the save cards) placed as the scene's panels
+  // are: `key` keeps its scroll from frame to frame.
+  ScreenLayout::Sheet SheetFor(const ArtContext& ctx, const void* key, Box panel, float smallestControl,
+                               float smallestText);
+  // What is hit from now on is cut to this box (canvas units, as drawn): a sheet of the
+  // window's own cuts its rows to its room as the painter's clip cuts what is seen.
+  void PushCut(Box box) { cuts_.push_back(box); }
+  void PopCut() {
+    if (!cuts_.empty()) cuts_.pop_back();
+  }
+  // Scrolls the topmost sheet that scrolls, whatever is under the pointer; false when none
+  // moved.
+  bool ScrollTopmost(float units);
+  // The topmost target drawn for an object, whole or cut by its sheet's room.
+  const HitTarget* HitOf(const engine::GameObject* object) const;
+  // Scrolls the topmost sheet under a canvas point; false when none there scrolls.
+  bool ScrollAt(Point at, float units);
   const std::vector<HitTarget>& hits() const { return hits_; }
   // The topmost target under a canvas point.
   const HitTarget* HitAt(Point p) const;
@@ -114,6 +151,39 @@ class SceneView {
   void DrawComponents(ArtContext& ctx, const engine::GameObject& object, Box box);
   void DrawParticles(ArtContext& ctx, const engine::GameObject& object, Box box);
   Box Transformed(Box b) const;
+  // Transformed, and cut to the room of the scrolling sheet it is on: what scrolled out of
+  // sight cannot be touched.
+  Box Reachable(Box b, bool* cut = nullptr) const;
+  // The groups of a canvas's interface and where each is drawn on this screen.
+  void PlaceGroups(const ArtContext& ctx, const engine::GameObject& canvas);
+  std::map<const engine::GameObject*, Placement> groups_;
+  int placing_ = 0;  // placements open: what is below one moves with it
+  // The sheets drawn this frame, topmost last, and the scroll of each, kept across frames.
+  struct SheetSeen {
+    Box room;
+    const void* key;
+    float maxScroll;
+  };
+  std::vector<SheetSeen> sheets_;
+  std::map<const void*, float> scroll_;
+  void PlaceLayer(ArtContext& ctx, const engine::GameObject& object, std::optional<Box> box, bool ghost, int& placed);
+  struct OpenSheet {
+    const engine::GameObject* object = nullptr;
+    Box panel;
+    float scale = 1, scroll = 0, maxScroll = 0;
+    std::optional<Box> clip;  // the room a scrolling sheet is cut to
+    float footTop = 0, growth = 0;
+    Rgba surface;
+    bool footDrawn = false;
+    std::optional<Box> reach;  // the room less its foot, for what scrolls
+    float tall = 1;            // how far it stretches down on a phone
+    float footContent = 0;     // the top of the foot's own controls
+  };
+  void PlaceInSheet(ArtContext& ctx, const engine::GameObject& object, Box box, int& placed);
+  bool inFooter_ = false;
+  std::vector<Box> cuts_;
+  float growth_ = 0;
+  std::vector<OpenSheet> sheetStack_;
 
   struct Xf {
     float dx = 0, dy = 0, s = 1;

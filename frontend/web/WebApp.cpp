@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "engine/Engine.h"
+#include "frontend/web/FetchTransport.h"
+#include "frontend/web/PageSyncStore.h"
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "frontend/shell/FramePacing.h"
@@ -19,6 +21,7 @@
 #include "game/core/Utils.h"
 #include "game/persistence/DataController.h"
 #include "host/GameHost.h"
+#include "sync/client/SyncState.h"
 
 namespace longhaul::frontend::web {
 
@@ -123,6 +126,14 @@ bool WebApp::Start() {
       houseAds_ = service.get();
       return service;
     };
+    host.syncServer = options_.syncServer;
+    host.syncDevice = options_.syncDevice;
+    host.makeSyncTransport = [this] {
+      auto transport = std::make_unique<FetchTransport>(page_);
+      fetch_ = transport.get();
+      return std::unique_ptr<sync::Transport>(std::move(transport));
+    };
+    host.makeSyncStore = [this] { return std::unique_ptr<sync::SyncStateStore>(std::make_unique<PageSyncStore>(page_)); };
     host_ = std::make_unique<host::GameHost>(std::move(host));
   } catch (const std::exception& e) {
     page_.Log(std::string("longhaul: cannot start: ") + e.what());
@@ -150,6 +161,7 @@ bool WebApp::Start() {
   shellOptions.saveFileRow = true;
   shellOptions.dropTarget = "the page";
   shellOptions.logHint = "The browser's console says why.";
+  shellOptions.syncServer = options_.syncServer;
   shell_ = std::make_unique<Shell>(*host_, static_cast<Platform&>(*this), std::move(shellOptions), houseAds_);
   if (choice.damagedPassedOver)
     shell_->Notice("A damaged copy of the save was passed over; the game goes on from the intact one", true, 4.5f);
@@ -335,6 +347,12 @@ double WebApp::RoadDistance() const { return services::StorageService::Money()->
 
 double WebApp::GameTime() { return host_ ? host_->engine().time().time : 0; }
 
+void WebApp::Wheel(Point at, float units) {
+  if (shell_) shell_->Wheel(at, units);
+}
+
+std::string WebApp::Layout() const { return shell_ ? shell_->Layout().dump() : std::string("{}"); }
+
 std::optional<Box> WebApp::BoxOf(const std::string& nameOrPath) {
   if (!shell_ || !host_->scene()) return std::nullopt;
   if (const HitTarget* hit = shell_->view().Named(nameOrPath)) return hit->box;
@@ -379,6 +397,7 @@ void WebApp::SaveSettings() {
 }
 
 Painter& WebApp::BeginFrame() {
+  shell_->SetScreen(screen_);
   painter_->BeginFrame(pixelScale_);
   return *painter_;
 }
@@ -444,5 +463,11 @@ bool WebApp::SetFullscreen(bool on) {
 }
 
 double WebApp::WallSeconds() { return SteadySeconds(); }
+
+void WebApp::AskForCode() { page_.AskForCode(); }
+
+void WebApp::FetchDone(int id, int status, std::string body, std::string error) {
+  if (fetch_) fetch_->Answered(id, sync::HttpResponse{status, std::move(body), std::move(error)});
+}
 
 }  // namespace longhaul::frontend::web

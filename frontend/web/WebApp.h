@@ -25,6 +25,8 @@ class HouseAdService;
 
 namespace longhaul::frontend::web {
 
+class FetchTransport;
+
 // What the page does for the game: everything here ends in a browser API.
 class Page {
  public:
@@ -48,6 +50,19 @@ class Page {
   virtual void SetFullscreen(bool on) = 0;
   virtual void SetHandCursor(bool hand) = 0;
   virtual void Log(const std::string& line) = 0;
+  // Sync between devices: a request through the browser's fetch, whose answer comes back
+  // through WebApp::FetchDone; and the sync state (the device's token with it) in the browser's
+  // storage, an empty text forgetting it. A page without them keeps the game to itself.
+  virtual void Fetch(int id, const std::string& method, const std::string& url, const std::string& body,
+                     const std::string& bearer) {
+    (void)method, (void)url, (void)body, (void)bearer;
+    (void)id;
+  }
+  virtual std::optional<std::string> LoadSyncState() { return std::nullopt; }
+  // Asks the player for another device's code in a box of the page's own; the answer comes
+  // back through WebApp::Pasted.
+  virtual void AskForCode() { AskForPaste(); }
+  virtual void StoreSyncState(const std::string& text) { (void)text; }
 };
 
 struct WebOptions {
@@ -55,6 +70,10 @@ struct WebOptions {
   std::string stateDir = "/state";
   std::string settingsPath = "/config/settings.json";
   std::string contentPath = "/content.json";
+  // The sync server (the page's own origin when the service serves the site) and what the
+  // other devices call this one.
+  std::string syncServer;
+  std::string syncDevice = "Browser";
   bool phone = false;  // a phone's page: the battery saver starts on
 };
 
@@ -92,6 +111,12 @@ class WebApp final : private Platform {
   // a second without the focus.
   double FramePeriod() const;
 
+  // The page's size in CSS px, its device pixels to each, and the safe area's insets.
+  void Screen(const ScreenSpec& spec) { screen_ = spec; }
+  // The wheel over the canvas: scrolls the sheet under it by this many canvas units.
+  void Wheel(Point at, float units);
+  // Every control and text of the last frame, as JSON (Shell::Layout).
+  std::string Layout() const;
   void Pointer(PointerPhase phase, long long id, bool finger, Point at);
   void MouseLeft();
   void KeyEvent(Key key, bool down, bool repeat);
@@ -124,6 +149,8 @@ class WebApp final : private Platform {
   bool SaveNow(const char* why);
   // The browser refused to keep a save (its quota, a storage error).
   void StorageFailed(const std::string& why);
+  // The answer to a sync request the page fetched: status 0 with `error` when none came.
+  void FetchDone(int id, int status, std::string body, std::string error);
 
  private:
   void Update(float dt);
@@ -137,6 +164,7 @@ class WebApp final : private Platform {
   Painter& BeginFrame() override;
   void EndFrame() override;
   void AskForClipboardText() override;
+  void AskForCode() override;
   bool SetClipboardText(const std::string& text, std::string& error) override;
   std::string HandOverSaveText(std::string_view text) override;
   void ChooseFile() override;
@@ -149,12 +177,14 @@ class WebApp final : private Platform {
   WebOptions options_;
   std::unique_ptr<host::GameHost> host_;
   HouseAdService* houseAds_ = nullptr;
+  FetchTransport* fetch_ = nullptr;  // the host owns it
   std::unique_ptr<CanvasPainter> painter_;
   // After the host, which it points into, and after the painter, whose pictures it holds.
   std::unique_ptr<Shell> shell_;
   Synth synth_{48000};
   std::vector<float> sound_;
   float pixelScale_ = 1;
+  ScreenSpec screen_;
   // The drawing last sent to the page, to tell a frame that changed nothing.
   std::vector<float> sentCommands_;
   std::string sentText_;

@@ -1,5 +1,5 @@
 // Frames only when they are needed: none under the portrait cover, few on a still screen, every
-// one while the road scrolls, and 30 a second with a phone's battery saver.
+// one while the road scrolls, 30 a second with a phone's battery saver and 10 without the focus.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -42,7 +42,7 @@ test('a phone held upright draws nothing under the cover while the game runs on,
   }
 });
 
-test('a still road is drawn a few times a second, a driving one every frame, at 60 a second', async () => {
+test('a still road is drawn a few times a second, a driving one every frame, at 60 a second, 10 unfocused', async () => {
   const browser = await launch();
   try {
     const page = await open(browser, server.url);
@@ -56,6 +56,12 @@ test('a still road is drawn a few times a second, a driving one every frame, at 
     const driving = await over(page, 1000);
     await page.mouse.up();
     assert.ok(driving.drawn >= driving.ran * 0.9, `${driving.drawn} of ${driving.ran} frames drawn driving`);
+    // Another window has the focus: ten frames a second, as the desktop.
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await sleep(300);
+    const unfocused = await over(page, 2000);
+    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    assert.ok(unfocused.perSecond <= 11 && unfocused.perSecond >= 5, `${unfocused.perSecond} frames a second unfocused`);
   } finally {
     await close(browser);
   }

@@ -1,5 +1,8 @@
 #include "tools/console/ConsoleSession.h"
 
+#include "sync/client/SyncState.h"
+#include "sync/client/Transport.h"
+
 namespace longhaul::tools {
 
 namespace {
@@ -13,6 +16,11 @@ host::HostOptions HostOptionsFor(const ConsoleOptions& options) {
   out.clockStart = options.clock;
   out.contentPath = options.contentPath;
   out.autosaveSeconds = options.autosaveSeconds;
+  out.makeSyncTransport = options.makeSyncTransport;
+  out.makeSyncStore = options.makeSyncStore;
+  out.syncDevice = options.syncDevice;
+  out.syncServer = options.syncServer;
+  out.syncWaits = true;
   out.developerTools = options.developerTools;
   return out;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,11 @@ struct ConsoleOptions {
   std::optional<std::string> clock;       // "YYYY-MM-DD HH:MM:SSZ"; default: the real time now
   std::string contentPath;                // the scene's content file; empty: the default one
   std::optional<int> autosaveSeconds;     // off unless asked
+  // Sync between devices (see host::HostOptions); the console waits for the server's answers.
+  std::function<std::unique_ptr<sync::Transport>()> makeSyncTransport;
+  std::function<std::unique_ptr<sync::SyncStateStore>()> makeSyncStore;
+  std::string syncDevice = "Console";
+  std::string syncServer;
   bool developerTools = false;            // the F3 panel's cheats (--debug)
 };
 

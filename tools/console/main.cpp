@@ -1,5 +1,6 @@
 // longhaul-console: the game without a window, driven by one JSON command a line on stdin.
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -10,6 +11,10 @@
 #include "engine/DataFolder.h"
 #include "scene/SceneZero.h"
 #include "tools/console/ConsoleSession.h"
+#ifndef __EMSCRIPTEN__
+#include "sync/desktop/CurlTransport.h"
+#include "sync/desktop/StateFile.h"
+#endif
 
 namespace {
 
@@ -56,6 +61,13 @@ int main(int argc, char** argv) {
   std::optional<int> autosave;
   app.add_option("--autosave", autosave, "save every SECONDS of game time, as the window does (default: off)")
       ->check(CLI::Range(1, 3600));
+  std::string syncServer = "http://127.0.0.1:8787";
+  std::string syncDevice = "Console";
+  double syncTimeout = 10;
+  app.add_option("--sync-server", syncServer, "the sync server a link or join uses when the command names none");
+  app.add_option("--sync-device", syncDevice, "what the other devices call this one (default: Console)");
+  app.add_option("--sync-timeout", syncTimeout, "seconds before a sync request that has no answer is given up (default: 10)")
+      ->check(CLI::Range(0.1, 600.0));
   bool debug = false;
   app.add_flag("--debug", debug, "the debug panel's developer buttons (fuel, a push, money, research points)");
   CLI11_PARSE(app, argc, argv);
@@ -69,6 +81,23 @@ int main(int argc, char** argv) {
     options.clock = clock;
     options.contentPath = content;
     options.autosaveSeconds = autosave;
+    options.syncServer = syncServer;
+    options.syncDevice = syncDevice;
+#ifndef __EMSCRIPTEN__
+    options.makeSyncTransport = [syncTimeout]() -> std::unique_ptr<longhaul::sync::Transport> {
+      longhaul::sync::CurlTransport::Limits limits;
+      limits.totalSeconds = syncTimeout;
+      limits.connectSeconds = std::min(limits.connectSeconds, syncTimeout);
+      return std::make_unique<longhaul::sync::CurlTransport>(limits);
+    };
+    // The token lives beside the restore points, in a file of its own.
+    if (!options.stateDir.empty()) {
+      const std::string stateDirPath = options.stateDir;
+      options.makeSyncStore = [stateDirPath]() -> std::unique_ptr<longhaul::sync::SyncStateStore> {
+        return std::make_unique<longhaul::sync::StateFile>(stateDirPath);
+      };
+    }
+#endif
     options.developerTools = debug;
     session = std::make_unique<longhaul::tools::ConsoleSession>(options);
   } catch (const std::exception& e) {

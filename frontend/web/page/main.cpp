@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -41,13 +42,83 @@ EM_JS(void, js_store_settings, (), { LH.storeSettings(); });
 EM_JS(void, js_copy, (const char* text, int length), { LH.copy(UTF8ToString(text, length)); });
 EM_JS(void, js_ask_paste, (), { LH.askPaste(); });
 EM_JS(void, js_ask_file, (), { LH.askFile(); });
+EM_JS(void, js_ask_code, (), { LH.askCode(); });
 EM_JS(void, js_download, (const char* name, const char* text, int length), {
   LH.download(UTF8ToString(name), UTF8ToString(text, length));
 });
 EM_JS(void, js_fullscreen, (int on), { LH.fullscreen(!!on); });
 EM_JS(void, js_cursor, (int hand), { LH.cursor(!!hand); });
 EM_JS(void, js_log, (const char* line), { LH.log(UTF8ToString(line)); });
+// Sync between devices. The page's own origin is the server: the service serves the site beside
+// its API. The request never follows a redirect and sends no cookie; the token goes only in its
+// header. A save text is a few kilobytes, so the request may outlive a closing tab (keepalive).
+EM_JS(void, js_fetch, (int id, const char* method, const char* url, const char* body, int length, const char* bearer), {
+  const verb = UTF8ToString(method);
+  const headers = {"Content-Type": "application/json", "Accept": "application/json"};
+  const token = UTF8ToString(bearer);
+  if (token) headers["Authorization"] = "Bearer " + token;
+  const init = {method: verb, headers, cache: "no-store", credentials: "omit", redirect: "error"};
+  if (verb !== "GET" && verb !== "DELETE") init.body = UTF8ToString(body, length);
+  init.keepalive = !init.body || init.body.length < 60000;
+  const abort = new AbortController();
+  init.signal = abort.signal;
+  const timer = setTimeout(() => abort.abort(), 10000);
+  const put = (text) => {
+    const n = lengthBytesUTF8(text) + 1;
+    const at = _malloc(n);
+    stringToUTF8(text, at, n);
+    return at;
+  };
+  const answer = (status, text, error) => {
+    clearTimeout(timer);
+    const b = put(text), e = put(error);
+    try {
+      Module._lh_fetch_done(id, status, b, lengthBytesUTF8(text), e);
+    } finally {
+      _free(b);
+      _free(e);
+    }
+  };
+  fetch(UTF8ToString(url), init)
+      .then((r) => r.text().then((t) => answer(r.status, t, "")))
+      .catch((e) => answer(0, "", e && e.name === "AbortError" ? "no answer in 10 seconds" : "the server could not be reached"));
+});
+EM_JS(char*, js_sync_load, (), {
+  let text = null;
+  try {
+    text = localStorage.getItem("longhaul-sync");
+  } catch (e) {
+  }
+  if (text === null) return 0;
+  const n = lengthBytesUTF8(text) + 1;
+  const at = _malloc(n);
+  stringToUTF8(text, at, n);
+  return at;
+});
+EM_JS(void, js_sync_store, (const char* text), {
+  const value = UTF8ToString(text);
+  try {
+    if (value) localStorage.setItem("longhaul-sync", value);
+    else localStorage.removeItem("longhaul-sync");
+  } catch (e) {
+    LH.log("The sync state could not be kept in this browser: " + e);
+  }
+});
+EM_JS(char*, js_origin, (), {
+  const text = location.origin && location.origin !== "null" ? location.origin : "";
+  const n = lengthBytesUTF8(text) + 1;
+  const at = _malloc(n);
+  stringToUTF8(text, at, n);
+  return at;
+});
 // clang-format on
+
+std::string TakeText(char* text) {
+  if (!text) return {};
+  std::string out(text);
+  std::free(text);
+  return out;
+}
 
 class BrowserPage final : public longhaul::frontend::web::Page {
  public:
@@ -71,12 +142,23 @@ class BrowserPage final : public longhaul::frontend::web::Page {
   void CopyText(const std::string& text) override { js_copy(text.data(), static_cast<int>(text.size())); }
   void AskForPaste() override { js_ask_paste(); }
   void AskForFile() override { js_ask_file(); }
+  void AskForCode() override { js_ask_code(); }
   void Download(const std::string& fileName, const std::string& text) override {
     js_download(fileName.c_str(), text.data(), static_cast<int>(text.size()));
   }
   void SetFullscreen(bool on) override { js_fullscreen(on ? 1 : 0); }
   void SetHandCursor(bool hand) override { js_cursor(hand ? 1 : 0); }
   void Log(const std::string& line) override { js_log(line.c_str()); }
+  void Fetch(int id, const std::string& method, const std::string& url, const std::string& body,
+             const std::string& bearer) override {
+    js_fetch(id, method.c_str(), url.c_str(), body.data(), static_cast<int>(body.size()), bearer.c_str());
+  }
+  std::optional<std::string> LoadSyncState() override {
+    char* text = js_sync_load();
+    if (!text) return std::nullopt;
+    return TakeText(text);
+  }
+  void StoreSyncState(const std::string& text) override { js_sync_store(text.c_str()); }
 };
 
 BrowserPage g_page;
@@ -108,6 +190,8 @@ EMSCRIPTEN_KEEPALIVE int lh_start(int phone) {
   if (g_app) return 1;
   longhaul::frontend::web::WebOptions options;
   options.phone = phone != 0;
+  options.syncServer = TakeText(js_origin());
+  options.syncDevice = phone != 0 ? "Phone" : "Browser";
   g_app = std::make_unique<WebApp>(g_page, std::move(options));
   for (auto& offer : g_offers) offer(*g_app);
   g_offers.clear();
@@ -175,6 +259,13 @@ EMSCRIPTEN_KEEPALIVE void lh_storage_failed(const char* why) {
   if (g_app) g_app->StorageFailed(why ? why : "");
 }
 
+// The answer to a sync request: its status (0: none came), body and, without one, why.
+EMSCRIPTEN_KEEPALIVE void lh_fetch_done(int id, int status, const char* body, int length, const char* error) {
+  if (g_app)
+    g_app->FetchDone(id, status, body ? std::string(body, static_cast<std::size_t>(std::max(0, length))) : std::string(),
+                     error ? error : "");
+}
+
 EMSCRIPTEN_KEEPALIVE int lh_save_now() { return g_app && g_app->SaveNow("page") ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE const float* lh_sound(int frames) { return g_app ? g_app->RenderSound(frames) : nullptr; }
@@ -209,6 +300,23 @@ EMSCRIPTEN_KEEPALIVE const char* lh_tooltip() {
 
 EMSCRIPTEN_KEEPALIVE int lh_held() {
   return g_app && g_app->host() ? static_cast<int>(g_app->host()->heldPointers().size()) : 0;
+}
+
+// The page's size in CSS px, its device pixels to each and its safe area's insets (CSS px).
+EMSCRIPTEN_KEEPALIVE void lh_screen(float width, float height, float ratio, float left, float top, float right,
+                                    float bottom) {
+  if (g_app) g_app->Screen({width, height, ratio, {left, top, right, bottom}});
+}
+
+EMSCRIPTEN_KEEPALIVE void lh_wheel(float x, float y, float units) {
+  if (g_app) g_app->Wheel({x, y}, units);
+}
+
+// Every control and text run the last frame showed, as JSON, boxes in CSS px.
+EMSCRIPTEN_KEEPALIVE const char* lh_layout() {
+  static std::string json;
+  json = g_app ? g_app->Layout() : std::string("{}");
+  return json.c_str();
 }
 
 // x, y, width and height in canvas units, or null when nothing of that name or path is drawn.

@@ -480,11 +480,11 @@
     g = ctx;
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
-    g.fillStyle = '#000';
+    // Under the scenery, which fills the screen past the canvas's edges: the page's colour.
+    g.fillStyle = '#0e1220';
     g.fillRect(0, 0, canvas.width, canvas.height);
     baseTransform();
     g.save();
-    g.beginPath(); g.rect(0, 0, CANVAS_W, CANVAS_H); g.clip();  // the letterbox
     g.save();
     t = target(ctx, Math.fround(view.k), Math.fround(view.ox), Math.fround(view.oy));
     const n = c.length;
@@ -666,13 +666,24 @@
     g.restore();
   }
 
+  // The safe area's insets in CSS px, as the browser gives them to CSS (a notch, a home bar).
+  function safeInsets() {
+    const probe = document.getElementById('safe');
+    if (!probe) return [0, 0, 0, 0];
+    const st = getComputedStyle(probe);
+    return [st.paddingLeft, st.paddingTop, st.paddingRight, st.paddingBottom].map((v) => parseFloat(v) || 0);
+  }
+
   function fit() {
     const dpr = window.devicePixelRatio || 1;
-    const w = Math.max(1, Math.round(window.innerWidth * dpr)), h = Math.max(1, Math.round(window.innerHeight * dpr));
+    const cssW = window.innerWidth, cssH = window.innerHeight;
+    const w = Math.max(1, Math.round(cssW * dpr)), h = Math.max(1, Math.round(cssH * dpr));
     if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
     const k = Math.min(w / CANVAS_W, h / CANVAS_H);
     view = { k, ox: (w - CANVAS_W * k) / 2, oy: (h - CANVAS_H * k) / 2, dpr };
     ctx.imageSmoothingEnabled = true;
+    // The game lays its interface out for the screen in CSS px.
+    if (started) Module._lh_screen(cssW, cssH, dpr, ...safeInsets());
   }
 
   function toCanvas(e) {
@@ -712,6 +723,11 @@
     const fallback = () => textbox('The browser did not let the game copy. Select the text below and copy it yourself.', text, false, null);
     if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(text).catch(fallback);
     else fallback();
+  }
+
+  // Another device's code is read off its screen and typed, never taken from the clipboard.
+  function askCode() {
+    textbox('Enter the code the other device shows (as ABCD-2345).', '', true, (text) => passText(Module._lh_pasted, text));
   }
 
   function askPaste() {
@@ -762,7 +778,7 @@
   }
 
   self.LH = {
-    measure, image, replay, saveFile, storeSave, storeState, storeSettings, copy, askPaste, askFile, download, fullscreen,
+    measure, image, replay, saveFile, storeSave, storeState, storeSettings, copy, askPaste, askCode, askFile, download, fullscreen,
     cursor(hand) { canvas.style.cursor = hand ? 'pointer' : 'default'; },
     log(line) { console.log(line); },
   };
@@ -824,6 +840,14 @@
   canvas.addEventListener('pointerup', (e) => pointer(2, e));
   canvas.addEventListener('pointercancel', (e) => pointer(3, e));
   canvas.addEventListener('pointerleave', (e) => { if (started && e.pointerType === 'mouse') Module._lh_mouse_left(); });
+  canvas.addEventListener('wheel', (e) => {
+    if (!started) return;
+    e.preventDefault();
+    const at = toCanvas(e);
+    // Lines and pages as a browser counts them, in CSS px.
+    const px = e.deltaY * (e.deltaMode === 1 ? 16 : e.deltaMode === 2 ? window.innerHeight : 1);
+    Module._lh_wheel(at.x, at.y, px * view.dpr / view.k);
+  }, { passive: false });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   document.addEventListener('gesturestart', (e) => e.preventDefault());
 
@@ -1107,6 +1131,7 @@
       const phone = matchMedia('(pointer: coarse)').matches && Math.min(screen.width, screen.height) <= 600;
       if (!Module._lh_start(phone ? 1 : 0)) throw new Error('the game could not start; the console says why');
       started = true;
+      fit();
       show('loading', false);
       if (!document.hasFocus()) Module._lh_focus(0);
       if (document.visibilityState === 'hidden') hide();
@@ -1154,6 +1179,9 @@
       return { x: b[0], y: b[1], w: b[2], h: b[3] };
     },
     saveNow: () => (started ? Module._lh_save_now() === 1 : false),
+    // Every control (path, caption, box, whether it takes taps) and every run of text (its
+    // string, box and font px) the last frame showed, boxes in CSS px from the page's top left.
+    layout: () => (started ? JSON.parse(Module.UTF8ToString(Module._lh_layout())) : null),
     // This tab gave the game to another, or was refused a write; it plays no more.
     stopped: () => stopped,
     // Whether the writes handed to IndexedDB so far are done.

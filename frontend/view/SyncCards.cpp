@@ -1,0 +1,145 @@
+#include "frontend/view/SyncCards.h"
+
+#include <algorithm>
+
+#include "frontend/view/PainterPalette.h"
+#include "frontend/view/WidgetArt.h"
+
+namespace longhaul::frontend {
+
+namespace {
+
+using namespace palette;
+
+constexpr Rgba kQuiet{0xEE, 0xF1, 0xF6, 0xFF};
+constexpr Rgba kInset{0xF1, 0xF4, 0xF8, 0xFF};
+constexpr Rgba kWhite{0xFF, 0xFF, 0xFF, 0xFF};
+
+// In the look of the save cards' buttons.
+void Button(ArtContext& ctx, SceneView& view, Box box, const std::string& caption, Rgba fill,
+            const std::function<void()>& action) {
+  Painter& p = ctx.painter;
+  if (!action) fill = kDisabled;
+  if (action && ctx.input.mouse && box.Contains(*ctx.input.mouse)) fill = Lighten(fill, 0.1f);
+  const float radius = std::min(box.h / 2, kButtonRadius + 6);
+  const float lip = std::min(8.0f, box.h * 0.08f);
+  p.FillShadow({box.x + 4, box.y + 8, box.w - 8, box.h - 4}, radius, 14, Rgba{0x10, 0x18, 0x30, 0x30});
+  p.FillRoundedRect({box.x, box.y + lip, box.w, box.h - lip}, radius, Darken(fill, 0.22f));
+  const Box face{box.x, box.y, box.w, box.h - lip};
+  p.FillGradient(face, radius, Lighten(fill, 0.12f), fill);
+  WidgetArt::Caption(ctx, caption, face, 36, WidgetArt::TextOn(fill));
+  if (action) view.AddAction(box, action, caption);
+}
+
+void Backdrop(ArtContext& ctx, SceneView& view, Box card) {
+  const Box all{0, 0, kCanvasWidth, kCanvasHeight};
+  ctx.painter.FillRect(all, Rgba{0x0B, 0x10, 0x26, 0x80});
+  view.AddBlocker(all, true);
+  WidgetArt::Card(ctx, card, kWhite, kPanelRadius);
+}
+
+// The code being typed, in a field as large as the code is shown, with the way to claim it.
+void TypingCard(ArtContext& ctx, SceneView& view, const SyncCardModel& m) {
+  Painter& p = ctx.painter;
+  const Box card{430, (kCanvasHeight - 640) / 2, 1060, 640};
+  Backdrop(ctx, view, card);
+  WidgetArt::Caption(ctx, "Enter a code", {card.x + 50, card.y + 34, card.w - 100, 72}, 52, kInk);
+  WidgetArt::Caption(ctx, "Type the code the other device shows", {card.x + 60, card.y + 120, card.w - 120, 44}, 30,
+                     Fade(kInk, 0.7f), false);
+  const Box field{card.x + 90, card.y + 180, card.w - 180, 150};
+  p.FillRoundedRect(field, 24, kInset);
+  WidgetArt::Caption(ctx, m.typed + "|", field, 104, Darken(kResearch, 0.2f));
+  if (!m.error.empty())
+    WidgetArt::Caption(ctx, m.error, {card.x + 60, card.y + 346, card.w - 120, 50}, 28, Darken(kStop, 0.1f), false);
+  const float by = card.bottom() - 140, w = 300;
+  Button(ctx, view, {card.x + 60, by, w, 92}, "Join", kGo, m.typed.empty() ? nullptr : m.submitCode);
+  Button(ctx, view, {card.cx() - w / 2, by, w, 92}, "Paste code", kResearch, m.pasteCode);
+  Button(ctx, view, {card.right() - 60 - w, by, w, 92}, "Cancel", kQuiet, m.stopTyping);
+}
+
+void LinkCard(ArtContext& ctx, SceneView& view, const SyncCardModel& m) {
+  Painter& p = ctx.painter;
+  if (m.typing) return TypingCard(ctx, view, m);
+  const bool code = !m.code.empty();
+  const float h = code ? 820 : 600;
+  const Box card{430, std::max(kTabBarHeight + 16, (kCanvasHeight - h) / 2), 1060, h};
+  Backdrop(ctx, view, card);
+  float y = card.y + 34;
+  WidgetArt::Caption(ctx, "Sync between devices", {card.x + 50, y, card.w - 100, 72}, 52, kInk);
+  y += 92;
+  const Box state{card.x + 60, y, card.w - 120, 120};
+  p.FillRoundedRect(state, 20, kInset);
+  const Rgba stateInk = m.status.rfind("Conflict", 0) == 0 || m.status.rfind("Not synced", 0) == 0 ? Darken(kStop, 0.1f)
+                        : m.status.rfind("Offline", 0) == 0                                          ? Darken(kMoney, 0.35f)
+                                                                                                     : kInk;
+  WidgetArt::Caption(ctx, m.working ? "Syncing..." : m.status, {state.x + 30, state.y + 8, state.w - 60, 56}, 36, stateInk, true,
+                     TextAlign::Left);
+  const std::string where = (m.linked ? "This device is " + m.device + " on " : std::string("Server ")) + m.server;
+  WidgetArt::Caption(ctx, where, {state.x + 30, state.y + 62, state.w - 60, 44}, 26, Fade(kInk, 0.65f), false, TextAlign::Left);
+  y += 140;
+  if (code) {
+    WidgetArt::Caption(ctx, "Enter this code on the other device", {card.x + 60, y, card.w - 120, 44}, 30, Fade(kInk, 0.7f), false);
+    y += 50;
+    WidgetArt::Caption(ctx, m.code, {card.x + 60, y, card.w - 120, 150}, 128, Darken(kResearch, 0.2f));
+    y += 150;
+    WidgetArt::Caption(ctx, m.codeLeft, {card.x + 60, y, card.w - 120, 44}, 30, Fade(kInk, 0.7f), false);
+    y += 60;
+  }
+  if (!m.error.empty()) {
+    WidgetArt::Caption(ctx, m.error, {card.x + 60, y, card.w - 120, 60}, 28, Darken(kStop, 0.1f), false);
+  }
+  const float by = card.bottom() - 250, w = 440;
+  const Box left{card.x + 70, by, w, 92}, right{card.right() - 70 - w, by, w, 92};
+  Button(ctx, view, left, "Link this device", kResearch, m.working ? nullptr : m.link);
+  if (m.linked) {
+    Button(ctx, view, right, "Sync now", kGo, m.working ? nullptr : m.syncNow);
+  } else {
+    Button(ctx, view, right, "Enter a code", kResearch, m.working ? nullptr : m.enterCode);
+  }
+  const float bottom = card.bottom() - 124;
+  if (m.linked) {
+    Button(ctx, view, {card.x + 70, bottom, w, 92}, "Unlink", kStop, m.unlink);
+    Button(ctx, view, {card.right() - 70 - w, bottom, w, 92}, "Close", kQuiet, m.close);
+  } else {
+    Button(ctx, view, {card.cx() - w / 2, bottom, w, 92}, "Close", kQuiet, m.close);
+  }
+}
+
+void ConflictCard(ArtContext& ctx, SceneView& view, const SyncCardModel& m) {
+  Painter& p = ctx.painter;
+  const Box card{140, kTabBarHeight + 40, 1640, kCanvasHeight - kTabBarHeight - 80};
+  Backdrop(ctx, view, card);
+  WidgetArt::Caption(ctx, "Both devices changed the game", {card.x + 50, card.y + 30, card.w - 100, 72}, 52, kInk);
+  WidgetArt::Caption(ctx, "Choose the game to go on with. The other one is kept as a restore point.",
+                     {card.x + 60, card.y + 104, card.w - 120, 44}, 30, Fade(kInk, 0.65f), false);
+  const float top = card.y + 176, colW = (card.w - 180) / 2;
+  int column = 0;
+  for (const SyncCardModel::Side* side : {&m.mine, &m.other}) {
+    const float x = card.x + 60 + static_cast<float>(column++) * (colW + 60);
+    const float rowsH = 70 * static_cast<float>(side->facts.size()) + 100;
+    const Box inset{x, top, colW, rowsH};
+    p.FillRoundedRect(inset, 22, kInset);
+    WidgetArt::Caption(ctx, side->title, {inset.x + 30, inset.y + 16, inset.w - 60, 60}, 40, kInk, true, TextAlign::Left);
+    float row = inset.y + 88;
+    for (const auto& [name, value] : side->facts) {
+      const Box r{inset.x + 30, row, inset.w - 60, 64};
+      WidgetArt::Caption(ctx, name, r, 32, Fade(kInk, 0.7f), false, TextAlign::Left);
+      WidgetArt::Caption(ctx, value, r, 36, name == "Money" ? Darken(kMoney, 0.25f) : kInk, true, TextAlign::Right);
+      row += 70;
+    }
+    Button(ctx, view, {x + colW / 2 - 260, card.bottom() - 140, 520, 96}, side->keepCaption, column == 1 ? kGo : kResearch,
+           side->keep);
+  }
+}
+
+}  // namespace
+
+void SyncCards::Draw(ArtContext& ctx, SceneView& view, const SyncCardModel& model) {
+  switch (model.card) {
+    case SyncCardModel::Card::None: return;
+    case SyncCardModel::Card::Link: return LinkCard(ctx, view, model);
+    case SyncCardModel::Card::Conflict: return ConflictCard(ctx, view, model);
+  }
+}
+
+}  // namespace longhaul::frontend

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "frontend/shell/PngImage.h"
+#include "tests/frontend/sdl/WindowRun.h"
+#include "tests/support/SceneSession.h"
+
+// The window small (800 x 600, the scenery reaching past the canvas above and below) and wide
+// (2560 x 1080, past it at the sides): every tab and panel as the window script's layout query
+// answers it, held to the same rules as the page.
+namespace longhaul::testing {
+namespace {
+
+using json = nlohmann::json;
+
+struct Box {
+  double x, y, w, h;
+};
+Box BoxOf(const json& b) { return {b[0].get<double>(), b[1].get<double>(), b[2].get<double>(), b[3].get<double>()}; }
+bool Overlap(const Box& a, const Box& b) {
+  return a.x < b.x + b.w - 0.5 && b.x < a.x + a.w - 0.5 && a.y < b.y + b.h - 0.5 && b.y < a.y + a.h - 0.5;
+}
+bool Inside(const Box& b, double w, double h) { return b.x >= -1 && b.y >= -1 && b.x + b.w <= w + 1 && b.y + b.h <= h + 1; }
+
+// What breaks a rule in one frame's layout, one line each.
+std::vector<std::string> Problems(const json& layout, double w, double h) {
+  std::vector<std::string> out;
+  std::vector<std::pair<std::string, Box>> taps;
+  for (const json& c : layout["controls"]) {
+    if (!c["taps"].get<bool>() || c.value("cut", false) || c.value("scenery", false)) continue;
+    const std::string name = c["caption"].get<std::string>().empty() ? c["path"].get<std::string>() : c["caption"].get<std::string>();
+    const Box b = BoxOf(c["box"]);
+    if (!Inside(b, w, h)) out.push_back(name + " is off the window");
+    for (const auto& [other, box] : taps)
+      if (Overlap(b, box)) out.push_back(name + " overlaps " + other);
+    taps.emplace_back(name, b);
+  }
+  for (const json& t : layout["texts"]) {
+    const std::string text = t["text"].get<std::string>();
+    if (t["px"].get<double>() < 11.99) out.push_back("\"" + text + "\" is " + t["px"].dump() + " px");
+    if (!Inside(BoxOf(t["box"]), w, h)) out.push_back("\"" + text + "\" is off the window");
+  }
+  return out;
+}
+
+// A column of the picture that is one flat colour is a bar.
+bool FlatColumn(const frontend::RgbaImage& image, int x) {
+  const auto first = image.At(x, 0);
+  for (int y = 1; y < image.height; ++y) {
+    const auto p = image.At(x, y);
+    if (std::abs(p.r - first.r) + std::abs(p.g - first.g) + std::abs(p.b - first.b) > 24) return false;
+  }
+  return true;
+}
+
+TEST(WindowLayout, SmallAndWideWindowsKeepEveryControlAndTextInSightAndApart) {
+  struct Case {
+    const char* where;
+    std::vector<json> steps;
+  };
+  const auto click = [](const char* path) { return json{{"cmd", "click"}, {"path", path}}; };
+  const auto toggle = [](const char* path) { return json{{"cmd", "toggle"}, {"path", path}, {"value", true}}; };
+  const std::vector<Case> cases = {
+      {"road", {}},
+      {"garage", {toggle("Road/Garage/GarageToggle")}},
+      {"space", {json{{"cmd", "key"}, {"name", "2"}}}},
+      {"lab", {json{{"cmd", "key"}, {"name", "2"}}, click("Voyage/Readouts/LabButton")}},
+      {"clicker", {json{{"cmd", "key"}, {"name", "3"}}}},
+      {"settings", {click("//SettingsButton")}},
+      {"dialog", {click("//SettingsButton"), click("//ResetButton")}},
+  };
+  for (const auto& [width, height] : {std::pair{800, 600}, std::pair{2560, 1080}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + c.where);
+      TempFolder folder;
+      const std::string script = folder.path() + "/script.jsonl", answer = folder.path() + "/layout.json",
+                        picture = folder.path() + "/frame.png";
+      {
+        std::ofstream out(script);
+        out << json{{"frame", 1}, {"cmd", "key"}, {"name", "Escape"}}.dump() << "\n";
+        for (json step : c.steps) {
+          step["frame"] = 2;
+          out << step.dump() << "\n";
+        }
+        out << json{{"frame", 50}, {"cmd", "layout"}, {"file", answer}}.dump() << "\n";
+      }
+      const auto [rc, out] = Sh(Env(folder) + Window() + " --data-dir " + Quote(folder.path() + "/data") + " --windowed " +
+                                std::to_string(width) + "x" + std::to_string(height) + " --frames 52 --tab road --script " +
+                                Quote(script) + " --screenshot " + Quote(picture));
+      ASSERT_EQ(rc, 0) << out;
+      EXPECT_EQ(out.find("was refused"), std::string::npos) << out;
+      const json layout = json::parse(ReadFile(answer), nullptr, false);
+      ASSERT_TRUE(layout.is_object() && layout.contains("controls")) << ReadFile(answer);
+      EXPECT_EQ(layout["screen"]["width"].get<double>(), width);
+      EXPECT_FALSE(layout["screen"]["compact"].get<bool>());
+      EXPECT_GE(layout["controls"].size(), 5u);
+      EXPECT_EQ(Problems(layout, width, height), std::vector<std::string>{});
+      std::string error;
+      const auto image = frontend::PngImage::Read(picture, error);
+      ASSERT_TRUE(image) << error;
+      EXPECT_FALSE(FlatColumn(*image, 0)) << "a bar at the left";
+      EXPECT_FALSE(FlatColumn(*image, image->width - 1)) << "a bar at the right";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace longhaul::testing
