@@ -46,20 +46,34 @@ void Button(ArtContext& ctx, SceneView& view, Box box, const std::string& captio
 // The dim over the whole screen, and the card on it placed for the screen: on a phone scaled
 // until its buttons are a finger tall, scrolling where that makes it taller than the room.
 struct Placed {
-  bool placed = false, scrolls = false;
+  bool placed = false, scrolls = false, footStrip = false;
+  Box card;
+  // Where buttons kept at the foot end, in the card's units: its bottom, or the room's.
+  float footBottom = 0;
 };
 
-Placed Backdrop(ArtContext& ctx, SceneView& view, Box card, const void* key) {
+constexpr float kFoot = 140;
+
+// `foot`: the card's last kFoot units stay at the room's foot while the rest scrolls under them.
+Placed Backdrop(ArtContext& ctx, SceneView& view, Box card, const void* key, bool foot = false) {
   const Box all = ctx.screen ? ctx.screen->visible() : Box{0, 0, kCanvasWidth, kCanvasHeight};
   ctx.painter.FillRect(all, Rgba{0x0B, 0x10, 0x26, 0x80});
   view.AddBlocker(all, true);
   Placed placed;
+  placed.card = card;
+  placed.footBottom = card.bottom();
   if (ctx.screen) {
     const ScreenLayout::Sheet sheet = view.SheetFor(ctx, key, card, 92, 26);
-    placed = {true, sheet.scrolls};
+    placed.placed = true;
+    placed.scrolls = sheet.scrolls;
     if (sheet.scrolls) {
       ctx.painter.PushClip(sheet.room);
-      view.PushCut(sheet.room);
+      Box rows = sheet.room;
+      if (foot) {
+        rows.h = std::max(0.0f, rows.h - kFoot * sheet.at.s);
+        placed.footBottom = (sheet.room.bottom() - sheet.at.dy) / sheet.at.s;
+      }
+      view.PushCut(rows);
     }
     view.PushPlacement(ctx, sheet.at);
   }
@@ -67,13 +81,22 @@ Placed Backdrop(ArtContext& ctx, SceneView& view, Box card, const void* key) {
   return placed;
 }
 
+// The foot's strip over what scrolled under it, hidden and out of reach; its buttons come next.
+void Foot(ArtContext& ctx, SceneView& view, Placed& placed) {
+  if (!placed.scrolls) return;
+  view.PopCut();
+  placed.scrolls = false;
+  placed.footStrip = true;
+  const Box strip{placed.card.x, placed.footBottom - kFoot, placed.card.w, kFoot};
+  ctx.painter.FillRect(strip, kWhite);
+  view.AddBlocker(strip);
+}
+
 void Done(ArtContext& ctx, SceneView& view, Placed placed) {
   if (!placed.placed) return;
   view.PopPlacement(ctx);
-  if (placed.scrolls) {
-    view.PopCut();
-    ctx.painter.PopClip();
-  }
+  if (placed.scrolls) view.PopCut();
+  if (placed.scrolls || placed.footStrip) ctx.painter.PopClip();
 }
 
 // The code being typed, in a field as large as the code is shown, with the way to claim it.
@@ -151,7 +174,7 @@ void ConflictCard(ArtContext& ctx, SceneView& view, const SyncCardModel& m) {
   Painter& p = ctx.painter;
   const Box card{140, kTabBarHeight + 40, 1640, kCanvasHeight - kTabBarHeight - 80};
   static const char kKey = 0;
-  const Placed placed = Backdrop(ctx, view, card, &kKey);
+  Placed placed = Backdrop(ctx, view, card, &kKey, true);
   WidgetArt::Caption(ctx, "Both devices changed the game", {card.x + 50, card.y + 30, card.w - 100, 72}, 52, kInk);
   WidgetArt::Caption(ctx, "Choose the game to go on with. The other one is kept as a restore point.",
                      {card.x + 60, card.y + 104, card.w - 120, 44}, 30, Fade(kInk, 0.65f), false);
@@ -170,8 +193,14 @@ void ConflictCard(ArtContext& ctx, SceneView& view, const SyncCardModel& m) {
       WidgetArt::Caption(ctx, value, r, 36, name == "Money" ? Darken(kMoney, 0.25f) : kInk, true, TextAlign::Right);
       row += 70;
     }
-    Button(ctx, view, {x + colW / 2 - 260, card.bottom() - 140, 520, 96}, side->keepCaption, column == 1 ? kGo : kResearch,
-           side->keep);
+  }
+  // The choice stays in reach at the foot however the facts scroll.
+  Foot(ctx, view, placed);
+  column = 0;
+  for (const SyncCardModel::Side* side : {&m.mine, &m.other}) {
+    const float x = card.x + 60 + static_cast<float>(column++) * (colW + 60);
+    Button(ctx, view, {x + colW / 2 - 260, placed.footBottom - 140, 520, 96}, side->keepCaption,
+           column == 1 ? kGo : kResearch, side->keep);
   }
   Done(ctx, view, placed);
 }
