@@ -133,3 +133,37 @@ test('844x390 @3 by touch: the thrust, the restore points, a reset asked and ref
     await page.close();
   }
 });
+
+test('667x375 @2: a first-time hint whose text grew to a readable size holds all its lines on its plate', async () => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 667, height: 375, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true });
+  page.cdp = await page.createCDPSession();
+  try {
+    await page.goto(server.url, { waitUntil: 'load' });
+    await page.waitForFunction(() => self.longhaul && longhaul.ready() && longhaul.frames() > 5, { timeout: 60000 });
+    if (await find(page, 'Road/OfflineWindow/CloseButton')) await tap(page, 'Road/OfflineWindow/CloseButton');
+    const lines = (await layout(page)).texts.filter((t) => /[a-z]/.test(t.text) && t.box[0] > 400 && t.box[1] > 200 && t.box[1] < 300 && t.px < 14);
+    assert.ok(lines.length >= 2, `the drive hint shows: ${JSON.stringify(lines)}`);
+    const last = lines.reduce((a, b) => (b.box[1] > a.box[1] ? b : a));
+    const x = Math.min(...lines.map((t) => t.box[0])) - 4;
+    // A column beside the text, with the hint and without it: the plate is where they differ.
+    const column = () => page.evaluate((cx) => {
+      const canvas = document.getElementById('game'), k = canvas.width / innerWidth;
+      const d = canvas.getContext('2d').getImageData(Math.round(cx * k), 0, 1, canvas.height).data;
+      return Array.from({ length: canvas.height }, (_, y) => d[y * 4] + d[y * 4 + 1] + d[y * 4 + 2]).map((v) => v);
+    }, x);
+    const shown = await column();
+    await page.screenshot({ path: path.join(shots, 'phoneplay-hint-667x375.png') });
+    await tap(page, 'Overlay/Settings/SettingsButton');
+    await tap(page, 'Show hints');
+    await tap(page, 'Overlay/Settings/Panel/CloseButton');
+    await frames(page, 20);
+    const bare = await column();
+    const k = shown.length / 375;
+    let bottom = 0;
+    for (let y = 0; y < shown.length; ++y) if (Math.abs(shown[y] - bare[y]) > 20) bottom = y / k;
+    assert.ok(bottom >= last.box[1] + last.box[3] - 1, `"${last.text}" ends at ${last.box[1] + last.box[3]}, the plate at ${bottom}`);
+  } finally {
+    await page.close();
+  }
+});
