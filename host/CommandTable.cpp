@@ -364,18 +364,24 @@ json RestoreCommand(GameHost& host, const json& command) {
 }
 
 json Settings(GameHost& host, const json& command) {
-  // Every value checked before any changes: a refused command changes nothing.
-  std::vector<std::pair<const core::SettingRow*, int>> changes;
+  // Every value checked, on a copy, before any changes: a refused command changes nothing.
+  core::PlayerSettings checked = host.settings().get();
+  std::vector<std::pair<const core::SettingRow*, const json*>> changes;
+  // A key that names nothing the console sets would otherwise be answered as done.
+  for (const auto& [key, value] : command.items()) {
+    if (key == "cmd") continue;
+    const core::SettingRow* row = core::FindSetting(key);
+    if (!row || !row->inConsole) throw CommandError("\"" + key + "\" is not a setting the console changes");
+  }
   for (const core::SettingRow& row : core::SettingRows()) {
     if (!row.inConsole) continue;
     auto it = command.find(row.field);
     if (it == command.end()) continue;
-    const std::optional<int> value = row.FromJson(*it);
-    if (!value) throw CommandError(row.Refusal(row.field));
-    changes.emplace_back(&row, *value);
+    if (const std::string refusal = row.Assign(checked, *it, row.field); !refusal.empty()) throw CommandError(refusal);
+    changes.emplace_back(&row, &*it);
   }
   host.settings().Change([&](core::PlayerSettings& s) {
-    for (const auto& [row, value] : changes) row->set(s, value);
+    for (const auto& [row, value] : changes) row->Assign(s, *value, row->field);
   });
   json now = json::object();
   for (const core::SettingRow& row : core::SettingRows())
@@ -392,6 +398,7 @@ std::string SettingsHelp() {
     switch (row.kind) {
       case core::SettingKind::Switch: form += "true"; break;
       case core::SettingKind::Number: form += std::to_string(row.steps.empty() ? row.min : row.steps.front()); break;
+      case core::SettingKind::Text: form += "\"" + std::string(row.example) + "\""; break;
       case core::SettingKind::Choice: {
         std::string names;
         for (const core::SettingChoice& c : row.choices) names += (names.empty() ? "" : "|") + std::string(c.name);

@@ -175,7 +175,8 @@ class GameHost {
   // and the close.
   sync::SyncClient& sync() { return *sync_; }
   bool syncWaits() const { return syncWaits_; }
-  const std::string& syncServer() const { return syncServer_; }
+  // The run's server (--sync-server, the page's origin), else the player's setting.
+  std::string syncServer() const { return syncServer_.empty() ? settings_.get().syncServer : syncServer_; }
   // Runs the answers that arrive until `done` holds or `seconds` of wall time passed; only the
   // console and the close wait so. False when the time ran out.
   bool WaitForSync(const std::function<bool()>& done, double seconds);

@@ -244,6 +244,7 @@ bool WindowApp::Start() {
   shellOptions.tab = options_.tab;
   shellOptions.syncServer = options_.syncServer;
   shellOptions.typesCodes = true;
+  shellOptions.editsSyncServer = true;
   shell_ = std::make_unique<Shell>(*host_, static_cast<Platform&>(*this), std::move(shellOptions), houseAds_);
   if (options_.script) {
     std::string error;

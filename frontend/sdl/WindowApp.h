@@ -50,7 +50,7 @@ struct LaunchOptions {
   // an empty frame (clear and present) and the textures made per frame, printed on stdout.
   bool stats = false;
   // Sync between devices: the server a new link or a code goes to, and this device's name.
-  std::string syncServer = "http://127.0.0.1:8787";
+  std::string syncServer = {};  // for this run; empty: the player's setting
   std::string syncDevice = "Desktop";
   RendererChoice renderer = RendererChoice::Automatic;
   // Plays in real time for this many seconds, then closes as the window's close button does and

@@ -9,6 +9,7 @@
 
 #include "engine/BoundedFile.h"
 #include "frontend/view/RichText.h"
+#include "game/clicker/LevelInfo.h"
 #include "game/core/Models.h"
 #include "game/core/Notation.h"
 #include "game/core/StorageService.h"
@@ -127,6 +128,13 @@ std::string SaveTransfer::RankName(int level, const std::vector<std::string>& ra
   const long long row = std::max(level, 0);
   if (rankNames.empty()) return "Level " + std::to_string(row + 1);  // players count from one
   return rankNames[static_cast<std::size_t>(std::min<long long>(row, static_cast<long long>(rankNames.size()) - 1))];
+}
+
+std::vector<std::string> SaveTransfer::RankNames() {
+  std::vector<std::string> names;
+  if (const clicker::LevelInfo* levels = clicker::LevelInfo::instance)
+    for (const clicker::LevelGoals& row : levels->upgrades) names.push_back(row.name);
+  return names;
 }
 
 SaveTransfer::Preview SaveTransfer::Inspect(std::string_view text, const std::vector<std::string>& rankNames) {

@@ -39,6 +39,8 @@ class SaveTransfer {
   // The name the clicker's tab gives a stored level: its row of the table, with a level beyond
   // the table read as its last row, as the tab reads it. "Level 4" without a table.
   static std::string RankName(int level, const std::vector<std::string>& rankNames);
+  // The clicker's rank names as the tab shows them (none before the scene has its table).
+  static std::vector<std::string> RankNames();
 
   // A save text is a few kilobytes; a far larger file is something else and is not read.
   static constexpr std::size_t kMaxTextFileBytes = 16u << 20;

@@ -44,8 +44,7 @@ Settings SettingsFile::Load(const std::string& path, std::vector<std::string>& l
     if (const core::SettingRow* from = core::FindSetting(row.fileFallback)) row.set(s, from->Get(s));
     auto it = j.find(row.fileKey);
     if (it == j.end()) continue;
-    if (const std::optional<int> value = row.FromJson(*it)) row.set(s, *value);
-    else bad.emplace_back(row.fileKey);
+    if (!row.Assign(s, *it, row.fileKey).empty()) bad.emplace_back(row.fileKey);
   }
   if (!bad.empty()) {
     std::string keys;

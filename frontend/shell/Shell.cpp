@@ -133,6 +133,7 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
   SyncPanel::Hooks syncHooks;
   syncHooks.askForText = [this] { platform_.AskForCode(); };
   syncHooks.typesCodes = options_.typesCodes;
+  syncHooks.editsServer = options_.editsSyncServer;
   syncHooks.notice = [this](const std::string& text, bool error) { Notice(text, error); };
   sync_ = std::make_unique<SyncPanel>(host_, options_.syncServer, std::move(syncHooks));
   model_.openSync = [this] { sync_->Open(); };
@@ -173,7 +174,7 @@ void Shell::OfferRestoreAfterDamage() {
   }
   const SaveTransfer::DamageCard text = SaveTransfer::DamagedAtStart(records, kept, newest ? &when : nullptr,
                                                                      newest ? newest->money : 0, newest ? newest->distance : 0);
-  Log(text.title + ". " + text.message);
+  Log(text.message.empty() ? text.title : text.title + ". " + text.message);
   cards_ = {};
   cards_.title = text.title;
   cards_.message = text.message;
@@ -297,10 +298,15 @@ void Shell::AddCommands() {
                Key(*key, false, false, false);
                return ok;
              }});
-  table.Add({"type", R"({"cmd":"type","text":"ABCD-2345"[,"enter":true]}  text typed on the keyboard (a code being entered))",
+  table.Add({"type",
+             R"({"cmd":"type","text":"ABCD-2345"[,"backspace":3][,"enter":true]}  text typed on the keyboard (a code or a server being entered), after Backspace as often as asked)",
              false, [this, ok](const Json& command) {
                const auto it = command.find("text");
                if (it == command.end() || !it->is_string()) throw Error("\"text\" must be a text");
+               const auto back = command.find("backspace");
+               if (back != command.end() && !(back->is_number_unsigned() && back->get<unsigned>() <= 1000))
+                 throw Error("\"backspace\" must be a whole number from 0 to 1000");
+               for (unsigned i = back == command.end() ? 0 : back->get<unsigned>(); i > 0; --i) TextKey(false);
                TextInput(it->get<std::string>());
                if (command.value("enter", false)) TextKey(true);
                return ok;
@@ -924,7 +930,7 @@ void Shell::FileGiven(const std::string& name) {
 void Shell::AskToReplaceWith(std::string text, bool fromFile) {
   SaveTransfer::Preview found;
   try {
-    found = SaveTransfer::Inspect(text, RankNames());
+    found = SaveTransfer::Inspect(text, SaveTransfer::RankNames());
   } catch (const services::SaveTextError& e) {
     Log(std::string("The text is not a save: ") + e.what());
     Refuse("This is not a save the game can read", NothingChanged(e.what()));
@@ -968,13 +974,6 @@ void Shell::ApplyPaste() {
   }
 }
 
-std::vector<std::string> Shell::RankNames() {
-  std::vector<std::string> names;
-  if (const clicker::LevelInfo* levels = clicker::LevelInfo::instance)
-    for (const clicker::LevelGoals& row : levels->upgrades) names.push_back(row.name);
-  return names;
-}
-
 void Shell::OpenRestorePoints() {
   cards_ = {};
   cards_.card = SaveCardsModel::Card::RestoreList;
@@ -987,7 +986,7 @@ void Shell::OpenRestorePoints() {
       row.money = SaveTransfer::Money(point.money);
       row.distance = SaveTransfer::RoadDistance(point.distance);
       row.ship = SaveTransfer::ShipDistance(point.shipDistance);
-      row.level = SaveTransfer::RankName(point.clickerLevel, RankNames());
+      row.level = SaveTransfer::RankName(point.clickerLevel, SaveTransfer::RankNames());
       row.readable = point.readable;
       row.choose = [this, name = point.name, row] { AskRestore(name, row); };
       cards_.points.push_back(std::move(row));

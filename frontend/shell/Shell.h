@@ -58,8 +58,11 @@ class Shell {
     // Where a file is dropped, and where the reason for a scene that did not load is written.
     std::string dropTarget = "the window";
     std::string logHint = "The log in the save folder says why.";
-    // The sync server a new link or a code goes to.
-    std::string syncServer = "http://127.0.0.1:8787";
+    // The sync server a new link or a code goes to for this run; empty: the player's setting.
+    std::string syncServer = {};
+    // The link card lets the player change the server (the desktop's setting; the page keeps
+    // the server it came from).
+    bool editsSyncServer = false;
     // A keyboard types the code another device shows on the card itself; without one (a
     // phone's page), the platform asks for it in a box of its own.
     bool typesCodes = false;
@@ -184,7 +187,6 @@ class Shell {
   // restore point.
   void OfferRestoreAfterDamage();
   // The clicker's level names, as the tab shows them, for the cards that name a save's rank.
-  static std::vector<std::string> RankNames();
   // Before the scene is replaced from a window control: nothing may point into the old one.
   void BeforeReplacingScene();
 

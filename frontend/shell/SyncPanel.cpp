@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "frontend/shell/SaveTransfer.h"
+#include "game/core/ServerAddress.h"
 #include "host/GameHost.h"
 #include "sync/client/SyncClient.h"
 
@@ -23,12 +24,13 @@ std::vector<std::pair<std::string, std::string>> Facts(const std::string& text, 
   // As the replace card reads a save; the service's summary only if the text does not decode.
   SaveTransfer::Preview preview;
   try {
-    preview = SaveTransfer::Inspect(text);
+    preview = SaveTransfer::Inspect(text, SaveTransfer::RankNames());
   } catch (const std::exception&) {
     preview.money = SaveTransfer::Money(fallback.money);
     preview.roadDistance = SaveTransfer::RoadDistance(fallback.roadMetres);
     preview.shipDistance = SaveTransfer::ShipDistance(fallback.shipKilometres);
-    preview.clickerRank = "level " + std::to_string(fallback.clickerLevel);
+    // The service counts the level from one, as players do; the table from nought.
+    preview.clickerRank = SaveTransfer::RankName(static_cast<int>(fallback.clickerLevel) - 1, SaveTransfer::RankNames());
   }
   return {{"Distance", preview.roadDistance}, {"Money", preview.money}, {"Ship", preview.shipDistance},
           {"Clicker rank", preview.clickerRank}, {"Saved", when},      {"Device", device}};
@@ -45,16 +47,20 @@ void SyncPanel::Open() {
   Refresh();
 }
 
+std::string SyncPanel::server() const { return server_.empty() ? host_.settings().get().syncServer : server_; }
+
 void SyncPanel::Close() {
   linkOpen_ = false;
-  awaitingText_ = false;
+  awaitingText_ = Typing::None;
+  typing_ = Typing::None;
   Refresh();
 }
 
 bool SyncPanel::Escape() {
   if (model_.card != SyncCardModel::Card::Link) return false;
-  if (typing_) {
-    typing_ = false;
+  if (typing()) {
+    typing_ = Typing::None;
+    error_.clear();
     Refresh();
     return true;
   }
@@ -63,7 +69,13 @@ bool SyncPanel::Escape() {
 }
 
 void SyncPanel::Type(const std::string& utf8) {
-  if (!typing_) return;
+  if (typing_ == Typing::Server) {
+    for (char c : utf8)
+      if (c > ' ' && c < 0x7F && typed_.size() < core::ServerAddress::kMaxLength) typed_.push_back(c);
+    Refresh();
+    return;
+  }
+  if (typing_ != Typing::Code) return;
   for (char c : utf8) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     const bool fits = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
@@ -73,15 +85,37 @@ void SyncPanel::Type(const std::string& utf8) {
 }
 
 void SyncPanel::Backspace() {
-  if (!typing_ || typed_.empty()) return;
+  if (!typing() || typed_.empty()) return;
   typed_.pop_back();
   Refresh();
 }
 
 void SyncPanel::Submit() {
-  if (!typing_) return;
-  typing_ = false;
+  if (typing_ == Typing::Server) return KeepServer(typed_);
+  if (typing_ != Typing::Code) return;
+  typing_ = Typing::None;
   Claim(typed_);
+}
+
+void SyncPanel::KeepServer(const std::string& address) {
+  // A linked device keeps the server it linked with: its token belongs there.
+  if (host_.sync().state().linked()) {
+    typing_ = Typing::None;
+    Refresh();
+    return;
+  }
+  std::string problem = core::ServerAddress::Problem(address);
+  if (!problem.empty()) {
+    problem[0] = static_cast<char>(problem[0] - 'a' + 'A');
+    error_ = problem;
+    Refresh();
+    return;
+  }
+  host_.settings().Change([&address](core::PlayerSettings& s) { s.syncServer = address; });
+  server_.clear();  // the player's own choice now, over the run's --sync-server
+  typing_ = Typing::None;
+  error_.clear();
+  Refresh();
 }
 
 void SyncPanel::Started() {
@@ -112,7 +146,7 @@ void SyncPanel::Refresh() {
   m.card = SyncCardModel::Card::Link;
   m.status = client.StatusText();
   m.linked = client.state().linked();
-  m.server = m.linked ? client.state().server : server_;
+  m.server = m.linked ? client.state().server : server();
   m.device = client.state().device;
   m.working = working_ || client.busy();
   m.error = error_;
@@ -124,7 +158,7 @@ void SyncPanel::Refresh() {
   m.link = [this, done] {
     Started();
     try {
-      host_.sync().Link(server_, "", done);
+      host_.sync().Link(server(), "", done);
     } catch (const std::exception& e) {
       working_ = false;
       error_ = e.what();
@@ -133,24 +167,34 @@ void SyncPanel::Refresh() {
   m.enterCode = [this] {
     error_.clear();
     if (hooks_.typesCodes) {
-      typing_ = true;
+      typing_ = Typing::Code;
       typed_.clear();
       Refresh();
       return;
     }
-    awaitingText_ = true;
+    awaitingText_ = Typing::Code;
     if (hooks_.askForText) hooks_.askForText();
   };
-  m.typing = typing_;
+  if (hooks_.editsServer && !m.linked && !m.working)
+    m.changeServer = [this] {
+      error_.clear();
+      typing_ = Typing::Server;
+      typed_ = server();  // edited from what it is, as a field would be
+      Refresh();
+    };
+  m.typing = typing();
+  m.typingServer = typing_ == Typing::Server;
   m.typed = typed_;
   m.submitCode = [this] { Submit(); };
   m.pasteCode = [this] {
-    awaitingText_ = true;
-    typing_ = false;
+    // A pasted code is claimed at once; a pasted address goes into the field to be looked at.
+    awaitingText_ = typing_ == Typing::Server ? Typing::Server : Typing::Code;
+    if (awaitingText_ == Typing::Code) typing_ = Typing::None;
     if (hooks_.askForText) hooks_.askForText();
   };
   m.stopTyping = [this] {
-    typing_ = false;
+    typing_ = Typing::None;
+    error_.clear();
     Refresh();
   };
   m.syncNow = [this, done] {
@@ -167,8 +211,20 @@ void SyncPanel::Refresh() {
 }
 
 bool SyncPanel::TakeText(const std::string& text) {
-  if (!awaitingText_) return false;
-  awaitingText_ = false;
+  if (awaitingText_ == Typing::None) return false;
+  const Typing forWhat = awaitingText_;
+  awaitingText_ = Typing::None;
+  if (forWhat == Typing::Server) {
+    if (typing_ == Typing::Server) {
+      const std::size_t first = text.find_first_not_of(" \t\r\n");
+      const std::size_t last = text.find_last_not_of(" \t\r\n");
+      typed_.clear();
+      error_.clear();
+      if (first != std::string::npos) Type(text.substr(first, last - first + 1));
+      else Refresh();
+    }
+    return true;
+  }
   Claim(text);
   return true;
 }
@@ -177,7 +233,7 @@ void SyncPanel::Claim(const std::string& text) {
   const std::weak_ptr<int> alive = alive_;
   Started();
   try {
-    host_.sync().Join(server_, text, "", [this, alive](const SyncClient::Outcome& o) {
+    host_.sync().Join(server(), text, "", [this, alive](const SyncClient::Outcome& o) {
       if (alive.expired()) return;
       working_ = false;
       if (!o.ok) {

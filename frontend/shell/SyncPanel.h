@@ -26,7 +26,11 @@ class SyncPanel {
     // The platform has a keyboard to type the code on the card itself (the desktop); without
     // one, askForText asks for it (a browser's box).
     bool typesCodes = false;
+    // The card changes the server (the player's setting) while the device is not linked; the
+    // page keeps the server it came from.
+    bool editsServer = false;
   };
+  // `server`: the run's server (--sync-server, the page's origin); empty: the player's setting.
   SyncPanel(host::GameHost& host, std::string server, Hooks hooks);
 
   void Open();
@@ -39,8 +43,9 @@ class SyncPanel {
   // put off). True when it did.
   bool Escape();
   // A code typed on the card: letters, digits and the dash go in (upper case), the rest is
-  // dropped; Backspace takes the last one away and Enter claims the code.
-  bool typing() const { return typing_; }
+  // dropped; Backspace takes the last one away and Enter claims the code. The server's address
+  // is typed the same way (any printable character) and Enter keeps it as the setting.
+  bool typing() const { return typing_ != Typing::None; }
   void Type(const std::string& utf8);
   void Backspace();
   void Submit();
@@ -51,7 +56,8 @@ class SyncPanel {
   const SyncCardModel& model() const { return model_; }
   // The settings row's short state: "Synced 2 min ago", "Not linked".
   std::string RowStatus() const;
-  const std::string& server() const { return server_; }
+  // Where a link or a code goes: the run's server, else the player's setting.
+  std::string server() const;
 
  private:
   void Started();
@@ -62,10 +68,12 @@ class SyncPanel {
   Hooks hooks_;
   SyncCardModel model_;
   bool linkOpen_ = false;
-  bool awaitingText_ = false;
-  bool typing_ = false;
+  enum class Typing { None, Code, Server };
+  Typing awaitingText_ = Typing::None;  // what the platform's text is for
+  Typing typing_ = Typing::None;
   std::string typed_;
   void Claim(const std::string& code);
+  void KeepServer(const std::string& address);
   bool working_ = false;
   std::string error_;
   std::int64_t conflictShown_ = -1;  // the head revision whose card is built

@@ -986,7 +986,14 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
   for (const Candidate& hint : hints) {
     const Candidate* nearest = nullptr;
     float best = 0;
+    // What it points at lies the way its plate points: below it, or to its right.
+    const bool right = hint.object->visual == visual::kHintRight;
+    const auto ahead = [&](const Candidate& c) {
+      return right ? c.box.x >= hint.box.right() - 24 : c.box.y >= hint.box.bottom() - 24;
+    };
+    const bool any = std::any_of(candidates.begin(), candidates.end(), ahead);
     for (const Candidate& c : candidates) {
+      if (any && !ahead(c)) continue;
       const float dx = std::max({0.0f, c.box.x - hint.box.right(), hint.box.x - c.box.right()});
       const float dy = std::max({0.0f, c.box.y - hint.box.bottom(), hint.box.y - c.box.bottom()});
       const float d = dx * dx + dy * dy;

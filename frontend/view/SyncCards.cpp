@@ -99,23 +99,28 @@ void Done(ArtContext& ctx, SceneView& view, Placed placed) {
   if (placed.scrolls || placed.footStrip) ctx.painter.PopClip();
 }
 
-// The code being typed, in a field as large as the code is shown, with the way to claim it.
+// The code (or the server's address) being typed, in a field as large as the code is shown,
+// with the way to claim it (or keep it).
 void TypingCard(ArtContext& ctx, SceneView& view, const SyncCardModel& m) {
   Painter& p = ctx.painter;
   const Box card{430, (kCanvasHeight - 640) / 2, 1060, 640};
   static const char kKey = 0;
   const Placed placed = Backdrop(ctx, view, card, &kKey);
-  WidgetArt::Caption(ctx, "Enter a code", {card.x + 50, card.y + 34, card.w - 100, 72}, 52, kInk);
-  WidgetArt::Caption(ctx, "Type the code the other device shows", {card.x + 60, card.y + 120, card.w - 120, 44}, 30,
-                     Fade(kInk, 0.7f), false);
+  const bool server = m.typingServer;
+  WidgetArt::Caption(ctx, server ? "Sync server" : "Enter a code", {card.x + 50, card.y + 34, card.w - 100, 72}, 52, kInk);
+  WidgetArt::Caption(ctx,
+                     server ? "Type the server's address, as http://192.168.1.20:8787" : "Type the code the other device shows",
+                     {card.x + 60, card.y + 120, card.w - 120, 44}, 30, Fade(kInk, 0.7f), false);
   const Box field{card.x + 90, card.y + 180, card.w - 180, 150};
   p.FillRoundedRect(field, 24, kInset);
-  WidgetArt::Caption(ctx, m.typed + "|", field, 104, Darken(kResearch, 0.2f));
+  // An address is long: it reads in a smaller size, and its end (where the typing is) shows.
+  WidgetArt::Caption(ctx, m.typed + "|", {field.x + 24, field.y, field.w - 48, field.h}, server ? 44 : 104,
+                     Darken(kResearch, 0.2f));
   if (!m.error.empty())
     WidgetArt::Caption(ctx, m.error, {card.x + 60, card.y + 346, card.w - 120, 50}, 28, Darken(kStop, 0.1f), false);
   const float by = card.bottom() - 140, w = 300;
-  Button(ctx, view, {card.x + 60, by, w, 92}, "Join", kGo, m.typed.empty() ? nullptr : m.submitCode);
-  Button(ctx, view, {card.cx() - w / 2, by, w, 92}, "Paste code", kResearch, m.pasteCode);
+  Button(ctx, view, {card.x + 60, by, w, 92}, server ? "Save" : "Join", kGo, m.typed.empty() ? nullptr : m.submitCode);
+  Button(ctx, view, {card.cx() - w / 2, by, w, 92}, server ? "Paste" : "Paste code", kResearch, m.pasteCode);
   Button(ctx, view, {card.right() - 60 - w, by, w, 92}, "Cancel", kQuiet, m.stopTyping);
   Done(ctx, view, placed);
 }
@@ -163,6 +168,9 @@ void LinkCard(ArtContext& ctx, SceneView& view, const SyncCardModel& m) {
   const float bottom = card.bottom() - 124;
   if (m.linked) {
     Button(ctx, view, {card.x + 70, bottom, w, 92}, "Unlink", kStop, m.unlink);
+    Button(ctx, view, {card.right() - 70 - w, bottom, w, 92}, "Close", kQuiet, m.close);
+  } else if (m.changeServer) {
+    Button(ctx, view, {card.x + 70, bottom, w, 92}, "Change server", kQuiet, m.changeServer);
     Button(ctx, view, {card.right() - 70 - w, bottom, w, 92}, "Close", kQuiet, m.close);
   } else {
     Button(ctx, view, {card.cx() - w / 2, bottom, w, 92}, "Close", kQuiet, m.close);

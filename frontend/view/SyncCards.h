@@ -29,6 +29,10 @@ struct SyncCardModel {
   bool typing = false;
   std::string typed;
   std::function<void()> submitCode, pasteCode, stopTyping;
+  // The server's address instead of a code is typed (the desktop, while not linked), and the
+  // way to start typing it.
+  bool typingServer = false;
+  std::function<void()> changeServer;
 
   // Conflict: both games side by side.
   struct Side {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct PlayerSettings {
   // again brings every one of them back.
   bool showHints = true;
   int hintsDone = 0;
+  // Where the desktop links and syncs (the page uses the server it came from).
+  std::string syncServer = "http://127.0.0.1:8787";
   static constexpr int kMaxHintsDone = (1 << 8) - 1;
 
   // The choices the settings panel steps through.

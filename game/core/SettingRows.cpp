@@ -1,8 +1,11 @@
 #include "game/core/SettingRows.h"
 
 #include <type_traits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "game/core/ServerAddress.h"
 
 namespace longhaul::core {
 
@@ -19,6 +22,21 @@ void SetField(PlayerSettings& s, int value) {
   if constexpr (std::is_same_v<Type, bool>) s.*Member = value != 0;
   else s.*Member = static_cast<Type>(value);
 }
+
+template <auto Member>
+std::string GetText(const PlayerSettings& s) {
+  return s.*Member;
+}
+
+template <auto Member>
+void SetText(PlayerSettings& s, std::string value) {
+  s.*Member = std::move(value);
+}
+
+int NoNumber(const PlayerSettings&) { return 0; }
+void SetNoNumber(PlayerSettings&, int) {}
+
+std::string ServerAddressProblem(std::string_view address) { return ServerAddress::Problem(address); }
 
 // The row's field: its name and how the row reads and writes it.
 #define LONGHAUL_SETTING(member) \
@@ -63,6 +81,11 @@ constexpr SettingRow kRows[] = {
     {LONGHAUL_SETTING(hintsDone), .fileKey = "hintsDone", .kind = Number,
      .help = "the first-time hints done, a bit each (1 drive, 2 thrust, 4 source, 8 research, 16 tap, 32 buy, 64 boost)",
      .min = 0, .max = PlayerSettings::kMaxHintsDone, .inConsole = true},
+    // The desktop's; the page syncs with the server it came from. --sync-server overrides it for a run.
+    {.field = "syncServer", .get = &NoNumber, .set = &SetNoNumber, .fileKey = "syncServer", .kind = Text,
+     .help = "the sync server a link or a code goes to, an http:// or https:// address", .inConsole = true,
+     .getText = &GetText<&PlayerSettings::syncServer>, .setText = &SetText<&PlayerSettings::syncServer>,
+     .maxLength = ServerAddress::kMaxLength, .check = &ServerAddressProblem, .example = "http://127.0.0.1:8787"},
 };
 
 #undef LONGHAUL_SETTING
@@ -78,6 +101,7 @@ int SettingRow::Next(const PlayerSettings& s) const {
       for (int step : steps)
         if (step > value) return step;
       return steps.empty() ? value : steps.front();
+    case SettingKind::Text: return value;
   }
   return value;
 }
@@ -91,6 +115,7 @@ std::string SettingRow::ValueCaption(const PlayerSettings& s) const {
       return std::string(value >= 0 && value < static_cast<int>(choices.size()) ? choices[value].caption
                                                                                 : choices.front().caption);
     case SettingKind::Number: return std::to_string(value) + std::string(unit);
+    case SettingKind::Text: return getText(s);
   }
   return {};
 }
@@ -104,6 +129,7 @@ nlohmann::json SettingRow::ToJson(const PlayerSettings& s) const {
       return std::string(value >= 0 && value < static_cast<int>(choices.size()) ? choices[value].name
                                                                                 : choices.front().name);
     case SettingKind::Number: return value;
+    case SettingKind::Text: return getText(s);
   }
   return nullptr;
 }
@@ -124,6 +150,7 @@ std::optional<int> SettingRow::FromJson(const nlohmann::json& value) const {
       if (n < min || n > max) return std::nullopt;
       return static_cast<int>(n);
     }
+    case SettingKind::Text: return std::nullopt;  // not a number: Assign takes it
   }
   return std::nullopt;
 }
@@ -139,8 +166,29 @@ std::string SettingRow::Refusal(std::string_view key) const {
     }
     case SettingKind::Number:
       return quoted + " must be a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+    case SettingKind::Text: return quoted + " must be a text of at most " + std::to_string(maxLength) + " characters";
   }
   return quoted + " cannot be set";
+}
+
+std::string SettingRow::TextProblem(std::string_view text) const {
+  if (text.size() > maxLength) return "it is longer than " + std::to_string(maxLength) + " characters";
+  return check ? check(text) : std::string();
+}
+
+std::string SettingRow::Assign(PlayerSettings& s, const nlohmann::json& value, std::string_view key) const {
+  if (kind != SettingKind::Text) {
+    const std::optional<int> number = FromJson(value);
+    if (!number) return Refusal(key);
+    set(s, *number);
+    return {};
+  }
+  if (!value.is_string()) return Refusal(key);
+  const std::string& text = value.get_ref<const std::string&>();
+  if (const std::string problem = TextProblem(text); !problem.empty())
+    return "\"" + std::string(key) + "\": " + problem;
+  setText(s, text);
+  return {};
 }
 
 std::span<const SettingRow> SettingRows() { return kRows; }

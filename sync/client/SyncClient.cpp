@@ -52,6 +52,9 @@ std::string SyncClient::CheckedServer(const std::string& server) {
   if (!Printable(s)) throw std::invalid_argument("the server address holds a space or a control character");
   const auto hostStart = s.find("//") + 2;
   if (hostStart >= s.size()) throw std::invalid_argument("the server address names no host");
+  // A name and password in the address would go to whatever host follows them.
+  if (s.substr(hostStart, s.find('/', hostStart) - hostStart).find('@') != std::string::npos)
+    throw std::invalid_argument("the server address must not hold a name or a password");
   return s;
 }
 

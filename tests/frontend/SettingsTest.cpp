@@ -41,6 +41,8 @@ TEST(WindowSettings, AMissingOrDamagedFileFallsBackToDefaultsWithOneLine) {
       {R"({"askBeforePrestige": true, "askBeforeLeap": "no"})", 1, 30, false, 1280},
       {R"({"notation": "Roman", "askBeforePrestige": 0, "muted": true})", 1, 30, true, 1280},
       {R"({"tab": "attic"})", 1, 30, false, 1280},
+      // Where the token would go: an address with credentials in it is not taken.
+      {R"({"syncServer": "http://me:pw@evil.example", "muted": true})", 1, 30, true, 1280},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(folder.path() + "/longhaul");
@@ -57,6 +59,7 @@ TEST(WindowSettings, AMissingOrDamagedFileFallsBackToDefaultsWithOneLine) {
     EXPECT_EQ(s.notation, c.notation) << (c.content ? c.content : "(none)");
     EXPECT_EQ(s.askBeforePrestige, c.ask) << (c.content ? c.content : "(none)");
     EXPECT_EQ(s.askBeforeLeap, c.askLeap) << (c.content ? c.content : "(none)");
+    EXPECT_EQ(s.syncServer, "http://127.0.0.1:8787");
   }
 }
 
@@ -90,6 +93,7 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   s.askBeforeLeap = true;
   s.showHints = false;
   s.hintsDone = 5;
+  s.syncServer = "https://sync.example.org:8443/longhaul";
   std::string error;
   ASSERT_TRUE(frontend::SettingsFile::Save(path, s, error)) << error;
   std::vector<std::string> log;
@@ -105,6 +109,7 @@ TEST(WindowSettings, SavedSettingsReadBackAndTheAutosaveChoicesGoRound) {
   EXPECT_TRUE(back.askBeforeLeap) << "each switch is kept on its own";
   EXPECT_FALSE(back.showHints);
   EXPECT_EQ(back.hintsDone, 5) << "the hints done are kept with the settings, not in the save";
+  EXPECT_EQ(back.syncServer, "https://sync.example.org:8443/longhaul");
   EXPECT_EQ(core::FindSetting("notation")->Next(back), static_cast<int>(core::NotationStyle::Engineering));
   EXPECT_EQ(core::FindSetting("autosaveSeconds")->Next(back), 300);
   frontend::Settings last;

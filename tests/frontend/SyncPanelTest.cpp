@@ -68,6 +68,7 @@ struct SyncPanelTest : ::testing::Test {
     o.stateDir = folder.path() + "/state";
     o.syncServer = "http://127.0.0.1:8787";
     o.typesCodes = true;
+    o.editsSyncServer = true;
     return o;
   }
   json Run(const json& c) { return host.commands().Execute(c); }
@@ -148,6 +149,51 @@ TEST_F(SyncPanelTest, ALinkShowsTheCodeAndAConflictHoldsTheGameUntilAGameIsChose
   EXPECT_EQ(points.front().reason, "sync");
   EXPECT_EQ(points.front().money, 150);
   EXPECT_GT(host.engine().time().frameCount, frame);
+}
+
+// The address decides where the device's token goes: a bad one is refused on the card and
+// changes nothing; a good one becomes the setting, over the run's --sync-server; once linked
+// the device keeps its server.
+TEST_F(SyncPanelTest, TheServerIsChangedOnTheCardOnlyWhileNotLinked) {
+  OpenCard();
+  EXPECT_TRUE(machine.Wrote("Server http://127.0.0.1:8787"));
+  Tap("Change server");
+  const frontend::SyncPanel& panel = shell.syncPanel();
+  ASSERT_TRUE(panel.model().typingServer);
+  EXPECT_EQ(panel.model().typed, "http://127.0.0.1:8787") << "edited from what it is";
+  while (!panel.model().typed.empty()) shell.TextKey(false);
+  Run({{"cmd", "key"}, {"name", "M"}});
+  Run({{"cmd", "type"}, {"text", "ftp://sync.example.org"}, {"enter", true}});
+  Frames(1);
+  EXPECT_TRUE(panel.typing());
+  EXPECT_TRUE(machine.Wrote("The server address must start with http:// or https://"));
+  EXPECT_FALSE(host.settings().get().muted) << "typing is not the game's keys";
+
+  // "Paste" puts the clipboard's address in the field, to be looked at before it is kept.
+  Tap("Paste");
+  shell.Pasted("  http://me:secret@10.0.0.5:8787\n");
+  Frames(1);
+  EXPECT_EQ(panel.model().typed, "http://me:secret@10.0.0.5:8787");
+  Tap("Save");
+  EXPECT_TRUE(machine.Wrote("The server address must not hold a name or a password"));
+  EXPECT_EQ(host.settings().get().syncServer, "http://127.0.0.1:8787");
+
+  Tap("Paste");
+  shell.Pasted("https://sync.example.org:8443");
+  Frames(1);
+  Tap("Save");
+  EXPECT_FALSE(panel.typing());
+  EXPECT_EQ(host.settings().get().syncServer, "https://sync.example.org:8443");
+  EXPECT_TRUE(machine.Wrote("Server https://sync.example.org:8443"));
+
+  Tap("Link this device");
+  Frames(2);
+  ASSERT_TRUE(host.sync().state().linked());
+  EXPECT_EQ(host.sync().state().server, "https://sync.example.org:8443");
+  EXPECT_FALSE(panel.model().changeServer) << "a linked device keeps the server it linked with";
+  EXPECT_FALSE(machine.Wrote("Change server"));
+  Tap("Unlink");
+  EXPECT_TRUE(panel.model().changeServer);
 }
 
 }  // namespace

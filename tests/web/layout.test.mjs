@@ -192,13 +192,13 @@ for (const screen of SCREENS) {
           await reveal(page, name, screen);
           await tap(page, name, screen);
         }
-        await frames(page, 24);  // panels slide in
+        await frames(page, 16);  // panels slide in
         check(await layout(page), screen, c.where, figures);
         await noBars(page, `${screen.name} ${c.where}`);
         await shoot(page, screen, c.where);
         // Back out the way a player would; a panel that closed with the one above it is gone.
         for (const name of c.shut || (c.where === 'road' ? [] : ['Road'])) {
-          await frames(page, 12);
+          await frames(page, 6);
           await reveal(page, name, screen);
           if (await find(page, name)) await tap(page, name, screen);
         }

@@ -61,10 +61,10 @@ int main(int argc, char** argv) {
   std::optional<int> autosave;
   app.add_option("--autosave", autosave, "save every SECONDS of game time, as the window does (default: off)")
       ->check(CLI::Range(1, 3600));
-  std::string syncServer = "http://127.0.0.1:8787";
+  std::string syncServer;  // empty: the settings' syncServer
   std::string syncDevice = "Console";
   double syncTimeout = 10;
-  app.add_option("--sync-server", syncServer, "the sync server a link or join uses when the command names none");
+  app.add_option("--sync-server", syncServer, "the sync server a link or join uses when the command names none (default: the settings' syncServer)");
   app.add_option("--sync-device", syncDevice, "what the other devices call this one (default: Console)");
   app.add_option("--sync-timeout", syncTimeout, "seconds before a sync request that has no answer is given up (default: 10)")
       ->check(CLI::Range(0.1, 600.0));

@@ -75,5 +75,42 @@ TEST(SettingRows, ValuesGoThroughTheirJsonFormAndAWrongOneIsRefused) {
   EXPECT_EQ(AskFirstSetting("reset"), nullptr) << "the reset always asks";
 }
 
+// The text kind, through the sync server's row: what the file and the console give it either
+// becomes the value as it came or is refused with the reason, and a refusal leaves the value.
+TEST(SettingRows, ATextIsTakenAsItCameOrRefusedWithItsReason) {
+  const SettingRow& row = *FindSetting("syncServer");
+  ASSERT_EQ(row.kind, SettingKind::Text);
+  PlayerSettings s;
+  for (const char* good : {"http://127.0.0.1:8787", "https://sync.example.org", "http://[::1]:8787/", "http://host/longhaul"}) {
+    SCOPED_TRACE(good);
+    EXPECT_EQ(row.Assign(s, good, "syncServer"), "");
+    EXPECT_EQ(row.ToJson(s), good);
+  }
+  struct Refused {
+    nlohmann::json value;
+    const char* reason;
+  };
+  const Refused refused[] = {
+      {8787, R"("syncServer" must be a text of at most 200 characters)"},
+      {"ftp://host", R"("syncServer": the server address must start with http:// or https://)"},
+      {"file:///etc/passwd", R"("syncServer": the server address must start with http:// or https://)"},
+      {"127.0.0.1:8787", R"("syncServer": the server address must start with http:// or https://)"},
+      {"http://", R"("syncServer": the server address names no host)"},
+      {"http://:8787", R"("syncServer": the server address names no host)"},
+      {"http://me:pw@evil.example", R"("syncServer": the server address must not hold a name or a password)"},
+      {"http://a b", R"("syncServer": the server address holds a space or a control character)"},
+      {"http://host\n", R"("syncServer": the server address holds a space or a control character)"},
+      {"http://host:99999", R"("syncServer": the server address's port must be a number from 1 to 65535)"},
+      {"http://host:", R"("syncServer": the server address's port must be a number from 1 to 65535)"},
+      {"http://host/?token=1", R"("syncServer": the server address must not hold a query or a fragment)"},
+      {"http://" + std::string(300, 'a'), R"("syncServer": it is longer than 200 characters)"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.value.dump());
+    EXPECT_EQ(row.Assign(s, r.value, "syncServer"), r.reason);
+    EXPECT_EQ(s.syncServer, "http://host/longhaul") << "a refusal changes nothing";
+  }
+}
+
 }  // namespace
 }  // namespace longhaul::core

@@ -332,7 +332,7 @@ TEST_F(SyncClientTest, TheLinkSurvivesARestartAndTheTokenStaysOutOfTheStatusAndL
 TEST(SyncClientChecks, RefusesAddressesCodesAndNamesItCannotUse) {
   EXPECT_EQ(SyncClient::CheckedServer("http://127.0.0.1:8787/"), "http://127.0.0.1:8787");
   EXPECT_EQ(SyncClient::CheckedCode(" abcd-2345 "), "ABCD-2345");
-  for (const char* bad : {"ftp://host", "file:///etc/passwd", "http://", "http://a b", "127.0.0.1:8787", "http://x\n"})
+  for (const char* bad : {"ftp://host", "file:///etc/passwd", "http://", "http://a b", "127.0.0.1:8787", "http://x\n", "http://me:pw@127.0.0.1:8787"})
     EXPECT_THROW(SyncClient::CheckedServer(bad), std::invalid_argument) << bad;
   for (const char* bad : {"", "ABCD/2345", "ABCD-2345-ABCD-2345", "AB\"CD"})
     EXPECT_THROW(SyncClient::CheckedCode(bad), std::invalid_argument) << bad;
