@@ -129,6 +129,20 @@ test('844x390 @3 by touch: the thrust, the restore points, a reset asked and ref
     const open = await edgeAndInner(page);
     for (const side of ['left', 'right'])
       assert.ok(dimmed[side] < open[side] * 0.8, `the ${side} edge under the card is dimmed: ${dimmed[side]} against ${open[side]}`);
+
+    // The page's own box for typing a code: its buttons a finger wide too, and apart.
+    await tap(page, 'Overlay/Settings/SettingsButton');
+    await tap(page, 'Sync between devices');
+    await tap(page, 'Enter a code');
+    await page.waitForSelector('#textbox-ok', { visible: true });
+    const [ok, cancel] = await page.evaluate(() => ['textbox-ok', 'textbox-cancel'].map((id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return [r.x, r.y, r.width, r.height];
+    }));
+    for (const b of [ok, cancel]) assert.ok(b[2] >= 44 && b[3] >= 44, `a typing box's button is ${b}`);
+    assert.ok(gap(ok, cancel) >= 8, 'the typing box\'s buttons are apart');
+    await page.screenshot({ path: path.join(shots, 'phoneplay-typing-box.png') });
+    await page.click('#textbox-cancel');
   } finally {
     await page.close();
   }
