@@ -205,6 +205,18 @@ void DrawLabLocked(ArtContext& ctx, const engine::GameObject& object, Box b) {
 void DrawHint(ArtContext& ctx, const engine::GameObject& object, Box b) {
   constexpr float kPoint = 18;
   Painter& p = ctx.painter;
+  // Text grown to the smallest readable size may need more lines than the plate was cut for:
+  // the plate grows away from its point to hold them.
+  if (auto* text = object.GetComponent<engine::Text>()) {
+    const float size = text->fontSize > 0 ? static_cast<float>(text->fontSize) : 40;
+    const TextLayout needs =
+        LayoutRichText(p, ParseRichText(text->text, size), {b.x + 18, 0, b.w - 36, 10000}, TextAlign::Center, kTextPlate, false);
+    const float extra = needs.height + 8 - b.h;
+    if (extra > 0) {
+      b.h += extra;
+      b.y -= object.visual == visual::kHintRight ? extra / 2 : extra;
+    }
+  }
   p.FillShadow({b.x, b.y + 6, b.w, b.h}, 22, 16, Rgba{0, 0, 0, 0x40});
   p.FillRoundedRect(b, 22, kTextPlate);
   if (object.visual == visual::kHintRight) {

@@ -15,12 +15,23 @@ constexpr Rgba kQuiet{0xEE, 0xF1, 0xF6, 0xFF};
 constexpr Rgba kInset{0xF1, 0xF4, 0xF8, 0xFF};
 constexpr Rgba kWhite{0xFF, 0xFF, 0xFF, 0xFF};
 
-// In the look of the save cards' buttons.
+// The mouse is in the screen's canvas units; what is drawn may be a placed sheet.
+bool Hovered(const ArtContext& ctx, const SceneView& view, Box b) {
+  return ctx.input.mouse && b.Contains(view.ToLocal(*ctx.input.mouse));
+}
+
+// In the look of the save cards' buttons, and like them a finger wide on a phone.
 void Button(ArtContext& ctx, SceneView& view, Box box, const std::string& caption, Rgba fill,
             const std::function<void()>& action) {
   Painter& p = ctx.painter;
+  float grow = 1;
+  if (ctx.screen && ctx.screen->compact()) {
+    const float px = std::min(box.w, box.h) * view.Scale() * ctx.screen->unitPx();
+    if (px > 0 && px < ScreenLayout::kMinTouch) grow = ScreenLayout::kMinTouch / px;
+  }
+  if (grow > 1) view.PushPlacement(ctx, {box.cx() * (1 - grow), box.cy() * (1 - grow), grow});
   if (!action) fill = kDisabled;
-  if (action && ctx.input.mouse && box.Contains(*ctx.input.mouse)) fill = Lighten(fill, 0.1f);
+  if (action && Hovered(ctx, view, box)) fill = Lighten(fill, 0.1f);
   const float radius = std::min(box.h / 2, kButtonRadius + 6);
   const float lip = std::min(8.0f, box.h * 0.08f);
   p.FillShadow({box.x + 4, box.y + 8, box.w - 8, box.h - 4}, radius, 14, Rgba{0x10, 0x18, 0x30, 0x30});
@@ -29,13 +40,63 @@ void Button(ArtContext& ctx, SceneView& view, Box box, const std::string& captio
   p.FillGradient(face, radius, Lighten(fill, 0.12f), fill);
   WidgetArt::Caption(ctx, caption, face, 36, WidgetArt::TextOn(fill));
   if (action) view.AddAction(box, action, caption);
+  if (grow > 1) view.PopPlacement(ctx);
 }
 
-void Backdrop(ArtContext& ctx, SceneView& view, Box card) {
-  const Box all{0, 0, kCanvasWidth, kCanvasHeight};
+// The dim over the whole screen, and the card on it placed for the screen: on a phone scaled
+// until its buttons are a finger tall, scrolling where that makes it taller than the room.
+struct Placed {
+  bool placed = false, scrolls = false, footStrip = false;
+  Box card;
+  // Where buttons kept at the foot end, in the card's units: its bottom, or the room's.
+  float footBottom = 0;
+};
+
+constexpr float kFoot = 140;
+
+// `foot`: the card's last kFoot units stay at the room's foot while the rest scrolls under them.
+Placed Backdrop(ArtContext& ctx, SceneView& view, Box card, const void* key, bool foot = false) {
+  const Box all = ctx.screen ? ctx.screen->visible() : Box{0, 0, kCanvasWidth, kCanvasHeight};
   ctx.painter.FillRect(all, Rgba{0x0B, 0x10, 0x26, 0x80});
   view.AddBlocker(all, true);
+  Placed placed;
+  placed.card = card;
+  placed.footBottom = card.bottom();
+  if (ctx.screen) {
+    const ScreenLayout::Sheet sheet = view.SheetFor(ctx, key, card, 92, 26);
+    placed.placed = true;
+    placed.scrolls = sheet.scrolls;
+    if (sheet.scrolls) {
+      ctx.painter.PushClip(sheet.room);
+      Box rows = sheet.room;
+      if (foot) {
+        rows.h = std::max(0.0f, rows.h - kFoot * sheet.at.s);
+        placed.footBottom = (sheet.room.bottom() - sheet.at.dy) / sheet.at.s;
+      }
+      view.PushCut(rows);
+    }
+    view.PushPlacement(ctx, sheet.at);
+  }
   WidgetArt::Card(ctx, card, kWhite, kPanelRadius);
+  return placed;
+}
+
+// The foot's strip over what scrolled under it, hidden and out of reach; its buttons come next.
+void Foot(ArtContext& ctx, SceneView& view, Placed& placed) {
+  if (!placed.scrolls) return;
+  view.PopCut();
+  placed.scrolls = false;
+  placed.footStrip = true;
+  const Box strip{placed.card.x, placed.footBottom - kFoot, placed.card.w, kFoot};
+  ctx.painter.FillRect(strip, kWhite);
+  view.AddBlocker(strip);
+}
+
+void Done(ArtContext& ctx, SceneView& view, Placed placed) {
+  if (!placed.placed) return;
+  view.PopPlacement(ctx);
+  if (placed.scrolls) view.PopCut();
+  if (placed.scrolls || placed.footStrip) ctx.painter.PopClip();
 }
 
 // The code (or the server's address) being typed, in a field as large as the code is shown,
@@ -43,7 +104,8 @@ void Backdrop(ArtContext& ctx, SceneView& view, Box card) {
 void TypingCard(ArtContext& ctx, SceneView& view, const SyncCardModel& m) {
   Painter& p = ctx.painter;
   const Box card{430, (kCanvasHeight - 640) / 2, 1060, 640};
-  Backdrop(ctx, view, card);
+  static const char kKey = 0;
+  const Placed placed = Backdrop(ctx, view, card, &kKey);
   const bool server = m.typingServer;
   WidgetArt::Caption(ctx, server ? "Sync server" : "Enter a code", {card.x + 50, card.y + 34, card.w - 100, 72}, 52, kInk);
   WidgetArt::Caption(ctx,
@@ -60,6 +122,7 @@ void TypingCard(ArtContext& ctx, SceneView& view, const SyncCardModel& m) {
   Button(ctx, view, {card.x + 60, by, w, 92}, server ? "Save" : "Join", kGo, m.typed.empty() ? nullptr : m.submitCode);
   Button(ctx, view, {card.cx() - w / 2, by, w, 92}, server ? "Paste" : "Paste code", kResearch, m.pasteCode);
   Button(ctx, view, {card.right() - 60 - w, by, w, 92}, "Cancel", kQuiet, m.stopTyping);
+  Done(ctx, view, placed);
 }
 
 void LinkCard(ArtContext& ctx, SceneView& view, const SyncCardModel& m) {
@@ -68,7 +131,8 @@ void LinkCard(ArtContext& ctx, SceneView& view, const SyncCardModel& m) {
   const bool code = !m.code.empty();
   const float h = code ? 820 : 600;
   const Box card{430, std::max(kTabBarHeight + 16, (kCanvasHeight - h) / 2), 1060, h};
-  Backdrop(ctx, view, card);
+  static const char kKey = 0;
+  const Placed placed = Backdrop(ctx, view, card, &kKey);
   float y = card.y + 34;
   WidgetArt::Caption(ctx, "Sync between devices", {card.x + 50, y, card.w - 100, 72}, 52, kInk);
   y += 92;
@@ -111,12 +175,14 @@ void LinkCard(ArtContext& ctx, SceneView& view, const SyncCardModel& m) {
   } else {
     Button(ctx, view, {card.cx() - w / 2, bottom, w, 92}, "Close", kQuiet, m.close);
   }
+  Done(ctx, view, placed);
 }
 
 void ConflictCard(ArtContext& ctx, SceneView& view, const SyncCardModel& m) {
   Painter& p = ctx.painter;
   const Box card{140, kTabBarHeight + 40, 1640, kCanvasHeight - kTabBarHeight - 80};
-  Backdrop(ctx, view, card);
+  static const char kKey = 0;
+  Placed placed = Backdrop(ctx, view, card, &kKey, true);
   WidgetArt::Caption(ctx, "Both devices changed the game", {card.x + 50, card.y + 30, card.w - 100, 72}, 52, kInk);
   WidgetArt::Caption(ctx, "Choose the game to go on with. The other one is kept as a restore point.",
                      {card.x + 60, card.y + 104, card.w - 120, 44}, 30, Fade(kInk, 0.65f), false);
@@ -135,9 +201,16 @@ void ConflictCard(ArtContext& ctx, SceneView& view, const SyncCardModel& m) {
       WidgetArt::Caption(ctx, value, r, 36, name == "Money" ? Darken(kMoney, 0.25f) : kInk, true, TextAlign::Right);
       row += 70;
     }
-    Button(ctx, view, {x + colW / 2 - 260, card.bottom() - 140, 520, 96}, side->keepCaption, column == 1 ? kGo : kResearch,
-           side->keep);
   }
+  // The choice stays in reach at the foot however the facts scroll.
+  Foot(ctx, view, placed);
+  column = 0;
+  for (const SyncCardModel::Side* side : {&m.mine, &m.other}) {
+    const float x = card.x + 60 + static_cast<float>(column++) * (colW + 60);
+    Button(ctx, view, {x + colW / 2 - 260, placed.footBottom - 140, 520, 96}, side->keepCaption,
+           column == 1 ? kGo : kResearch, side->keep);
+  }
+  Done(ctx, view, placed);
 }
 
 }  // namespace

@@ -129,6 +129,17 @@ test('a console and the page, linked by a code, continue one game both ways and 
       assert.equal(await page.evaluate(() => longhaul.gameTime()), held, 'the game waits for the choice');
       await page.screenshot({ path: path.join(shots, 'sync-conflict.png') });
       assert.ok((await page.evaluate(() => longhaul.distance())) < 90000, 'nothing replaced before the choice');
+      // On a phone the facts scroll and the choice stays at the card's foot, a finger wide.
+      await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+      await frames(page, 20);
+      const keep = (await page.evaluate(() => longhaul.layout())).controls.filter((c) => c.caption?.startsWith('Keep') && c.taps && !c.cut);
+      assert.equal(keep.length, 2, 'both choices show on a phone without a scroll');
+      for (const c of keep) {
+        assert.ok(Math.min(c.box[2], c.box[3]) >= 43.5 && c.box[1] + c.box[3] <= 390, `${c.caption} ${c.box}`);
+      }
+      await page.screenshot({ path: path.join(shots, 'sync-conflict-phone.png') });
+      await page.setViewport({ width: 1280, height: 720 });
+      await frames(page, 20);
       await press(page, 'Keep Desk\'s');
       await waitFor(page, async () => (await page.evaluate(() => longhaul.distance())) >= 89999, 'the desk\'s game');
     } finally {
