@@ -367,6 +367,12 @@ json Settings(GameHost& host, const json& command) {
   // Every value checked, on a copy, before any changes: a refused command changes nothing.
   core::PlayerSettings checked = host.settings().get();
   std::vector<std::pair<const core::SettingRow*, const json*>> changes;
+  // A key that names nothing the console sets would otherwise be answered as done.
+  for (const auto& [key, value] : command.items()) {
+    if (key == "cmd") continue;
+    const core::SettingRow* row = core::FindSetting(key);
+    if (!row || !row->inConsole) throw CommandError("\"" + key + "\" is not a setting the console changes");
+  }
   for (const core::SettingRow& row : core::SettingRows()) {
     if (!row.inConsole) continue;
     auto it = command.find(row.field);

@@ -1,5 +1,7 @@
 // longhaul: the game in a window.
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -31,6 +33,20 @@ std::string FindContent() {
   return longhaul::scene::DefaultContentPath();
 }
 
+// The command line's numbers, checked here so that a refusal reads as a sentence rather than
+// as the type's bounds.
+bool WholeFromZero(const std::string& text) {
+  long long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && value >= 0;
+}
+
+bool SecondsAboveZero(const std::string& text) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value) && value > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +63,9 @@ int main(int argc, char** argv) {
   app.add_flag("--fullscreen", options.fullscreen, "start in fullscreen (F11 switches)");
   app.add_option("--content", options.contentPath, "the scene content file")->check(CLI::ExistingFile);
   app.add_option("--frames", options.frames, "run this many frames of 1/60 s on a fake clock, then close")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(
+          [](const std::string& text) { return WholeFromZero(text) ? std::string() : "wants a whole number from 0 up"; },
+          "N"));
   app.add_option("--screenshot", options.screenshot, "with --frames: write the last frame to this PNG file");
   app.add_flag("--stats", options.stats,
                "with --frames: on each tab, after a warm-up, that many frames drawn, printing the CPU time of a frame's "
@@ -69,7 +87,11 @@ int main(int argc, char** argv) {
                "for developers: the F3 panel's buttons that add fuel, speed, money and research points");
   app.add_option("--close-after", options.closeAfter,
                  "play in real time for this many seconds, then close and print the frames drawn and updated a second")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return SecondsAboveZero(text) ? std::string() : "wants a number of seconds above 0";
+          },
+          "SECONDS"));
   app.add_flag("--picture-floor", options.pictureFloor,
                "for benchmarks: present one full-window picture at 60 frames a second instead of the game");
   CLI11_PARSE(app, argc, argv);

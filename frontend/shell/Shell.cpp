@@ -174,7 +174,7 @@ void Shell::OfferRestoreAfterDamage() {
   }
   const SaveTransfer::DamageCard text = SaveTransfer::DamagedAtStart(records, kept, newest ? &when : nullptr,
                                                                      newest ? newest->money : 0, newest ? newest->distance : 0);
-  Log(text.title + ". " + text.message);
+  Log(text.message.empty() ? text.title : text.title + ". " + text.message);
   cards_ = {};
   cards_.title = text.title;
   cards_.message = text.message;

@@ -113,7 +113,11 @@ void Question(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) {
     for (const auto& [name, value] : model.facts) {
       const Box r{inset.x + 32, row, inset.w - 64, 64};
       WidgetArt::Caption(ctx, name, r, 34, Fade(kInk, 0.7f), false, TextAlign::Left);
-      WidgetArt::Caption(ctx, value, r, 38, name == "Money" ? Darken(kMoney, 0.25f) : kInk, true, TextAlign::Right);
+      // The value has the row beside its name, and shrinks into it when long ("road trip,
+      // clicker and car upgrades"), rather than being written over the name.
+      const float nameWidth = p.TextWidth(name, TextStyle{34, kInk, false}) + 24;
+      const Box valueBox{r.x + nameWidth, r.y, std::max(1.0f, r.w - nameWidth), r.h};
+      WidgetArt::Caption(ctx, value, valueBox, 38, name == "Money" ? Darken(kMoney, 0.25f) : kInk, true, TextAlign::Right);
       row += 64;
     }
     y += factsHeight + 20;

@@ -108,6 +108,8 @@ SaveFolder::Entry SaveFolder::Read(const Config::SaveSlot& slot) const {
 }
 
 std::string SaveFolder::KeptName(const Config::SaveSlot& slot) const {
+  // A save leaves a folder where it is (it is not the game's to move), so nothing is kept.
+  if (!Blocked(slot).empty()) return {};
   return std::string(Config::kFilePrefix) + std::string(slot.fileName) + std::string(Config::kUnreadableSuffix);
 }
 

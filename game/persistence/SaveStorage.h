@@ -56,7 +56,8 @@ class SaveStorage {
   virtual std::vector<SkippedSlot> Commit(std::vector<PendingWrite> writes, double stampMs) const = 0;
   // Where slot's file is, for the log and the player.
   virtual std::string PathOf(const Config::SaveSlot& slot) const = 0;
-  // What a damaged slot's bytes are kept as when the next commit replaces them, for the player.
+  // What a damaged slot's bytes are kept as when the next commit replaces them, for the player;
+  // empty when they are not kept (a folder in the file's place, which no commit moves).
   virtual std::string KeptName(const Config::SaveSlot& slot) const = 0;
 };
 

@@ -106,9 +106,16 @@ void BuildHints(SceneContext& ctx) {
   // The clicker: the tap, then the first level bought.
   Hint(ctx, ctx.clickerCanvas,
        {"TapHint", FirstHint::kTap, 0, {960, 850, 0}, 220, 36, visual::kHint, "Tap Steal to earn money", false});
+  // Only while Buy can be pressed: from the first tap the price is far above the balance, and a
+  // hint on a greyed button asks for what cannot be done yet.
+  GameObject* buyCard = ctx.clickerCanvas.FindChild("BuyCard");
+  GameObject* buyObject = buyCard ? buyCard->FindChild("BuyButton") : nullptr;
+  auto* buy = buyObject ? buyObject->GetComponent<engine::Button>() : nullptr;
+  if (!buy) throw std::logic_error("the first-time hints need " + ctx.clickerCanvas.Path() + "/BuyCard/BuyButton");
   Hint(ctx, ctx.clickerCanvas,
        {"BuyHint", FirstHint::kBuy, FirstHint::kTap, {1218, 505, 0}, 112, 34, visual::kHintRight, "Buy a level",
-        false});
+        false})
+      .whileLive = buy;
 }
 
 }  // namespace longhaul::scene

@@ -1,6 +1,7 @@
 #include "sync/protocol/Messages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -37,6 +38,10 @@ std::int64_t Whole(const json& object, const char* key) {
       throw ProtocolError(std::string("\"") + key + "\" is out of range");
     return static_cast<std::int64_t>(value.get<std::uint64_t>());
   }
+  // A whole number past 64 bits arrives as a double: it is whole, only too large.
+  if (value.is_number_float() && std::isfinite(value.get<double>()) && std::trunc(value.get<double>()) == value.get<double>() &&
+      std::fabs(value.get<double>()) >= 9.2e18)
+    throw ProtocolError(std::string("\"") + key + "\" is out of range");
   if (!value.is_number_integer()) throw ProtocolError(std::string("\"") + key + "\" is not a whole number");
   return value.get<std::int64_t>();
 }

@@ -258,7 +258,7 @@ Api::Response Api::MetricsText() {
 }
 
 Api::Response Api::Site(const Request& request, std::string_view path) {
-  std::optional<SiteFiles::File> file = site_.Find(request.target);
+  std::optional<SiteFiles::File> file = site_.Find(request.target, request.acceptEncoding);
   Response r;
   r.route = "site";
   if (!file) {
@@ -270,6 +270,9 @@ Api::Response Api::Site(const Request& request, std::string_view path) {
   (void)path;
   r.body = std::move(file->body);
   r.contentType = std::move(file->contentType);
+  // A cache between must keep the coded and the plain answer apart.
+  r.headers.emplace_back("Vary", "Accept-Encoding");
+  if (!file->contentEncoding.empty()) r.headers.emplace_back("Content-Encoding", file->contentEncoding);
   return r;
 }
 

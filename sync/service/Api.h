@@ -26,6 +26,7 @@ class Api {
     std::string_view method;
     std::string_view target;
     std::string_view authorization;
+    std::string_view acceptEncoding;
     std::string_view body;
     std::string client;  // the peer's address, for the claim limit
   };

@@ -145,6 +145,7 @@ class Session : public std::enable_shared_from_this<Session> {
     in.method = Std(request.method_string());
     in.target = Std(request.target());
     in.authorization = Std(request[http::field::authorization]);
+    in.acceptEncoding = Std(request[http::field::accept_encoding]);
     in.body = request.body();
     in.client = client_;
     const Api::Response out = server_.api_.Handle(in);

@@ -33,6 +33,52 @@ std::string_view ContentType(const fs::path& path) {
   return "application/octet-stream";
 }
 
+// Whether an Accept-Encoding header takes a coding: listed, and not with q=0.
+bool Takes(std::string_view accept, std::string_view coding) {
+  std::size_t start = 0;
+  while (start < accept.size()) {
+    const std::size_t end = std::min(accept.find(',', start), accept.size());
+    std::string_view item = accept.substr(start, end - start);
+    start = end + 1;
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    const std::size_t semi = item.find(';');
+    std::string_view name = item.substr(0, semi);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (name != coding) continue;
+    if (semi == std::string_view::npos) return true;
+    std::string_view params = item.substr(semi + 1);
+    const std::size_t q = params.find("q=");
+    if (q == std::string_view::npos) return true;
+    params = params.substr(q + 2);
+    // "q=0", "q=0.0", "q=0.000": refused; anything else is some preference.
+    bool zero = !params.empty() && params.front() == '0';
+    for (std::size_t i = 1; zero && i < params.size() && params[i] != ' ' && params[i] != ';'; ++i)
+      zero = params[i] == '.' || params[i] == '0';
+    return !zero;
+  }
+  return false;
+}
+
+// The file itself when it is a regular file inside the root (no link leads out), else nullopt.
+std::optional<fs::path> Inside(const fs::path& root, const fs::path& file) {
+  std::error_code ec;
+  const fs::path resolved = fs::canonical(file, ec);
+  if (ec) return std::nullopt;
+  const std::string inside = resolved.string(), prefix = root.string() + "/";
+  if (inside.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  if (!fs::is_regular_file(resolved, ec) || ec || fs::file_size(resolved, ec) > SiteFiles::kMaxFileBytes || ec)
+    return std::nullopt;
+  return resolved;
+}
+
+std::optional<std::string> Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string body(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+  if (in.bad()) return std::nullopt;
+  return body;
+}
+
 }  // namespace
 
 SiteFiles::SiteFiles(const fs::path& root) {
@@ -41,7 +87,7 @@ SiteFiles::SiteFiles(const fs::path& root) {
   if (!ec && fs::is_directory(canonical, ec)) root_ = canonical;
 }
 
-std::optional<SiteFiles::File> SiteFiles::Find(std::string_view target) const {
+std::optional<SiteFiles::File> SiteFiles::Find(std::string_view target, std::string_view acceptEncoding) const {
   if (root_.empty() || target.empty() || target[0] != '/') return std::nullopt;
   target = target.substr(0, target.find_first_of("?#"));
   std::string path;
@@ -70,18 +116,23 @@ std::optional<SiteFiles::File> SiteFiles::Find(std::string_view target) const {
   }
   if (path.back() == '/') file /= "index.html";
 
-  std::error_code ec;
-  const fs::path resolved = fs::canonical(file, ec);
-  if (ec) return std::nullopt;
-  const std::string inside = resolved.string(), root = root_.string() + "/";
-  if (inside.compare(0, root.size(), root) != 0) return std::nullopt;
-  if (!fs::is_regular_file(resolved, ec) || fs::file_size(resolved, ec) > kMaxFileBytes || ec) return std::nullopt;
-  std::ifstream in(resolved, std::ios::binary);
-  if (!in) return std::nullopt;
+  // The plain file must be there and inside for its twin to be sent: a twin alone is no page.
+  const std::optional<fs::path> plain = Inside(root_, file);
+  if (!plain) return std::nullopt;
   File out;
-  out.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  out.contentType = std::string(ContentType(resolved));
+  out.contentType = std::string(ContentType(file));
+  for (const auto& [coding, suffix] : {std::pair<std::string_view, std::string_view>{"br", ".br"}, {"gzip", ".gz"}}) {
+    if (!Takes(acceptEncoding, coding)) continue;
+    if (const std::optional<fs::path> twin = Inside(root_, fs::path(file.string() + std::string(suffix))))
+      if (std::optional<std::string> body = Read(*twin)) {
+        out.body = std::move(*body);
+        out.contentEncoding = std::string(coding);
+        return out;
+      }
+  }
+  std::optional<std::string> body = Read(*plain);
+  if (!body) return std::nullopt;
+  out.body = std::move(*body);
   return out;
 }
 

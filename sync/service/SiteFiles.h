@@ -20,9 +20,12 @@ class SiteFiles {
   struct File {
     std::string body;
     std::string contentType;
+    std::string contentEncoding;  // "br" or "gzip" when a precompressed twin was sent, else empty
   };
-  // The file for a request target ("/", "/index.html?v=2"); nullopt when there is none.
-  std::optional<File> Find(std::string_view target) const;
+  // The file for a request target ("/", "/index.html?v=2"); nullopt when there is none. With an
+  // Accept-Encoding that takes it, the twin the site was built with (FILE.br, FILE.gz) is sent
+  // in its place, so a first visit through the service is as light as through any static host.
+  std::optional<File> Find(std::string_view target, std::string_view acceptEncoding = {}) const;
 
   static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 

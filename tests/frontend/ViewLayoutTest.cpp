@@ -14,6 +14,7 @@
 #include "frontend/view/ImageBank.h"
 #include "frontend/view/PainterPalette.h"
 #include "frontend/view/RichText.h"
+#include "frontend/view/SaveCards.h"
 #include "frontend/view/SceneView.h"
 #include "frontend/view/WidgetArt.h"
 #include "tests/frontend/FakePainter.h"
@@ -155,6 +156,30 @@ TEST(ViewLayout, TheNewEngineThatBuysNothingSaysLockedNotItsFifteenNines) {
   view.DrawCanvas(d.ctx, *s.engine().scene(), frontend::Tab::Space);
   EXPECT_TRUE(d.Find("Locked"));
   EXPECT_FALSE(d.Find("1.00"));
+}
+
+// A pasted save that left three parts as a new game names them in a value longer than the
+// others: it keeps clear of its own name instead of being written over it.
+TEST(ViewLayout, APastedSavesLongFactKeepsClearOfItsName) {
+  frontend::SaveCardsModel model;
+  model.card = frontend::SaveCardsModel::Card::Question;
+  model.title = "Replace your game with this save?";
+  model.facts = {{"Money", "$0"}, {"As a new game", "road trip, clicker and car upgrades"}};
+  model.message = "Your game as it is now is kept as a restore point first.";
+  Drawn d;
+  frontend::SceneView view;
+  view.BeginFrame();
+  frontend::SaveCards::Draw(d.ctx, view, model);
+  const FakePainter::TextCall* name = d.Find("As a new game");
+  ASSERT_TRUE(name);
+  const float nameRight = name->at.x + d.painter.TextWidth(name->text, name->style);
+  int beside = 0;  // the value's runs, on one line or wrapped in its row
+  for (const FakePainter::TextCall& t : d.painter.texts) {
+    if (&t == name || std::abs(t.at.y - name->at.y) > 40) continue;
+    ++beside;
+    EXPECT_GT(t.at.x, nameRight + 8) << t.text;
+  }
+  EXPECT_GT(beside, 0) << "the value is drawn in its name's row";
 }
 
 }  // namespace

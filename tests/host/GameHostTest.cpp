@@ -54,6 +54,12 @@ TEST(GameHost, EveryChangeOfThePlayersSettingsIsHeardOnceWhoeverMadeIt) {
   EXPECT_EQ(now["muted"], true);
   EXPECT_EQ(now["autosaveSeconds"], 60);
   EXPECT_FALSE(now.contains("fullscreen"));
+  // A key the console does not set is refused, not answered as done while nothing changed: a
+  // setting of the window's own, a misspelt one.
+  EXPECT_EQ(s.Run({{"cmd", "settings"}, {"fullscreen", true}})["error"],
+            "\"fullscreen\" is not a setting the console changes");
+  EXPECT_EQ(s.Run({{"cmd", "settings"}, {"muted", false}, {"askBeforePrestig", false}})["ok"], false);
+  EXPECT_EQ(settings.get().muted, true) << "the refused command changed nothing";
   EXPECT_EQ(s.Run({{"cmd", "settings"}, {"autosaveSeconds", 0}})["error"],
             "\"autosaveSeconds\" must be a whole number from 1 to 3600");
   settings.Change([](core::PlayerSettings& p) { p.autosaveSeconds = 1'000'000; });

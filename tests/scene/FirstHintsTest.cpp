@@ -72,9 +72,10 @@ TEST(FirstHints, EachShowsUntilDoneAndNeverAgain) {
   s.Click("FinanceController.AddMoney");
   s.Frames(2);
   EXPECT_FALSE(Shown(s, kTap));
-  EXPECT_TRUE(Shown(s, kBuy));
+  EXPECT_FALSE(Shown(s, kBuy)) << "Buy is greyed while the level costs more than the balance";
   s.Set("ModelMoney._money", 100.0);
-  s.Frames(1);
+  s.Frames(2);
+  EXPECT_TRUE(Shown(s, kBuy));
   s.Click("FinanceController.UpgradeButton");
   s.Frames(2);
   EXPECT_FALSE(Shown(s, kBuy));
@@ -100,7 +101,8 @@ TEST(FirstHints, ShowHintsOffHidesThemAndOnAgainBringsEveryOneBack) {
   SceneSession s;
   s.Frames(1);
   s.Run({{"cmd", "settings"}, {"hintsDone", FirstHint::kDrive | FirstHint::kTap}});
-  s.Frames(1);
+  s.Set("ModelMoney._money", 100.0);  // enough for a level, so Buy can be pressed
+  s.Frames(2);
   EXPECT_FALSE(Shown(s, kDrive));
   EXPECT_TRUE(Shown(s, kBuy));
   EXPECT_EQ(s.Run({{"cmd", "settings"}, {"showHints", false}})["ok"], true);

@@ -101,6 +101,15 @@ TEST_F(SaveToolTest, CheckExitsOneWhenAPresentFileIsUnreadable) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("userDataOfflineSave: unreadable: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("userDataGAME_FILE_SAVE_MONEY: read\n"), std::string::npos) << r.out;
+
+  // A damaged manifest is no longer any help to the game's checks of the files: said, not passed over.
+  SaveAGame();
+  ASSERT_EQ(Run({"check", dir()}).exitCode, 0);
+  std::ofstream(fs::path(dir()) / "userData.manifest", std::ios::app) << "garbage";
+  r = Run({"check", dir()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("userData.manifest: unreadable: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("userDataStuffSave: read\n"), std::string::npos) << r.out;
 }
 
 TEST_F(SaveToolTest, PipesDevicesAndFoldersInASlotAreReportedWithoutBeingOpened) {

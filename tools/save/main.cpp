@@ -17,6 +17,7 @@
 #include "game/core/NumberFormat.h"
 #include "game/persistence/RestorePoints.h"
 #include "game/persistence/SaveFolder.h"
+#include "game/persistence/SaveManifest.h"
 #include "game/persistence/SaveText.h"
 
 namespace {
@@ -24,6 +25,7 @@ namespace {
 using longhaul::services::Config;
 using longhaul::services::RestorePoints;
 using longhaul::services::SaveFolder;
+using longhaul::services::SaveManifest;
 using longhaul::services::SaveText;
 
 std::string Folder(const std::optional<std::string>& given, const std::optional<std::string>& dataDir) {
@@ -46,6 +48,17 @@ int Check(const SaveFolder& folder) {
     }
     if (entry.pending) std::cout << " (from an interrupted save that the game finishes at its next start)";
     std::cout << "\n";
+  }
+  // Without its manifest the game cannot tell a file changed from outside it from one it wrote.
+  const std::string manifestPath = folder.dataFolder() + "/" + std::string(SaveManifest::kFileName);
+  const auto manifest = longhaul::engine::BoundedFile::Read(manifestPath, 64 * 1024 + 1);
+  std::string why;
+  if (manifest.status == longhaul::engine::BoundedFile::ReadResult::Status::Failed) why = manifest.error;
+  else if (manifest.status == longhaul::engine::BoundedFile::ReadResult::Status::Read && !SaveManifest::Decode(manifest.bytes, &why))
+    why = why.empty() ? "it is not a manifest" : why;
+  if (!why.empty()) {
+    std::cout << SaveManifest::kFileName << ": unreadable: " << why << " (the files were read without it)\n";
+    allRead = false;
   }
   return allRead ? 0 : 1;
 }

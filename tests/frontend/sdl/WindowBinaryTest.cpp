@@ -150,11 +150,14 @@ TEST(WindowScreenshot, BadArgumentsAreRefusedWithAMessage) {
       {" --stats", "need --frames"},
       {" --frames 5 --tab moon", "tab"},
       {" --frames 5 --script " + Quote(folder.path() + "/bad.jsonl"), "\"frame\""},
+      {" --frames -1", "--frames: wants a whole number from 0 up"},
+      {" --close-after 0", "--close-after: wants a number of seconds above 0"},
   };
   for (const Case& c : cases) {
     const auto [rc, out] = Sh(base + c.args);
     EXPECT_NE(rc, 0) << c.args;
     EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
+    EXPECT_LT(out.size(), 600u) << c.args << ": a message a person reads, " << out;
   }
 }
 

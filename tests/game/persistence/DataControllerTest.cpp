@@ -195,6 +195,10 @@ TEST_F(DataControllerTest, AFolderInOneSlotCostsThatSlotOnlyAtEverySave) {
   DataController::Load();
   EXPECT_EQ(Count("File Not found in directory"), 1);
   engine_.log().TakeNew();
+  // The folder is never moved aside, so the player is not told it was kept as a copy.
+  const auto details = DataController::FellBackDetails();
+  ASSERT_EQ(details.size(), 1u);
+  EXPECT_EQ(details[0].keptAs, "");
 
   for (double money : {2.0, 3.0}) {
     StorageService::Money()->SetMoney(money);

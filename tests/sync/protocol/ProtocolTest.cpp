@@ -97,6 +97,16 @@ TEST(Messages, ABodyThatIsNotTheMessageIsAProtocolError) {
   }
   EXPECT_THROW(NewAccount::Parse(R"({"device":null})"), ProtocolError);
   EXPECT_THROW(History::Parse(R"({"revisions":[1]})"), ProtocolError);
+  // The reason says what is wrong: a base past 64 bits is whole, only too large.
+  for (const auto& [body, reason] : {std::pair{R"({"base":99999999999999999999,"text":"LH1:","device":"D"})", "out of range"},
+                                     std::pair{R"({"base":1.5,"text":"LH1:","device":"D"})", "not a whole number"}}) {
+    try {
+      SavePut::Parse(body);
+      ADD_FAILURE() << body;
+    } catch (const ProtocolError& e) {
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(Messages, ADeviceNameIsShortPrintableUtf8) {

@@ -106,6 +106,41 @@ TEST_F(SyncEdges, TheSiteIsServedFromItsFolderAndNothingOutsideIt) {
   }
 }
 
+// The twins the site is built with go to a browser that takes them, whichever it prefers of
+// what is there; never a twin without its plain file, nor one that a link leads out of the site.
+TEST_F(SyncEdges, TheSitesPrecompressedTwinsGoToABrowserThatTakesThem) {
+  fs::create_directories(folder_ / "site");
+  std::ofstream(folder_ / "site" / "game.wasm") << "plain";
+  std::ofstream(folder_ / "site" / "game.wasm.br") << "brotli";
+  std::ofstream(folder_ / "site" / "game.wasm.gz") << "gzipped";
+  std::ofstream(folder_ / "site" / "alone.js.gz") << "gzipped";
+  std::ofstream(folder_ / "site" / "page.js") << "plain";
+  std::ofstream(folder_ / "secret.txt") << "secret";
+  fs::create_symlink(folder_ / "secret.txt", folder_ / "site" / "page.js.gz");
+  Service service(Sqlite(), folder_);
+  auto get = [&](const std::string& path, const std::string& accept) {
+    return SendRaw(service.port(), "GET " + path + " HTTP/1.1\r\nHost: x\r\n" +
+                                       (accept.empty() ? "" : "Accept-Encoding: " + accept + "\r\n") + "\r\n");
+  };
+  struct Case {
+    const char* path;
+    const char* accept;
+    const char* body;
+    const char* encoding;  // "" for none
+  };
+  for (const Case& c : {Case{"/game.wasm", "gzip, deflate, br", "brotli", "br"}, Case{"/game.wasm", "gzip", "gzipped", "gzip"},
+                        Case{"/game.wasm", "br;q=0, gzip", "gzipped", "gzip"}, Case{"/game.wasm", "", "plain", ""},
+                        Case{"/game.wasm", "identity", "plain", ""}, Case{"/page.js", "gzip", "plain", ""}}) {
+    const std::string answer = get(c.path, c.accept);
+    SCOPED_TRACE(std::string(c.path) + " with " + c.accept);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200"));
+    EXPECT_TRUE(answer.ends_with(std::string("\r\n\r\n") + c.body)) << answer;
+    EXPECT_EQ(answer.find(std::string("Content-Encoding: ") + c.encoding) != std::string::npos, *c.encoding != 0);
+    EXPECT_NE(answer.find("Vary: Accept-Encoding"), std::string::npos);
+  }
+  EXPECT_TRUE(get("/alone.js", "gzip").starts_with("HTTP/1.1 404"));
+}
+
 // The service builds its schema in a new file, keeps what an older start stored, and refuses a
 // database that a newer service has migrated past what it knows, rather than misread it.
 TEST_F(SyncEdges, TheSchemaIsBuiltOnceAndANewerOneIsRefused) {
