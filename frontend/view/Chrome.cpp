@@ -138,14 +138,26 @@ float SettingsRowStep(const ScreenLayout* screen, Box panel) {
   return std::max(76.0f, 22 + ScreenLayout::kMinTouch / SheetPx(*screen, panel) + SettingsRowGap(screen, panel));
 }
 
+// The closest the rows may come under a mouse: their chips stay tall enough for their captions
+// to be read (a line of the smallest text, and 36 units on a screen that shows them larger).
+float SettingsMinStep(const ScreenLayout& screen, Box panel) {
+  constexpr float kMinChip = 36, kLine = 1.25f;
+  const float chip = std::max(kMinChip, ScreenLayout::kMinText * kLine / SheetPx(screen, panel));
+  return std::min(SettingsRowStep(&screen, panel), 22 + chip + SettingsRowGap(&screen, panel));
+}
+
+// Past the last row, room for it to scroll clear of the buttons kept at the sheet's foot.
+constexpr float kClearOfFoot = 40;
+
 }  // namespace
 
 float Chrome::SettingsGrowth(const ScreenLayout& screen, Box panel, const ChromeModel& model) {
-  if (!screen.compact()) return 0;
-  // Past the last row, room for it to scroll clear of the buttons kept at the sheet's foot.
-  constexpr float kClearOfFoot = 40;
-  const float need = SettingsRowStep(&screen, panel) * static_cast<float>(SettingsRowCount(model)) + kClearOfFoot;
-  return std::max(0.0f, need - (panel.h - kRowsTop - kRowsBelow));
+  const float rows = static_cast<float>(SettingsRowCount(model));
+  const float room = panel.h - kRowsTop - kRowsBelow;
+  if (screen.compact()) return std::max(0.0f, SettingsRowStep(&screen, panel) * rows + kClearOfFoot - room);
+  // A mouse's rows come closer together before the panel grows and scrolls.
+  const float need = SettingsMinStep(screen, panel) * rows;
+  return need > room ? need + kClearOfFoot - room : 0;
 }
 
 void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const ChromeModel& model) {
@@ -153,11 +165,17 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
   const float left = panel.x + 60, width = panel.w - 120;
   float y = panel.y + kRowsTop;
   // The rows share the room between the title and the path line above the panel's buttons: at
-  // most the full step, closer together when a front end adds a row of its own.
+  // most the full step, closer together when a front end adds a row of its own, never so close
+  // that a chip's caption cannot be read (the panel grew for them then, and scrolls).
   const bool fileRow = model.downloadSave && model.openSaveFile;
   const int rows = SettingsRowCount(model);
   const float rowsRoom = panel.h - kRowsTop - kRowsBelow;
-  const float kRowStep = std::min(SettingsRowStep(ctx.screen, panel), rowsRoom / static_cast<float>(rows));
+  const float fullStep = SettingsRowStep(ctx.screen, panel), count = static_cast<float>(rows);
+  // Closer together, the last row still keeps clear of the foot, as a grown panel leaves it.
+  // Drawn for no screen in particular there is no sheet to scroll: they share what there is.
+  const float kRowStep = rowsRoom / count >= fullStep ? fullStep
+                         : !ctx.screen ? rowsRoom / count
+                                       : std::max(SettingsMinStep(*ctx.screen, panel), (rowsRoom - kClearOfFoot) / count);
   const float kRowHeight = kRowStep - SettingsRowGap(ctx.screen, panel);
   // The mouse where the rows are drawn, inside a sheet placed for the screen.
   const std::optional<Point> mouse = ctx.input.mouse ? std::optional<Point>(view.ToLocal(*ctx.input.mouse)) : std::nullopt;

@@ -68,7 +68,8 @@ class Chrome {
 
   static void TabBar(ArtContext& ctx, SceneView& view, const engine::Scene& scene, const ChromeModel& model);
   static void SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const ChromeModel& model);
-  // How much taller the settings panel must be on this screen for its rows to be a finger tall.
+  // How much taller the settings panel must be on this screen for its rows to be a finger tall
+  // (on a phone) or their chips' captions readable (under a mouse); it scrolls when too tall.
   static float SettingsGrowth(const ScreenLayout& screen, Box panel, const ChromeModel& model);
   // The frame times, shown while the debug panel is open.
   static void DebugReadout(ArtContext& ctx, Box panel, const ChromeModel& model);

@@ -629,7 +629,7 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   std::optional<Box> box = CanvasBox(object);
   if (ctx.screen && placing_ == 0) {
     if (inLayer_ && IsLayer(object.visual)) {
-      // The window's rows may need more room on a phone than the scene gave the panel.
+      // The window's rows may need more room than the scene gave the panel.
       if (box && object.visual == visual::kSettingsPanel && settingsGrowth) growth_ = settingsGrowth(*ctx.screen, *box);
       else growth_ = 0;
       if (box) box->h += growth_;

@@ -136,6 +136,17 @@ function check(l, screen, where, figures) {
     if (t.px < 11.99) problems.push(`"${t.text}" is ${t.px} px`);
     if (!inside(t.box, whole, 2)) problems.push(`"${t.text}" ${JSON.stringify(t.box)} is off the screen`);
   }
+  if (where === 'settings' && !screen.phone) {
+    // However many rows the page adds, each, and each chip in one, stays as tall as the screen
+    // draws 36 canvas units, and the caption it shows fits inside it: the rows scroll instead.
+    const unit = Math.min(screen.width / 1920, screen.height / 1080);
+    for (const c of taps) {
+      if (Math.min(c.box[2], c.box[3]) < 36 * unit - 0.5) problems.push(`${label(c)} is ${c.box[3].toFixed(1)} px tall`);
+      const t = l.texts.find((x) => x.text === c.caption);
+      if (t && ['Copy save', 'Paste save', 'Download save', 'Open save file'].includes(c.caption) && t.box[3] > c.box[3] + 0.5)
+        problems.push(`"${t.text}" is taller than its chip`);
+    }
+  }
   assert.deepEqual(problems, [], `${screen.name} ${where}`);
   const smallest = taps.reduce((m, c) => (!m || Math.min(c.box[2], c.box[3]) < Math.min(m.box[2], m.box[3]) ? c : m), null);
   const tiniest = l.texts.reduce((m, t) => (!m || t.px < m.px ? t : m), null);
@@ -209,6 +220,32 @@ for (const screen of SCREENS) {
     }
   });
 }
+
+test('1280x720: the settings rows scroll under the wheel and a mouse drag while the buttons stay put', async () => {
+  const screen = SCREENS.find((s) => s.name === '1280x720');
+  const page = await openOn(screen);
+  try {
+    await tap(page, 'Overlay/Settings/SettingsButton', screen);
+    await frames(page, 16);
+    const closeAt = (await find(page, 'Overlay/Settings/Panel/CloseButton')).box;
+    assert.equal(await find(page, 'Sync between devices'), undefined, 'the last row starts out of sight');
+    await reveal(page, 'Sync between devices', screen);
+    assert.ok(await find(page, 'Sync between devices'), 'the wheel brings the last row up');
+    assert.equal(await find(page, 'Sound'), undefined, 'the first row went up under the top');
+    assert.deepEqual((await find(page, 'Overlay/Settings/Panel/CloseButton')).box, closeAt, 'the buttons stay where they were');
+    // A drag down the rows takes them back, and clicks nothing on its way.
+    const sync = (await find(page, 'Sync between devices')).box;
+    await page.mouse.move(screen.width / 2, sync[1] - 200);
+    await page.mouse.down();
+    for (let i = 1; i <= 8; ++i) { await page.mouse.move(screen.width / 2, sync[1] - 200 + 50 * i); await frames(page, 1); }
+    await page.mouse.up();
+    await frames(page, 4);
+    assert.ok(await find(page, 'Sound'), 'the drag brings the first row back');
+    assert.ok(await find(page, 'Overlay/Settings/Panel/CloseButton'), 'the panel is still open');
+  } finally {
+    await page.close();
+  }
+});
 
 test('390x844 @3, held upright: the page asks to be turned, readable, over no black', async () => {
   const page = await openOn({ width: 390, height: 844, scale: 3, phone: true, safe: { top: 47, bottom: 34 } });

@@ -76,8 +76,15 @@ TEST(WindowLayout, SmallAndWideWindowsKeepEveryControlAndTextInSightAndApart) {
       {"settings", {click("//SettingsButton")}},
       {"dialog", {click("//SettingsButton"), click("//ResetButton")}},
   };
-  for (const auto& [width, height] : {std::pair{800, 600}, std::pair{2560, 1080}}) {
+  // The settings panel's rows outgrow it: at the middle sizes too they scroll rather than shrink.
+  struct Size {
+    int width, height;
+    bool settingsOnly;
+  };
+  for (const auto& [width, height, settingsOnly] : {Size{800, 600, false}, Size{2560, 1080, false},
+                                                     Size{1280, 720, true}, Size{1180, 820, true}}) {
     for (const Case& c : cases) {
+      if (settingsOnly && std::string(c.where) != "settings") continue;
       SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + c.where);
       TempFolder folder;
       const std::string script = folder.path() + "/script.jsonl", answer = folder.path() + "/layout.json",
@@ -102,6 +109,25 @@ TEST(WindowLayout, SmallAndWideWindowsKeepEveryControlAndTextInSightAndApart) {
       EXPECT_FALSE(layout["screen"]["compact"].get<bool>());
       EXPECT_GE(layout["controls"].size(), 5u);
       EXPECT_EQ(Problems(layout, width, height), std::vector<std::string>{});
+      if (std::string(c.where) == "settings") {
+        // However many rows there are, each, and each chip in one, stays as tall as the
+        // screen draws 36 canvas units, and the caption it shows fits inside it.
+        const double unit = std::min(width / 1920.0, height / 1080.0);
+        int chips = 0;
+        for (const json& control : layout["controls"]) {
+          if (!control["taps"].get<bool>() || control.value("cut", false)) continue;
+          const std::string caption = control["caption"].get<std::string>();
+          const Box b = BoxOf(control["box"]);
+          EXPECT_GE(b.h, 36 * unit - 0.5) << caption;
+          if (caption != "Copy save" && caption != "Paste save") continue;
+          ++chips;
+          for (const json& t : layout["texts"]) {
+            if (t["text"].get<std::string>() != caption) continue;
+            EXPECT_LE(BoxOf(t["box"]).h, b.h + 0.5) << caption;
+          }
+        }
+        EXPECT_EQ(chips, 2);
+      }
       std::string error;
       const auto image = frontend::PngImage::Read(picture, error);
       ASSERT_TRUE(image) << error;
