@@ -118,6 +118,28 @@ void Smallest(const engine::GameObject& object, float& control, float& text) {
   for (const auto& child : object.children()) Smallest(*child, control, text);
 }
 
+// The controls' boxes in a window, to tell rows stacked one above another from a single row.
+void ControlBoxes(const engine::GameObject& object, std::vector<Box>& boxes) {
+  if (!object.activeSelf()) return;
+  if (const std::optional<Box> b = CanvasBox(object);
+      b && (object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>() ||
+            object.GetComponent<engine::Slider>()))
+    boxes.push_back(*b);
+  for (const auto& child : object.children()) ControlBoxes(*child, boxes);
+}
+
+// Whether two of a window's controls stand one above the other: only then does a finger's gap
+// between rows need the window stretched. A window with one row of buttons (the welcome's OK)
+// keeps its shape; its buttons grow about their centres as any control does.
+bool StackedControls(const engine::GameObject& window) {
+  std::vector<Box> boxes;
+  for (const auto& child : window.children()) ControlBoxes(*child, boxes);
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t j = i + 1; j < boxes.size(); ++j)
+      if (boxes[i].bottom() <= boxes[j].y || boxes[j].bottom() <= boxes[i].y) return true;
+  return false;
+}
+
 void DrawDimmer(ArtContext& ctx, const engine::GameObject& object, Box b) {
   if (auto* image = object.GetComponent<engine::Image>()) ctx.painter.FillRect(b, FromEngine(image->color));
 }
@@ -805,7 +827,7 @@ void SceneView::PlaceLayer(ArtContext& ctx, const engine::GameObject& object, st
   // tall with a finger's gap, and scrolls. The window's own rows find their room themselves.
   const Box raw = *box;
   float tall = 1;
-  if (screen.compact() && control > 0 && object.visual != visual::kSettingsPanel)
+  if (screen.compact() && control > 0 && object.visual != visual::kSettingsPanel && StackedControls(object))
     tall = std::max(1.0f, (ScreenLayout::kMinTouch + ScreenLayout::kMinGap) / (control * s * screen.unitPx()));
   if (tall > 1) {
     const Stretch& cur = stretch_.back();

@@ -43,7 +43,7 @@ const frames = async (page, n) => {
 };
 const layout = async (page) => { await frames(page, 2); return page.evaluate(() => longhaul.layout()); };
 
-async function openOn(screen) {
+async function openOn(screen, { keepWelcome = false } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width: screen.width, height: screen.height, deviceScaleFactor: screen.scale,
     isMobile: screen.phone, hasTouch: screen.phone, isLandscape: screen.width > screen.height });
@@ -53,6 +53,7 @@ async function openOn(screen) {
   await page.goto(server.url, { waitUntil: 'load' });
   await page.waitForFunction(() => self.longhaul && longhaul.ready() && longhaul.frames() > 5, { timeout: 60000 });
   // The browser keeps the game between pages: each starts on the road with nothing open.
+  if (keepWelcome) return page;
   if (await find(page, 'Road/OfflineWindow/CloseButton')) await tap(page, 'Road/OfflineWindow/CloseButton', screen);
   if (await find(page, 'Road')) await tap(page, 'Road', screen);  // none under the turn-your-device cover
   return page;
@@ -244,6 +245,28 @@ test('1280x720: the settings rows scroll under the wheel and a mouse drag while 
     assert.ok(await find(page, 'Overlay/Settings/Panel/CloseButton'), 'the panel is still open');
   } finally {
     await page.close();
+  }
+});
+
+// The first thing a new player sees: the welcome, whole on the screen, its line of advice above
+// its OK rather than under it (a window with one row of buttons keeps its shape on a phone).
+test('on phones the welcome fits the screen and its OK covers none of its words', async () => {
+  for (const screen of SCREENS.filter((s) => s.phone)) {
+    const page = await openOn(screen, { keepWelcome: true });
+    try {
+      const ok = await find(page, 'Road/OfflineWindow/CloseButton');
+      assert.ok(ok, `${screen.name}: the welcome's OK is whole and takes a tap`);
+      const l = await layout(page);
+      const within = (t) => t.box[0] >= ok.box[0] && t.box[1] >= ok.box[1] &&
+        t.box[0] + t.box[2] <= ok.box[0] + ok.box[2] && t.box[1] + t.box[3] <= ok.box[1] + ok.box[3];
+      const covered = l.texts.filter((t) => !within(t) && overlap(t.box, ok.box)).map((t) => t.text);
+      assert.deepEqual(covered, [], `${screen.name}: under the welcome's OK`);
+      assert.ok(l.texts.some((t) => t.text.startsWith('Hold GAS (or the Right key)')), `${screen.name}: the advice is drawn`);
+      assert.ok(inside(ok.box, l.screen.safe), `${screen.name}: OK ${JSON.stringify(ok.box)} inside the safe area`);
+      await shoot(page, screen, 'welcome');
+    } finally {
+      await page.close();
+    }
   }
 });
 
