@@ -13,6 +13,15 @@ import { after, before, test } from 'node:test';
 
 import { GAS, allowClipboard, close, frames, key, launch, open, press as hold, pressNamed as press, siteDir } from './helpers.mjs';
 
+// The sync row is the settings' last: on a screen where the rows scroll, the wheel brings it up.
+async function pressSyncRow(page) {
+  const vp = page.viewport();
+  await page.mouse.move(vp.width / 2, vp.height / 2);
+  await page.mouse.wheel({ deltaY: 2000 });
+  await frames(page, 6);
+  await press(page, 'Sync between devices');
+}
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 const build = process.env.LONGHAUL_BUILD || path.resolve(here, '../../build/default');
 const syncBinary = path.join(build, 'sync/service/longhaul-sync');
@@ -81,7 +90,7 @@ test('a console and the page, linked by a code, continue one game both ways and 
       await frames(page, 30);
       fs.mkdirSync(shots, { recursive: true });
       await page.screenshot({ path: path.join(shots, 'sync-settings-row.png') });
-      await press(page, 'Sync between devices');
+      await pressSyncRow(page);
       await page.screenshot({ path: path.join(shots, 'sync-card.png') });
       // "Enter a code": the page asks for it in a box of its own, and the player types it.
       await press(page, 'Enter a code');
@@ -100,7 +109,7 @@ test('a console and the page, linked by a code, continue one game both ways and 
       assert.ok(driven > 5000);
       await press(page, '//SettingsButton');
       await frames(page, 30);
-      await press(page, 'Sync between devices');
+      await pressSyncRow(page);
       await press(page, 'Sync now');
       await waitFor(page, async () => (await desk.run({ cmd: 'sync', op: 'now' })).result === 'downloaded', 'the page\'s upload');
       const deskDistance = (await desk.run({ cmd: 'get', path: 'ModelMoney._distance' })).value;
@@ -121,7 +130,7 @@ test('a console and the page, linked by a code, continue one game both ways and 
       await hold(page, GAS, 800);
       await press(page, '//SettingsButton');
       await frames(page, 30);
-      await press(page, 'Sync between devices');
+      await pressSyncRow(page);
       await press(page, 'Sync now');
       await waitFor(page, async () => !!(await page.evaluate(() => longhaul.boxOf('Keep Desk\'s'))), 'the conflict card');
       const held = await page.evaluate(() => longhaul.gameTime());
@@ -184,7 +193,7 @@ test('a frame never waits for the network: the frame rate with a service that an
       await page.mouse.up();
       await press(page, '//SettingsButton');
       await frames(page, 30);
-      await press(page, 'Sync between devices');
+      await pressSyncRow(page);
       await press(page, 'Link this device');
       await key(page, 'Escape');
       await key(page, 'Escape');
