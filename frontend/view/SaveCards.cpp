@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/view/CardButton.h"
 #include "frontend/view/PainterPalette.h"
 #include "frontend/view/WidgetArt.h"
 
@@ -15,32 +16,10 @@ constexpr Rgba kQuiet{0xEE, 0xF1, 0xF6, 0xFF};
 constexpr Rgba kInset{0xF1, 0xF4, 0xF8, 0xFF};
 constexpr Rgba kWhite{0xFF, 0xFF, 0xFF, 0xFF};
 
-// The mouse is in the screen's canvas units; what is drawn may be a placed sheet.
-bool Hovered(const ArtContext& ctx, const SceneView& view, Box b) {
-  return ctx.input.mouse && b.Contains(view.ToLocal(*ctx.input.mouse));
-}
-
-// A button of the window's own, in the look of the scene's buttons: a lip below a soft face.
+// The save cards' buttons, drawn as live whatever they hold.
 void Button(ArtContext& ctx, SceneView& view, Box box, const std::string& caption, Rgba fill,
             const std::function<void()>& action) {
-  Painter& p = ctx.painter;
-  // On a phone a finger wide, however narrow the card had to stay.
-  float grow = 1;
-  if (ctx.screen && ctx.screen->compact()) {
-    const float px = std::min(box.w, box.h) * view.Scale() * ctx.screen->unitPx();
-    if (px > 0 && px < ScreenLayout::kMinTouch) grow = ScreenLayout::kMinTouch / px;
-  }
-  if (grow > 1) view.PushPlacement(ctx, {box.cx() * (1 - grow), box.cy() * (1 - grow), grow});
-  if (Hovered(ctx, view, box)) fill = Lighten(fill, 0.1f);
-  const float radius = std::min(box.h / 2, kButtonRadius + 6);
-  const float lip = std::min(8.0f, box.h * 0.08f);
-  p.FillShadow({box.x + 4, box.y + 8, box.w - 8, box.h - 4}, radius, 14, Rgba{0x10, 0x18, 0x30, 0x30});
-  p.FillRoundedRect({box.x, box.y + lip, box.w, box.h - lip}, radius, Darken(fill, 0.22f));
-  const Box face{box.x, box.y, box.w, box.h - lip};
-  p.FillGradient(face, radius, Lighten(fill, 0.12f), fill);
-  WidgetArt::Caption(ctx, caption, face, 38, WidgetArt::TextOn(fill));
-  if (action) view.AddAction(box, action, caption);
-  if (grow > 1) view.PopPlacement(ctx);
+  CardButton{38, false}.Draw(ctx, view, box, caption, fill, action);
 }
 
 // A card placed for the screen: a sheet that scrolls where it is taller than the room, its
@@ -186,7 +165,7 @@ void RestoreList(ArtContext& ctx, SceneView& view, const SaveCardsModel& model) 
   for (const SaveCardsModel::Point& point : model.points) {
     ++index;
     const Box r{left, y, width, rowH};
-    const bool hovered = point.readable && Hovered(ctx, view, r);
+    const bool hovered = point.readable && CardHovered(ctx, view, r);
     p.FillRoundedRect(r, 18, hovered ? Rgba{0xE6, 0xEC, 0xF4, 0xFF} : kInset);
     const Rgba ink = point.readable ? kInk : kDisabled;
     WidgetArt::Caption(ctx, point.time, {cWhen, r.y, 320, r.h}, 28, ink, true, TextAlign::Left);
