@@ -368,14 +368,10 @@ void Shell::Wheel(Point at, float units) {
   view_.ScrollAt(at, units);
 }
 
-void Shell::SetScreen(const ScreenSpec& spec) {
-  const ScreenLayout next(spec);
-  const ScreenSpec& s = next.spec();
-  if (screen_ && screen_->spec().width == s.width && screen_->spec().height == s.height &&
-      screen_->spec().pixelRatio == s.pixelRatio && screen_->spec().safe.left == s.safe.left &&
-      screen_->spec().safe.top == s.safe.top && screen_->spec().safe.right == s.safe.right &&
-      screen_->spec().safe.bottom == s.safe.bottom)
-    return;
+void Shell::SetScreen(const ScreenMetrics& metrics) {
+  const ScreenLayout next(metrics);
+  // Every frame asks; only a screen that changed lays the interface out again.
+  if (screen_ && screen_->metrics() == next.metrics()) return;
   screen_ = next;
 }
 
@@ -445,7 +441,7 @@ nlohmann::ordered_json Shell::Layout() const {
   }
   Json screen = Json::object();
   if (screen_) {
-    const ScreenSpec& s = screen_->spec();
+    const ScreenMetrics& s = screen_->metrics();
     screen = {{"width", s.width},
               {"height", s.height},
               {"pixelRatio", s.pixelRatio},

@@ -89,7 +89,7 @@ class Shell {
   void Wheel(Point at, float units);
   // The screen the frames are laid out for: its size in CSS px or window points, its pixels
   // and its safe area. Until a platform says, the canvas is drawn as it is.
-  void SetScreen(const ScreenSpec& spec);
+  void SetScreen(const ScreenMetrics& metrics);
   const ScreenLayout* screen() const { return screen_ ? &*screen_ : nullptr; }
   // Every control and every run of text the last frame showed, where it showed them, in the
   // screen's CSS px (canvas units before a screen is set).

@@ -12,9 +12,7 @@ namespace {
 
 using namespace palette;
 
-constexpr Rgba kQuiet{0xEE, 0xF1, 0xF6, 0xFF};
-constexpr Rgba kInset{0xF1, 0xF4, 0xF8, 0xFF};
-constexpr Rgba kWhite{0xFF, 0xFF, 0xFF, 0xFF};
+using namespace card;
 
 // The save cards' buttons, drawn as live whatever they hold.
 void Button(ArtContext& ctx, SceneView& view, Box box, const std::string& caption, Rgba fill,

@@ -17,22 +17,22 @@ constexpr float kEdgeGap = 12;
 
 }  // namespace
 
-ScreenLayout::ScreenLayout(const ScreenSpec& given) : spec_(given) {
-  spec_.width = std::clamp(Sane(given.width, kCanvasWidth), 64.0f, 16384.0f);
-  spec_.height = std::clamp(Sane(given.height, kCanvasHeight), 64.0f, 16384.0f);
-  spec_.pixelRatio = std::clamp(Sane(given.pixelRatio, 1), 0.25f, 8.0f);
-  spec_.safe = {Inset(given.safe.left), Inset(given.safe.top), Inset(given.safe.right), Inset(given.safe.bottom)};
+ScreenLayout::ScreenLayout(const ScreenMetrics& given) : metrics_(given) {
+  metrics_.width = std::clamp(Sane(given.width, kCanvasWidth), 64.0f, 16384.0f);
+  metrics_.height = std::clamp(Sane(given.height, kCanvasHeight), 64.0f, 16384.0f);
+  metrics_.pixelRatio = std::clamp(Sane(given.pixelRatio, 1), 0.25f, 8.0f);
+  metrics_.safe = {Inset(given.safe.left), Inset(given.safe.top), Inset(given.safe.right), Inset(given.safe.bottom)};
   // Insets that would leave no room at all are a platform's mistake: half the screen at most.
-  spec_.safe.left = std::min(spec_.safe.left, spec_.width / 4);
-  spec_.safe.right = std::min(spec_.safe.right, spec_.width / 4);
-  spec_.safe.top = std::min(spec_.safe.top, spec_.height / 4);
-  spec_.safe.bottom = std::min(spec_.safe.bottom, spec_.height / 4);
+  metrics_.safe.left = std::min(metrics_.safe.left, metrics_.width / 4);
+  metrics_.safe.right = std::min(metrics_.safe.right, metrics_.width / 4);
+  metrics_.safe.top = std::min(metrics_.safe.top, metrics_.height / 4);
+  metrics_.safe.bottom = std::min(metrics_.safe.bottom, metrics_.height / 4);
 
-  compact_ = std::min(spec_.width, spec_.height) < kCompactShortSide;
-  unitPx_ = std::min(spec_.width / kCanvasWidth, spec_.height / kCanvasHeight);
-  const float w = spec_.width / unitPx_, h = spec_.height / unitPx_;
+  compact_ = std::min(metrics_.width, metrics_.height) < kCompactShortSide;
+  unitPx_ = std::min(metrics_.width / kCanvasWidth, metrics_.height / kCanvasHeight);
+  const float w = metrics_.width / unitPx_, h = metrics_.height / unitPx_;
   visible_ = {(kCanvasWidth - w) / 2, (kCanvasHeight - h) / 2, w, h};
-  const Insets& in = spec_.safe;
+  const Insets& in = metrics_.safe;
   safe_ = {visible_.x + in.left / unitPx_, visible_.y + in.top / unitPx_,
            visible_.w - (in.left + in.right) / unitPx_, visible_.h - (in.top + in.bottom) / unitPx_};
   // The tabs are 68 units tall and their key caps' digits 20.

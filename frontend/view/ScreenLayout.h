@@ -8,14 +8,16 @@ namespace longhaul::frontend {
 // CSS px or window points.
 struct Insets {
   float left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const Insets&) const = default;
 };
 
 // A screen as the front end knows it: its size in CSS px (the window's points on the desktop),
 // the device pixels each of those holds, and its safe area.
-struct ScreenSpec {
+struct ScreenMetrics {
   float width = 1920, height = 1080;
   float pixelRatio = 1;
   Insets safe;
+  bool operator==(const ScreenMetrics&) const = default;
 };
 
 // Where a group of the interface is drawn: its canvas place scaled by `s` and moved.
@@ -50,10 +52,10 @@ class ScreenLayout {
   // The tab bar's height on the canvas.
   static constexpr float kTabBar = 96;
 
-  ScreenLayout() : ScreenLayout(ScreenSpec{}) {}
-  explicit ScreenLayout(const ScreenSpec& spec);
+  ScreenLayout() : ScreenLayout(ScreenMetrics{}) {}
+  explicit ScreenLayout(const ScreenMetrics& metrics);
 
-  const ScreenSpec& spec() const { return spec_; }
+  const ScreenMetrics& metrics() const { return metrics_; }
   bool compact() const { return compact_; }
   // CSS px a canvas unit covers.
   float unitPx() const { return unitPx_; }
@@ -97,7 +99,7 @@ class ScreenLayout {
   Point FromCss(Point p) const;
 
  private:
-  ScreenSpec spec_;
+  ScreenMetrics metrics_;
   bool compact_ = false;
   float unitPx_ = 1;
   Box visible_, safe_;

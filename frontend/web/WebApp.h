@@ -112,7 +112,7 @@ class WebApp final : private Platform {
   double FramePeriod() const;
 
   // The page's size in CSS px, its device pixels to each, and the safe area's insets.
-  void Screen(const ScreenSpec& spec) { screen_ = spec; }
+  void Screen(const ScreenMetrics& metrics) { screen_ = metrics; }
   // The wheel over the canvas: scrolls the sheet under it by this many canvas units.
   void Wheel(Point at, float units);
   // Every control and text of the last frame, as JSON (Shell::Layout).
@@ -184,7 +184,7 @@ class WebApp final : private Platform {
   Synth synth_{48000};
   std::vector<float> sound_;
   float pixelScale_ = 1;
-  ScreenSpec screen_;
+  ScreenMetrics screen_;
   // The drawing last sent to the page, to tell a frame that changed nothing.
   std::vector<float> sentCommands_;
   std::string sentText_;

@@ -255,12 +255,7 @@ void SyncClient::Link(const std::string& server, const std::string& device, Done
             Finish(Unreadable(r, 201, "the new account"));
             return;
           }
-          state_.token = answer->token;
-          state_.account = std::to_string(answer->account);
-          state_.device = name;
-          state_.base = 0;
-          state_.changed = true;
-          Persist();
+          TakeAccount(*answer, name);
           Log("Sync: this device (" + name + ") is linked to a new account");
           // The first push: the account's game is this device's.
           Upload(0, [this](const Outcome& up) {
@@ -273,6 +268,15 @@ void SyncClient::Link(const std::string& server, const std::string& device, Done
         });
       },
       std::move(done));
+}
+
+void SyncClient::TakeAccount(const AccountGranted& granted, const std::string& device) {
+  state_.token = granted.token;
+  state_.account = std::to_string(granted.account);
+  state_.device = device;
+  state_.base = 0;
+  state_.changed = true;
+  Persist();
 }
 
 void SyncClient::Join(const std::string& server, const std::string& code, const std::string& device, Done done) {
@@ -295,12 +299,7 @@ void SyncClient::Join(const std::string& server, const std::string& code, const 
             Finish(Unreadable(r, 201, "the code"));
             return;
           }
-          state_.token = answer->token;
-          state_.account = std::to_string(answer->account);
-          state_.device = name;
-          state_.base = 0;
-          state_.changed = true;
-          Persist();
+          TakeAccount(*answer, name);
           Log("Sync: this device (" + name + ") joined an account");
           // Joining means continuing the account's game: pull it, keeping this one aside.
           Send("GET", "/v1/save", "", [this](const HttpResponse& g) {

@@ -14,6 +14,7 @@
 
 namespace longhaul::sync {
 
+struct AccountGranted;
 struct SaveBody;
 
 // One game on every device, decided here and nowhere else: which revision this device's game
@@ -140,6 +141,8 @@ class SyncClient {
   // An answer of the expected status whose body does not read counts as no answer.
   Outcome Unreadable(const HttpResponse& response, int expected, const std::string& what);
   void Persist();
+  // A new account's token, or a claimed one's: this device now continues nothing yet, and has changed.
+  void TakeAccount(const AccountGranted& granted, const std::string& device);
   void Log(const std::string& line) const;
 
   Transport* transport_;

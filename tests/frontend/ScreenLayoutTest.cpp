@@ -14,7 +14,7 @@ namespace {
 using frontend::Box;
 using frontend::Placement;
 using frontend::ScreenLayout;
-using frontend::ScreenSpec;
+using frontend::ScreenMetrics;
 
 bool Within(const Box& inner, const Box& outer, float slack = 0.01f) {
   return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.right() <= outer.right() + slack &&
@@ -117,9 +117,9 @@ TEST(ScreenLayout, APanelTallerThanTheRoomBecomesASheetThatScrollsNoFurtherThanI
 
 TEST(ScreenLayout, NonsenseFromAPlatformGivesASaneScreen) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-  for (const ScreenSpec spec : {ScreenSpec{nan, nan, nan, {nan, nan, nan, nan}}, ScreenSpec{0, -5, 0, {-10, -10, -10, -10}},
-                                ScreenSpec{inf, 720, inf, {inf, 0, 0, 0}}, ScreenSpec{844, 390, 3, {5000, 5000, 5000, 5000}}}) {
-    const ScreenLayout screen(spec);
+  for (const ScreenMetrics metrics : {ScreenMetrics{nan, nan, nan, {nan, nan, nan, nan}}, ScreenMetrics{0, -5, 0, {-10, -10, -10, -10}},
+                                ScreenMetrics{inf, 720, inf, {inf, 0, 0, 0}}, ScreenMetrics{844, 390, 3, {5000, 5000, 5000, 5000}}}) {
+    const ScreenLayout screen(metrics);
     EXPECT_TRUE(std::isfinite(screen.unitPx()) && screen.unitPx() > 0);
     EXPECT_GT(screen.safe().w, 0);
     EXPECT_GT(screen.safe().h, 0);
