@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "engine/Button.h"
@@ -197,8 +197,25 @@ Shell::~Shell() {
 
 void Shell::Log(const std::string& line) { host_.engine().log().Write(line); }
 
+namespace {
+
+// Files are read and written with C's stdio rather than streams, which would bring the whole C++
+// locale library into the page's download.
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+File OpenFile(const std::string& path, const char* mode) { return File(std::fopen(path.c_str(), mode), &std::fclose); }
+
+// The next line without its '\n'; false at the end of the file. A last line without one counts.
+bool ReadLine(std::FILE* in, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::getc(in)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  return c != EOF || !line.empty();
+}
+
+}  // namespace
+
 bool Shell::LoadScript(const std::string& path, std::string& error) {
-  std::ifstream in(path);
+  const File in = OpenFile(path, "r");
   if (!in) {
     error = "cannot read the script " + path;
     return false;
@@ -206,7 +223,7 @@ bool Shell::LoadScript(const std::string& path, std::string& error) {
   std::string line;
   long long frame = 0;
   int number = 0;
-  while (std::getline(in, line)) {
+  while (ReadLine(in.get(), line)) {
     ++number;
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     Json command = Json::parse(line, nullptr, false);
@@ -317,9 +334,11 @@ void Shell::AddCommands() {
                if (host_.scene()) Draw();
                Json answer = Layout();
                if (const auto it = command.find("file"); it != command.end() && it->is_string()) {
-                 std::ofstream out(it->get<std::string>(), std::ios::binary | std::ios::trunc);
-                 out << answer.dump() << "\n";
-                 if (!out) throw Error("the layout could not be written there");
+                 const std::string text = answer.dump() + "\n";
+                 File out = OpenFile(it->get<std::string>(), "wb");
+                 bool written = out && std::fwrite(text.data(), 1, text.size(), out.get()) == text.size();
+                 if (out) written = std::fclose(out.release()) == 0 && written;
+                 if (!written) throw Error("the layout could not be written there");
                } else {
                  std::fputs((answer.dump() + "\n").c_str(), stdout);
                  std::fflush(stdout);
