@@ -5,6 +5,10 @@
 #include <limits>
 #include <memory>
 
+#include "engine/SizeOptimised.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
+
 namespace longhaul::scene {
 
 namespace {
@@ -123,3 +127,5 @@ std::string ContentNode::NonEmptyString() const {
 }
 
 }  // namespace longhaul::scene
+
+LONGHAUL_SIZE_OPTIMISED_END

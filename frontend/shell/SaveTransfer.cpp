@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/BoundedFile.h"
+#include "engine/SizeOptimised.h"
 #include "frontend/view/RichText.h"
 #include "game/clicker/LevelInfo.h"
 #include "game/core/Models.h"
@@ -14,6 +15,8 @@
 #include "game/core/StorageService.h"
 #include "game/persistence/AtomicFile.h"
 #include "game/persistence/SaveText.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::frontend {
 
@@ -208,3 +211,5 @@ std::string SaveTransfer::ShipDistance(double kilometres) {
 }
 
 }  // namespace longhaul::frontend
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -8,8 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/BoundedFile.h"
+#include "engine/SizeOptimised.h"
 #include "game/core/SettingRows.h"
 #include "game/persistence/AtomicFile.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::frontend {
 
@@ -118,3 +121,5 @@ std::string ScreenshotFolder() {
 }
 
 }  // namespace longhaul::frontend
+
+LONGHAUL_SIZE_OPTIMISED_END
