@@ -15,6 +15,7 @@
 #include "engine/Toggle.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/SizeOptimised.h"
 #include "engine/Text.h"
 #include "frontend/shell/AdCaptions.h"
 #include "frontend/shell/AmountTooltip.h"
@@ -86,6 +87,9 @@ constexpr NamedKey kKeyNames[] = {
 };
 
 }  // namespace
+
+// Making the shell and its console commands run once: in the browser they are compiled for size.
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdService* houseAds)
     : host_(host), platform_(platform), options_(std::move(options)), houseAds_(houseAds) {
@@ -361,6 +365,8 @@ void Shell::AddCommands() {
              }});
 }
 
+LONGHAUL_SIZE_OPTIMISED_END
+
 std::optional<ShellKey> Shell::KeyNamed(std::string_view name) {
   for (const NamedKey& k : kKeyNames) {
     const std::string_view known = k.name;
@@ -408,6 +414,9 @@ void Shell::DragMoved(long long pointer, Point at) {
   if (d.scrolling) view_.ScrollAt(d.from, d.last.y - at.y);
   d.last = at;
 }
+
+// Asked for by scripts and tests, not by a frame.
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 nlohmann::ordered_json Shell::Layout() const {
   auto css = [this](Box b) {
@@ -469,6 +478,8 @@ nlohmann::ordered_json Shell::Layout() const {
   }
   return {{"screen", screen}, {"controls", controls}, {"texts", texts}};
 }
+
+LONGHAUL_SIZE_OPTIMISED_END
 
 void Shell::MouseLeft() {
   mouse_.reset();
@@ -834,6 +845,9 @@ void Shell::DrawCatchUp(ArtContext& ctx) {
   ctx.painter.FillRoundedRect({bar.x, bar.y, std::max(36.0f, bar.w * catchUpProgress()), bar.h}, 18, palette::kGo);
 }
 
+// Quitting, copying, pasting and restoring: what a player does now and then.
+LONGHAUL_SIZE_OPTIMISED_BEGIN
+
 void Shell::Finish() {
   router_->ReleaseAll();
   // The quit hook, then the teardown: the disable hooks save.
@@ -1038,5 +1052,7 @@ void Shell::ApplyRestore(const std::string& name, const std::string& when) {
     Refuse("This restore point cannot be restored", NothingChanged(e.what()));
   }
 }
+
+LONGHAUL_SIZE_OPTIMISED_END
 
 }  // namespace longhaul::frontend

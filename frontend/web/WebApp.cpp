@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/Engine.h"
+#include "engine/SizeOptimised.h"
 #include "frontend/web/FetchTransport.h"
 #include "frontend/web/PageSyncStore.h"
 #include "frontend/shell/HouseAdService.h"
@@ -80,6 +81,9 @@ void WebApp::Log(const std::string& line) {
   if (host_) host_->engine().log().Write(line);
   else page_.Log(line);
 }
+
+// Starting runs once: compiled for size.
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 bool WebApp::Start() {
   std::vector<std::string> settingsLog;
@@ -170,6 +174,8 @@ bool WebApp::Start() {
   fpsStart_ = SteadySeconds();
   return true;
 }
+
+LONGHAUL_SIZE_OPTIMISED_END
 
 bool WebApp::Frame(float dt, double catchUpBudgetMs, float pixelScale, bool covered) {
   if (!shell_) return false;
