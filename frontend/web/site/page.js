@@ -1103,7 +1103,7 @@
     return new Response(response.body.pipeThrough(counter), { headers: response.headers });
   }
 
-  const fontsLoaded = Promise.all([['fonts/DejaVuSans.woff', {}], ['fonts/DejaVuSans-Bold.woff', { weight: 'bold' }]]
+  const fontsLoaded = Promise.all([['fonts/DejaVuSans.woff2', {}], ['fonts/DejaVuSans-Bold.woff2', { weight: 'bold' }]]
     .map(([url, style]) => fetchCounted(url).then((r) => r.arrayBuffer())
       .then((bytes) => new FontFace(FONT, bytes, style).load()).then((face) => document.fonts.add(face))));
   fontsLoaded.catch(() => {});  // start() reports it
