@@ -145,10 +145,11 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
 void Shell::OfferRestoreAfterDamage() {
   const auto damaged = services::DataController::FellBackDetails();
   if (damaged.empty()) return;
-  std::vector<std::string> records, kept;
+  std::vector<std::string> records, kept, blocked;
   for (const auto& d : damaged) {
     records.push_back(d.recordName);
     kept.push_back(d.keptAs);
+    blocked.push_back(d.blockedName);
   }
   std::optional<services::RestorePoints::Point> newest;
   if (!options_.stateDir.empty()) {
@@ -172,7 +173,7 @@ void Shell::OfferRestoreAfterDamage() {
     if (localtime_r(&now, &local)) std::strftime(today, sizeof today, "%Y-%m-%d ", &local);
     if (today[0] && when.rfind(today, 0) == 0) when = when.substr(std::string(today).size());
   }
-  const SaveTransfer::DamageCard text = SaveTransfer::DamagedAtStart(records, kept, newest ? &when : nullptr,
+  const SaveTransfer::DamageCard text = SaveTransfer::DamagedAtStart(records, kept, blocked, newest ? &when : nullptr,
                                                                      newest ? newest->money : 0, newest ? newest->distance : 0);
   Log(text.message.empty() ? text.title : text.title + ". " + text.message);
   cards_ = {};
