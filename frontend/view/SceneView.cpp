@@ -83,22 +83,69 @@ bool IsTappable(const engine::GameObject& o) {
          o.visual == visual::kGasPedal || o.visual == visual::kBrakePedal;
 }
 
-// Widens `extent` to take in each control below an object as it shows on a phone, grown
-// about its centre to a finger's size (a slider only in height), at `px` CSS px a unit.
+// The card a control lies on, if any.
+const engine::GameObject* CardOf(const engine::GameObject& control) {
+  for (const engine::GameObject* o = control.parent(); o; o = o->parent())
+    if (o->visual == visual::kCard) return o;
+  return nullptr;
+}
+
+// How a control drawn in canvas box `b` at `px` CSS px a unit shows on a phone: grown about its
+// centre to a finger's size (a slider only in height). On a card it grows no wider than the
+// card holds with a finger's gap to its edges, and takes the rest of a finger's height as a
+// taller face: `uniform` is the scale its caption grows by. Nullopt when it needs no growth.
+std::optional<Box> GrownControl(const engine::GameObject& control, Box b, float px, float* uniform = nullptr) {
+  const float side = std::min(b.w, b.h) * px;
+  if (!(side > 0) || side >= ScreenLayout::kMinTouch) return std::nullopt;
+  const float grow = ScreenLayout::kMinTouch / side;
+  float g = control.GetComponent<engine::Slider>() ? 1 : grow;
+  if (const engine::GameObject* card = CardOf(control); card && g > 1) {
+    if (const std::optional<Box> c = CanvasBox(*card)) {
+      const float margin = ScreenLayout::kMinGap / px;
+      const float room = 2 * std::min(b.cx() - c->x, c->right() - b.cx()) - 2 * margin;
+      if (b.w * g > room) g = std::max(1.0f, room / b.w);
+    }
+  }
+  if (uniform) *uniform = g;
+  const float w = b.w * g, h = b.h * grow;
+  return Box{b.cx() - w / 2, b.cy() - h / 2, w, h};
+}
+
+// Widens `extent` to take in each control below an object as it shows on a phone, grown to a
+// finger's size with a finger's gap around it, at `px` CSS px a unit.
 void GrownExtent(const engine::GameObject& object, float px, Box& extent) {
   if (!object.activeSelf()) return;
   if (const std::optional<Box> b = CanvasBox(object); b && IsTappable(object)) {
-    const float side = std::min(b->w, b->h) * px;
-    if (side > 0 && side < ScreenLayout::kMinTouch) {
-      const float grow = ScreenLayout::kMinTouch / side;
-      const bool slider = object.GetComponent<engine::Slider>() != nullptr;
-      const float w = slider ? b->w : b->w * grow, h = b->h * grow;
-      const Box g{b->cx() - w / 2, b->cy() - h / 2, w, h};
+    if (const std::optional<Box> grown = GrownControl(object, *b, px)) {
+      const float m = ScreenLayout::kMinGap / px;
+      const Box g{grown->x - m, grown->y - m, grown->w + 2 * m, grown->h + 2 * m};
       const float x0 = std::min(extent.x, g.x), y0 = std::min(extent.y, g.y);
       extent = {x0, y0, std::max(extent.right(), g.right()) - x0, std::max(extent.bottom(), g.bottom()) - y0};
     }
   }
   for (const auto& child : object.children()) GrownExtent(*child, px, extent);
+}
+
+// A card on a phone, taller where it must be to hold the controls on it as they grow to a
+// finger's size (drawn at `px` CSS px a unit), with a finger's gap around each.
+Box HoldingGrown(const engine::GameObject& card, Box box, float px) {
+  if (!(px > 0)) return box;
+  const float margin = ScreenLayout::kMinGap / px;
+  const std::function<void(const engine::GameObject&)> visit = [&](const engine::GameObject& o) {
+    for (const auto& child : o.children()) {
+      if (!child->activeSelf()) continue;
+      if (const std::optional<Box> b = CanvasBox(*child); b && IsTappable(*child)) {
+        if (const std::optional<Box> grown = GrownControl(*child, *b, px)) {
+          const Box g{grown->x - margin, grown->y - margin, grown->w + 2 * margin, grown->h + 2 * margin};
+          const float x0 = std::min(box.x, g.x), y0 = std::min(box.y, g.y);
+          box = {x0, y0, std::max(box.right(), g.right()) - x0, std::max(box.bottom(), g.bottom()) - y0};
+        }
+      }
+      visit(*child);
+    }
+  };
+  visit(card);
+  return box;
 }
 
 // The short side of the smallest control and the smallest font below an object, for how far
@@ -686,18 +733,19 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   if (ctx.screen && ctx.screen->compact() && box && placing_ > 0 && IsTappable(object)) {
     // On a phone a control is a finger wide: one drawn smaller grows about its centre (a
     // slider only in height, so it keeps its place in its row).
-    const float px = std::min(box->w, box->h) * xf_.back().s * ctx.screen->unitPx();
-    if (px > 0 && px < ScreenLayout::kMinTouch) {
-      const float grow = ScreenLayout::kMinTouch / px;
-      if (object.GetComponent<engine::Slider>()) {
-        const float h = box->h * grow;
-        box = Box{box->x, box->cy() - h / 2, box->w, h};
-      } else {
-        PushPlacement(ctx, {box->cx() * (1 - grow), box->cy() * (1 - grow), grow});
+    float g = 1;
+    if (const std::optional<Box> grown = GrownControl(object, *box, xf_.back().s * ctx.screen->unitPx(), &g)) {
+      // The caption grows with it by g; a face taller than that is drawn taller, not larger.
+      if (g > 1) {
+        PushPlacement(ctx, {box->cx() * (1 - g), box->cy() * (1 - g), g});
         ++placed;
       }
+      const float h = grown->h / g;
+      box = Box{box->x, box->cy() - h / 2, box->w, h};
     }
   }
+  if (ctx.screen && ctx.screen->compact() && box && placing_ > 0 && object.visual == visual::kCard)
+    box = HoldingGrown(object, *box, xf_.back().s * ctx.screen->unitPx());
   const ObjectFx fx = ctx.effects.Of(&object);
   const bool moved = fx.dx != 0 || fx.dy != 0 || fx.scale != 1;
   if (moved) {
@@ -997,6 +1045,13 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
         Group& gb = b->second;
         if (ga.s > 1 || gb.s > 1) shrink = ga.s >= gb.s ? &ga : &gb;
       }
+    // A group taller or wider than the room once its controls grew runs off the screen.
+    const Box room = screen.safe();
+    for (auto a = groups.begin(); a != groups.end() && !shrink; ++a) {
+      const Box pa = a->second.at.Apply(a->second.box);
+      if (a->second.s > 1 && (pa.bottom() > room.bottom() + 0.5f || pa.right() > room.right() + 0.5f || pa.x < room.x - 0.5f))
+        shrink = &a->second;
+    }
     if (!shrink) break;
     shrink->s = std::max(1.0f, shrink->s - 0.05f);
     place(*shrink);
@@ -1022,11 +1077,63 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
       if (!nearest || d < best) nearest = &c, best = d;
     }
     if (!nearest) continue;
-    // Moved with it, at its own size, so it still sits beside what it points at.
+    // Its point goes where what it points at takes it, and the plate grows about the point as
+    // far as its words need to be readable.
     const Placement& to = groups_[nearest->object];
-    const Point a{nearest->box.cx(), nearest->box.cy()};
-    const Point moved = to.Apply(a);
-    groups_[hint.object] = {moved.x - a.x, moved.y - a.y, 1};
+    const Box& h = hint.box;
+    const Point tip = right ? Point{h.right(), h.cy()} : Point{h.cx(), h.bottom()};
+    const Point point = to.Apply(tip);
+    float control = 0, text = 0;
+    Smallest(*hint.object, control, text);
+    const float s = screen.NeedScale(0, text);
+    Placement at{point.x - tip.x * s, point.y - tip.y * s, s};
+    // A plate grown or moved onto another group slides along what it points at until it is
+    // clear: sideways over a control below it, up or down beside one to its right.
+    // Each other thing of the canvas as it shows, grown controls and all.
+    std::vector<Box> others;
+    Box over;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      // The boxes are where the nudge put them, and the group's placement takes them from there.
+      const Placement& p = groups[root(i)].at;
+      Box b = candidates[i].box;
+      if (screen.compact()) GrownExtent(*candidates[i].object, screen.unitPx() * p.s, b);
+      if (&candidates[i] == nearest) over = p.Apply(b);
+      else others.push_back(p.Apply(b));
+    }
+    const float gap = ScreenLayout::kMinGap / screen.unitPx();
+    for (int pass = 0; pass < 4; ++pass) {
+      const Box plate = at.Apply(h);
+      const Point now = at.Apply(tip);
+      bool slid = false;
+      for (const Box& other : others) {
+        if (!(plate.x < other.right() + gap && other.x < plate.right() + gap && plate.y < other.bottom() + gap &&
+              other.y < plate.bottom() + gap))
+          continue;
+        float shift;
+        if (right) shift = plate.cy() < other.cy() ? other.y - gap - plate.bottom() : other.bottom() + gap - plate.y;
+        else shift = plate.cx() < other.cx() ? other.x - gap - plate.right() : other.right() + gap - plate.x;
+        // The point stays over what it points at, the plate on the screen.
+        const Box room = screen.safe();
+        if (right) {
+          shift = std::clamp(shift, over.y + gap - now.y, std::max(over.y + gap, over.bottom() - gap) - now.y);
+          shift = std::clamp(shift, room.y - plate.y, std::max(room.y - plate.y, room.bottom() - plate.bottom()));
+          at.dy += shift;
+        } else {
+          shift = std::clamp(shift, over.x + gap - now.x, std::max(over.x + gap, over.right() - gap) - now.x);
+          shift = std::clamp(shift, room.x - plate.x, std::max(room.x - plate.x, room.right() - plate.right()));
+          at.dx += shift;
+        }
+        slid = shift != 0;
+        break;
+      }
+      if (!slid) break;
+    }
+    // Whole on the screen, however near its edge what it points at lies.
+    const Box plate = at.Apply(h), room = screen.safe();
+    if (plate.x < room.x + gap) at.dx += room.x + gap - plate.x;
+    else if (plate.right() > room.right() - gap) at.dx -= std::min(plate.right() - room.right() + gap, plate.x - room.x - gap);
+    if (plate.bottom() > room.bottom() - gap) at.dy -= plate.bottom() - room.bottom() + gap;
+    groups_[hint.object] = at;
   }
 }
 
