@@ -313,7 +313,7 @@ void Shell::AddCommands() {
                return ok;
               }});
   table.Add({"layout",
-             R"({"cmd":"layout"[,"file":"layout.json"]}  every control and text the last frame showed: path, caption, box (CSS px or window points), whether it takes taps; text, box, font px)",
+             R"({"cmd":"layout"[,"file":"layout.json"]}  every control and text the last frame showed: path, caption, box (CSS px or window points), whether it takes taps; text, box, font px; the cards under them)",
              false, [this](const Json& command) {
                if (host_.scene()) Draw();
                Json answer = Layout();
@@ -397,9 +397,12 @@ nlohmann::ordered_json Shell::Layout() const {
     auto round = [](float v) { return std::round(v * 100) / 100; };
     return Json::array({round(c.x), round(c.y), round(c.w), round(c.h)});
   };
-  Json controls = Json::array();
+  Json controls = Json::array(), cards = Json::array();
   for (const HitTarget& hit : view_.hits()) {
     if (hit.blocker) continue;
+    // The cards the controls sit on, to hold them to their cards.
+    if (hit.object && hit.object->visual == visual::kCard && hit.box.w > 0)
+      cards.push_back({{"path", hit.object->Path()}, {"box", css(hit.box)}});
     std::string path, caption = hit.name;
     bool interactable = true;
     if (!hit.action) {
@@ -449,7 +452,7 @@ nlohmann::ordered_json Shell::Layout() const {
               {"compact", screen_->compact()},
               {"safe", css(screen_->safe())}};
   }
-  return {{"screen", screen}, {"controls", controls}, {"texts", texts}};
+  return {{"screen", screen}, {"controls", controls}, {"texts", texts}, {"cards", cards}};
 }
 
 void Shell::MouseLeft() {

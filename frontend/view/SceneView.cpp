@@ -15,6 +15,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/VisualKeys.h"
+#include "frontend/view/Chrome.h"
 #include "frontend/view/PainterPalette.h"
 #include "frontend/view/RoadArt.h"
 #include "frontend/view/ClickerArt.h"
@@ -146,6 +147,27 @@ Box HoldingGrown(const engine::GameObject& card, Box box, float px) {
   };
   visit(card);
   return box;
+}
+
+// Slides what is placed at `at` (its canvas box `box`) sideways, or else down, until it keeps
+// `gap` from each of `others`, inside `room`; a few steps at most, so it settles every frame.
+Placement ClearOf(Placement at, Box box, const std::vector<Box>& others, Box room, float gap) {
+  for (int pass = 0; pass < 6; ++pass) {
+    const Box b = at.Apply(box);
+    const Box* hit = nullptr;
+    for (const Box& o : others)
+      if (b.x < o.right() + gap && o.x < b.right() + gap && b.y < o.bottom() + gap && o.y < b.bottom() + gap) {
+        hit = &o;
+        break;
+      }
+    if (!hit) break;
+    const float left = hit->x - gap - b.right(), right = hit->right() + gap - b.x;
+    const bool leftFits = b.x + left >= room.x, rightFits = b.right() + right <= room.right();
+    if (leftFits && (!rightFits || -left <= right)) at.dx += left;
+    else if (rightFits) at.dx += right;
+    else at.dy += hit->bottom() + gap - b.y;
+  }
+  return at;
 }
 
 // The short side of the smallest control and the smallest font below an object, for how far
@@ -556,6 +578,11 @@ void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab)
   }
   if (ctx.screen) PlaceGroups(ctx, *canvas);
   DrawTree(ctx, *canvas, false);
+  debugShown_ = false;
+  if (debugRows)
+    for (const auto& child : const_cast<engine::Scene&>(scene).root().children())
+      if (child->visual == visual::kOverlay)
+        for (const auto& o : child->children()) debugShown_ = debugShown_ || (o->visual == visual::kDebugPanel && o->activeSelf());
   DrawFloaters(ctx, canvas);
   DrawLayers(ctx);
   DrawRewards(ctx, canvas);
@@ -572,12 +599,33 @@ void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) 
       ctx.painter.FillRect(Whole(ctx), Fade(Rgba{0xFF, 0xFF, 0xFF, 0xFF}, 0.75f * f * f));
     }
     const Box pill = BannerBox(*canvas, banner->moment, -40 * (1 - in));
+    int placed = 0;
+    if (ctx.screen) {
+      // On the screen it keeps to the safe area and clear of the cards and warnings, as the
+      // interface around it was laid out.
+      const ScreenLayout& screen = *ctx.screen;
+      const Box rest = BannerBox(*canvas, banner->moment, 0);
+      Placement at = screen.Anchor(rest, screen.NeedScale(0, 48));
+      std::vector<Box> others = placedGroups_;
+      others.insert(others.end(), warnings_.begin(), warnings_.end());
+      if (debugShown_) {
+        Box readout;
+        others.push_back(Chrome::DebugReadoutAt(&screen, readout).Apply(readout));
+      }
+      Box room = screen.safe();
+      room.y = screen.barBottom();
+      room.h = screen.safe().bottom() - room.y;
+      at = ClearOf(at, rest, others, room, ScreenLayout::kMinGap / screen.unitPx());
+      PushPlacement(ctx, at);
+      placed = 1;
+    }
     const bool goal = banner->moment == Effects::Moment::Goal;
     const Rgba fill = goal ? Rgba{0x1F, 0x24, 0x30, 0xE6} : banner->moment == Effects::Moment::LevelUp ? kTapTarget : kResearch;
     ctx.painter.FillShadow({pill.x, pill.y + 8, pill.w, pill.h}, 42, 24, Fade(Rgba{0, 0, 0, 0x50}, fade));
     ctx.painter.FillRoundedRect(pill, 42, Fade(fill, fade));
     WidgetArt::Caption(ctx, banner->text, {pill.x + 30, pill.y + 8, pill.w - 60, pill.h - 16}, 48,
                        Fade(goal ? kMoney : Rgba{0xFF, 0xFF, 0xFF, 0xFF}, fade));
+    if (placed) PopPlacement(ctx);
   }
 }
 
@@ -613,7 +661,19 @@ void SceneView::DrawRewards(ArtContext& ctx, const engine::GameObject* canvas) {
     const std::string text = f.count > 1 ? f.text + " ×" + std::to_string(f.count) : f.text;
     constexpr float kSize = 44, kHeight = 62;
     const float width = ctx.painter.TextWidth(text, TextStyle{kSize, ink, true}) + 40;
-    const Box plate = RewardBox(width, kHeight, f.x, f.y - 60 - rise);
+    Box plate = RewardBox(width, kHeight, f.x, f.y - 60 - rise);
+    if (ctx.screen) {
+      // Inside the safe area below the tab bar, and never over a warning: it stays on the side
+      // of it where it started.
+      const ScreenLayout& screen = *ctx.screen;
+      const Box room = screen.safe();
+      const float gap = ScreenLayout::kMinGap / screen.unitPx(), top = screen.barBottom() + gap;
+      plate.x = std::clamp(plate.x, room.x + gap, std::max(room.x + gap, room.right() - gap - plate.w));
+      plate.y = std::clamp(plate.y, top, std::max(top, room.bottom() - gap - plate.h));
+      for (const Box& w : warnings_)
+        if (plate.x < w.right() && w.x < plate.right() && plate.y < w.bottom() + gap && w.y < plate.bottom())
+          plate.y = f.y - 60 + kHeight / 2 > w.cy() ? w.bottom() + gap : w.y - gap - plate.h;
+    }
     ctx.painter.FillRoundedRect(plate, kHeight / 2, Fade(kTextPlate, fade));
     WidgetArt::Caption(ctx, text, plate, kSize, Fade(ink, fade));
   }
@@ -635,6 +695,8 @@ void SceneView::BeginFrame() {
   sheets_.clear();
   sheetStack_.clear();
   cuts_.clear();
+  placedGroups_.clear();
+  warnings_.clear();
   inFooter_ = false;
   xf_.assign(1, Xf{});
   placing_ = 0;
@@ -765,6 +827,8 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
 
   const Rgba surface = ctx.surface;
   DrawSelf(ctx, object, box);
+  if (box && (object.visual == visual::kFuelRoad || object.visual == visual::kFuelShip))
+    if (const std::optional<Box> warning = WidgetArt::FuelWarningBox(ctx, object)) warnings_.push_back(Transformed(*warning));
   if (IsDimmer(object.visual) && box && !ghost) AddBlocker(Transformed(*box), true);
   if (box && !ghost) {
     const bool target = object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>() ||
@@ -775,7 +839,9 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     if (target) hits_.push_back({&object, nullptr, shown, false, false, {}, cut});
   }
   if (box && object.visual == visual::kSettingsPanel && settingsRows) settingsRows(ctx, object, *box);
-  if (box && object.visual == visual::kDebugPanel && debugRows) debugRows(ctx, object, *box);
+  // The frame times keep to their own place on the screen, not the panel's: drawn once the
+  // panel's placements are undone, below.
+  const std::optional<Box> debugBox = box && object.visual == visual::kDebugPanel && debugRows ? box : std::nullopt;
 
   // What children sit on, for the colour of their labels.
   if (IsSurface(object.visual) || object.visual == visual::kCard) {
@@ -801,6 +867,7 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   }
   if (scaled) stretch_.pop_back();
   for (; placed > 0; --placed) PopPlacement(ctx);
+  if (debugBox) debugRows(ctx, object, *debugBox);
   if (footer) inFooter_ = false;
   if (!sheetStack_.empty() && sheetStack_.back().object == &object) {
     if (sheetStack_.back().clip) p.PopClip();
@@ -963,7 +1030,11 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
   // Two cards stacked in one column stay one column, whichever edges they keep to.
   constexpr float kCardWidth = 300, kColumnGap = 48;
   auto near = [](const Box& a, const Box& b) {
-    if (a.x < b.right() + kNear && b.x < a.right() + kNear && a.y < b.bottom() + kNear && b.y < a.bottom() + kNear)
+    // Side by side or one above the other; two boxes that only meet corner to corner (a label
+    // at the end of the thrust row and the card above it) are neighbours by chance.
+    const bool rows = a.y < b.bottom() && b.y < a.bottom(), columns = a.x < b.right() && b.x < a.right();
+    if (a.x < b.right() + kNear && b.x < a.right() + kNear && a.y < b.bottom() + kNear && b.y < a.bottom() + kNear &&
+        (rows || columns))
       return true;
     const float shared = std::min(a.right(), b.right()) - std::max(a.x, b.x);
     return a.w >= kCardWidth && b.w >= kCardWidth && shared >= 0.8f * std::min(a.w, b.w) &&
@@ -1024,11 +1095,24 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
   }
   // On a phone a group reaches as far as its controls grow to a finger's size (the further
   // the smaller it is drawn), and that is what must stay inside the safe area.
+  // So does a fuel warning showing under its card: it too must stay on the screen.
+  const std::function<void(const engine::GameObject&, Box&)> warned = [&](const engine::GameObject& o, Box& extent) {
+    if (!o.activeSelf()) return;
+    if (o.visual == visual::kFuelRoad || o.visual == visual::kFuelShip)
+      if (const std::optional<Box> w = WidgetArt::FuelWarningBox(ctx, o)) {
+        const float x0 = std::min(extent.x, w->x), y0 = std::min(extent.y, w->y);
+        extent = {x0, y0, std::max(extent.right(), w->right()) - x0, std::max(extent.bottom(), w->bottom()) - y0};
+      }
+    for (const auto& child : o.children()) warned(*child, extent);
+  };
   const auto place = [&](Group& g) {
     g.box = g.raw;
     if (screen.compact())
       for (std::size_t j = 0; j < candidates.size(); ++j)
-        if (root(j) == g.root) GrownExtent(*candidates[j].object, screen.unitPx() * g.s, g.box);
+        if (root(j) == g.root) {
+          GrownExtent(*candidates[j].object, screen.unitPx() * g.s, g.box);
+          warned(*candidates[j].object, g.box);
+        }
     g.at = screen.Anchor(g.box, g.s);
   };
   for (auto& [r, g] : groups) place(g);
@@ -1060,6 +1144,8 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
     const Placement& at = groups[root(i)].at;
     groups_[candidates[i].object] = {at.dx + nudge[i].x * at.s, at.dy + nudge[i].y * at.s, at.s};
   }
+  placedGroups_.clear();
+  for (const auto& [r, g] : groups) placedGroups_.push_back(g.at.Apply(g.box));
   for (const Candidate& hint : hints) {
     const Candidate* nearest = nullptr;
     float best = 0;

@@ -30,7 +30,9 @@ bool Overlap(const Box& a, const Box& b) {
 bool Inside(const Box& b, double w, double h) { return b.x >= -1 && b.y >= -1 && b.x + b.w <= w + 1 && b.y + b.h <= h + 1; }
 
 // What breaks a rule in one frame's layout, one line each.
-std::vector<std::string> Problems(const json& layout, double w, double h) {
+// With `bare` (no panel open over the scene) also: no text runs under a control it does not
+// belong to, and a control on a card stays on it.
+std::vector<std::string> Problems(const json& layout, double w, double h, bool bare) {
   std::vector<std::string> out;
   std::vector<std::pair<std::string, Box>> taps;
   for (const json& c : layout["controls"]) {
@@ -46,6 +48,25 @@ std::vector<std::string> Problems(const json& layout, double w, double h) {
     const std::string text = t["text"].get<std::string>();
     if (t["px"].get<double>() < 11.99) out.push_back("\"" + text + "\" is " + t["px"].dump() + " px");
     if (!Inside(BoxOf(t["box"]), w, h)) out.push_back("\"" + text + "\" is off the window");
+    // A run over a control is that control's caption, inside it: no hint or label runs under one.
+    if (!bare) continue;
+    const Box tb = BoxOf(t["box"]);
+    for (const auto& [name, box] : taps)
+      if (Overlap(tb, box) && !(tb.x >= box.x - 1 && tb.y >= box.y - 1 && tb.x + tb.w <= box.x + box.w + 1 &&
+                                tb.y + tb.h <= box.y + box.h + 1))
+        out.push_back("\"" + text + "\" runs under " + name);
+  }
+  // A control on a card is inside it, however far it grew.
+  for (const json& card : bare ? layout.value("cards", json::array()) : json::array()) {
+    const std::string path = card["path"].get<std::string>();
+    const Box cb = BoxOf(card["box"]);
+    for (const json& c : layout["controls"]) {
+      const std::string p = c["path"].get<std::string>();
+      if (p.rfind(path + "/", 0) != 0 || c.value("cut", false)) continue;
+      const Box b = BoxOf(c["box"]);
+      if (b.x < cb.x - 0.5 || b.y < cb.y - 0.5 || b.x + b.w > cb.x + cb.w + 0.5 || b.y + b.h > cb.y + cb.h + 0.5)
+        out.push_back(p + " overhangs its card " + path);
+    }
   }
   return out;
 }
@@ -82,7 +103,8 @@ TEST(WindowLayout, SmallAndWideWindowsKeepEveryControlAndTextInSightAndApart) {
     bool settingsOnly;
   };
   for (const auto& [width, height, settingsOnly] : {Size{800, 600, false}, Size{2560, 1080, false},
-                                                     Size{1280, 720, true}, Size{1180, 820, true}}) {
+                                                     Size{1280, 720, true}, Size{1180, 820, true},
+                                                     Size{844, 390, false}}) {
     for (const Case& c : cases) {
       if (settingsOnly && std::string(c.where) != "settings") continue;
       SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + c.where);
@@ -106,10 +128,13 @@ TEST(WindowLayout, SmallAndWideWindowsKeepEveryControlAndTextInSightAndApart) {
       const json layout = json::parse(ReadFile(answer), nullptr, false);
       ASSERT_TRUE(layout.is_object() && layout.contains("controls")) << ReadFile(answer);
       EXPECT_EQ(layout["screen"]["width"].get<double>(), width);
-      EXPECT_FALSE(layout["screen"]["compact"].get<bool>());
+      const bool phone = height < 500;
+      EXPECT_EQ(layout["screen"]["compact"].get<bool>(), phone);
       EXPECT_GE(layout["controls"].size(), 5u);
-      EXPECT_EQ(Problems(layout, width, height), std::vector<std::string>{});
-      if (std::string(c.where) == "settings") {
+      const std::string where = c.where;
+      EXPECT_EQ(Problems(layout, width, height, where == "road" || where == "space" || where == "clicker"),
+                std::vector<std::string>{});
+      if (std::string(c.where) == "settings" && !phone) {
         // However many rows there are, each, and each chip in one, stays as tall as the
         // screen draws 36 canvas units, and the caption it shows fits inside it.
         const double unit = std::min(width / 1920.0, height / 1080.0);
