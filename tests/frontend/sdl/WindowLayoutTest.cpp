@@ -27,6 +27,11 @@ Box BoxOf(const json& b) { return {b[0].get<double>(), b[1].get<double>(), b[2].
 bool Overlap(const Box& a, const Box& b) {
   return a.x < b.x + b.w - 0.5 && b.x < a.x + a.w - 0.5 && a.y < b.y + b.h - 0.5 && b.y < a.y + a.h - 0.5;
 }
+// How far two boxes run into each other: a text box's empty line gap may touch a grown
+// button's edge without covering a letter.
+double Depth(const Box& a, const Box& b) {
+  return std::min(std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x), std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y));
+}
 bool Inside(const Box& b, double w, double h) { return b.x >= -1 && b.y >= -1 && b.x + b.w <= w + 1 && b.y + b.h <= h + 1; }
 
 // What breaks a rule in one frame's layout, one line each.
@@ -52,7 +57,7 @@ std::vector<std::string> Problems(const json& layout, double w, double h, bool b
     if (!bare) continue;
     const Box tb = BoxOf(t["box"]);
     for (const auto& [name, box] : taps)
-      if (Overlap(tb, box) && !(tb.x >= box.x - 1 && tb.y >= box.y - 1 && tb.x + tb.w <= box.x + box.w + 1 &&
+      if (Depth(tb, box) > 3 && !(tb.x >= box.x - 1 && tb.y >= box.y - 1 && tb.x + tb.w <= box.x + box.w + 1 &&
                                 tb.y + tb.h <= box.y + box.h + 1))
         out.push_back("\"" + text + "\" runs under " + name);
   }
