@@ -139,6 +139,22 @@ TEST(WindowLayout, SmallAndWideWindowsKeepEveryControlAndTextInSightAndApart) {
       const std::string where = c.where;
       EXPECT_EQ(Problems(layout, width, height, where == "road" || where == "space" || where == "clicker"),
                 std::vector<std::string>{});
+      if (where == "road") {
+        // The leg's metres read as one line on the card, not a word wrapped against the figure
+        // above it.
+        int runs = 0;
+        for (const json& t : layout["texts"])
+          if (t["text"].get<std::string>().find("driven") != std::string::npos) {
+            ++runs;
+            EXPECT_EQ(t["text"], "m driven");
+            for (const json& card : layout["cards"])
+              if (card["path"] == "Road/Hud/Card") {
+                const Box tb = BoxOf(t["box"]), cb = BoxOf(card["box"]);
+                EXPECT_LE(tb.x + tb.w, cb.x + cb.w - 4) << "inside its card, clear of the edge";
+              }
+          }
+        EXPECT_EQ(runs, 1);
+      }
       if (std::string(c.where) == "settings" && !phone) {
         // However many rows there are, each, and each chip in one, stays as tall as the
         // screen draws 36 canvas units, and the caption it shows fits inside it.
