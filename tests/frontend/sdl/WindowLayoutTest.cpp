@@ -12,9 +12,9 @@
 #include "tests/frontend/sdl/WindowRun.h"
 #include "tests/support/SceneSession.h"
 
-// The window small (800 x 600, the scenery reaching past the canvas above and below) and wide
-// (2560 x 1080, past it at the sides): every tab and panel as the window script's layout query
-// answers it, held to the same rules as the page.
+// The window small (800 x 600, the scenery reaching past the canvas above and below), wide
+// (2560 x 1080, past it at the sides) and phone-sized (844 x 390, the compact layout): every tab
+// and panel as the window script's layout query answers it, held to the same rules as the page.
 namespace longhaul::testing {
 namespace {
 
