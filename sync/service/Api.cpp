@@ -63,11 +63,11 @@ void Api::StoreAway(const std::string& why) {
   if (!away_.exchange(true)) LogError("the database is away: " + why);
 }
 
-Api::Response Api::Handle(const Request& request) {
-  const std::string_view path = request.target.substr(0, request.target.find('?'));
+template <typename Run>
+Api::Response Api::Guarded(Run run) {
   Response response;
   try {
-    response = Route(request, path);
+    response = run();
     if (response.route != "site" && response.route != "other") StoreAnswered();
   } catch (const ProtocolError& e) {
     response = Error(400, e.what());
@@ -81,6 +81,27 @@ Api::Response Api::Handle(const Request& request) {
   }
   if (response.route.empty()) response.route = "other";
   return response;
+}
+
+Api::Response Api::Handle(const Request& request) {
+  const std::string_view path = request.target.substr(0, request.target.find('?'));
+  return Guarded([&] { return Route(request, path); });
+}
+
+void Api::Handle(const Request& request, TokenLookup* lookup, Reply answer) {
+  const std::string_view path = request.target.substr(0, request.target.find('?'));
+  if (!lookup || path != "/v1/save" || request.method != "GET") return answer(Handle(request));
+  const std::string token = Tokens::FromAuthorization(request.authorization);
+  if (token.empty()) return answer(Handle(request));
+  std::string hash = Tokens::HashHex(token);
+  lookup->Find(hash, [this, hash, answer = std::move(answer)](std::optional<Store::Device> found, std::exception_ptr failed) {
+    answer(Guarded([&] {
+      if (failed) std::rethrow_exception(failed);
+      Response r = SaveOf(SameToken(std::move(found), hash));
+      r.route = "GET /v1/save";
+      return r;
+    }));
+  });
 }
 
 Api::Response Api::Route(const Request& request, std::string_view path) {
@@ -122,9 +143,12 @@ std::optional<Store::Device> Api::Authenticate(const Request& request) {
   const std::string token = Tokens::FromAuthorization(request.authorization);
   if (token.empty()) return std::nullopt;
   const std::string hash = Tokens::HashHex(token);
-  std::optional<Store::Device> device = store_.FindToken(hash);
-  if (!device || !Tokens::SameHash(device->tokenHash, hash)) return std::nullopt;
-  return device;
+  return SameToken(store_.FindToken(hash), hash);
+}
+
+std::optional<Store::Device> Api::SameToken(std::optional<Store::Device> found, const std::string& hash) {
+  if (!found || !Tokens::SameHash(found->tokenHash, hash)) return std::nullopt;
+  return found;
 }
 
 Api::Response Api::Accounts(const Request& request) {
@@ -172,8 +196,9 @@ Api::Response Api::Claim(const Request& request) {
   return Answer(201, AccountGranted{*account, token}.ToJson());
 }
 
-Api::Response Api::GetSave(const Request& request) {
-  const auto device = Authenticate(request);
+Api::Response Api::GetSave(const Request& request) { return SaveOf(Authenticate(request)); }
+
+Api::Response Api::SaveOf(const std::optional<Store::Device>& device) {
   if (!device) return Unauthorized();
   if (device->head == kNoRevision) return Error(404, "this account has no save yet");
   if (SaveCache::Body body = cache_.Find(device->account, device->head)) return Answer(200, *body);

@@ -7,20 +7,21 @@
 
 #include "sync/protocol/Revisions.h"
 #include "sync/service/AccountIds.h"
+#include "sync/service/PostgresLookup.h"
 #include "sync/service/Schema.h"
 
 namespace longhaul::sync {
 
-namespace {
-
 // The classes of SQLSTATE that mean "not now" rather than "never": connection exceptions,
 // insufficient resources, an operator's shutdown or a server starting up, a transaction that
 // lost a race with another.
-bool Transient(const char* state) {
+bool PostgresTransient(const char* state) {
   if (!state) return true;
   const std::string_view s(state);
   return s.starts_with("08") || s.starts_with("53") || s.starts_with("57P") || s == "40001" || s == "40P01";
 }
+
+namespace {
 
 class Result {
  public:
@@ -100,7 +101,7 @@ class PostgresStore::Connection {
       const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
       std::string message = std::string("postgresql: ") + (raw ? PQresultErrorMessage(raw) : PQerrorMessage(conn_));
       while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-      if (Broken() || Transient(state)) throw StoreUnavailable(message);
+      if (Broken() || PostgresTransient(state)) throw StoreUnavailable(message);
       throw StoreError(message);
     }
   }
@@ -282,6 +283,10 @@ void PostgresStore::DeleteAccount(std::int64_t account) {
 std::int64_t PostgresStore::SavesStored() {
   Lease c(*this);
   return c->Run("SELECT count(*) FROM saves", {}).Int(0, 0);
+}
+
+std::unique_ptr<TokenLookup> PostgresStore::LookupOn(boost::asio::io_context& loop) {
+  return std::make_unique<PostgresLookup>(loop, url_);
 }
 
 void PostgresStore::Ping() {

@@ -9,6 +9,9 @@
 
 namespace longhaul::sync {
 
+// Whether a SQLSTATE (nullptr: none came) means "not now, try again" rather than "never".
+bool PostgresTransient(const char* sqlstate);
+
 // The shared store: PostgreSQL through libpq, a pool of connections. Each write is a single
 // statement (its steps in data-modifying WITH clauses), so it is one transaction with one round
 // trip; the compare-and-set rests on the row lock of the account's head, which holds across
@@ -31,6 +34,8 @@ class PostgresStore final : public Store {
   void DeleteAccount(std::int64_t account) override;
   std::int64_t SavesStored() override;
   void Ping() override;
+  // The loop's lookups go over connections of their own, several tokens in one statement.
+  std::unique_ptr<TokenLookup> LookupOn(boost::asio::io_context& loop) override;
 
   class Connection;
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -8,6 +10,10 @@
 #include <vector>
 
 #include "sync/protocol/Messages.h"
+
+namespace boost::asio {
+class io_context;
+}
 
 namespace longhaul::sync {
 
@@ -25,6 +31,8 @@ struct StoreError : std::runtime_error {
 // to call from several threads at once; several processes may share one database. Tokens and
 // codes arrive already hashed (hex SHA-256): the store never sees one in the clear. Times are
 // seconds since the epoch (codes) or the protocol's UTC text (saves).
+class TokenLookup;
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -61,6 +69,23 @@ class Store {
   virtual std::int64_t SavesStored() = 0;
   // Throws StoreUnavailable when the database cannot answer.
   virtual void Ping() = 0;
+
+  // Token lookups that do not hold the thread of the loop they run on, for a store whose
+  // answers travel over a network; nullptr when FindToken answers at memory's pace (the loop
+  // then calls it).
+  virtual std::unique_ptr<TokenLookup> LookupOn(boost::asio::io_context& loop);
+};
+
+// FindToken for one event loop, answered later on that loop's thread. A lookup is sent to the
+// database only after Find was called, so its answer is as fresh as FindToken's would have been
+// at that moment: whatever was committed before it, in any process, is seen. Not thread-safe:
+// only the loop's own thread calls it.
+class TokenLookup {
+ public:
+  // The device (nullopt: no such token), or the StoreUnavailable or StoreError that stopped it.
+  using Done = std::function<void(std::optional<Store::Device>, std::exception_ptr)>;
+  virtual ~TokenLookup() = default;
+  virtual void Find(std::string tokenHash, Done done) = 0;
 };
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."); throws std::invalid_argument for

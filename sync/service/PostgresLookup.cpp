@@ -1,0 +1,328 @@
+#include "sync/service/PostgresLookup.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "sync/service/PostgresStore.h"
+
+namespace longhaul::sync {
+
+namespace asio = boost::asio;
+
+namespace {
+
+// Only what a lookup answers, and the hash back to pair each row with its request. Both tables
+// are reached through their primary keys.
+constexpr const char* kSetUp =
+    "SET statement_timeout = 10000;"
+    " PREPARE find_tokens (text[]) AS SELECT t.hash, t.account, a.head FROM tokens t JOIN accounts a ON a.id = t.account"
+    " WHERE t.hash = ANY($1)";
+
+bool HexOnly(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// A bigint in PostgreSQL's binary format: eight bytes, most significant first.
+std::int64_t BigInt(const PGresult* r, int row, int column) {
+  if (PQgetlength(r, row, column) != 8) throw StoreError("postgresql: a lookup answered an unexpected number");
+  const auto* bytes = reinterpret_cast<const unsigned char*>(PQgetvalue(r, row, column));
+  std::uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = (v << 8) | bytes[i];
+  return static_cast<std::int64_t>(v);
+}
+
+std::string Trimmed(std::string message) {
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+  return message;
+}
+
+}  // namespace
+
+// One connection of the loop, a small state machine: down, connecting (and setting itself up),
+// ready, or busy with one batch. Its handlers hold it weakly and by generation, so a wake-up
+// meant for a connection since dropped does nothing.
+class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
+ public:
+  enum class State { down, connecting, ready, busy };
+
+  explicit Link(PostgresLookup& owner) : owner_(owner), socket_(owner.loop_), deadline_(owner.loop_) {}
+  ~Link() { Drop(); }
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  State state() const { return state_; }
+  bool MayConnect(std::chrono::steady_clock::time_point now) const { return state_ == State::down && now >= retryAt_; }
+
+  void Connect() {
+    Drop();
+    const char* keys[] = {"dbname", nullptr};
+    const char* values[] = {owner_.url_.c_str(), nullptr};
+    conn_ = PQconnectStartParams(keys, values, 1);
+    if (!conn_ || PQstatus(conn_) == CONNECTION_BAD) return Lost(Message("postgresql: cannot connect: "));
+    state_ = State::connecting;
+    Arm(kConnectTimeout, "postgresql: cannot connect: no answer in time");
+    Poll(PGRES_POLLING_WRITING);
+  }
+
+  void Send(std::vector<Waiting> batch) {
+    batch_ = std::move(batch);
+    state_ = State::busy;
+    // Each hash once, in an array literal: they are hex digits, which need no quoting.
+    std::vector<std::string_view> hashes;
+    hashes.reserve(batch_.size());
+    for (const Waiting& w : batch_)
+      if (HexOnly(w.hash)) hashes.push_back(w.hash);
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    std::string array = "{";
+    array.reserve(2 + hashes.size() * 65);
+    for (std::string_view h : hashes) {
+      if (array.size() > 1) array += ',';
+      array += h;
+    }
+    array += '}';
+    const char* values[] = {array.c_str()};
+    if (!PQsendQueryPrepared(conn_, "find_tokens", 1, values, nullptr, nullptr, 1)) return Lost(Message("postgresql: "));
+    Arm(kAnswerTimeout, "postgresql: no answer in time");
+    FlushOut();
+  }
+
+ private:
+  std::string Message(const char* prefix) const {
+    return Trimmed(std::string(prefix) + (conn_ ? PQerrorMessage(conn_) : "out of memory"));
+  }
+
+  template <typename Then>
+  auto Guarded(Then then) {
+    return [weak = weak_from_this(), generation = generation_, then](const boost::system::error_code& ec) {
+      const std::shared_ptr<Link> self = weak.lock();
+      if (!self || self->generation_ != generation) return;
+      if (ec) return self->Lost("postgresql: the connection failed: " + ec.message());
+      then(*self);
+    };
+  }
+
+  void Arm(std::chrono::steady_clock::duration after, std::string why) {
+    deadline_.expires_after(after);
+    deadline_.async_wait([weak = weak_from_this(), generation = generation_, why = std::move(why)](const boost::system::error_code& ec) {
+      const std::shared_ptr<Link> self = weak.lock();
+      if (ec || !self || self->generation_ != generation) return;
+      self->Lost(why);
+    });
+  }
+
+  // libpq may move to another socket while it connects (another address of the host), so the
+  // loop watches whichever it holds now.
+  void Watch() {
+    boost::system::error_code ignored;
+    if (socket_.is_open()) socket_.release();
+    const int fd = PQsocket(conn_);
+    if (fd >= 0) socket_.assign(fd, ignored);
+  }
+
+  void Poll(PostgresPollingStatusType status) {
+    if (status == PGRES_POLLING_FAILED) return Lost(Message("postgresql: cannot connect: "));
+    if (status == PGRES_POLLING_OK) return SetUp();
+    Watch();
+    if (!socket_.is_open()) return Lost("postgresql: cannot connect: no socket");
+    socket_.async_wait(status == PGRES_POLLING_READING ? asio::posix::stream_descriptor::wait_read
+                                                       : asio::posix::stream_descriptor::wait_write,
+                       Guarded([](Link& self) { self.Poll(PQconnectPoll(self.conn_)); }));
+  }
+
+  void SetUp() {
+    Watch();
+    if (!socket_.is_open() || PQsetnonblocking(conn_, 1) != 0 || !PQsendQuery(conn_, kSetUp))
+      return Lost(Message("postgresql: cannot set up a connection: "));
+    FlushOut();
+  }
+
+  void FlushOut() {
+    const int left = PQflush(conn_);
+    if (left < 0) return Lost(Message("postgresql: "));
+    if (left > 0) return socket_.async_wait(asio::posix::stream_descriptor::wait_write, Guarded([](Link& self) { self.FlushOut(); }));
+    Drain();
+  }
+
+  void Drain() {
+    while (!PQisBusy(conn_)) {
+      PGresult* result = PQgetResult(conn_);
+      if (!result) return Finished();
+      results_.push_back(result);
+    }
+    socket_.async_wait(asio::posix::stream_descriptor::wait_read, Guarded([](Link& self) {
+                         if (!PQconsumeInput(self.conn_)) return self.Lost(self.Message("postgresql: "));
+                         self.Drain();
+                       }));
+  }
+
+  void ClearResults() {
+    for (PGresult* r : results_) PQclear(r);
+    results_.clear();
+  }
+
+  // Every result of what was sent has come.
+  void Finished() {
+    deadline_.cancel();
+    std::vector<PGresult*> results = std::exchange(results_, {});
+    struct Clear {
+      std::vector<PGresult*>& r;
+      ~Clear() {
+        for (PGresult* p : r) PQclear(p);
+      }
+    } clear{results};
+    if (state_ == State::connecting) {
+      for (PGresult* r : results)
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) return Lost(Trimmed("postgresql: cannot set up a connection: " + std::string(PQresultErrorMessage(r))));
+      state_ = State::ready;
+      owner_.Schedule();
+      return;
+    }
+    std::vector<Waiting> batch = std::exchange(batch_, {});
+    const PGresult* r = results.empty() ? nullptr : results.front();
+    if (!r || results.size() != 1 || PQresultStatus(r) != PGRES_TUPLES_OK || PQnfields(r) != 3) {
+      const char* sqlstate = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+      const std::string message = Trimmed("postgresql: " + std::string(r ? PQresultErrorMessage(r) : "no answer"));
+      const bool broken = PQstatus(conn_) != CONNECTION_OK;
+      std::exception_ptr why = (broken || PostgresTransient(sqlstate)) ? std::make_exception_ptr(StoreUnavailable(message))
+                                                                      : std::make_exception_ptr(StoreError(message));
+      if (broken) Drop();
+      else state_ = State::ready;
+      owner_.Failed(std::move(batch), why, false);
+      return;
+    }
+    std::unordered_map<std::string_view, Store::Device> found;
+    std::exception_ptr why;
+    try {
+      for (int row = 0; row < PQntuples(r); ++row) {
+        const std::string_view hash(PQgetvalue(r, row, 0), static_cast<std::size_t>(PQgetlength(r, row, 0)));
+        Store::Device device;
+        device.tokenHash = hash;
+        device.account = BigInt(r, row, 1);
+        device.head = BigInt(r, row, 2);
+        found.emplace(hash, std::move(device));
+      }
+    } catch (const StoreError&) {
+      why = std::current_exception();
+    }
+    state_ = State::ready;
+    owner_.Schedule();
+    // Each waiting request takes its own row; the map's keys point into the result, cleared last.
+    for (Waiting& w : batch) {
+      if (why) {
+        w.done(std::nullopt, why);
+        continue;
+      }
+      const auto it = found.find(w.hash);
+      if (it == found.end()) w.done(std::nullopt, nullptr);
+      else w.done(it->second, nullptr);
+    }
+  }
+
+  // The connection is gone or never came: it is dropped, and what it carried is handed back.
+  void Lost(const std::string& why) {
+    const bool wasConnecting = state_ == State::connecting || state_ == State::down;
+    std::vector<Waiting> batch = std::exchange(batch_, {});
+    Drop();
+    if (wasConnecting) {
+      retryAt_ = std::chrono::steady_clock::now() + kRetryAfter;
+      owner_.ConnectFailed(why);
+    }
+    if (!batch.empty()) owner_.Failed(std::move(batch), std::make_exception_ptr(StoreUnavailable(why)), true);
+  }
+
+  void Drop() {
+    ++generation_;
+    deadline_.cancel();
+    if (socket_.is_open()) socket_.release();
+    ClearResults();
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    state_ = State::down;
+  }
+
+  PostgresLookup& owner_;
+  PGconn* conn_ = nullptr;
+  asio::posix::stream_descriptor socket_;
+  asio::steady_timer deadline_;
+  unsigned generation_ = 0;
+  State state_ = State::down;
+  std::chrono::steady_clock::time_point retryAt_{};
+  std::vector<Waiting> batch_;
+  std::vector<PGresult*> results_;
+};
+
+PostgresLookup::PostgresLookup(asio::io_context& loop, std::string url) : loop_(loop), url_(std::move(url)) {
+  for (std::size_t i = 0; i < kConnections; ++i) links_.push_back(std::make_shared<Link>(*this));
+}
+
+PostgresLookup::~PostgresLookup() = default;
+
+void PostgresLookup::Find(std::string tokenHash, Done done) {
+  waiting_.push_back({std::move(tokenHash), std::move(done)});
+  Schedule();
+}
+
+void PostgresLookup::Schedule() {
+  if (flushPosted_) return;
+  flushPosted_ = true;
+  asio::post(loop_, [this, alive = std::weak_ptr<char>(alive_)] {
+    if (alive.expired()) return;
+    flushPosted_ = false;
+    Flush();
+  });
+}
+
+void PostgresLookup::Flush() {
+  while (!waiting_.empty()) {
+    const auto idle = std::find_if(links_.begin(), links_.end(), [](const auto& l) { return l->state() == Link::State::ready; });
+    if (idle == links_.end()) break;
+    const std::size_t n = std::min(kMaxBatch, waiting_.size());
+    std::vector<Waiting> batch(std::make_move_iterator(waiting_.begin()), std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(n)));
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
+    (*idle)->Send(std::move(batch));
+  }
+  if (waiting_.empty()) return;
+  // Every connection is busy or down: the ones down come up, unless they failed a moment ago.
+  const auto now = std::chrono::steady_clock::now();
+  bool coming = false;
+  for (const auto& link : links_) {
+    if (link->MayConnect(now)) link->Connect();
+    if (link->state() != Link::State::down) coming = true;
+  }
+  if (coming) return;
+  const std::exception_ptr why = std::make_exception_ptr(StoreUnavailable(lastFailure_));
+  std::deque<Waiting> failed = std::exchange(waiting_, {});
+  for (Waiting& w : failed) w.done(std::nullopt, why);
+}
+
+void PostgresLookup::Failed(std::vector<Waiting> batch, const std::exception_ptr& why, bool lost) {
+  std::vector<Waiting> again;
+  for (Waiting& w : batch) {
+    if (lost && !w.retried) {
+      w.retried = true;
+      again.push_back(std::move(w));
+    } else {
+      w.done(std::nullopt, why);
+    }
+  }
+  waiting_.insert(waiting_.begin(), std::make_move_iterator(again.begin()), std::make_move_iterator(again.end()));
+  Schedule();
+}
+
+void PostgresLookup::ConnectFailed(std::string why) {
+  lastFailure_ = std::move(why);
+  Schedule();
+}
+
+}  // namespace longhaul::sync
