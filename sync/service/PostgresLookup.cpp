@@ -77,6 +77,8 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
   void Send(std::vector<Waiting> batch) {
     batch_ = std::move(batch);
     state_ = State::busy;
+    boost::system::error_code ignored;
+    socket_.cancel(ignored);  // the idle watch
     // Each hash once, in an array literal: they are hex digits, which need no quoting.
     std::vector<std::string_view> hashes;
     hashes.reserve(batch_.size());
@@ -106,7 +108,7 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
   auto Guarded(Then then) {
     return [weak = weak_from_this(), generation = generation_, then](const boost::system::error_code& ec) {
       const std::shared_ptr<Link> self = weak.lock();
-      if (!self || self->generation_ != generation) return;
+      if (!self || self->generation_ != generation || ec == asio::error::operation_aborted) return;
       if (ec) return self->Lost("postgresql: the connection failed: " + ec.message());
       then(*self);
     };
@@ -142,6 +144,9 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
 
   void SetUp() {
     Watch();
+    // What the server says between statements (its last words before a shutdown) is not for
+    // the service's error log: the next statement on the connection finds out.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     if (!socket_.is_open() || PQsetnonblocking(conn_, 1) != 0 || !PQsendQuery(conn_, kSetUp))
       return Lost(Message("postgresql: cannot set up a connection: "));
     FlushOut();
@@ -184,8 +189,7 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
     if (state_ == State::connecting) {
       for (PGresult* r : results)
         if (PQresultStatus(r) != PGRES_COMMAND_OK) return Lost(Trimmed("postgresql: cannot set up a connection: " + std::string(PQresultErrorMessage(r))));
-      state_ = State::ready;
-      owner_.Schedule();
+      Ready();
       return;
     }
     std::vector<Waiting> batch = std::exchange(batch_, {});
@@ -197,7 +201,7 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
       std::exception_ptr why = (broken || PostgresTransient(sqlstate)) ? std::make_exception_ptr(StoreUnavailable(message))
                                                                       : std::make_exception_ptr(StoreError(message));
       if (broken) Drop();
-      else state_ = State::ready;
+      else Ready();
       owner_.Failed(std::move(batch), why, false);
       return;
     }
@@ -215,8 +219,7 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
     } catch (const StoreError&) {
       why = std::current_exception();
     }
-    state_ = State::ready;
-    owner_.Schedule();
+    Ready();
     // Each waiting request takes its own row; the map's keys point into the result, cleared last.
     for (Waiting& w : batch) {
       if (why) {
@@ -227,6 +230,22 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
       if (it == found.end()) w.done(std::nullopt, nullptr);
       else w.done(it->second, nullptr);
     }
+  }
+
+  // Ready for a batch. Meanwhile the socket is watched, so a connection the server closes (a
+  // restart, an idle timeout) is dropped at once rather than found out by the next batch.
+  void Ready() {
+    state_ = State::ready;
+    owner_.Schedule();
+    socket_.async_wait(asio::posix::stream_descriptor::wait_read, Guarded([](Link& self) {
+                         if (self.state_ != State::ready) return;
+                         if (!PQconsumeInput(self.conn_) || PQstatus(self.conn_) != CONNECTION_OK || PQisBusy(self.conn_)) {
+                           self.Drop();
+                           self.owner_.Schedule();
+                           return;
+                         }
+                         self.Ready();
+                       }));
   }
 
   // The connection is gone or never came: it is dropped, and what it carried is handed back.

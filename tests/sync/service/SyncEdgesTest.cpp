@@ -239,6 +239,23 @@ TEST_F(SyncEdges, PostgresAGetAfterAnAcknowledgedPutSeesItThroughAnotherProcess)
   EXPECT_GT(polled.load(), 100);
 }
 
+// Connections the server closed while idle (here by a restart) are let go as it closes them: the
+// first reads once it is back are answered, not refused for a connection found dead.
+TEST_F(SyncEdges, PostgresTheFirstReadsAfterARestartAreAnswered) {
+  if (!PostgresUrl() || !std::getenv("LONGHAUL_SYNC_PG_CTL")) GTEST_SKIP() << "no PostgreSQL cluster of the test's own";
+  const std::string db = FreshPostgresDatabase();
+  Service service(db, folder_);
+  const std::string token = NewToken(service.port());
+  ASSERT_EQ(Send(service.port(), "PUT", "/v1/save", PutBody(0, SaveTextWith(1)), token).status, 200);
+  // Enough devices at once that every worker's connections are made.
+  std::vector<std::thread> devices;
+  for (int d = 0; d < 32; ++d) devices.emplace_back([&] { Send(service.port(), "GET", "/v1/save", "", token); });
+  for (auto& d : devices) d.join();
+  ASSERT_EQ(PgCtl("restart -m fast -w"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Send(service.port(), "GET", "/v1/save", "", token).status, 200) << "read " << i;
+}
+
 // PostgreSQL restarted while devices save: they meet 503 (never a 500, never a half-written
 // save), then succeed again without the service being touched.
 TEST_F(SyncEdges, PostgresRestartedUnderLoadAnswers503ThenRecovers) {
