@@ -88,19 +88,28 @@ Api::Response Api::Handle(const Request& request) {
   return Guarded([&] { return Route(request, path); });
 }
 
-void Api::Handle(const Request& request, TokenLookup* lookup, Reply answer) {
+void Api::Handle(const Request& request, LoopReads* reads, Reply answer) {
   const std::string_view path = request.target.substr(0, request.target.find('?'));
-  if (!lookup || path != "/v1/save" || request.method != "GET") return answer(Handle(request));
+  if (!reads || path != "/v1/save" || request.method != "GET") return answer(Handle(request));
   const std::string token = Tokens::FromAuthorization(request.authorization);
   if (token.empty()) return answer(Handle(request));
   std::string hash = Tokens::HashHex(token);
-  lookup->Find(hash, [this, hash, answer = std::move(answer)](std::optional<Store::Device> found, std::exception_ptr failed) {
-    answer(Guarded([&] {
-      if (failed) std::rethrow_exception(failed);
-      Response r = SaveOf(SameToken(std::move(found), hash));
-      r.route = "GET /v1/save";
-      return r;
-    }));
+  const auto routed = [](Response r) {
+    r.route = "GET /v1/save";
+    return r;
+  };
+  reads->FindToken(hash, [this, reads, hash, answer = std::move(answer), routed](std::optional<Store::Device> found,
+                                                                                  const std::exception_ptr& failed) {
+    if (failed) return answer(Guarded([&]() -> Response { std::rethrow_exception(failed); }));
+    const std::optional<Store::Device> device = SameToken(std::move(found), hash);
+    if (std::optional<Response> quick = QuickSave(device)) return answer(Guarded([&] { return routed(std::move(*quick)); }));
+    reads->Revision(device->account, device->head,
+                    [this, device = *device, answer, routed](std::optional<SaveBody> save, const std::exception_ptr& unread) {
+                      answer(Guarded([&] {
+                        if (unread) std::rethrow_exception(unread);
+                        return routed(SaveFrom(device, std::move(save)));
+                      }));
+                    });
   });
 }
 
@@ -199,16 +208,24 @@ Api::Response Api::Claim(const Request& request) {
 Api::Response Api::GetSave(const Request& request) { return SaveOf(Authenticate(request)); }
 
 Api::Response Api::SaveOf(const std::optional<Store::Device>& device) {
+  if (std::optional<Response> quick = QuickSave(device)) return *quick;
+  return SaveFrom(*device, store_.Revision(device->account, device->head));
+}
+
+std::optional<Api::Response> Api::QuickSave(const std::optional<Store::Device>& device) {
   if (!device) return Unauthorized();
   if (device->head == kNoRevision) return Error(404, "this account has no save yet");
   if (SaveCache::Body body = cache_.Find(device->account, device->head)) return Answer(200, *body);
+  return std::nullopt;
+}
+
+Api::Response Api::SaveFrom(const Store::Device& device, std::optional<SaveBody> head) {
   // The head as the token was read; should a PUT elsewhere have dropped it from the kept ones
   // since, the newer head.
-  std::optional<SaveBody> head = store_.Revision(device->account, device->head);
-  if (!head) head = store_.Head(device->account);
+  if (!head) head = store_.Head(device.account);
   if (!head) return Error(404, "this account has no save yet");
   std::string body = head->ToJson();
-  cache_.Keep(device->account, head->revision, body);
+  cache_.Keep(device.account, head->revision, body);
   return Answer(200, std::move(body));
 }
 

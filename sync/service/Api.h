@@ -42,13 +42,13 @@ class Api {
 
   Response Handle(const Request& request);
 
-  // As Handle, but a GET of the head finds its token through the loop's lookup when there is one
-  // (see Store::LookupOn), so the loop's thread serves other connections while the database
+  // As Handle, but a GET of the head reads the store through the loop's reads when there are
+  // some (see Store::ReadsOn), so the loop's thread serves other connections while the database
   // answers. answer is called on that thread, at once or later; the request's text need not
   // outlive this call.
   using Reply = std::function<void(Response)>;
-  void Handle(const Request& request, TokenLookup* lookup, Reply answer);
-  std::unique_ptr<TokenLookup> LookupOn(boost::asio::io_context& loop) { return store_.LookupOn(loop); }
+  void Handle(const Request& request, LoopReads* reads, Reply answer);
+  std::unique_ptr<LoopReads> ReadsOn(boost::asio::io_context& loop) { return store_.ReadsOn(loop); }
 
   // Counts an answer written in the metrics.
   void Answered(const Response& response, std::chrono::steady_clock::duration took) {
@@ -70,6 +70,11 @@ class Api {
   Response Claim(const Request& request);
   Response GetSave(const Request& request);
   Response SaveOf(const std::optional<Store::Device>& device);
+  // The answer when no save text must come from the store (the token refused, no save yet, the
+  // body at hand), else nullopt.
+  std::optional<Response> QuickSave(const std::optional<Store::Device>& device);
+  // The answer from the head's revision as read (nullopt: dropped since the token was read).
+  Response SaveFrom(const Store::Device& device, std::optional<SaveBody> head);
   Response PutSave(const Request& request);
   Response History(const Request& request);
   Response GetRevision(const Request& request, std::string_view revision);

@@ -49,7 +49,7 @@ class HttpServer::Impl {
     for (int i = 0; i < options_.threads; ++i) {
       workers_.push_back(std::make_unique<asio::io_context>(1));
       guards_.emplace_back(workers_.back()->get_executor());
-      lookups_.push_back(api_.LookupOn(*workers_.back()));
+      reads_.push_back(api_.ReadsOn(*workers_.back()));
     }
   }
 
@@ -65,9 +65,9 @@ class HttpServer::Impl {
   // holds a socket of one of them.
   std::vector<std::unique_ptr<asio::io_context>> workers_;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
-  // Each worker's token lookups (none on a store that answers in memory), gone before the
+  // Each worker's reads of the store (none on a store that answers in memory), gone before the
   // worker loops they wait on.
-  std::vector<std::unique_ptr<TokenLookup>> lookups_;
+  std::vector<std::unique_ptr<LoopReads>> reads_;
   // The accepting loop and the signals, on the calling thread.
   asio::io_context io_;
   tcp::acceptor acceptor_;
@@ -93,8 +93,8 @@ namespace {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(HttpServer::Impl& server, TokenLookup* lookup, tcp::socket socket)
-      : server_(server), lookup_(lookup), stream_(std::move(socket)) {
+  Session(HttpServer::Impl& server, LoopReads* reads, tcp::socket socket)
+      : server_(server), reads_(reads), stream_(std::move(socket)) {
     boost::system::error_code ec;
     const auto endpoint = stream_.socket().remote_endpoint(ec);
     if (!ec) client_ = endpoint.address().to_string();
@@ -153,7 +153,7 @@ class Session : public std::enable_shared_from_this<Session> {
     in.acceptEncoding = Std(request[http::field::accept_encoding]);
     in.body = request.body();
     in.client = client_;
-    server_.api_.Handle(in, lookup_, [self = shared_from_this(), started](const Api::Response& out) {
+    server_.api_.Handle(in, reads_, [self = shared_from_this(), started](const Api::Response& out) {
       // The parser holds the request until the answer is written.
       const auto& asked = self->parser_->get();
       self->Respond(out, asked.keep_alive() && !self->server_.stopping_, asked.method(), asked.version(), started,
@@ -196,7 +196,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   HttpServer::Impl& server_;
-  TokenLookup* lookup_;
+  LoopReads* reads_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
@@ -222,7 +222,7 @@ void HttpServer::Impl::Accept() {
       beast::error_code ignored;
       socket.close(ignored);
     } else {
-      auto session = std::make_shared<Session>(*this, lookups_[index].get(), std::move(socket));
+      auto session = std::make_shared<Session>(*this, reads_[index].get(), std::move(socket));
       asio::post(session->Executor(), [session] { session->Start(); });
     }
     Accept();

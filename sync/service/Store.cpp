@@ -5,7 +5,7 @@
 
 namespace longhaul::sync {
 
-std::unique_ptr<TokenLookup> Store::LookupOn(boost::asio::io_context&) { return nullptr; }
+std::unique_ptr<LoopReads> Store::ReadsOn(boost::asio::io_context&) { return nullptr; }
 
 std::unique_ptr<Store> OpenStore(const std::string& url) {
   if (url.starts_with("sqlite:")) {

@@ -31,7 +31,7 @@ struct StoreError : std::runtime_error {
 // to call from several threads at once; several processes may share one database. Tokens and
 // codes arrive already hashed (hex SHA-256): the store never sees one in the clear. Times are
 // seconds since the epoch (codes) or the protocol's UTC text (saves).
-class TokenLookup;
+class LoopReads;
 
 class Store {
  public:
@@ -70,22 +70,24 @@ class Store {
   // Throws StoreUnavailable when the database cannot answer.
   virtual void Ping() = 0;
 
-  // Token lookups that do not hold the thread of the loop they run on, for a store whose
-  // answers travel over a network; nullptr when FindToken answers at memory's pace (the loop
-  // then calls it).
-  virtual std::unique_ptr<TokenLookup> LookupOn(boost::asio::io_context& loop);
+  // The reads of a GET of the head without holding the thread of the loop they run on, for a
+  // store whose answers travel over a network; nullptr when this store answers at memory's
+  // pace (the loop then calls FindToken and Revision itself).
+  virtual std::unique_ptr<LoopReads> ReadsOn(boost::asio::io_context& loop);
 };
 
-// FindToken for one event loop, answered later on that loop's thread. A lookup is sent to the
-// database only after Find was called, so its answer is as fresh as FindToken's would have been
-// at that moment: whatever was committed before it, in any process, is seen. Not thread-safe:
-// only the loop's own thread calls it.
-class TokenLookup {
+// FindToken and Revision for one event loop, answered later on that loop's thread. A read is
+// sent to the database only after it was asked for, so its answer is as fresh as the Store's
+// would have been at that moment: whatever was committed before, in any process, is seen. Not
+// thread-safe: only the loop's own thread calls it.
+class LoopReads {
  public:
-  // The device (nullopt: no such token), or the StoreUnavailable or StoreError that stopped it.
-  using Done = std::function<void(std::optional<Store::Device>, std::exception_ptr)>;
-  virtual ~TokenLookup() = default;
-  virtual void Find(std::string tokenHash, Done done) = 0;
+  // The answer, or the StoreUnavailable or StoreError that stopped it.
+  using FoundToken = std::function<void(std::optional<Store::Device>, std::exception_ptr)>;
+  using FoundSave = std::function<void(std::optional<SaveBody>, std::exception_ptr)>;
+  virtual ~LoopReads() = default;
+  virtual void FindToken(std::string tokenHash, FoundToken done) = 0;
+  virtual void Revision(std::int64_t account, std::int64_t revision, FoundSave done) = 0;
 };
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."); throws std::invalid_argument for

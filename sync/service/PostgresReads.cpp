@@ -1,4 +1,4 @@
-#include "sync/service/PostgresLookup.h"
+#include "sync/service/PostgresReads.h"
 
 #include <libpq-fe.h>
 
@@ -23,10 +23,15 @@ namespace {
 
 // Only what a lookup answers, and the hash back to pair each row with its request. Both tables
 // are reached through their primary keys.
-constexpr const char* kSetUp =
-    "SET statement_timeout = 10000;"
-    " PREPARE find_tokens (text[]) AS SELECT t.hash, t.account, a.head FROM tokens t JOIN accounts a ON a.id = t.account"
-    " WHERE t.hash = ANY($1)";
+const std::string& SetUpStatements() {
+  static const std::string sql = std::string(
+                                     "SET statement_timeout = 10000;"
+                                     " PREPARE find_tokens (text[]) AS SELECT t.hash, t.account, a.head FROM tokens t"
+                                     " JOIN accounts a ON a.id = t.account WHERE t.hash = ANY($1);"
+                                     " PREPARE fetch_revision (bigint, bigint) AS ") +
+                                 kPostgresRevision;
+  return sql;
+}
 
 bool HexOnly(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
@@ -51,11 +56,11 @@ std::string Trimmed(std::string message) {
 // One connection of the loop, a small state machine: down, connecting (and setting itself up),
 // ready, or busy with one batch. Its handlers hold it weakly and by generation, so a wake-up
 // meant for a connection since dropped does nothing.
-class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
+class PostgresReads::Link : public std::enable_shared_from_this<Link> {
  public:
   enum class State { down, connecting, ready, busy };
 
-  explicit Link(PostgresLookup& owner) : owner_(owner), socket_(owner.loop_), deadline_(owner.loop_) {}
+  explicit Link(PostgresReads& owner) : owner_(owner), socket_(owner.loop_), deadline_(owner.loop_) {}
   ~Link() { Drop(); }
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
@@ -76,9 +81,7 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
 
   void Send(std::vector<Waiting> batch) {
     batch_ = std::move(batch);
-    state_ = State::busy;
-    boost::system::error_code ignored;
-    socket_.cancel(ignored);  // the idle watch
+    Busy();
     // Each hash once, in an array literal: they are hex digits, which need no quoting.
     std::vector<std::string_view> hashes;
     hashes.reserve(batch_.size());
@@ -99,7 +102,23 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
     FlushOut();
   }
 
+  void Send(Fetch fetch) {
+    const std::string account = std::to_string(fetch.account), revision = std::to_string(fetch.revision);
+    fetch_ = std::move(fetch);
+    Busy();
+    const char* values[] = {account.c_str(), revision.c_str()};
+    if (!PQsendQueryPrepared(conn_, "fetch_revision", 2, values, nullptr, nullptr, 0)) return Lost(Message("postgresql: "));
+    Arm(kAnswerTimeout, "postgresql: no answer in time");
+    FlushOut();
+  }
+
  private:
+  void Busy() {
+    state_ = State::busy;
+    boost::system::error_code ignored;
+    socket_.cancel(ignored);  // the idle watch
+  }
+
   std::string Message(const char* prefix) const {
     return Trimmed(std::string(prefix) + (conn_ ? PQerrorMessage(conn_) : "out of memory"));
   }
@@ -147,7 +166,7 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
     // What the server says between statements (its last words before a shutdown) is not for
     // the service's error log: the next statement on the connection finds out.
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-    if (!socket_.is_open() || PQsetnonblocking(conn_, 1) != 0 || !PQsendQuery(conn_, kSetUp))
+    if (!socket_.is_open() || PQsetnonblocking(conn_, 1) != 0 || !PQsendQuery(conn_, SetUpStatements().c_str()))
       return Lost(Message("postgresql: cannot set up a connection: "));
     FlushOut();
   }
@@ -192,21 +211,12 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
       Ready();
       return;
     }
+    if (fetch_) return Fetched(results);
     std::vector<Waiting> batch = std::exchange(batch_, {});
-    const PGresult* r = results.empty() ? nullptr : results.front();
-    if (!r || results.size() != 1 || PQresultStatus(r) != PGRES_TUPLES_OK || PQnfields(r) != 3) {
-      const char* sqlstate = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-      const std::string message = Trimmed("postgresql: " + std::string(r ? PQresultErrorMessage(r) : "no answer"));
-      const bool broken = PQstatus(conn_) != CONNECTION_OK;
-      std::exception_ptr why = (broken || PostgresTransient(sqlstate)) ? std::make_exception_ptr(StoreUnavailable(message))
-                                                                      : std::make_exception_ptr(StoreError(message));
-      if (broken) Drop();
-      else Ready();
-      owner_.Failed(std::move(batch), why, false);
-      return;
-    }
+    std::exception_ptr why = Refusal(results, 3);
+    if (why) return owner_.Failed(std::move(batch), std::nullopt, why, false);
+    const PGresult* r = results.front();
     std::unordered_map<std::string_view, Store::Device> found;
-    std::exception_ptr why;
     try {
       for (int row = 0; row < PQntuples(r); ++row) {
         const std::string_view hash(PQgetvalue(r, row, 0), static_cast<std::size_t>(PQgetlength(r, row, 0)));
@@ -232,6 +242,35 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
     }
   }
 
+  void Fetched(const std::vector<PGresult*>& results) {
+    Fetch fetch = std::move(*fetch_);
+    fetch_.reset();
+    std::exception_ptr why = Refusal(results, 5);
+    if (why) return owner_.Failed({}, std::move(fetch), why, false);
+    std::optional<SaveBody> save;
+    try {
+      if (PQntuples(results.front()) > 0) save = PostgresSaveRow(results.front(), 0);
+    } catch (const std::exception& e) {
+      why = std::make_exception_ptr(StoreError(std::string("postgresql: a kept save could not be read: ") + e.what()));
+    }
+    Ready();
+    fetch.done(std::move(save), why);
+  }
+
+  // Unless what came is the one set of rows of the width asked for: what went wrong, as the
+  // Store would have thrown it; the connection is dropped when it broke, else ready again.
+  std::exception_ptr Refusal(const std::vector<PGresult*>& results, int columns) {
+    const PGresult* r = results.empty() ? nullptr : results.front();
+    if (r && results.size() == 1 && PQresultStatus(r) == PGRES_TUPLES_OK && PQnfields(r) == columns) return nullptr;
+    const char* sqlstate = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string message = Trimmed("postgresql: " + std::string(r ? PQresultErrorMessage(r) : "no answer"));
+    const bool broken = PQstatus(conn_) != CONNECTION_OK;
+    if (broken) Drop();
+    else Ready();
+    return (broken || PostgresTransient(sqlstate)) ? std::make_exception_ptr(StoreUnavailable(message))
+                                                   : std::make_exception_ptr(StoreError(message));
+  }
+
   // Ready for a batch. Meanwhile the socket is watched, so a connection the server closes (a
   // restart, an idle timeout) is dropped at once rather than found out by the next batch.
   void Ready() {
@@ -252,12 +291,13 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
   void Lost(const std::string& why) {
     const bool wasConnecting = state_ == State::connecting || state_ == State::down;
     std::vector<Waiting> batch = std::exchange(batch_, {});
+    std::optional<Fetch> fetch = std::exchange(fetch_, std::nullopt);
     Drop();
     if (wasConnecting) {
       retryAt_ = std::chrono::steady_clock::now() + kRetryAfter;
       owner_.ConnectFailed(why);
     }
-    if (!batch.empty()) owner_.Failed(std::move(batch), std::make_exception_ptr(StoreUnavailable(why)), true);
+    if (!batch.empty() || fetch) owner_.Failed(std::move(batch), std::move(fetch), std::make_exception_ptr(StoreUnavailable(why)), true);
   }
 
   void Drop() {
@@ -270,7 +310,7 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
     state_ = State::down;
   }
 
-  PostgresLookup& owner_;
+  PostgresReads& owner_;
   PGconn* conn_ = nullptr;
   asio::posix::stream_descriptor socket_;
   asio::steady_timer deadline_;
@@ -278,21 +318,27 @@ class PostgresLookup::Link : public std::enable_shared_from_this<Link> {
   State state_ = State::down;
   std::chrono::steady_clock::time_point retryAt_{};
   std::vector<Waiting> batch_;
+  std::optional<Fetch> fetch_;
   std::vector<PGresult*> results_;
 };
 
-PostgresLookup::PostgresLookup(asio::io_context& loop, std::string url) : loop_(loop), url_(std::move(url)) {
+PostgresReads::PostgresReads(asio::io_context& loop, std::string url) : loop_(loop), url_(std::move(url)) {
   for (std::size_t i = 0; i < kConnections; ++i) links_.push_back(std::make_shared<Link>(*this));
 }
 
-PostgresLookup::~PostgresLookup() = default;
+PostgresReads::~PostgresReads() = default;
 
-void PostgresLookup::Find(std::string tokenHash, Done done) {
+void PostgresReads::FindToken(std::string tokenHash, FoundToken done) {
   waiting_.push_back({std::move(tokenHash), std::move(done)});
   Schedule();
 }
 
-void PostgresLookup::Schedule() {
+void PostgresReads::Revision(std::int64_t account, std::int64_t revision, FoundSave done) {
+  fetches_.push_back({account, revision, std::move(done)});
+  Schedule();
+}
+
+void PostgresReads::Schedule() {
   if (flushPosted_) return;
   flushPosted_ = true;
   asio::post(loop_, [this, alive = std::weak_ptr<char>(alive_)] {
@@ -302,16 +348,22 @@ void PostgresLookup::Schedule() {
   });
 }
 
-void PostgresLookup::Flush() {
-  while (!waiting_.empty()) {
+void PostgresReads::Flush() {
+  while (!waiting_.empty() || !fetches_.empty()) {
     const auto idle = std::find_if(links_.begin(), links_.end(), [](const auto& l) { return l->state() == Link::State::ready; });
     if (idle == links_.end()) break;
+    if (!fetches_.empty()) {
+      Fetch fetch = std::move(fetches_.front());
+      fetches_.pop_front();
+      (*idle)->Send(std::move(fetch));
+      continue;
+    }
     const std::size_t n = std::min(kMaxBatch, waiting_.size());
     std::vector<Waiting> batch(std::make_move_iterator(waiting_.begin()), std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(n)));
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
     (*idle)->Send(std::move(batch));
   }
-  if (waiting_.empty()) return;
+  if (waiting_.empty() && fetches_.empty()) return;
   // Every connection is busy or down: the ones down come up, unless they failed a moment ago.
   const auto now = std::chrono::steady_clock::now();
   bool coming = false;
@@ -322,10 +374,18 @@ void PostgresLookup::Flush() {
   if (coming) return;
   const std::exception_ptr why = std::make_exception_ptr(StoreUnavailable(lastFailure_));
   std::deque<Waiting> failed = std::exchange(waiting_, {});
+  std::deque<Fetch> failedFetches = std::exchange(fetches_, {});
   for (Waiting& w : failed) w.done(std::nullopt, why);
+  for (Fetch& f : failedFetches) f.done(std::nullopt, why);
 }
 
-void PostgresLookup::Failed(std::vector<Waiting> batch, const std::exception_ptr& why, bool lost) {
+void PostgresReads::Failed(std::vector<Waiting> batch, std::optional<Fetch> fetch, const std::exception_ptr& why, bool lost) {
+  if (fetch && lost && !fetch->retried) {
+    fetch->retried = true;
+    fetches_.push_front(std::move(*fetch));
+  } else if (fetch) {
+    fetch->done(std::nullopt, why);
+  }
   std::vector<Waiting> again;
   for (Waiting& w : batch) {
     if (lost && !w.retried) {
@@ -339,7 +399,7 @@ void PostgresLookup::Failed(std::vector<Waiting> batch, const std::exception_ptr
   Schedule();
 }
 
-void PostgresLookup::ConnectFailed(std::string why) {
+void PostgresReads::ConnectFailed(std::string why) {
   lastFailure_ = std::move(why);
   Schedule();
 }
