@@ -56,7 +56,8 @@ Api::Response Api::Refused(int status, std::string message) {
 }
 
 void Api::StoreAnswered() {
-  if (away_.exchange(false)) LogError("the database answers again");
+  // Read first: every answer passes here, and only a change needs the line to itself.
+  if (away_.load(std::memory_order_relaxed) && away_.exchange(false)) LogError("the database answers again");
 }
 
 void Api::StoreAway(const std::string& why) {

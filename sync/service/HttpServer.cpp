@@ -153,15 +153,15 @@ class Session : public std::enable_shared_from_this<Session> {
     in.acceptEncoding = Std(request[http::field::accept_encoding]);
     in.body = request.body();
     in.client = client_;
-    server_.api_.Handle(in, reads_, [self = shared_from_this(), started](const Api::Response& out) {
+    server_.api_.Handle(in, reads_, [self = shared_from_this(), started](Api::Response out) {
       // The parser holds the request until the answer is written.
       const auto& asked = self->parser_->get();
-      self->Respond(out, asked.keep_alive() && !self->server_.stopping_, asked.method(), asked.version(), started,
+      self->Respond(std::move(out), asked.keep_alive() && !self->server_.stopping_, asked.method(), asked.version(), started,
                     std::string(asked.method_string()), std::string(asked.target()));
     });
   }
 
-  void Respond(const Api::Response& out, bool keepAlive, http::verb method, unsigned version,
+  void Respond(Api::Response out, bool keepAlive, http::verb method, unsigned version,
                std::chrono::steady_clock::time_point started, std::string loggedMethod, std::string loggedTarget) {
     response_ = {};
     response_.result(static_cast<unsigned>(out.status));
@@ -170,10 +170,11 @@ class Session : public std::enable_shared_from_this<Session> {
     response_.set(http::field::cache_control, out.route == "site" ? "no-cache" : "no-store");
     response_.set("X-Content-Type-Options", "nosniff");
     for (const auto& [name, value] : out.headers) response_.set(name, value);
-    response_.body() = method == http::verb::head ? std::string() : out.body;
+    const std::size_t length = out.body.size();
+    response_.body() = method == http::verb::head ? std::string() : std::move(out.body);
     response_.keep_alive(keepAlive);
     response_.prepare_payload();
-    if (method == http::verb::head) response_.content_length(out.body.size());
+    if (method == http::verb::head) response_.content_length(length);
     server_.Log(loggedMethod, loggedTarget, out.status, std::chrono::steady_clock::now() - started);
     server_.api_.Answered(out, std::chrono::steady_clock::now() - started);
     stream_.expires_after(server_.options_.requestTimeout);
