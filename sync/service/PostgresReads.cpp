@@ -54,7 +54,7 @@ std::string Trimmed(std::string message) {
 }  // namespace
 
 // One connection of the loop, a small state machine: down, connecting (and setting itself up),
-// ready, or busy with one batch. Its handlers hold it weakly and by generation, so a wake-up
+// ready, or busy with one statement. Its handlers hold it weakly and by generation, so a wake-up
 // meant for a connection since dropped does nothing.
 class PostgresReads::Link : public std::enable_shared_from_this<Link> {
  public:
@@ -98,7 +98,7 @@ class PostgresReads::Link : public std::enable_shared_from_this<Link> {
     array += '}';
     const char* values[] = {array.c_str()};
     if (!PQsendQueryPrepared(conn_, "find_tokens", 1, values, nullptr, nullptr, 1)) return Lost(Message("postgresql: "));
-    Arm(kAnswerTimeout, "postgresql: no answer in time");
+    Arm(kAnswerTimeout, "postgresql: no answer in time", false);
     FlushOut();
   }
 
@@ -108,7 +108,7 @@ class PostgresReads::Link : public std::enable_shared_from_this<Link> {
     Busy();
     const char* values[] = {account.c_str(), revision.c_str()};
     if (!PQsendQueryPrepared(conn_, "fetch_revision", 2, values, nullptr, nullptr, 0)) return Lost(Message("postgresql: "));
-    Arm(kAnswerTimeout, "postgresql: no answer in time");
+    Arm(kAnswerTimeout, "postgresql: no answer in time", false);
     FlushOut();
   }
 
@@ -133,12 +133,14 @@ class PostgresReads::Link : public std::enable_shared_from_this<Link> {
     };
   }
 
-  void Arm(std::chrono::steady_clock::duration after, std::string why) {
+  // A server that does not answer in time is not asked again: the reads waiting fail.
+  void Arm(std::chrono::steady_clock::duration after, std::string why, bool again = true) {
     deadline_.expires_after(after);
-    deadline_.async_wait([weak = weak_from_this(), generation = generation_, why = std::move(why)](const boost::system::error_code& ec) {
+    deadline_.async_wait([weak = weak_from_this(), generation = generation_, why = std::move(why),
+                          again](const boost::system::error_code& ec) {
       const std::shared_ptr<Link> self = weak.lock();
       if (ec || !self || self->generation_ != generation) return;
-      self->Lost(why);
+      self->Lost(why, again);
     });
   }
 
@@ -207,7 +209,8 @@ class PostgresReads::Link : public std::enable_shared_from_this<Link> {
     } clear{results};
     if (state_ == State::connecting) {
       for (PGresult* r : results)
-        if (PQresultStatus(r) != PGRES_COMMAND_OK) return Lost(Trimmed("postgresql: cannot set up a connection: " + std::string(PQresultErrorMessage(r))));
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+          return Lost(Trimmed("postgresql: cannot set up a connection: " + std::string(PQresultErrorMessage(r))));
       Ready();
       return;
     }
@@ -288,7 +291,7 @@ class PostgresReads::Link : public std::enable_shared_from_this<Link> {
   }
 
   // The connection is gone or never came: it is dropped, and what it carried is handed back.
-  void Lost(const std::string& why) {
+  void Lost(const std::string& why, bool again = true) {
     const bool wasConnecting = state_ == State::connecting || state_ == State::down;
     std::vector<Waiting> batch = std::exchange(batch_, {});
     std::optional<Fetch> fetch = std::exchange(fetch_, std::nullopt);
@@ -297,7 +300,7 @@ class PostgresReads::Link : public std::enable_shared_from_this<Link> {
       retryAt_ = std::chrono::steady_clock::now() + kRetryAfter;
       owner_.ConnectFailed(why);
     }
-    if (!batch.empty() || fetch) owner_.Failed(std::move(batch), std::move(fetch), std::make_exception_ptr(StoreUnavailable(why)), true);
+    if (!batch.empty() || fetch) owner_.Failed(std::move(batch), std::move(fetch), std::make_exception_ptr(StoreUnavailable(why)), again);
   }
 
   void Drop() {
@@ -359,8 +362,9 @@ void PostgresReads::Flush() {
       continue;
     }
     const std::size_t n = std::min(kMaxBatch, waiting_.size());
-    std::vector<Waiting> batch(std::make_move_iterator(waiting_.begin()), std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(n)));
-    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
+    const auto end = waiting_.begin() + static_cast<std::ptrdiff_t>(n);
+    std::vector<Waiting> batch(std::make_move_iterator(waiting_.begin()), std::make_move_iterator(end));
+    waiting_.erase(waiting_.begin(), end);
     (*idle)->Send(std::move(batch));
   }
   if (waiting_.empty() && fetches_.empty()) return;

@@ -227,8 +227,8 @@ TEST_F(SyncEdges, PostgresAGetAfterAnAcknowledgedPutSeesItThroughAnotherProcess)
       break;
     }
     const Reply got = Send(reader.port(), "GET", "/v1/save", "", token);
-    if (got.status != 200 || SaveBody::Parse(got.body).revision != base + 1 || SaveBody::Parse(got.body).text != SaveTextWith(double(base)))
-      ++stale;
+    const SaveBody head = got.status == 200 ? SaveBody::Parse(got.body) : SaveBody{};
+    if (head.revision != base + 1 || head.text != SaveTextWith(double(base))) ++stale;
   }
   stop = true;
   for (auto& p : pollers) p.join();

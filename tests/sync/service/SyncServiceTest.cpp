@@ -209,7 +209,8 @@ TEST_P(SyncService, DevicesAskingAtOnceEachGetTheirOwnHead) {
     heads.push_back(SaveTextWith(1000 + i));
     // Heads at revisions 1 to 3; the last account has no save.
     if (i + 1 == kAccounts) continue;
-    for (int base = 0; base <= i % 3; ++base) ASSERT_EQ(Put(accounts.back(), base, base == i % 3 ? heads.back() : SaveTextWith(base)).status, 200);
+    for (int base = 0; base <= i % 3; ++base)
+      ASSERT_EQ(Put(accounts.back(), base, base == i % 3 ? heads.back() : SaveTextWith(base)).status, 200);
   }
   const std::string nobody(64, 'a');
   std::atomic<int> answered{0};
