@@ -91,9 +91,15 @@ class HttpServer::Impl {
 
 namespace {
 
+// A connection's socket and stream are bound to their worker loop's own executor type rather
+// than the polymorphic one: every read, write and timer passes it on.
+using WorkerExecutor = asio::io_context::executor_type;
+using WorkerSocket = asio::basic_stream_socket<tcp, WorkerExecutor>;
+using WorkerStream = beast::basic_stream<tcp, WorkerExecutor>;
+
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(HttpServer::Impl& server, LoopReads* reads, tcp::socket socket)
+  Session(HttpServer::Impl& server, LoopReads* reads, WorkerSocket socket)
       : server_(server), reads_(reads), stream_(std::move(socket)) {
     boost::system::error_code ec;
     const auto endpoint = stream_.socket().remote_endpoint(ec);
@@ -192,13 +198,13 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void Close() {
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.socket().shutdown(WorkerSocket::shutdown_send, ignored);
     stream_.close();
   }
 
   HttpServer::Impl& server_;
   LoopReads* reads_;
-  beast::tcp_stream stream_;
+  WorkerStream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   http::response<http::string_body> response_;
@@ -210,7 +216,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
 void HttpServer::Impl::Accept() {
   const std::size_t index = next_++ % workers_.size();
-  acceptor_.async_accept(*workers_[index], [this, index](beast::error_code ec, tcp::socket socket) {
+  acceptor_.async_accept(*workers_[index], [this, index](beast::error_code ec, WorkerSocket socket) {
     if (ec) {
       if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
       // Out of descriptors and the like: wait a little rather than spin.
