@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <cstdio>
 #include <string>
 
 #include "engine/Canvas.h"
+#include "frontend/sdl/PictureCoverage.h"
 
 namespace longhaul::frontend::sdl {
 
@@ -129,7 +131,7 @@ void SdlPainter::ApplyClip() {
 }
 
 SdlPainter::Picture* SdlPainter::Ensure(const std::string& id, std::uint64_t state, int w, int h, Point origin,
-                                        float scale, const PictureArt& draw) {
+                                        float scale, const PictureArt& draw, const SDL_Color* colour) {
   if (w <= 0 || h <= 0 || w > kMaxPicturePixels || h > kMaxPicturePixels) return nullptr;
   auto [it, fresh] = pictures_.try_emplace(id);
   Picture& picture = it->second;
@@ -160,27 +162,18 @@ SdlPainter::Picture* SdlPainter::Ensure(const std::string& id, std::uint64_t sta
   transforms_.PushInstead({0, 0, scale});
   draw(cairo);
   transforms_.Pop();
-  const std::vector<std::uint32_t> argb = cairo.TakeArgb();
-  SDL_UpdateTexture(picture.texture, nullptr, argb.data(), w * 4);
-  auto opaqueRow = [&](int y) {
-    const std::uint32_t* row = argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-    return std::all_of(row, row + w, [](std::uint32_t p) { return (p >> 24) == 0xFF; });
-  };
-  // The longest run of opaque rows.
-  picture.opaqueTop = picture.opaqueBottom = 0;
-  for (int y = 0; y < h;) {
-    if (!opaqueRow(y)) {
-      ++y;
-      continue;
+  std::vector<std::uint32_t> argb = cairo.TakeArgb();
+  if (colour) {
+    // As the renderer would tint the white picture: its colour, and its opacity scaled by the
+    // colour's (rounded down, as the renderer does).
+    const std::uint32_t rgb = static_cast<std::uint32_t>(colour->r) << 16 | static_cast<std::uint32_t>(colour->g) << 8 | colour->b;
+    for (std::uint32_t& p : argb) {
+      const std::uint32_t a = (p >> 24) * colour->a / 255;
+      p = a ? a << 24 | rgb : 0;
     }
-    int end = y + 1;
-    while (end < h && opaqueRow(end)) ++end;
-    if (end - y > picture.opaqueBottom - picture.opaqueTop) {
-      picture.opaqueTop = y;
-      picture.opaqueBottom = end;
-    }
-    y = end;
   }
+  SDL_UpdateTexture(picture.texture, nullptr, argb.data(), w * 4);
+  picture.cover = SplitByCoverage(argb, w, h);
   return &picture;
 }
 
@@ -205,14 +198,14 @@ void SdlPainter::Present(const Picture& picture, SDL_FRect to, SDL_Color tint, f
     return;
   }
   const int x = static_cast<int>(std::lround(to.x)), y = static_cast<int>(std::lround(to.y));
-  // Opaque rows are copied, which costs the software renderer a fraction of blending them.
-  const bool split = tint.a == 255 && picture.opaqueBottom > picture.opaqueTop;
-  const int bands[4] = {0, split ? picture.opaqueTop : picture.h, split ? picture.opaqueBottom : picture.h, picture.h};
-  for (int k = 0; k < 3; ++k) {
-    if (bands[k + 1] <= bands[k]) continue;
-    const SDL_Rect src{0, bands[k], picture.w, bands[k + 1] - bands[k]};
-    const SDL_Rect dst{x, y + bands[k], picture.w, bands[k + 1] - bands[k]};
-    SDL_SetTextureBlendMode(t, k == 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  // Opaque parts are copied, which costs the software renderer a fraction of blending them, and
+  // clear parts are left out; a translucent tint blends every part it shows.
+  const SDL_Rect& clip = clips_.back();
+  for (const CoveredRect& part : picture.cover) {
+    const SDL_Rect dst{x + part.x, y + part.y, part.w, part.h};
+    if (dst.x >= clip.x + clip.w || dst.y >= clip.y + clip.h || dst.x + dst.w <= clip.x || dst.y + dst.h <= clip.y) continue;
+    const SDL_Rect src{part.x, part.y, part.w, part.h};
+    SDL_SetTextureBlendMode(t, part.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(renderer_, t, &src, &dst);
   }
 }
@@ -226,6 +219,7 @@ void SdlPainter::Evict() {
   };
   for (auto it = pictures_.begin(); it != pictures_.end();)
     it = frame_ - it->second.lastFrame > kPictureFrames ? drop(it) : std::next(it);
+  std::erase_if(tintsSeen_, [this](const auto& seen) { return frame_ - seen.second.last > kPictureFrames; });
   while (pictureBytes_ > kPictureBudget && !pictures_.empty()) {
     auto oldest = std::min_element(pictures_.begin(), pictures_.end(),
                                    [](const auto& a, const auto& b) { return a.second.lastFrame < b.second.lastFrame; });
@@ -288,9 +282,23 @@ void SdlPainter::Shape(std::string id, SDL_FRect bounds, SDL_Color tint, const P
   const float x0 = rx - 1, y0 = ry - 1;
   const int w = static_cast<int>(std::ceil(bounds.w)) + 3, h = static_cast<int>(std::ceil(bounds.h)) + 3;
   id += '#' + std::to_string(w) + 'x' + std::to_string(h);
-  const Picture* picture = Ensure(id, 0, w, h, {x0 + bounds.x - rx, y0 + bounds.y - ry}, 1, draw);
-  if (!picture) return;
-  Present(*picture, {x0, y0, static_cast<float>(w), static_cast<float>(h)}, tint);
+  const Point origin{x0 + bounds.x - rx, y0 + bounds.y - ry};
+  const SDL_FRect to{x0, y0, static_cast<float>(w), static_cast<float>(h)};
+  // The software renderer blends a tinted picture for several times what an untinted one costs:
+  // a shape shown in the same tint in an earlier frame is drawn into a picture of that colour
+  // and shown untinted. A tint that changes every frame (a fade) keeps tinting the white picture,
+  // so a fade makes no picture a frame.
+  if (tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "@%02x%02x%02x%02x", tint.r, tint.g, tint.b, tint.a);
+    const std::string coloured = id + hex;
+    auto [seen, fresh] = tintsSeen_.try_emplace(coloured, TintSeen{frame_, frame_});
+    seen->second.last = frame_;
+    if (!fresh && seen->second.first < frame_)
+      if (const Picture* picture = Ensure(coloured, 0, w, h, origin, 1, draw, &tint))
+        return Present(*picture, to, SDL_Color{255, 255, 255, 255});
+  }
+  if (const Picture* white = Ensure(id, 0, w, h, origin, 1, draw)) Present(*white, to, tint);
 }
 
 namespace {

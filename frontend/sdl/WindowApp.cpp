@@ -275,6 +275,7 @@ bool WindowApp::Start() {
   const bool offscreen = driver && std::string(driver) == "offscreen";
   const char* asked = std::getenv("SDL_RENDER_DRIVER");
   const bool askedSoftware = options_.renderer == RendererChoice::Software || std::getenv("LONGHAUL_SOFTWARE_RENDERER");
+  bool presentsDirectly = offscreen;
   if (!offscreen && !askedSoftware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   // OpenGL on a software rasteriser draws the same pictures for two to three times the CPU of
   // SDL's own software renderer: take that one, unless the player or SDL_RENDER_DRIVER chose.
@@ -284,8 +285,14 @@ bool WindowApp::Start() {
       Log("OpenGL here is " + rasteriser + ", drawn on the CPU: the window uses SDL's software renderer instead");
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
+      presentsDirectly = true;
     }
   }
+  // Left to itself SDL shows a software renderer's frame as a texture of OpenGL, where it can:
+  // on a CPU rasteriser that is a second frame drawn on the CPU, about three times what the
+  // frame cost. Shown as it is (shared memory on X11), it costs next to nothing. An offscreen
+  // window is shown to nobody. SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+  if (presentsDirectly) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     std::cerr << "longhaul: cannot draw in the window: " << SDL_GetError() << "\n";

@@ -10,6 +10,7 @@
 
 #include "frontend/sdl/FontLocator.h"
 #include "frontend/sdl/GlyphCache.h"
+#include "frontend/sdl/PictureCoverage.h"
 #include "frontend/sdl/SdlPainter.h"
 
 namespace longhaul::testing {
@@ -193,6 +194,81 @@ TEST(Painter, LargeTranslucentShapesAreEvenInside) {
     ASSERT_TRUE(first) << shape.what;
     EXPECT_EQ(uneven, 0) << shape.what << ": a seam inside the shape";
   }
+}
+
+TEST(PictureCoverage, OpaquePartsAreCopiedClearOnesLeftOutAndEveryOtherPixelBlended) {
+  // A disc with a soft edge over a clear picture, and an opaque band along the bottom: sizes
+  // that are no multiple of a tile.
+  const int w = 203, h = 117;
+  std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float d = std::hypot(static_cast<float>(x) - 60, static_cast<float>(y) - 40) - 30;
+      const int a = y >= 90 ? 255 : static_cast<int>(std::clamp(0.5f - d, 0.0f, 1.0f) * 255);
+      argb[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(a) << 24 | 0x336699u;
+    }
+  const auto parts = frontend::sdl::SplitByCoverage(argb, w, h, 16, 8);
+  std::vector<int> covered(argb.size(), 0);
+  std::size_t opaqueArea = 0;
+  for (const auto& r : parts) {
+    ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= w && r.y + r.h <= h);
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+        ++covered[i];
+        EXPECT_TRUE(!r.opaque || argb[i] >> 24 == 0xFFu) << "copied, yet not opaque at " << x << "," << y;
+      }
+    if (r.opaque) opaqueArea += static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h);
+  }
+  for (std::size_t i = 0; i < argb.size(); ++i) {
+    EXPECT_LE(covered[i], 1) << "drawn twice at " << i % w << "," << i / w;
+    EXPECT_TRUE(covered[i] == 1 || argb[i] >> 24 == 0) << "left out at " << i % w << "," << i / w;
+  }
+  EXPECT_GE(opaqueArea, static_cast<std::size_t>(w) * 24) << "the band along the bottom is copied";
+  EXPECT_LT(parts.size(), 40u) << "tiles of a kind join";
+  // Nothing to draw of a clear picture; one rectangle for an opaque one.
+  EXPECT_TRUE(frontend::sdl::SplitByCoverage(std::vector<std::uint32_t>(100, 0), 10, 10).empty());
+  const auto whole = frontend::sdl::SplitByCoverage(std::vector<std::uint32_t>(100 * 40, 0xFF000000u), 100, 40, 16, 8);
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_TRUE(whole[0].opaque && whole[0].w == 100 && whole[0].h == 40);
+}
+
+TEST(Painter, AShapeThatKeepsItsTintLooksTheSameAsAPictureOfItsOwnAndAFadeMakesNoPictureAFrame) {
+  const frontend::sdl::FontFiles fonts = frontend::sdl::LocateFonts();
+  Surface s;
+  GlyphCache glyphs(s.renderer, fonts.regular, fonts.bold);
+  SdlPainter painter(s.renderer, glyphs);
+  const frontend::Rgba shadow{0x10, 0x18, 0x30, 0x50};
+  auto frame = [&](frontend::Rgba colour) {
+    painter.BeginFrame(960, 540);
+    painter.FillRect({0, 0, 1920, 1080}, {0xC0, 0x90, 0x40, 0xFF});
+    painter.FillShadow({400, 300, 900, 500}, 28, 40, colour);
+    painter.FillRoundedRect({600, 400, 300, 200}, 40, colour);
+    painter.EndFrame();
+    SDL_RenderFlush(s.renderer);
+  };
+  auto picture = [&] {
+    std::vector<Uint32> pixels;
+    for (int y = 130; y < 420; y += 3)
+      for (int x = 180; x < 680; x += 3) pixels.push_back(s.At(x, y));
+    return pixels;
+  };
+  frame(shadow);
+  const std::vector<Uint32> tinted = picture();
+  const auto made = painter.texturesMade();
+  for (int i = 0; i < 5; ++i) frame(shadow);
+  EXPECT_EQ(painter.texturesMade(), made + 2) << "one picture in the tint for each shape, once";
+  const std::vector<Uint32> own = picture();
+  ASSERT_EQ(own.size(), tinted.size());
+  int most = 0;
+  for (std::size_t i = 0; i < own.size(); ++i)
+    for (int k = 0; k < 3; ++k)
+      most = std::max(most, std::abs(static_cast<int>((own[i] >> (8 * k)) & 0xFF) - static_cast<int>((tinted[i] >> (8 * k)) & 0xFF)));
+  EXPECT_LE(most, 2) << "the shapes look as they did tinted";
+  // A fade: a new opacity every frame.
+  const auto beforeFade = painter.texturesMade();
+  for (int i = 0; i < 40; ++i) frame({shadow.r, shadow.g, shadow.b, static_cast<std::uint8_t>(200 - i * 4)});
+  EXPECT_EQ(painter.texturesMade(), beforeFade);
 }
 
 }  // namespace
