@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <SDL.h>
@@ -63,7 +64,10 @@ class GlyphCache {
   std::string paths_[2];
   bool usable_ = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  std::map<std::tuple<int, bool, char32_t>, Glyph> glyphs_;
+  // By size, face and code point (or pair of them) in one number: labels look glyphs up by the
+  // thousand every frame.
+  std::unordered_map<std::uint64_t, Glyph> glyphs_;
+  std::unordered_map<std::uint64_t, float> kerning_;
   std::vector<PageState> pages_;
   std::uint64_t uploads_ = 0, texturesMade_ = 0, generation_ = 0;
 };

@@ -177,13 +177,14 @@ SdlPainter::Picture* SdlPainter::Ensure(const std::string& id, std::uint64_t sta
   return &picture;
 }
 
-void SdlPainter::Present(const Picture& picture, SDL_FRect to, SDL_Color tint, float degrees, SDL_FPoint pivot) {
+void SdlPainter::Present(Picture& picture, SDL_FRect to, SDL_Color tint, float degrees, SDL_FPoint pivot) {
   if (tint.a == 0 || !(to.w > 0) || !(to.h > 0)) return;
   SDL_Texture* t = picture.texture;
   SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(t, tint.a);
   if (degrees != 0 && std::isfinite(degrees)) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    picture.filteredFrame = frame_;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     const SDL_FPoint centre{pivot.x - to.x, pivot.y - to.y};
     SDL_RenderCopyExF(renderer_, t, nullptr, &to, -degrees, &centre, SDL_FLIP_NONE);
@@ -193,11 +194,16 @@ void SdlPainter::Present(const Picture& picture, SDL_FRect to, SDL_Color tint, f
   const bool unscaled = std::fabs(to.w - static_cast<float>(picture.w)) < 0.01f && std::fabs(to.h - static_cast<float>(picture.h)) < 0.01f;
   if (!unscaled) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    picture.filteredFrame = frame_;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(renderer_, t, nullptr, &to);
     return;
   }
   const int x = static_cast<int>(std::lround(to.x)), y = static_cast<int>(std::lround(to.y));
+  // On whole pixels the nearest texel is the one a filter would take, and costs OpenGL less. A
+  // renderer may take a texture's filter as it is when the frame is drawn, not when it was
+  // asked for: a picture also shown scaled in this frame keeps the filter.
+  if (picture.filteredFrame != frame_) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
   // Opaque parts are copied, which costs the software renderer a fraction of blending them, and
   // clear parts are left out; a translucent tint blends every part it shows.
   const SDL_Rect& clip = clips_.back();
@@ -240,7 +246,7 @@ void SdlPainter::DrawPicture(const PictureKey& key, Box area, const PictureArt& 
   if (!(scale > 0) || !std::isfinite(scale)) return;
   const int w = static_cast<int>(std::ceil(area.w * scale - 0.01f)), h = static_cast<int>(std::ceil(area.h * scale - 0.01f));
   const std::string id = key.name + '#' + std::to_string(w) + 'x' + std::to_string(h);
-  const Picture* picture = Ensure(id, key.state, w, h, {area.x, area.y}, scale, art);
+  Picture* picture = Ensure(id, key.state, w, h, {area.x, area.y}, scale, art);
   if (!picture) return;
   const SDL_FPoint p = ToSdl(xf.Apply({area.x, area.y}));
   const float k = xf.s / scale;
@@ -263,7 +269,7 @@ void SdlPainter::DrawScrollingPicture(const PictureKey& key, Box band, float per
   if (w <= 0) return;
   const float scale = static_cast<float>(w) / period;
   const std::string id = key.name + '#' + std::to_string(w) + 'x' + std::to_string(h);
-  const Picture* picture = Ensure(id, key.state, w, h, {band.x, band.y}, scale, art);
+  Picture* picture = Ensure(id, key.state, w, h, {band.x, band.y}, scale, art);
   if (!picture) return;
   const SDL_FPoint a = ToSdl(xf.Apply({band.x, band.y})), b = ToSdl(xf.Apply({band.right(), band.bottom()}));
   PushClip(band);
@@ -295,10 +301,10 @@ void SdlPainter::Shape(std::string id, SDL_FRect bounds, SDL_Color tint, const P
     auto [seen, fresh] = tintsSeen_.try_emplace(coloured, TintSeen{frame_, frame_});
     seen->second.last = frame_;
     if (!fresh && seen->second.first < frame_)
-      if (const Picture* picture = Ensure(coloured, 0, w, h, origin, 1, draw, &tint))
+      if (Picture* picture = Ensure(coloured, 0, w, h, origin, 1, draw, &tint))
         return Present(*picture, to, SDL_Color{255, 255, 255, 255});
   }
-  if (const Picture* white = Ensure(id, 0, w, h, origin, 1, draw)) Present(*white, to, tint);
+  if (Picture* white = Ensure(id, 0, w, h, origin, 1, draw)) Present(*white, to, tint);
 }
 
 namespace {
@@ -379,7 +385,7 @@ void SdlPainter::FillEllipse(Point centre, float rx, float ry, Rgba color) {
   const SDL_Color tint = Sdl(color);
   if (prx < kDotRadius && pry < kDotRadius) {
     // Sparks, stars and smoke change size every frame: one disc, scaled.
-    const Picture* disc = Ensure("dot", 0, 64, 64, {0, 0}, 1, [](Painter& q) {
+    Picture* disc = Ensure("dot", 0, 64, 64, {0, 0}, 1, [](Painter& q) {
       q.FillEllipse({32, 32}, 31, 31, Rgba{255, 255, 255, 255});
     });
     if (!disc) return;

@@ -347,13 +347,27 @@ void WindowApp::EndFrame() {
 }
 
 bool WindowApp::DrawIfChanged() {
-  // The frame's drawing is summed up first, which costs a small part of drawing it.
-  probing_ = true;
-  shell_->Draw();
-  probing_ = false;
   const bool screenshot = shell_->TakeScreenshotRequest();
-  if (!redraw_ && !screenshot && digest_->value() == shownDigest_) return false;
-  shownDigest_ = digest_->value();
+  // The frame's drawing is summed up first, which costs a part of drawing it. While the picture
+  // changes frame after frame (driving), every other frame is drawn without asking: what stops
+  // moving is drawn at most once more than it needed.
+  const bool ask = !movedLastFrame_ || redraw_ || screenshot;
+  if (ask) {
+    probing_ = true;
+    shell_->Draw();
+    probing_ = false;
+    const bool same = shownDigest_ == digest_->value();
+    if (!redraw_ && !screenshot && same) {
+      movedLastFrame_ = false;
+      return false;
+    }
+    // Against a frame drawn without asking nothing is known to have moved.
+    movedLastFrame_ = shownDigest_ && !same;
+    shownDigest_ = digest_->value();
+  } else {
+    movedLastFrame_ = false;
+    shownDigest_.reset();
+  }
   redraw_ = false;
   shell_->Draw();
   if (screenshot) TakeScreenshot();
