@@ -34,6 +34,7 @@ GlyphCache::~GlyphCache() {
 }
 
 void GlyphCache::Reset() {
+  if (beforeChange_) beforeChange_();
   for (PageState& p : pages_)
     if (p.texture) SDL_DestroyTexture(p.texture);
   pages_.clear();
@@ -127,6 +128,7 @@ const GlyphCache::Glyph& GlyphCache::Get(int pixelSize, bool bold, char32_t code
             int page = 0, x = 0, y = 0;
             if (Place(rgba->w, rgba->h, page, x, y)) {
               const SDL_Rect dest{x, y, rgba->w, rgba->h};
+              if (beforeChange_) beforeChange_();
               SDL_UpdateTexture(Page(page), &dest, rgba->pixels, rgba->pitch);
               ++uploads_;
               glyph.page = page;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ class GlyphCache {
   GlyphCache& operator=(const GlyphCache&) = delete;
 
   bool usable() const { return usable_; }
+  // Called before a page's pixels change or the pages go, while draws may still wait to use them.
+  void SetBeforeChange(std::function<void()> call) { beforeChange_ = std::move(call); }
   const Glyph& Get(int pixelSize, bool bold, char32_t codepoint);
   float Kerning(int pixelSize, bool bold, char32_t left, char32_t right);
   Metrics FontMetrics(int pixelSize, bool bold);
@@ -69,6 +72,7 @@ class GlyphCache {
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
   std::unordered_map<std::uint64_t, float> kerning_;
   std::vector<PageState> pages_;
+  std::function<void()> beforeChange_;
   std::uint64_t uploads_ = 0, texturesMade_ = 0, generation_ = 0;
 };
 

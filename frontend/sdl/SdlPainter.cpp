@@ -74,11 +74,15 @@ std::u32string DecodeUtf8(std::string_view s) {
 
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, GlyphCache& glyphs) : renderer_(renderer), glyphs_(glyphs) {
+SdlPainter::SdlPainter(SDL_Renderer* renderer, GlyphCache& glyphs) : renderer_(renderer), glyphs_(glyphs), queue_(renderer) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // A glyph page that changes or goes takes the draws that use it to the renderer first.
+  glyphs_.SetBeforeChange([this] { queue_.Flush(); });
 }
 
 SdlPainter::~SdlPainter() {
+  glyphs_.SetBeforeChange({});
+  queue_.Drop();
   for (SDL_Texture* t : images_)
     if (t) SDL_DestroyTexture(t);
   for (auto& [id, picture] : pictures_)
@@ -88,10 +92,9 @@ SdlPainter::~SdlPainter() {
 void SdlPainter::BeginFrame(int outputWidth, int outputHeight) {
   BeginMeasuring(outputWidth, outputHeight);
   ++frame_;
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  queue_.Begin(outputWidth, outputHeight);
   // Under the scenery: the page's colour, never black.
-  SDL_SetRenderDrawColor(renderer_, 0x0E, 0x12, 0x20, 0xFF);
-  SDL_RenderClear(renderer_);
+  queue_.Clear({0x0E, 0x12, 0x20, 0xFF});
   ApplyClip();
 }
 
@@ -108,7 +111,10 @@ void SdlPainter::BeginMeasuring(int outputWidth, int outputHeight) {
   clips_.assign(1, SDL_Rect{0, 0, static_cast<int>(w), static_cast<int>(h)});
 }
 
-void SdlPainter::EndFrame() { Evict(); }
+void SdlPainter::EndFrame() {
+  queue_.Flush();
+  Evict();
+}
 
 Point SdlPainter::ToCanvas(float px, float py) const {
   return {(px - base_.dx) / base_.s, (py - base_.dy) / base_.s};
@@ -125,10 +131,7 @@ int SdlPainter::PixelSize(float size) const {
   return static_cast<int>(std::lround(std::min(px, 480.0f)));
 }
 
-void SdlPainter::ApplyClip() {
-  const SDL_Rect& r = clips_.back();
-  SDL_RenderSetClipRect(renderer_, &r);
-}
+void SdlPainter::ApplyClip() { queue_.SetClip(clips_.back()); }
 
 SdlPainter::Picture* SdlPainter::Ensure(const std::string& id, std::uint64_t state, int w, int h, Point origin,
                                         float scale, const PictureArt& draw, const SDL_Color* colour) {
@@ -137,6 +140,8 @@ SdlPainter::Picture* SdlPainter::Ensure(const std::string& id, std::uint64_t sta
   Picture& picture = it->second;
   picture.lastFrame = frame_;
   if (!fresh && picture.state == state && picture.texture) return &picture;
+  // The draws that show the picture as it was go first.
+  if (picture.texture) queue_.Flush();
   if (!picture.texture || picture.w != w || picture.h != h) {
     if (picture.texture) {
       SDL_DestroyTexture(picture.texture);
@@ -180,39 +185,24 @@ SdlPainter::Picture* SdlPainter::Ensure(const std::string& id, std::uint64_t sta
 void SdlPainter::Present(Picture& picture, SDL_FRect to, SDL_Color tint, float degrees, SDL_FPoint pivot) {
   if (tint.a == 0 || !(to.w > 0) || !(to.h > 0)) return;
   SDL_Texture* t = picture.texture;
-  SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(t, tint.a);
   if (degrees != 0 && std::isfinite(degrees)) {
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    picture.filteredFrame = frame_;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    const SDL_FPoint centre{pivot.x - to.x, pivot.y - to.y};
-    SDL_RenderCopyExF(renderer_, t, nullptr, &to, -degrees, &centre, SDL_FLIP_NONE);
+    queue_.CopyTurned(t, to, tint, -degrees, SDL_FPoint{pivot.x - to.x, pivot.y - to.y});
     return;
   }
   // At its own size a picture lands on whole pixels, sharp; scaled, it goes where it is asked.
   const bool unscaled = std::fabs(to.w - static_cast<float>(picture.w)) < 0.01f && std::fabs(to.h - static_cast<float>(picture.h)) < 0.01f;
   if (!unscaled) {
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    picture.filteredFrame = frame_;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyF(renderer_, t, nullptr, &to);
+    queue_.CopyScaled(t, nullptr, to, tint);
     return;
   }
   const int x = static_cast<int>(std::lround(to.x)), y = static_cast<int>(std::lround(to.y));
-  // On whole pixels the nearest texel is the one a filter would take, and costs OpenGL less. A
-  // renderer may take a texture's filter as it is when the frame is drawn, not when it was
-  // asked for: a picture also shown scaled in this frame keeps the filter.
-  if (picture.filteredFrame != frame_) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
   // Opaque parts are copied, which costs the software renderer a fraction of blending them, and
   // clear parts are left out; a translucent tint blends every part it shows.
   const SDL_Rect& clip = clips_.back();
   for (const CoveredRect& part : picture.cover) {
     const SDL_Rect dst{x + part.x, y + part.y, part.w, part.h};
     if (dst.x >= clip.x + clip.w || dst.y >= clip.y + clip.h || dst.x + dst.w <= clip.x || dst.y + dst.h <= clip.y) continue;
-    const SDL_Rect src{part.x, part.y, part.w, part.h};
-    SDL_SetTextureBlendMode(t, part.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(renderer_, t, &src, &dst);
+    queue_.Copy(t, SDL_Rect{part.x, part.y, part.w, part.h}, dst, tint, part.opaque && tint.a == 255);
   }
 }
 
@@ -331,10 +321,7 @@ void SdlPainter::FillRect(Box box, Rgba color) {
   const auto x0 = std::lround(a.x), y0 = std::lround(a.y), x1 = std::lround(b.x), y1 = std::lround(b.y);
   if (x1 <= x0 || y1 <= y0) return;
   const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
-  SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRect(renderer_, &r);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  queue_.Fill(r, c);
 }
 
 void SdlPainter::FillRoundedRect(Box box, float radius, Rgba color) {
@@ -389,7 +376,6 @@ void SdlPainter::FillEllipse(Point centre, float rx, float ry, Rgba color) {
       q.FillEllipse({32, 32}, 31, 31, Rgba{255, 255, 255, 255});
     });
     if (!disc) return;
-    SDL_SetTextureScaleMode(disc->texture, SDL_ScaleModeLinear);
     const float k = 32.0f / 31.0f;
     Present(*disc, {c.x - prx * k, c.y - pry * k, 2 * prx * k, 2 * pry * k}, tint);
     return;
@@ -453,8 +439,6 @@ void SdlPainter::DrawImage(ImageId image, Box box, ImageWindow window, Rgba tint
   const PaintTransform& xf = transforms_.top();
   const SDL_Color c = Sdl(tint);
   SDL_Texture* texture = images_[static_cast<std::size_t>(image)];
-  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(texture, c.a);
   const auto [iw, ih] = std::pair{static_cast<float>(imagePixels_[static_cast<std::size_t>(image)].width),
                                   static_cast<float>(imagePixels_[static_cast<std::size_t>(image)].height)};
   auto cuts = [](float from, float span) {
@@ -476,7 +460,7 @@ void SdlPainter::DrawImage(ImageId image, Box box, ImageWindow window, Rgba tint
       const SDL_Rect src{static_cast<int>(std::lround((us[i] - k) * iw)), static_cast<int>(std::lround((vs[j] - l) * ih)),
                          static_cast<int>(std::lround((us[i + 1] - us[i]) * iw)), static_cast<int>(std::lround((vs[j + 1] - vs[j]) * ih))};
       const SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
-      if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer_, texture, &src, &dst);
+      if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) queue_.CopyScaled(texture, &src, dst, c);
     }
 }
 
@@ -532,8 +516,7 @@ void SdlPainter::DrawText(Point baselineLeft, std::string_view utf8, const TextS
   int page = -1;
   auto flushPage = [&] {
     if (page >= 0 && !indices.empty())
-      SDL_RenderGeometry(renderer_, glyphs_.Page(page), vertices.data(), static_cast<int>(vertices.size()),
-                         indices.data(), static_cast<int>(indices.size()));
+      queue_.Geometry(glyphs_.Page(page), vertices, indices);
     vertices.clear();
     indices.clear();
   };

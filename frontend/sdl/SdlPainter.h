@@ -10,6 +10,7 @@
 
 #include "frontend/sdl/GlyphCache.h"
 #include "frontend/sdl/CairoPainter.h"
+#include "frontend/sdl/DrawQueue.h"
 #include "frontend/sdl/PictureCoverage.h"
 #include "frontend/view/PaintStacks.h"
 #include "frontend/view/Painter.h"
@@ -75,8 +76,6 @@ class SdlPainter final : public Painter {
     // The parts that are opaque, copied without blending, and those blended; clear ones are
     // not drawn.
     std::vector<CoveredRect> cover;
-    // The last frame it was shown scaled or turned, so filtered.
-    std::uint64_t filteredFrame = 0;
   };
   SDL_Color Sdl(Rgba c) const;
   int PixelSize(float size) const;
@@ -96,6 +95,7 @@ class SdlPainter final : public Painter {
 
   SDL_Renderer* renderer_;
   GlyphCache& glyphs_;
+  DrawQueue queue_;
   PaintTransform base_;
   TransformStack transforms_;
   OpacityStack opacity_;
