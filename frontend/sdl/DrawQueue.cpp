@@ -124,10 +124,17 @@ void DrawQueue::Geometry(SDL_Texture* texture, std::span<const SDL_Vertex> verti
   indices_.insert(indices_.end(), indices.begin(), indices.end());
 }
 
-bool DrawQueue::Hidden(int y, int x0, int x1) const {
-  for (const auto& [from, to] : covered_[static_cast<std::size_t>(y)])
-    if (from <= x0 && x1 <= to) return true;
-  return false;
+void DrawQueue::Showing(int y, int x0, int x1, std::vector<std::pair<int, int>>& out) const {
+  out.clear();
+  int x = x0;
+  for (const auto& [from, to] : covered_[static_cast<std::size_t>(y)]) {
+    if (to <= x) continue;
+    if (from >= x1) break;
+    if (from > x) out.emplace_back(x, from);
+    x = std::max(x, to);
+    if (x >= x1) return;
+  }
+  if (x < x1) out.emplace_back(x, x1);
 }
 
 void DrawQueue::Cover(const SDL_Rect& r) {
@@ -151,40 +158,62 @@ void DrawQueue::Flush() {
   if (ops_.empty()) return;
   // From the last draw back: a draw's rows that later opaque spans cover across its width do not
   // show; then its own opaque part covers what came before it.
-  runs_.clear();
+  pieces_.clear();
+  std::vector<std::pair<int, int>> spans, above;
+  std::vector<std::size_t> open, next;
   for (std::size_t i = ops_.size(); i-- > 0;) {
     Op& op = ops_[i];
-    op.firstRun = static_cast<int>(runs_.size());
+    op.firstPiece = static_cast<int>(pieces_.size());
     const SDL_Rect& b = op.bounds;
-    for (int y = b.y; y < b.y + b.h;) {
-      if (Hidden(y, b.x, b.x + b.w)) {
-        ++y;
+    // What shows of each row; rows that show alike join into one piece.
+    above.clear();
+    open.clear();
+    for (int y = b.y; y < b.y + b.h; ++y) {
+      Showing(y, b.x, b.x + b.w, spans);
+      if (spans == above) {
+        for (std::size_t k : open) ++pieces_[k].h;
         continue;
       }
-      const int start = y;
-      while (y < b.y + b.h && !Hidden(y, b.x, b.x + b.w)) ++y;
-      runs_.emplace_back(start, y);
+      open.clear();
+      for (const auto& [from, to] : spans) {
+        pieces_.push_back(SDL_Rect{from, y, to - from, 1});
+        open.push_back(pieces_.size() - 1);
+      }
+      above = spans;
     }
-    op.runCount = static_cast<int>(runs_.size()) - op.firstRun;
+    op.pieceCount = static_cast<int>(pieces_.size()) - op.firstPiece;
+    // A draw cut into many pieces costs more in calls than it saves: whole rows only, then.
+    if (op.pieceCount > kMostPieces) {
+      pieces_.resize(static_cast<std::size_t>(op.firstPiece));
+      for (int y = b.y; y < b.y + b.h;) {
+        Showing(y, b.x, b.x + b.w, spans);
+        if (spans.empty()) {
+          ++y;
+          continue;
+        }
+        const int top = y;
+        while (y < b.y + b.h && (Showing(y, b.x, b.x + b.w, spans), !spans.empty())) ++y;
+        pieces_.push_back(SDL_Rect{b.x, top, b.w, y - top});
+      }
+      op.pieceCount = static_cast<int>(pieces_.size()) - op.firstPiece;
+    }
     if (op.cover.w > 0 && op.cover.h > 0) Cover(op.cover);
   }
   for (const Op& op : ops_) {
-    if (op.runCount == 0) continue;
-    const auto& whole = runs_[static_cast<std::size_t>(op.firstRun)];
-    if (op.runCount == 1 && whole.first == op.bounds.y && whole.second == op.bounds.y + op.bounds.h) {
+    if (op.pieceCount == 0) continue;
+    if (op.pieceCount == 1 && SameRect(pieces_[static_cast<std::size_t>(op.firstPiece)], op.bounds)) {
       Issue(op, op.kind == Kind::Clear ? SDL_Rect{0, 0, width_, height_} : op.clip);
       continue;
     }
-    for (int k = 0; k < op.runCount; ++k) {
-      const auto& [top, bottom] = runs_[static_cast<std::size_t>(op.firstRun + k)];
-      const SDL_Rect rows{op.bounds.x, top, op.bounds.w, bottom - top};
+    for (int k = 0; k < op.pieceCount; ++k) {
+      const SDL_Rect& piece = pieces_[static_cast<std::size_t>(op.firstPiece + k)];
       if (op.kind == Kind::Clear) {
         Op fill = op;
         fill.kind = Kind::Fill;
-        fill.from = rows;
-        Issue(fill, rows);
+        fill.from = piece;
+        Issue(fill, piece);
       } else {
-        Issue(op, Intersect(op.clip, rows));
+        Issue(op, Intersect(op.clip, piece));
       }
     }
   }

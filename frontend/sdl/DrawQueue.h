@@ -11,8 +11,8 @@ namespace longhaul::frontend::sdl {
 
 // A frame's drawing, held until it is handed to the renderer, so that what a later opaque part
 // of the frame hides is never drawn: the sky behind the hills and the road, the page's colour
-// behind the sky. Rows of a draw that later opaque parts cover all across its width are left out
-// (by the clip); what shows is the same picture.
+// behind the sky. A draw is clipped to the parts of it that later opaque draws leave showing;
+// what shows is the same picture.
 class DrawQueue {
  public:
   explicit DrawQueue(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -55,10 +55,11 @@ class DrawQueue {
     int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
     SDL_Rect bounds{};  // what it may paint, inside its clip
     SDL_Rect cover{};   // what it paints opaque
-    int firstRun = 0, runCount = 0;
+    int firstPiece = 0, pieceCount = 0;
   };
   void Push(Op op, const SDL_Rect& reach, const SDL_Rect* opaqueOver);
-  bool Hidden(int y, int x0, int x1) const;
+  // The spans of row `y` between `x0` and `x1` that no later opaque draw covers.
+  void Showing(int y, int x0, int x1, std::vector<std::pair<int, int>>& out) const;
   void Cover(const SDL_Rect& r);
   void Issue(const Op& op, const SDL_Rect& clip);
 
@@ -70,8 +71,9 @@ class DrawQueue {
   std::vector<int> indices_;
   // Per output row, the spans later draws paint opaque, sorted and apart.
   std::vector<std::vector<std::pair<int, int>>> covered_;
-  // The rows of each draw that show, from first to last.
-  std::vector<std::pair<int, int>> runs_;
+  // The parts of each draw that show.
+  std::vector<SDL_Rect> pieces_;
+  static constexpr int kMostPieces = 24;
   // Textures drawn filtered this frame: their whole-pixel copies keep the filter too, since a
   // renderer may apply a texture's filter when the frame is drawn rather than when it is asked.
   std::vector<SDL_Texture*> filtered_;

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "frontend/sdl/FontLocator.h"
+#include "frontend/sdl/DrawQueue.h"
 #include "frontend/sdl/GlyphCache.h"
 #include "frontend/sdl/PictureCoverage.h"
 #include "frontend/sdl/SdlPainter.h"
@@ -269,6 +270,57 @@ TEST(Painter, AShapeThatKeepsItsTintLooksTheSameAsAPictureOfItsOwnAndAFadeMakesN
   const auto beforeFade = painter.texturesMade();
   for (int i = 0; i < 40; ++i) frame({shadow.r, shadow.g, shadow.b, static_cast<std::uint8_t>(200 - i * 4)});
   EXPECT_EQ(painter.texturesMade(), beforeFade);
+}
+
+TEST(DrawQueue, LeavingOutWhatLaterOpaqueDrawsCoverChangesNoPixel) {
+  // One frame drawn twice: through the queue at once, and handing each draw over by itself.
+  Surface held, each;
+  auto texture = [](SDL_Renderer* r, int w, int h, Uint32 argb) {
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    std::vector<Uint32> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = (i / static_cast<std::size_t>(w)) % 7 == 0 ? argb & 0x80FFFFFFu : argb;
+    SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+    return t;
+  };
+  auto frame = [&](Surface& s, bool flushEach) {
+    frontend::sdl::DrawQueue q(s.renderer);
+    SDL_Texture* sky = texture(s.renderer, 960, 300, 0xFF4070C0u);
+    SDL_Texture* hills = texture(s.renderer, 700, 120, 0xFF30A040u);
+    q.Begin(960, 540);
+    auto step = [&] {
+      if (flushEach) q.Flush();
+    };
+    q.Clear({0x0E, 0x12, 0x20, 0xFF});
+    step();
+    q.Copy(sky, {0, 0, 960, 300}, {0, 0, 960, 300}, {255, 255, 255, 255}, true);
+    step();
+    q.Fill({100, 50, 300, 400}, {200, 40, 40, 120});  // translucent: hides nothing
+    step();
+    q.SetClip({0, 0, 480, 540});
+    q.Copy(hills, {0, 0, 700, 120}, {-100, 200, 700, 120}, {255, 255, 255, 255}, true);  // the left half, clipped
+    step();
+    q.SetClip({480, 0, 480, 540});
+    q.Copy(hills, {0, 0, 700, 120}, {380, 200, 700, 120}, {255, 255, 255, 255}, true);  // the right half
+    step();
+    q.SetClip({0, 0, 960, 540});
+    q.CopyTurned(hills, {300, 150, 200, 100}, {255, 255, 255, 200}, 30, {100, 50});
+    step();
+    q.Fill({0, 420, 960, 120}, {90, 90, 90, 255});  // the road
+    step();
+    q.Copy(sky, {0, 0, 100, 100}, {20, 430, 100, 100}, {255, 200, 200, 180}, false);
+    step();
+    q.Flush();
+    SDL_RenderFlush(s.renderer);
+    SDL_DestroyTexture(sky);
+    SDL_DestroyTexture(hills);
+  };
+  frame(held, false);
+  frame(each, true);
+  int differ = 0;
+  for (int y = 0; y < 540; ++y)
+    for (int x = 0; x < 960; ++x) differ += held.At(x, y) != each.At(x, y);
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(held.At(500, 260) & 0xFFFFFF, 0x40A030u) << "the hills, drawn in two clipped halves, are there";
 }
 
 }  // namespace
