@@ -275,7 +275,7 @@ bool WindowApp::Start() {
   const bool offscreen = driver && std::string(driver) == "offscreen";
   const char* asked = std::getenv("SDL_RENDER_DRIVER");
   const bool askedSoftware = options_.renderer == RendererChoice::Software || std::getenv("LONGHAUL_SOFTWARE_RENDERER");
-  bool presentsDirectly = offscreen;
+  bool presentsDirectly = offscreen || askedSoftware;
   if (!offscreen && !askedSoftware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   // OpenGL on a software rasteriser draws the same pictures for two to three times the CPU of
   // SDL's own software renderer: take that one, unless the player or SDL_RENDER_DRIVER chose.
@@ -291,7 +291,8 @@ bool WindowApp::Start() {
   // Left to itself SDL shows a software renderer's frame as a texture of OpenGL, where it can:
   // on a CPU rasteriser that is a second frame drawn on the CPU, about three times what the
   // frame cost. Shown as it is (shared memory on X11), it costs next to nothing. An offscreen
-  // window is shown to nobody. SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+  // window is shown to nobody. Where SDL_RENDER_DRIVER chose, SDL keeps its own way, and
+  // SDL_FRAMEBUFFER_ACCELERATION in the environment always decides.
   if (presentsDirectly) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
