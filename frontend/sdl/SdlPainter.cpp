@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 #include "engine/Canvas.h"
@@ -182,7 +182,7 @@ SdlPainter::Picture* SdlPainter::Ensure(const std::string& id, std::uint64_t sta
   return &picture;
 }
 
-void SdlPainter::Present(Picture& picture, SDL_FRect to, SDL_Color tint, float degrees, SDL_FPoint pivot) {
+void SdlPainter::Present(const Picture& picture, SDL_FRect to, SDL_Color tint, float degrees, SDL_FPoint pivot) {
   if (tint.a == 0 || !(to.w > 0) || !(to.h > 0)) return;
   SDL_Texture* t = picture.texture;
   if (degrees != 0 && std::isfinite(degrees)) {
@@ -236,7 +236,7 @@ void SdlPainter::DrawPicture(const PictureKey& key, Box area, const PictureArt& 
   if (!(scale > 0) || !std::isfinite(scale)) return;
   const int w = static_cast<int>(std::ceil(area.w * scale - 0.01f)), h = static_cast<int>(std::ceil(area.h * scale - 0.01f));
   const std::string id = key.name + '#' + std::to_string(w) + 'x' + std::to_string(h);
-  Picture* picture = Ensure(id, key.state, w, h, {area.x, area.y}, scale, art);
+  const Picture* picture = Ensure(id, key.state, w, h, {area.x, area.y}, scale, art);
   if (!picture) return;
   const SDL_FPoint p = ToSdl(xf.Apply({area.x, area.y}));
   const float k = xf.s / scale;
@@ -259,7 +259,7 @@ void SdlPainter::DrawScrollingPicture(const PictureKey& key, Box band, float per
   if (w <= 0) return;
   const float scale = static_cast<float>(w) / period;
   const std::string id = key.name + '#' + std::to_string(w) + 'x' + std::to_string(h);
-  Picture* picture = Ensure(id, key.state, w, h, {band.x, band.y}, scale, art);
+  const Picture* picture = Ensure(id, key.state, w, h, {band.x, band.y}, scale, art);
   if (!picture) return;
   const SDL_FPoint a = ToSdl(xf.Apply({band.x, band.y})), b = ToSdl(xf.Apply({band.right(), band.bottom()}));
   PushClip(band);
@@ -291,10 +291,10 @@ void SdlPainter::Shape(std::string id, SDL_FRect bounds, SDL_Color tint, const P
     auto [seen, fresh] = tintsSeen_.try_emplace(coloured, TintSeen{frame_, frame_});
     seen->second.last = frame_;
     if (!fresh && seen->second.first < frame_)
-      if (Picture* picture = Ensure(coloured, 0, w, h, origin, 1, draw, &tint))
+      if (const Picture* picture = Ensure(coloured, 0, w, h, origin, 1, draw, &tint))
         return Present(*picture, to, SDL_Color{255, 255, 255, 255});
   }
-  if (Picture* white = Ensure(id, 0, w, h, origin, 1, draw)) Present(*white, to, tint);
+  if (const Picture* white = Ensure(id, 0, w, h, origin, 1, draw)) Present(*white, to, tint);
 }
 
 namespace {
@@ -372,7 +372,7 @@ void SdlPainter::FillEllipse(Point centre, float rx, float ry, Rgba color) {
   const SDL_Color tint = Sdl(color);
   if (prx < kDotRadius && pry < kDotRadius) {
     // Sparks, stars and smoke change size every frame: one disc, scaled.
-    Picture* disc = Ensure("dot", 0, 64, 64, {0, 0}, 1, [](Painter& q) {
+    const Picture* disc = Ensure("dot", 0, 64, 64, {0, 0}, 1, [](Painter& q) {
       q.FillEllipse({32, 32}, 31, 31, Rgba{255, 255, 255, 255});
     });
     if (!disc) return;

@@ -86,7 +86,7 @@ class SdlPainter final : public Painter {
   Picture* Ensure(const std::string& id, std::uint64_t state, int w, int h, Point origin, float scale,
                   const PictureArt& draw, const SDL_Color* colour = nullptr);
   // Copies a picture to a box in pixels, tinted, turned about a pixel pivot when asked.
-  void Present(Picture& picture, SDL_FRect to, SDL_Color tint, float degrees = 0, SDL_FPoint pivot = {});
+  void Present(const Picture& picture, SDL_FRect to, SDL_Color tint, float degrees = 0, SDL_FPoint pivot = {});
   // A shape outside any picture, already in pixels: its white picture, tinted into place. The
   // outline is what `draw` paints in pixel units within `bounds`.
   void Shape(std::string id, SDL_FRect bounds, SDL_Color tint, const PictureArt& draw);

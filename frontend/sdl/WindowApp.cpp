@@ -350,8 +350,8 @@ void WindowApp::EndFrame() {
 bool WindowApp::DrawIfChanged() {
   const bool screenshot = shell_->TakeScreenshotRequest();
   // The frame's drawing is summed up first, which costs a part of drawing it. While the picture
-  // changes frame after frame (driving), every other frame is drawn without asking: what stops
-  // moving is drawn at most once more than it needed.
+  // changes frame after frame (driving), every other frame is drawn without asking: a picture
+  // that stops moving is drawn at most twice more than it needed.
   const bool ask = !movedLastFrame_ || redraw_ || screenshot;
   if (ask) {
     probing_ = true;
