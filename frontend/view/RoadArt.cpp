@@ -230,7 +230,7 @@ void RoadArt::Sky(ArtContext& ctx, const engine::GameObject& object, Box box) {
   // slowly, so the picture (the sky behind them and the sun too: one opaque picture) is drawn
   // again only when they have turned by a tenth of a degree.
   constexpr int kRays = 14;
-  constexpr float kStep = 0.1f;
+  constexpr float kStep = 0.25f;
   const float period = 360.0f / kRays;
   const float degrees = std::fmod(std::fmod(object.localEulerAngles.z, period) + period, period);
   const auto step = static_cast<std::uint64_t>(std::lround(degrees / kStep)) % static_cast<std::uint64_t>(std::lround(period / kStep));

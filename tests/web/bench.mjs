@@ -117,14 +117,20 @@ export async function phoneCpu(url) {
       self.lastDistance = d;
       return Math.abs(d - was) < 0.01;
     }, { timeout: 30000, polling: 500 }).catch(() => {});
+    // The gas pedal held by a finger where the phone's layout draws it (not where the desktop's
+    // canvas has it), as a player drives.
+    const touch = await game.createCDPSession();
+    const pedal = (await game.evaluate(() => longhaul.layout())).controls.find((c) => c.path === 'Road/Pedals/GasPedal');
+    const finger = [{ x: pedal.box[0] + pedal.box[2] / 2, y: pedal.box[1] + pedal.box[3] / 2, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
     for (let round = 0; round < 3; ++round) {
       await stopped();
       rows.standing.push(await busy(game, 2000));
-      await press(game, GAS);
+      const from = await game.evaluate(() => longhaul.distance());
+      await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: finger });
       await sleep(300);
       rows.driving.push(await busy(game, 2000));
-      await game.mouse.up();
-      await game.mouse.move(size.width / 2, 5);  // off the pedal: a hovered control is no still screen
+      await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      if (!((await game.evaluate(() => longhaul.distance())) > from)) throw new Error('the phone did not drive');
       rows.floor.push(await busy(floor, 2000));
     }
     const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];

@@ -66,3 +66,48 @@ test('a still road is drawn a few times a second, a driving one every frame, at 
     await close(browser);
   }
 });
+
+// A phone's landscape screen, where the sun turns behind the hills of a standing car.
+async function phone(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+  await page.goto(server.url, { waitUntil: 'load' });
+  await page.waitForFunction(() => self.longhaul && longhaul.ready() && longhaul.frames() > 5, { timeout: 60000 });
+  await key(page, 'Escape');
+  return page;
+}
+
+test('a standing car on a phone is drawn a few times a second, in part, and the part drawn is the whole frame\'s', async () => {
+  const browser = await launch({ width: 844, height: 390 });
+  try {
+    const page = await phone(browser);
+    await sleep(1000);
+    const still = await over(page, 2000);
+    const seconds = still.ran / still.perSecond;
+    assert.ok(still.drawn <= 3 * seconds, `${still.drawn} frames drawn in ${seconds} s standing`);
+    assert.ok(still.drawn >= 1, 'the sun still turns');
+    // Frames of the same moment, one after the sun turned (drawn in part over the last one),
+    // then the same one drawn whole: the pixels are the same.
+    const same = await page.evaluate(() => {
+      const canvas = document.getElementById('game'), g = canvas.getContext('2d');
+      const k = Math.min(canvas.width / 1920, canvas.height / 1080);
+      const pixels = () => new Uint32Array(g.getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+      Module._lh_redraw();
+      Module._lh_frame(0, 0, k, 0);
+      const parts = longhaul.drawnInPart();
+      for (let i = 0; i < 12 && longhaul.drawnInPart() === parts; ++i) Module._lh_frame(1 / 3, 0, k, 0);
+      const inPart = longhaul.drawnInPart() - parts;
+      const a = pixels();
+      Module._lh_redraw();
+      Module._lh_frame(0, 0, k, 0);
+      const b = pixels();
+      let differ = 0;
+      for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) ++differ;
+      return { inPart, differ };
+    });
+    assert.equal(same.inPart, 1, 'the turned sun is drawn in part');
+    assert.equal(same.differ, 0, `${same.differ} pixels differ from the frame drawn whole`);
+  } finally {
+    await close(browser);
+  }
+});

@@ -26,9 +26,10 @@ class FakePage final : public Page {
  public:
   float MeasureText(std::string_view text, bool, float size) override { return static_cast<float>(text.size()) * size * 0.55f; }
   ImageId MakeImage(int, int, std::span<const std::uint32_t>) override { return images++; }
-  void Replay(const std::vector<float>& commands, const std::string&) override {
+  void Replay(const std::vector<float>& commands, const std::string&, const std::vector<Box>* damage) override {
     ++frames;
     lastFrameNumbers = commands.size();
+    lastDamage = damage ? std::optional<std::vector<Box>>(*damage) : std::nullopt;
   }
   void StoreSave(const std::map<std::string, std::vector<std::uint8_t>>& files,
                  const services::SaveVersion& version) override {
@@ -50,6 +51,7 @@ class FakePage final : public Page {
 
   int images = 0, frames = 0, saves = 0, statesStored = 0, settingsStored = 0, pasteAsks = 0;
   std::size_t lastFrameNumbers = 0;
+  std::optional<std::vector<Box>> lastDamage;  // none: the whole canvas
   double lastStamp = 0;
   std::uint64_t lastGeneration = 0;
   std::map<std::string, std::vector<std::uint8_t>> lastFiles;
