@@ -854,10 +854,11 @@
     audioNext = 0;
   }
 
-  // Keeps about a tenth of a second of the game's sound queued ahead.
+  // Keeps about a tenth of a second of the game's sound queued ahead, in chunks long enough that
+  // queueing them costs the page little.
   function pumpSound() {
     if (!audio || audio.state !== 'running') return;
-    const chunk = 1024;
+    const chunk = 2048;
     if (audioNext < audio.currentTime) audioNext = audio.currentTime + 0.03;
     while (audioNext < audio.currentTime + 0.1) {
       const ptr = Module._lh_sound(chunk);
