@@ -889,6 +889,7 @@
     if (finger && phase === 0) fingers.add(e.pointerId);
     if (finger && phase >= 2) fingers.delete(e.pointerId);
     Module._lh_pointer(phase, e.pointerId + 1, finger ? 1 : 0, at.x, at.y);
+    wake();
   }
 
   canvas.addEventListener('pointerdown', (e) => {
@@ -940,6 +941,7 @@
     e.preventDefault();
     if (down) startSound();
     Module._lh_key(k, down ? 1 : 0, e.repeat ? 1 : 0);
+    wake();
   }
   window.addEventListener('keydown', (e) => key(e, true));
   window.addEventListener('keyup', (e) => key(e, false));
@@ -1112,11 +1114,19 @@
   // the turn-your-device cover nothing is drawn at all; the game runs on either way.
   const turnCover = matchMedia('(orientation: portrait) and (max-width: 900px)');
   // An animation frame costs the page several times what a timer's task does, drawn or not:
-  // while the canvas keeps still the frames wait on timers, and once they draw one after
-  // another (the road scrolling, the catch-up's bar) they keep to the display's frames again.
+  // while the canvas keeps still the frames wait on timers, every other one let go, and once
+  // they draw one after another (the road scrolling, the catch-up's bar) they keep to the
+  // display's frames again. A tap or a key brings the next frame at once.
   const EARLY_MS = 2;  // a tick this early still counts as on time
   const SOUND_MS = 40;  // the sound's queue is topped up at least this often
-  let due = 0, drawn = 0, drawnSize = '', drawing = 0;
+  const LIGHT_MS = 100;  // the period without the focus, already light
+  let due = 0, drawn = 0, drawnSize = '', drawing = 0, waiting = 0;
+  function wake() {
+    due = Math.min(due, performance.now());
+    if (!waiting) return;
+    clearTimeout(waiting);
+    waiting = setTimeout(() => { waiting = 0; frame(performance.now()); }, 0);
+  }
   function frame(now) {
     if (hiddenAt !== null || stopped) { requestAnimationFrame(frame); return; }
     pumpSound();
@@ -1134,10 +1144,11 @@
       const drew = Module._lh_frame(dt, 12, view.k, turnCover.matches ? 1 : 0);
       if (drew) ++drawn;
       drawing = drew ? drawing + 1 : 0;
+      if (!drew && !catchingUp && period < LIGHT_MS) due += period;
       ++frames;
     }
     if (catchingUp || drawing >= 2) requestAnimationFrame(frame);
-    else setTimeout(() => frame(performance.now()), Math.max(0, Math.min(SOUND_MS, due - EARLY_MS / 2 - performance.now())));
+    else waiting = setTimeout(() => { waiting = 0; frame(performance.now()); }, Math.max(0, Math.min(SOUND_MS, due - EARLY_MS / 2 - performance.now())));
   }
 
   function failed(e) {
