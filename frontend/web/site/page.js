@@ -1125,7 +1125,8 @@
     due = Math.min(due, performance.now());
     if (!waiting) return;
     clearTimeout(waiting);
-    waiting = setTimeout(() => { waiting = 0; frame(performance.now()); }, 0);
+    waiting = 0;
+    requestAnimationFrame(frame);
   }
   function frame(now) {
     if (hiddenAt !== null || stopped) { requestAnimationFrame(frame); return; }
