@@ -295,6 +295,9 @@ TEST(WebAppTest, AStillSceneIsSentOnceACoveredPageNothingAndTheGameRunsOnUnderne
   int before = p.page.frames;
   p.Frames(120);
   EXPECT_LT(p.page.frames - before, 120 * 3 / 10) << "a still road is drawn again only where it changed";
+  ASSERT_GT(p.page.frames, before) << "the sun turns";
+  ASSERT_TRUE(p.page.lastDamage) << "the page is told where";
+  for (const Box& b : *p.page.lastDamage) EXPECT_LT(b.y, 760) << "the sky changed, not the road";
 
   // Under the turn-your-device cover nothing is drawn, and the game's time goes on.
   before = p.page.frames;
@@ -304,6 +307,7 @@ TEST(WebAppTest, AStillSceneIsSentOnceACoveredPageNothingAndTheGameRunsOnUnderne
   EXPECT_NEAR(p.app.GameTime() - time, 1.0, 0.01);
   // The cover gone, the canvas is drawn at once, and once more only where something changed.
   EXPECT_TRUE(p.app.Frame(1.0f / 60, 1000, 1, false));
+  EXPECT_FALSE(p.page.lastDamage) << "drawn whole";
   // A resized canvas (cleared) and another pixel scale are drawn whatever they show.
   p.app.Redraw();
   EXPECT_TRUE(p.app.Frame(0, 1000, 1, false));
