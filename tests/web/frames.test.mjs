@@ -77,7 +77,7 @@ async function phone(browser) {
   return page;
 }
 
-test('a standing car on a phone is drawn a few times a second, in part, and the part drawn is the whole frame\'s', async () => {
+test('a standing car on a phone is drawn a few times a second, and a frame drawn in part is the frame drawn whole', async () => {
   const browser = await launch({ width: 844, height: 390 });
   try {
     const page = await phone(browser);
@@ -86,27 +86,38 @@ test('a standing car on a phone is drawn a few times a second, in part, and the 
     const seconds = still.ran / still.perSecond;
     assert.ok(still.drawn <= 3 * seconds, `${still.drawn} frames drawn in ${seconds} s standing`);
     assert.ok(still.drawn >= 1, 'the sun still turns');
-    // Frames of the same moment, one after the sun turned (drawn in part over the last one),
-    // then the same one drawn whole: the pixels are the same.
-    const same = await page.evaluate(() => {
+    // Frames run until one is drawn (in part where the page finds that cheaper), then the same
+    // moment drawn whole: the pixels are the same. Standing, the sun turns; driving, the road
+    // scrolls under the unchanged bar and panel.
+    const compare = (gas) => page.evaluate((gas) => {
       const canvas = document.getElementById('game'), g = canvas.getContext('2d');
       const k = Math.min(canvas.width / 1920, canvas.height / 1080);
       const pixels = () => new Uint32Array(g.getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+      if (gas) Module._lh_key(1, 1, 0);
       Module._lh_redraw();
       Module._lh_frame(0, 0, k, 0);
       const parts = longhaul.drawnInPart();
-      for (let i = 0; i < 12 && longhaul.drawnInPart() === parts; ++i) Module._lh_frame(1 / 3, 0, k, 0);
+      for (let frame = 0, sent = 0; frame < 40; ++frame) {
+        if (Module._lh_frame(gas ? 1 / 30 : 1 / 3, 0, k, 0)) ++sent;
+        if (gas ? longhaul.drawnInPart() - parts >= 3 : sent >= 1) break;
+      }
+      // What an update changes shows in the frame after it (a label takes its text a frame late).
+      Module._lh_frame(0, 0, k, 0);
       const inPart = longhaul.drawnInPart() - parts;
       const a = pixels();
       Module._lh_redraw();
       Module._lh_frame(0, 0, k, 0);
       const b = pixels();
+      if (gas) Module._lh_key(1, 0, 0);
       let differ = 0;
       for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) ++differ;
       return { inPart, differ };
-    });
-    assert.equal(same.inPart, 1, 'the turned sun is drawn in part');
-    assert.equal(same.differ, 0, `${same.differ} pixels differ from the frame drawn whole`);
+    }, gas);
+    const standing = await compare(false);
+    assert.equal(standing.differ, 0, `standing: ${standing.differ} pixels differ from the frame drawn whole`);
+    const driving = await compare(true);
+    assert.ok(driving.inPart >= 3, `driving: ${driving.inPart} frames drawn in part`);
+    assert.equal(driving.differ, 0, `driving: ${driving.differ} pixels differ from the frame drawn whole`);
   } finally {
     await close(browser);
   }

@@ -1111,45 +1111,34 @@
   // The page's frames keep to the rate the game asks for (60, 30 with the battery saver, 10
   // without the focus) whatever the display's: the ticks of a faster display in between are let
   // go. A frame that would look as the canvas does is not drawn (the module tells), and under
-  // the turn-your-device cover nothing is drawn at all; the game runs on either way.
+  // the turn-your-device cover nothing is drawn at all; the game runs on either way. While the
+  // canvas keeps still, every other frame is let go too, until one draws again or a tap or a key
+  // comes, which brings the next frame at once. Every tick asks for the next animation frame:
+  // the browser hands over taps with the frames it makes, and holds other tasks for them.
   const turnCover = matchMedia('(orientation: portrait) and (max-width: 900px)');
-  // An animation frame costs the page several times what a timer's task does, drawn or not:
-  // while the canvas keeps still the frames wait on timers, every other one let go, and once
-  // they draw one after another (the road scrolling, the catch-up's bar) they keep to the
-  // display's frames again. A tap or a key brings the next frame at once.
   const EARLY_MS = 2;  // a tick this early still counts as on time
-  const SOUND_MS = 40;  // the sound's queue is topped up at least this often
   const LIGHT_MS = 100;  // the period without the focus, already light
-  let due = 0, drawn = 0, drawnSize = '', drawing = 0, waiting = 0;
-  function wake() {
-    due = Math.min(due, performance.now());
-    if (!waiting) return;
-    clearTimeout(waiting);
-    waiting = 0;
-    requestAnimationFrame(frame);
-  }
+  let due = 0, drawn = 0, drawnSize = '';
+  function wake() { due = Math.min(due, performance.now()); }
   function frame(now) {
-    if (hiddenAt !== null || stopped) { requestAnimationFrame(frame); return; }
+    requestAnimationFrame(frame);
+    if (hiddenAt !== null || stopped) return;
     pumpSound();
     const catchingUp = Module._lh_catch_up() < 1;
-    if (catchingUp || now >= due - EARLY_MS) {
-      const period = Module._lh_frame_period() * 1000;
-      due = now - due < period ? due + period : now + period;
-      const dt = lastFrame ? (now - lastFrame) / 1000 : 1 / 60;
-      lastFrame = now;
-      // A resized canvas was cleared: whatever the next frame shows, it is drawn.
-      const size = canvas.width + 'x' + canvas.height;
-      if (size !== drawnSize) { drawnSize = size; Module._lh_redraw(); }
-      reportSolidRows();
-      // Missed time gets most of a frame, so the page keeps drawing its progress.
-      const drew = Module._lh_frame(dt, 12, view.k, turnCover.matches ? 1 : 0);
-      if (drew) ++drawn;
-      drawing = drew ? drawing + 1 : 0;
-      if (!drew && !catchingUp && period < LIGHT_MS) due += period;
-      ++frames;
-    }
-    if (catchingUp || drawing >= 2) requestAnimationFrame(frame);
-    else waiting = setTimeout(() => { waiting = 0; frame(performance.now()); }, Math.max(0, Math.min(SOUND_MS, due - EARLY_MS / 2 - performance.now())));
+    if (!catchingUp && now < due - EARLY_MS) return;
+    const period = Module._lh_frame_period() * 1000;
+    due = now - due < period ? due + period : now + period;
+    const dt = lastFrame ? (now - lastFrame) / 1000 : 1 / 60;
+    lastFrame = now;
+    // A resized canvas was cleared: whatever the next frame shows, it is drawn.
+    const size = canvas.width + 'x' + canvas.height;
+    if (size !== drawnSize) { drawnSize = size; Module._lh_redraw(); }
+    reportSolidRows();
+    // Missed time gets most of a frame, so the page keeps drawing its progress.
+    const drew = Module._lh_frame(dt, 12, view.k, turnCover.matches ? 1 : 0);
+    if (drew) ++drawn;
+    else if (!catchingUp && period < LIGHT_MS) due += period;
+    ++frames;
   }
 
   function failed(e) {
