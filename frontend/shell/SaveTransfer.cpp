@@ -172,7 +172,8 @@ std::string SaveTransfer::FellBackWarning(const std::vector<std::string>& record
 }
 
 SaveTransfer::DamageCard SaveTransfer::DamagedAtStart(const std::vector<std::string>& recordNames,
-                                                     const std::vector<std::string>& keptAs, const std::string* pointTime,
+                                                     const std::vector<std::string>& keptAs,
+                                                     const std::vector<std::string>& blocked, const std::string* pointTime,
                                                      double pointMoney, double pointDistance) {
   std::vector<std::string> parts;
   for (const std::string& name : recordNames) {
@@ -183,14 +184,31 @@ SaveTransfer::DamageCard SaveTransfer::DamagedAtStart(const std::vector<std::str
   DamageCard card;
   card.title = "Part of your game could not be read: " + PartsList(parts);
   std::string kept;
+  std::size_t keptCount = 0;
   for (const std::string& name : keptAs)
-    if (!name.empty()) kept += (kept.empty() ? "" : ", ") + name;
-  if (!kept.empty()) card.message = std::string(keptAs.size() == 1 ? "The damaged file was kept as " : "The damaged files were kept as ") + kept;
+    if (!name.empty()) kept += (keptCount++ == 0 ? "" : ", ") + name;
+  if (!kept.empty()) card.message = std::string(keptCount == 1 ? "The damaged file was kept as " : "The damaged files were kept as ") + kept;
+  std::vector<std::string> folders;
+  for (const std::string& name : blocked)
+    if (!name.empty()) folders.push_back(name);
+  if (!folders.empty()) {
+    // The game never moves a folder, so the player is told what is in the way and what to do.
+    const bool one = folders.size() == 1;
+    card.message += std::string(card.message.empty() ? "" : "; ") + (one ? "a folder stands where the file " : "folders stand where the files ") +
+                    PartsList(folders) + (one ? " belongs" : " belong") + ": the game left " + (one ? "it" : "them") +
+                    " untouched and saves the rest of your game as usual; move " + (one ? "it" : "them") +
+                    " away and " + (one ? "that part is" : "those parts are") + " saved again";
+    card.message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(card.message[0])));
+  }
   if (pointTime) {
     card.message += std::string(card.message.empty() ? "Your" : "; your") + " last restore point from " + *pointTime + " holds " +
                     Money(pointMoney) + " and " + RoadDistance(pointDistance);
   }
-  if (!card.message.empty()) card.message += ".";
+  // Nothing kept, in the way or to restore: what the player has now is still the whole story.
+  if (card.message.empty())
+    card.message = std::string(parts.size() == 1 ? "That part starts" : "Those parts start") +
+                   " as a new game's; the rest of your game is as you left it";
+  card.message += ".";
   return card;
 }
 

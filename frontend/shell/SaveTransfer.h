@@ -60,12 +60,14 @@ class SaveTransfer {
   static std::string FellBackWarning(const std::vector<std::string>& recordNames);
   // The card a start shows when part of the game fell back to a new game's: its title names the
   // parts ("Part of your game could not be read: MONEY"), its message where the damaged files
-  // were kept and, when there is one, what the newest restore point (from `pointTime`) holds.
+  // were kept, which files a folder stands in place of (`blocked`, file names) and, when there
+  // is one, what the newest restore point (from `pointTime`) holds.
   struct DamageCard {
     std::string title, message;
   };
   static DamageCard DamagedAtStart(const std::vector<std::string>& recordNames, const std::vector<std::string>& keptAs,
-                                   const std::string* pointTime, double pointMoney, double pointDistance);
+                                   const std::vector<std::string>& blocked, const std::string* pointTime,
+                                   double pointMoney, double pointDistance);
   // The parts of the game held as a new game has them, for the replace card ("ship, clicker").
   static std::string PartsList(const std::vector<std::string>& parts);
 

@@ -145,10 +145,11 @@ Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdS
 void Shell::OfferRestoreAfterDamage() {
   const auto damaged = services::DataController::FellBackDetails();
   if (damaged.empty()) return;
-  std::vector<std::string> records, kept;
+  std::vector<std::string> records, kept, blocked;
   for (const auto& d : damaged) {
     records.push_back(d.recordName);
     kept.push_back(d.keptAs);
+    blocked.push_back(d.blockedName);
   }
   std::optional<services::RestorePoints::Point> newest;
   if (!options_.stateDir.empty()) {
@@ -172,7 +173,7 @@ void Shell::OfferRestoreAfterDamage() {
     if (localtime_r(&now, &local)) std::strftime(today, sizeof today, "%Y-%m-%d ", &local);
     if (today[0] && when.rfind(today, 0) == 0) when = when.substr(std::string(today).size());
   }
-  const SaveTransfer::DamageCard text = SaveTransfer::DamagedAtStart(records, kept, newest ? &when : nullptr,
+  const SaveTransfer::DamageCard text = SaveTransfer::DamagedAtStart(records, kept, blocked, newest ? &when : nullptr,
                                                                      newest ? newest->money : 0, newest ? newest->distance : 0);
   Log(text.message.empty() ? text.title : text.title + ". " + text.message);
   cards_ = {};
@@ -312,7 +313,7 @@ void Shell::AddCommands() {
                return ok;
               }});
   table.Add({"layout",
-             R"({"cmd":"layout"[,"file":"layout.json"]}  every control and text the last frame showed: path, caption, box (CSS px or window points), whether it takes taps; text, box, font px)",
+             R"({"cmd":"layout"[,"file":"layout.json"]}  every control and text the last frame showed: path, caption, box (CSS px or window points), whether it takes taps; text, box, font px; the cards under them)",
              false, [this](const Json& command) {
                if (host_.scene()) Draw();
                Json answer = Layout();
@@ -396,9 +397,12 @@ nlohmann::ordered_json Shell::Layout() const {
     auto round = [](float v) { return std::round(v * 100) / 100; };
     return Json::array({round(c.x), round(c.y), round(c.w), round(c.h)});
   };
-  Json controls = Json::array();
+  Json controls = Json::array(), cards = Json::array();
   for (const HitTarget& hit : view_.hits()) {
     if (hit.blocker) continue;
+    // The cards the controls sit on, to hold them to their cards.
+    if (hit.object && hit.object->visual == visual::kCard && hit.box.w > 0)
+      cards.push_back({{"path", hit.object->Path()}, {"box", css(hit.box)}});
     std::string path, caption = hit.name;
     bool interactable = true;
     if (!hit.action) {
@@ -448,7 +452,7 @@ nlohmann::ordered_json Shell::Layout() const {
               {"compact", screen_->compact()},
               {"safe", css(screen_->safe())}};
   }
-  return {{"screen", screen}, {"controls", controls}, {"texts", texts}};
+  return {{"screen", screen}, {"controls", controls}, {"texts", texts}, {"cards", cards}};
 }
 
 void Shell::MouseLeft() {

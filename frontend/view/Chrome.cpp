@@ -251,15 +251,36 @@ void Chrome::SettingsRows(ArtContext& ctx, SceneView& view, Box panel, const Chr
   WidgetArt::Caption(ctx, "Saves in " + model.dataFolder, path, 24, Fade(kInk, 0.65f), false, TextAlign::Left);
 }
 
+Placement Chrome::DebugReadoutAt(const ScreenLayout* screen, Box& box) {
+  // In the tab bar, between the tabs and the money, where it covers nothing of the game.
+  box = {880, 22, 500, 52};
+  if (!screen) return {};
+  // Where the grown tabs and money leave it no room in the bar (a phone), it hangs just below
+  // the bar at the top of the safe area, readable, as a group of the interface would.
+  const float s = screen->NeedScale(0, 24);
+  const Box tabBox{24, 14, (screen->compact() ? 204.0f : 262.0f) * 3 + 28, 68}, moneyBox{1350, 16, 460, 64};
+  const float tabs = screen->Anchor(tabBox, screen->barScale()).Apply(tabBox).right();
+  const float money = screen->Anchor(moneyBox, screen->barScale()).Apply(moneyBox).x;
+  Placement at = screen->Anchor(box, s);
+  const Box placed = at.Apply(box);
+  if (placed.x < tabs + 8 || placed.right() > money - 8) {
+    box = {box.x, kTabBarHeight + 12, box.w, box.h};
+    at = screen->Anchor(box, s);
+  }
+  return at;
+}
+
 void Chrome::DebugReadout(ArtContext& ctx, Box panel, const ChromeModel& model) {
   char line[96];
   std::snprintf(line, sizeof line, "update %.2f ms   draw %.2f ms   %.0f fps", static_cast<double>(model.updateMs),
                 static_cast<double>(model.drawMs), static_cast<double>(model.fps));
-  // In the tab bar, between the tabs and the money, where it covers nothing of the game.
   (void)panel;
-  const Box r{880, 22, 500, 52};
+  Box r;
+  const Placement at = DebugReadoutAt(ctx.screen, r);
+  ctx.painter.PushTransform(at.dx, at.dy, at.s);
   ctx.painter.FillRoundedRect(r, 14, Rgba{0x00, 0x00, 0x00, 0xC0});
   WidgetArt::Caption(ctx, line, {r.x + 16, r.y, r.w - 32, r.h}, 24, Rgba{0x9C, 0xFF, 0xB0, 0xFF}, false, TextAlign::Left);
+  ctx.painter.PopTransform();
 }
 
 void Chrome::Notice(ArtContext& ctx, const ChromeModel& model) {

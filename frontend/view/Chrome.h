@@ -73,6 +73,8 @@ class Chrome {
   static float SettingsGrowth(const ScreenLayout& screen, Box panel, const ChromeModel& model);
   // The frame times, shown while the debug panel is open.
   static void DebugReadout(ArtContext& ctx, Box panel, const ChromeModel& model);
+  // Where the frame times show on this screen: their canvas box (set) and its placement.
+  static Placement DebugReadoutAt(const ScreenLayout* screen, Box& box);
   static void Notice(ArtContext& ctx, const ChromeModel& model);
   // A small card near a point (the pointer), kept inside the canvas: the first line bold.
   static void Tooltip(ArtContext& ctx, Point at, const std::vector<std::string>& lines);

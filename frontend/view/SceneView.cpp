@@ -15,6 +15,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/VisualKeys.h"
+#include "frontend/view/Chrome.h"
 #include "frontend/view/PainterPalette.h"
 #include "frontend/view/RoadArt.h"
 #include "frontend/view/ClickerArt.h"
@@ -83,22 +84,90 @@ bool IsTappable(const engine::GameObject& o) {
          o.visual == visual::kGasPedal || o.visual == visual::kBrakePedal;
 }
 
-// Widens `extent` to take in each control below an object as it shows on a phone, grown
-// about its centre to a finger's size (a slider only in height), at `px` CSS px a unit.
+// The card a control lies on, if any.
+const engine::GameObject* CardOf(const engine::GameObject& control) {
+  for (const engine::GameObject* o = control.parent(); o; o = o->parent())
+    if (o->visual == visual::kCard) return o;
+  return nullptr;
+}
+
+// How a control drawn in canvas box `b` at `px` CSS px a unit shows on a phone: grown about its
+// centre to a finger's size (a slider only in height). On a card it grows no wider than the
+// card holds with a finger's gap to its edges, and takes the rest of a finger's height as a
+// taller face: `uniform` is the scale its caption grows by. Nullopt when it needs no growth.
+std::optional<Box> GrownControl(const engine::GameObject& control, Box b, float px, float* uniform = nullptr) {
+  const float side = std::min(b.w, b.h) * px;
+  if (!(side > 0) || side >= ScreenLayout::kMinTouch) return std::nullopt;
+  const float grow = ScreenLayout::kMinTouch / side;
+  float g = control.GetComponent<engine::Slider>() ? 1 : grow;
+  if (const engine::GameObject* card = CardOf(control); card && g > 1) {
+    if (const std::optional<Box> c = CanvasBox(*card)) {
+      const float margin = ScreenLayout::kMinGap / px;
+      const float room = 2 * std::min(b.cx() - c->x, c->right() - b.cx()) - 2 * margin;
+      if (b.w * g > room) g = std::max(1.0f, room / b.w);
+    }
+  }
+  if (uniform) *uniform = g;
+  const float w = b.w * g, h = b.h * grow;
+  return Box{b.cx() - w / 2, b.cy() - h / 2, w, h};
+}
+
+// Widens `extent` to take in each control below an object as it shows on a phone, grown to a
+// finger's size with a finger's gap around it, at `px` CSS px a unit.
 void GrownExtent(const engine::GameObject& object, float px, Box& extent) {
   if (!object.activeSelf()) return;
   if (const std::optional<Box> b = CanvasBox(object); b && IsTappable(object)) {
-    const float side = std::min(b->w, b->h) * px;
-    if (side > 0 && side < ScreenLayout::kMinTouch) {
-      const float grow = ScreenLayout::kMinTouch / side;
-      const bool slider = object.GetComponent<engine::Slider>() != nullptr;
-      const float w = slider ? b->w : b->w * grow, h = b->h * grow;
-      const Box g{b->cx() - w / 2, b->cy() - h / 2, w, h};
+    if (const std::optional<Box> grown = GrownControl(object, *b, px)) {
+      const float m = ScreenLayout::kMinGap / px;
+      const Box g{grown->x - m, grown->y - m, grown->w + 2 * m, grown->h + 2 * m};
       const float x0 = std::min(extent.x, g.x), y0 = std::min(extent.y, g.y);
       extent = {x0, y0, std::max(extent.right(), g.right()) - x0, std::max(extent.bottom(), g.bottom()) - y0};
     }
   }
   for (const auto& child : object.children()) GrownExtent(*child, px, extent);
+}
+
+// A card on a phone, taller where it must be to hold the controls on it as they grow to a
+// finger's size (drawn at `px` CSS px a unit), with a finger's gap around each.
+Box HoldingGrown(const engine::GameObject& card, Box box, float px) {
+  if (!(px > 0)) return box;
+  const float margin = ScreenLayout::kMinGap / px;
+  const std::function<void(const engine::GameObject&)> visit = [&](const engine::GameObject& o) {
+    for (const auto& child : o.children()) {
+      if (!child->activeSelf()) continue;
+      if (const std::optional<Box> b = CanvasBox(*child); b && IsTappable(*child)) {
+        if (const std::optional<Box> grown = GrownControl(*child, *b, px)) {
+          const Box g{grown->x - margin, grown->y - margin, grown->w + 2 * margin, grown->h + 2 * margin};
+          const float x0 = std::min(box.x, g.x), y0 = std::min(box.y, g.y);
+          box = {x0, y0, std::max(box.right(), g.right()) - x0, std::max(box.bottom(), g.bottom()) - y0};
+        }
+      }
+      visit(*child);
+    }
+  };
+  visit(card);
+  return box;
+}
+
+// Slides what is placed at `at` (its canvas box `box`) sideways, or else down, until it keeps
+// `gap` from each of `others`, inside `room`; a few steps at most, so it settles every frame.
+Placement ClearOf(Placement at, Box box, const std::vector<Box>& others, Box room, float gap) {
+  for (int pass = 0; pass < 6; ++pass) {
+    const Box b = at.Apply(box);
+    const Box* hit = nullptr;
+    for (const Box& o : others)
+      if (b.x < o.right() + gap && o.x < b.right() + gap && b.y < o.bottom() + gap && o.y < b.bottom() + gap) {
+        hit = &o;
+        break;
+      }
+    if (!hit) break;
+    const float left = hit->x - gap - b.right(), right = hit->right() + gap - b.x;
+    const bool leftFits = b.x + left >= room.x, rightFits = b.right() + right <= room.right();
+    if (leftFits && (!rightFits || -left <= right)) at.dx += left;
+    else if (rightFits) at.dx += right;
+    else at.dy += hit->bottom() + gap - b.y;
+  }
+  return at;
 }
 
 // The short side of the smallest control and the smallest font below an object, for how far
@@ -509,6 +578,11 @@ void SceneView::DrawCanvas(ArtContext& ctx, const engine::Scene& scene, Tab tab)
   }
   if (ctx.screen) PlaceGroups(ctx, *canvas);
   DrawTree(ctx, *canvas, false);
+  debugShown_ = false;
+  if (debugRows)
+    for (const auto& child : const_cast<engine::Scene&>(scene).root().children())
+      if (child->visual == visual::kOverlay)
+        for (const auto& o : child->children()) debugShown_ = debugShown_ || (o->visual == visual::kDebugPanel && o->activeSelf());
   DrawFloaters(ctx, canvas);
   DrawLayers(ctx);
   DrawRewards(ctx, canvas);
@@ -525,12 +599,33 @@ void SceneView::DrawFloaters(ArtContext& ctx, const engine::GameObject* canvas) 
       ctx.painter.FillRect(Whole(ctx), Fade(Rgba{0xFF, 0xFF, 0xFF, 0xFF}, 0.75f * f * f));
     }
     const Box pill = BannerBox(*canvas, banner->moment, -40 * (1 - in));
+    int placed = 0;
+    if (ctx.screen) {
+      // On the screen it keeps to the safe area and clear of the cards and warnings, as the
+      // interface around it was laid out.
+      const ScreenLayout& screen = *ctx.screen;
+      const Box rest = BannerBox(*canvas, banner->moment, 0);
+      Placement at = screen.Anchor(rest, screen.NeedScale(0, 48));
+      std::vector<Box> others = placedGroups_;
+      others.insert(others.end(), warnings_.begin(), warnings_.end());
+      if (debugShown_) {
+        Box readout;
+        others.push_back(Chrome::DebugReadoutAt(&screen, readout).Apply(readout));
+      }
+      Box room = screen.safe();
+      room.y = screen.barBottom();
+      room.h = screen.safe().bottom() - room.y;
+      at = ClearOf(at, rest, others, room, ScreenLayout::kMinGap / screen.unitPx());
+      PushPlacement(ctx, at);
+      placed = 1;
+    }
     const bool goal = banner->moment == Effects::Moment::Goal;
     const Rgba fill = goal ? Rgba{0x1F, 0x24, 0x30, 0xE6} : banner->moment == Effects::Moment::LevelUp ? kTapTarget : kResearch;
     ctx.painter.FillShadow({pill.x, pill.y + 8, pill.w, pill.h}, 42, 24, Fade(Rgba{0, 0, 0, 0x50}, fade));
     ctx.painter.FillRoundedRect(pill, 42, Fade(fill, fade));
     WidgetArt::Caption(ctx, banner->text, {pill.x + 30, pill.y + 8, pill.w - 60, pill.h - 16}, 48,
                        Fade(goal ? kMoney : Rgba{0xFF, 0xFF, 0xFF, 0xFF}, fade));
+    if (placed) PopPlacement(ctx);
   }
 }
 
@@ -566,7 +661,19 @@ void SceneView::DrawRewards(ArtContext& ctx, const engine::GameObject* canvas) {
     const std::string text = f.count > 1 ? f.text + " ×" + std::to_string(f.count) : f.text;
     constexpr float kSize = 44, kHeight = 62;
     const float width = ctx.painter.TextWidth(text, TextStyle{kSize, ink, true}) + 40;
-    const Box plate = RewardBox(width, kHeight, f.x, f.y - 60 - rise);
+    Box plate = RewardBox(width, kHeight, f.x, f.y - 60 - rise);
+    if (ctx.screen) {
+      // Inside the safe area below the tab bar, and never over a warning: it stays on the side
+      // of it where it started.
+      const ScreenLayout& screen = *ctx.screen;
+      const Box room = screen.safe();
+      const float gap = ScreenLayout::kMinGap / screen.unitPx(), top = screen.barBottom() + gap;
+      plate.x = std::clamp(plate.x, room.x + gap, std::max(room.x + gap, room.right() - gap - plate.w));
+      plate.y = std::clamp(plate.y, top, std::max(top, room.bottom() - gap - plate.h));
+      for (const Box& w : warnings_)
+        if (plate.x < w.right() && w.x < plate.right() && plate.y < w.bottom() + gap && w.y < plate.bottom())
+          plate.y = f.y - 60 + kHeight / 2 > w.cy() ? w.bottom() + gap : w.y - gap - plate.h;
+    }
     ctx.painter.FillRoundedRect(plate, kHeight / 2, Fade(kTextPlate, fade));
     WidgetArt::Caption(ctx, text, plate, kSize, Fade(ink, fade));
   }
@@ -588,6 +695,8 @@ void SceneView::BeginFrame() {
   sheets_.clear();
   sheetStack_.clear();
   cuts_.clear();
+  placedGroups_.clear();
+  warnings_.clear();
   inFooter_ = false;
   xf_.assign(1, Xf{});
   placing_ = 0;
@@ -686,18 +795,19 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   if (ctx.screen && ctx.screen->compact() && box && placing_ > 0 && IsTappable(object)) {
     // On a phone a control is a finger wide: one drawn smaller grows about its centre (a
     // slider only in height, so it keeps its place in its row).
-    const float px = std::min(box->w, box->h) * xf_.back().s * ctx.screen->unitPx();
-    if (px > 0 && px < ScreenLayout::kMinTouch) {
-      const float grow = ScreenLayout::kMinTouch / px;
-      if (object.GetComponent<engine::Slider>()) {
-        const float h = box->h * grow;
-        box = Box{box->x, box->cy() - h / 2, box->w, h};
-      } else {
-        PushPlacement(ctx, {box->cx() * (1 - grow), box->cy() * (1 - grow), grow});
+    float g = 1;
+    if (const std::optional<Box> grown = GrownControl(object, *box, xf_.back().s * ctx.screen->unitPx(), &g)) {
+      // The caption grows with it by g; a face taller than that is drawn taller, not larger.
+      if (g > 1) {
+        PushPlacement(ctx, {box->cx() * (1 - g), box->cy() * (1 - g), g});
         ++placed;
       }
+      const float h = grown->h / g;
+      box = Box{box->x, box->cy() - h / 2, box->w, h};
     }
   }
+  if (ctx.screen && ctx.screen->compact() && box && placing_ > 0 && object.visual == visual::kCard)
+    box = HoldingGrown(object, *box, xf_.back().s * ctx.screen->unitPx());
   const ObjectFx fx = ctx.effects.Of(&object);
   const bool moved = fx.dx != 0 || fx.dy != 0 || fx.scale != 1;
   if (moved) {
@@ -717,6 +827,8 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
 
   const Rgba surface = ctx.surface;
   DrawSelf(ctx, object, box);
+  if (box && (object.visual == visual::kFuelRoad || object.visual == visual::kFuelShip))
+    if (const std::optional<Box> warning = WidgetArt::FuelWarningBox(ctx, object)) warnings_.push_back(Transformed(*warning));
   if (IsDimmer(object.visual) && box && !ghost) AddBlocker(Transformed(*box), true);
   if (box && !ghost) {
     const bool target = object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>() ||
@@ -727,7 +839,9 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     if (target) hits_.push_back({&object, nullptr, shown, false, false, {}, cut});
   }
   if (box && object.visual == visual::kSettingsPanel && settingsRows) settingsRows(ctx, object, *box);
-  if (box && object.visual == visual::kDebugPanel && debugRows) debugRows(ctx, object, *box);
+  // The frame times keep to their own place on the screen, not the panel's: drawn once the
+  // panel's placements are undone, below.
+  const std::optional<Box> debugBox = box && object.visual == visual::kDebugPanel && debugRows ? box : std::nullopt;
 
   // What children sit on, for the colour of their labels.
   if (IsSurface(object.visual) || object.visual == visual::kCard) {
@@ -753,6 +867,7 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   }
   if (scaled) stretch_.pop_back();
   for (; placed > 0; --placed) PopPlacement(ctx);
+  if (debugBox) debugRows(ctx, object, *debugBox);
   if (footer) inFooter_ = false;
   if (!sheetStack_.empty() && sheetStack_.back().object == &object) {
     if (sheetStack_.back().clip) p.PopClip();
@@ -915,7 +1030,11 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
   // Two cards stacked in one column stay one column, whichever edges they keep to.
   constexpr float kCardWidth = 300, kColumnGap = 48;
   auto near = [](const Box& a, const Box& b) {
-    if (a.x < b.right() + kNear && b.x < a.right() + kNear && a.y < b.bottom() + kNear && b.y < a.bottom() + kNear)
+    // Side by side or one above the other; two boxes that only meet corner to corner (a label
+    // at the end of the thrust row and the card above it) are neighbours by chance.
+    const bool rows = a.y < b.bottom() && b.y < a.bottom(), columns = a.x < b.right() && b.x < a.right();
+    if (a.x < b.right() + kNear && b.x < a.right() + kNear && a.y < b.bottom() + kNear && b.y < a.bottom() + kNear &&
+        (rows || columns))
       return true;
     const float shared = std::min(a.right(), b.right()) - std::max(a.x, b.x);
     return a.w >= kCardWidth && b.w >= kCardWidth && shared >= 0.8f * std::min(a.w, b.w) &&
@@ -976,11 +1095,24 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
   }
   // On a phone a group reaches as far as its controls grow to a finger's size (the further
   // the smaller it is drawn), and that is what must stay inside the safe area.
+  // So does a fuel warning showing under its card: it too must stay on the screen.
+  const std::function<void(const engine::GameObject&, Box&)> warned = [&](const engine::GameObject& o, Box& extent) {
+    if (!o.activeSelf()) return;
+    if (o.visual == visual::kFuelRoad || o.visual == visual::kFuelShip)
+      if (const std::optional<Box> w = WidgetArt::FuelWarningBox(ctx, o)) {
+        const float x0 = std::min(extent.x, w->x), y0 = std::min(extent.y, w->y);
+        extent = {x0, y0, std::max(extent.right(), w->right()) - x0, std::max(extent.bottom(), w->bottom()) - y0};
+      }
+    for (const auto& child : o.children()) warned(*child, extent);
+  };
   const auto place = [&](Group& g) {
     g.box = g.raw;
     if (screen.compact())
       for (std::size_t j = 0; j < candidates.size(); ++j)
-        if (root(j) == g.root) GrownExtent(*candidates[j].object, screen.unitPx() * g.s, g.box);
+        if (root(j) == g.root) {
+          GrownExtent(*candidates[j].object, screen.unitPx() * g.s, g.box);
+          warned(*candidates[j].object, g.box);
+        }
     g.at = screen.Anchor(g.box, g.s);
   };
   for (auto& [r, g] : groups) place(g);
@@ -997,6 +1129,13 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
         Group& gb = b->second;
         if (ga.s > 1 || gb.s > 1) shrink = ga.s >= gb.s ? &ga : &gb;
       }
+    // A group taller or wider than the room once its controls grew runs off the screen.
+    const Box room = screen.safe();
+    for (auto a = groups.begin(); a != groups.end() && !shrink; ++a) {
+      const Box pa = a->second.at.Apply(a->second.box);
+      if (a->second.s > 1 && (pa.bottom() > room.bottom() + 0.5f || pa.right() > room.right() + 0.5f || pa.x < room.x - 0.5f))
+        shrink = &a->second;
+    }
     if (!shrink) break;
     shrink->s = std::max(1.0f, shrink->s - 0.05f);
     place(*shrink);
@@ -1005,6 +1144,8 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
     const Placement& at = groups[root(i)].at;
     groups_[candidates[i].object] = {at.dx + nudge[i].x * at.s, at.dy + nudge[i].y * at.s, at.s};
   }
+  placedGroups_.clear();
+  for (const auto& [r, g] : groups) placedGroups_.push_back(g.at.Apply(g.box));
   for (const Candidate& hint : hints) {
     const Candidate* nearest = nullptr;
     float best = 0;
@@ -1022,11 +1163,63 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
       if (!nearest || d < best) nearest = &c, best = d;
     }
     if (!nearest) continue;
-    // Moved with it, at its own size, so it still sits beside what it points at.
+    // Its point goes where what it points at takes it, and the plate grows about the point as
+    // far as its words need to be readable.
     const Placement& to = groups_[nearest->object];
-    const Point a{nearest->box.cx(), nearest->box.cy()};
-    const Point moved = to.Apply(a);
-    groups_[hint.object] = {moved.x - a.x, moved.y - a.y, 1};
+    const Box& h = hint.box;
+    const Point tip = right ? Point{h.right(), h.cy()} : Point{h.cx(), h.bottom()};
+    const Point point = to.Apply(tip);
+    float control = 0, text = 0;
+    Smallest(*hint.object, control, text);
+    const float s = screen.NeedScale(0, text);
+    Placement at{point.x - tip.x * s, point.y - tip.y * s, s};
+    // A plate grown or moved onto another group slides along what it points at until it is
+    // clear: sideways over a control below it, up or down beside one to its right.
+    // Each other thing of the canvas as it shows, grown controls and all.
+    std::vector<Box> others;
+    Box over;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      // The boxes are where the nudge put them, and the group's placement takes them from there.
+      const Placement& p = groups[root(i)].at;
+      Box b = candidates[i].box;
+      if (screen.compact()) GrownExtent(*candidates[i].object, screen.unitPx() * p.s, b);
+      if (&candidates[i] == nearest) over = p.Apply(b);
+      else others.push_back(p.Apply(b));
+    }
+    const float gap = ScreenLayout::kMinGap / screen.unitPx();
+    for (int pass = 0; pass < 4; ++pass) {
+      const Box plate = at.Apply(h);
+      const Point now = at.Apply(tip);
+      bool slid = false;
+      for (const Box& other : others) {
+        if (!(plate.x < other.right() + gap && other.x < plate.right() + gap && plate.y < other.bottom() + gap &&
+              other.y < plate.bottom() + gap))
+          continue;
+        float shift;
+        if (right) shift = plate.cy() < other.cy() ? other.y - gap - plate.bottom() : other.bottom() + gap - plate.y;
+        else shift = plate.cx() < other.cx() ? other.x - gap - plate.right() : other.right() + gap - plate.x;
+        // The point stays over what it points at, the plate on the screen.
+        const Box room = screen.safe();
+        if (right) {
+          shift = std::clamp(shift, over.y + gap - now.y, std::max(over.y + gap, over.bottom() - gap) - now.y);
+          shift = std::clamp(shift, room.y - plate.y, std::max(room.y - plate.y, room.bottom() - plate.bottom()));
+          at.dy += shift;
+        } else {
+          shift = std::clamp(shift, over.x + gap - now.x, std::max(over.x + gap, over.right() - gap) - now.x);
+          shift = std::clamp(shift, room.x - plate.x, std::max(room.x - plate.x, room.right() - plate.right()));
+          at.dx += shift;
+        }
+        slid = shift != 0;
+        break;
+      }
+      if (!slid) break;
+    }
+    // Whole on the screen, however near its edge what it points at lies.
+    const Box plate = at.Apply(h), room = screen.safe();
+    if (plate.x < room.x + gap) at.dx += room.x + gap - plate.x;
+    else if (plate.right() > room.right() - gap) at.dx -= std::min(plate.right() - room.right() + gap, plate.x - room.x - gap);
+    if (plate.bottom() > room.bottom() - gap) at.dy -= plate.bottom() - room.bottom() + gap;
+    groups_[hint.object] = at;
   }
 }
 

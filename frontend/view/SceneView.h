@@ -182,6 +182,10 @@ class SceneView {
   void PlaceInSheet(ArtContext& ctx, const engine::GameObject& object, Box box, int& placed);
   bool inFooter_ = false;
   std::vector<Box> cuts_;
+  // This frame's groups of the canvas as placed, and the fuel warnings showing (screen canvas
+  // units): what a banner or a floater keeps clear of.
+  std::vector<Box> placedGroups_, warnings_;
+  bool debugShown_ = false;  // the frame times are on the screen
   float growth_ = 0;
   std::vector<OpenSheet> sheetStack_;
 

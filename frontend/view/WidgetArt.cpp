@@ -266,6 +266,35 @@ void WidgetArt::LoadingCaption(ArtContext& ctx, const engine::Text& caption, Box
   }
 }
 
+namespace {
+
+const char* FuelHint(bool road, FuelLevel level) {
+  return !road ? "Tank empty: the fuel converter\nturns source into fuel"
+         : level == FuelLevel::Empty ? "Tank empty: fill up at the garage's gas pump"
+                                     : "Fuel low: the garage's gas pump fills the tank";
+}
+
+}  // namespace
+
+std::optional<Box> WidgetArt::FuelWarningBox(const ArtContext& ctx, const engine::GameObject& object) {
+  const bool road = object.visual == visual::kFuelRoad;
+  const FuelLevel level = road ? ctx.roadFuel : ctx.shipFuel;
+  if (level == FuelLevel::Ok) return std::nullopt;
+  // Under the card the readout sits on: its own parent, or the card beside it.
+  const engine::GameObject* parent = object.parent();
+  if (!parent) return std::nullopt;
+  std::optional<Box> card = CanvasBox(*parent);
+  if (const engine::GameObject* sibling = parent->FindChild("Card"); !card && sibling) card = CanvasBox(*sibling);
+  if (!card) return std::nullopt;
+  Box pill{card->x, card->bottom() + 14, card->w, road ? 52.0f : 88.0f};
+  // Words raised to the screen's readable size may take another line: the pill grows down to
+  // hold them rather than let them run over its edge.
+  const TextLayout needs = LayoutRichText(ctx.painter, ParseRichText(FuelHint(road, level), 30),
+                                          {pill.x + 16, 0, pill.w - 32, 10000}, TextAlign::Center, kStop, true);
+  pill.h = std::max(pill.h, needs.height + 12);
+  return pill;
+}
+
 void WidgetArt::FuelReadout(ArtContext& ctx, const engine::GameObject& object, const engine::Text& text, Box box) {
   const bool road = object.visual == visual::kFuelRoad;
   const FuelLevel level = road ? ctx.roadFuel : ctx.shipFuel;
@@ -277,16 +306,10 @@ void WidgetArt::FuelReadout(ArtContext& ctx, const engine::GameObject& object, c
   warned.color = engine::palette::kStop.color();
   Label(ctx, warned, box, true);
 
-  // Under the card the readout sits on: its own parent, or the card beside it.
-  const engine::GameObject* parent = object.parent();
-  if (!parent) return;
-  std::optional<Box> card = CanvasBox(*parent);
-  if (const engine::GameObject* sibling = parent->FindChild("Card"); !card && sibling) card = CanvasBox(*sibling);
-  if (!card) return;
-  const char* hint = !road ? "Tank empty: the fuel converter\nturns source into fuel"
-                     : level == FuelLevel::Empty ? "Tank empty: fill up at the garage's gas pump"
-                                                 : "Fuel low: the garage's gas pump fills the tank";
-  const Box pill{card->x, card->bottom() + 14, card->w, road ? 52.0f : 88.0f};
+  const std::optional<Box> at = FuelWarningBox(ctx, object);
+  if (!at) return;
+  const char* hint = FuelHint(road, level);
+  const Box pill = *at;
   ctx.painter.FillRoundedRect(pill, 18, kStop);
   Caption(ctx, hint, Inset(pill, 16, 4), 30, Rgba{0xFF, 0xFF, 0xFF, 0xFF});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "frontend/view/ArtContext.h"
 #include "frontend/view/RichText.h"
 
@@ -38,6 +40,9 @@ class WidgetArt {
   // A tank's readout: in the warning colour when low or empty, with a hint under its card that
   // says where the tank is refilled.
   static void FuelReadout(ArtContext& ctx, const engine::GameObject& object, const engine::Text& text, Box box);
+  // Where a fuel readout's warning shows when its tank is low or empty (canvas units); none
+  // while the tank is fine.
+  static std::optional<Box> FuelWarningBox(const ArtContext& ctx, const engine::GameObject& object);
   static void Icon(ArtContext& ctx, std::string_view key, Box box, Rgba color);
   // Text in one style centred in a box (the window's own captions).
   static void Caption(ArtContext& ctx, std::string_view text, Box box, float size, Rgba color, bool bold = true,

@@ -26,6 +26,15 @@ std::string BrowserSaveStorage::KeptName(const Config::SaveSlot& slot) const {
   return FileName(slot) + std::string(Config::kUnreadableSuffix);
 }
 
+std::string BrowserSaveStorage::ManifestDamage() const {
+  const auto m = files_.find(std::string(SaveManifest::kFileName));
+  if (m == files_.end()) return {};
+  std::string reason;
+  if (SaveManifest::Decode(m->second, &reason)) return {};
+  return std::string(SaveManifest::kFileName) + " is damaged (" + reason +
+         "): the save files load without their check, and the next save writes it again";
+}
+
 services::SaveStorage::Entry BrowserSaveStorage::Read(const Config::SaveSlot& slot) const {
   Entry entry;
   entry.slot = &slot;

@@ -25,6 +25,7 @@ class BrowserSaveStorage final : public services::SaveStorage {
   std::vector<SkippedSlot> Commit(std::vector<PendingWrite> writes, double stampMs) const override;
   std::string PathOf(const services::Config::SaveSlot& slot) const override;
   std::string KeptName(const services::Config::SaveSlot& slot) const override;
+  std::string ManifestDamage() const override;
 
   const services::SaveVersion& version() const { return version_; }
 

@@ -114,7 +114,8 @@ std::shared_ptr<T> DataController::LoadBaseModel(std::string_view saveFileName,
     LogLine("File Not found in directory");
     LogLine(entry.path + " is unreadable (" + entry.reason + "); starting that record from its defaults");
     UnreadablePaths().insert(entry.path);
-    FellBack().push_back({std::string(slot.schema->recordName), entry.reason, storage->KeptName(slot)});
+    FellBack().push_back({std::string(slot.schema->recordName), entry.reason, storage->KeptName(slot),
+                          storage->Blocked(slot).empty() ? std::string() : std::string(Config::kFilePrefix) + std::string(slot.fileName)});
     return defaultInitializer();
   } catch (const std::exception& e) {
     LogLine("File Not found in directory");
@@ -123,7 +124,7 @@ std::shared_ptr<T> DataController::LoadBaseModel(std::string_view saveFileName,
     LogLine("File Not found in directory");
   }
   try {
-    FellBack().push_back({std::string(SlotNamed(saveFileName).schema->recordName), "it could not be loaded", {}});
+    FellBack().push_back({std::string(SlotNamed(saveFileName).schema->recordName), "it could not be loaded", {}, {}});
   } catch (...) {
     // Only the warning of a later copy is lost.
   }
@@ -172,6 +173,13 @@ void DataController::Load() {
     LogLine(std::string("Could not finish an interrupted save: ") + e.what());
   }
   FellBack().clear();
+  try {
+    // Nothing is lost with it (the five files load as from before manifests, unchecked), so it
+    // is for the log only; the next save writes it whole again.
+    if (const std::string why = CurrentStorage()->ManifestDamage(); !why.empty()) LogLine(why);
+  } catch (const std::exception& e) {
+    LogLine(std::string("The save's manifest could not be looked at: ") + e.what());
+  }
   for (const Config::SaveSlot& slot : Config::Slots())
     slot.set(LoadBaseModel<model::Record>(slot.fileName, slot.makeDefault));
 }

@@ -34,6 +34,8 @@ class DataController {
     std::string recordName;
     std::string reason;
     std::string keptAs;  // empty when there were no bytes to keep
+    // The file a folder stands in place of: no save replaces it while the folder is there.
+    std::string blockedName;
   };
   static std::vector<FellBackRecord> FellBackDetails();
   // Where the save lives from now on; null for the files of the running engine's data folder.

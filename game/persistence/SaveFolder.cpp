@@ -73,6 +73,20 @@ std::optional<SaveManifest> SaveFolder::Manifest(std::string* reason) const {
   return SaveManifest::Decode(file.bytes, reason);
 }
 
+std::string SaveFolder::ManifestDamage() const {
+  const std::string name(SaveManifest::kFileName);
+  const std::string path = AsLoaded(dataFolder_, name, SlotFileNames(), nullptr);
+  if (AtomicFile::KindAt(path) == AtomicFile::Kind::Missing) return {};
+  std::string reason;
+  if (Manifest(&reason)) return {};
+  // One left behind by an interrupted save from before manifests is out of date, not damaged.
+  if (const auto journal = SaveJournal::ReadComplete(dataFolder_, SlotFileNames(), kMaxFileBytes);
+      journal && std::none_of(journal->begin(), journal->end(), [&](const SaveJournal::Entry& e) { return e.target == name; }))
+    return {};
+  return dataFolder_ + "/" + name + " is damaged (" + reason +
+         "): the save files load without their check, and the next save writes it again";
+}
+
 SaveFolder::Entry SaveFolder::Read(const Config::SaveSlot& slot) const {
   Entry entry;
   entry.slot = &slot;

@@ -64,8 +64,8 @@ class SaveFolder final : public SaveStorage {
   // temporaries a crashed save left. Returns a line for the log when a save was finished or
   // dropped, else empty. Throws std::runtime_error when the journal cannot be applied.
   std::string Recover() const override;
-  // Why slot's file cannot be replaced (a folder in its place), or empty.
-  std::string Blocked(const Config::SaveSlot& slot) const;
+  std::string Blocked(const Config::SaveSlot& slot) const override;
+  std::string ManifestDamage() const override;
   // The five records as the game would load them: a missing, unreadable or empty file gives
   // the default record.
   std::vector<std::shared_ptr<model::Record>> RecordsAsLoaded() const;

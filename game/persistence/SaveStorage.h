@@ -59,6 +59,11 @@ class SaveStorage {
   // What a damaged slot's bytes are kept as when the next commit replaces them, for the player;
   // empty when they are not kept (a folder in the file's place, which no commit moves).
   virtual std::string KeptName(const Config::SaveSlot& slot) const = 0;
+  // Why slot's file cannot be replaced (a folder in its place), or empty.
+  virtual std::string Blocked(const Config::SaveSlot&) const { return {}; }
+  // Why the manifest there is cannot be used (damaged, or not this game's), or empty when it can
+  // or when there is none. The files then load unchecked and the next commit writes it anew.
+  virtual std::string ManifestDamage() const { return {}; }
 };
 
 }  // namespace longhaul::services

@@ -384,10 +384,11 @@ void BuildReadouts(SceneContext& ctx, GameObject& hud, const ContentNode& road) 
   LONGHAUL_WIRE(scene, balance, timeText,
                 Readout(scene, hud, "TimeText", {210, 698, 0}, 110, 20, roadtrip::CarBalanceManager::kNoTimeText, 28,
                         TextAlignment::Left));
-  engine::Text& progress = Readout(scene, hud, "GoalProgressText", {470, 698, 0}, 80, 18, "0.00", 26, TextAlignment::Right);
+  engine::Text& progress = Readout(scene, hud, "GoalProgressText", {452, 698, 0}, 80, 18, "0.00", 26, TextAlignment::Right);
   progress.color = palette::kInkGrey.color();
-  // The metres driven on this leg of the route, so the number says what it counts.
-  Readout(scene, hud, "GoalProgressUnit", {614, 698, 0}, 56, 18, "m driven", 26, TextAlignment::Left).color = palette::kInkGrey.color();
+  // The metres driven on this leg of the route, so the number says what it counts: wide enough
+  // to hold its words at their size, ending on the card's right column with the figures above.
+  Readout(scene, hud, "GoalProgressUnit", {600, 698, 0}, 60, 18, "m driven", 26, TextAlignment::Left).color = palette::kInkGrey.color();
   LONGHAUL_WIRE(scene, balance, distanceGoalText, progress);
 
   GameObject& routeObject = scene.CreateObject("Route", &ctx.roadCanvas);

@@ -56,18 +56,19 @@ Api::Response Api::Refused(int status, std::string message) {
 }
 
 void Api::StoreAnswered() {
-  if (away_.exchange(false)) LogError("the database answers again");
+  // Read first: every answer passes here, and only a change needs the line to itself.
+  if (away_.load(std::memory_order_relaxed) && away_.exchange(false)) LogError("the database answers again");
 }
 
 void Api::StoreAway(const std::string& why) {
   if (!away_.exchange(true)) LogError("the database is away: " + why);
 }
 
-Api::Response Api::Handle(const Request& request) {
-  const std::string_view path = request.target.substr(0, request.target.find('?'));
+template <typename Run>
+Api::Response Api::Guarded(Run run) {
   Response response;
   try {
-    response = Route(request, path);
+    response = run();
     if (response.route != "site" && response.route != "other") StoreAnswered();
   } catch (const ProtocolError& e) {
     response = Error(400, e.what());
@@ -81,6 +82,36 @@ Api::Response Api::Handle(const Request& request) {
   }
   if (response.route.empty()) response.route = "other";
   return response;
+}
+
+Api::Response Api::Handle(const Request& request) {
+  const std::string_view path = request.target.substr(0, request.target.find('?'));
+  return Guarded([&] { return Route(request, path); });
+}
+
+void Api::Handle(const Request& request, LoopReads* reads, Reply answer) {
+  const std::string_view path = request.target.substr(0, request.target.find('?'));
+  if (!reads || path != "/v1/save" || request.method != "GET") return answer(Handle(request));
+  const std::string token = Tokens::FromAuthorization(request.authorization);
+  if (token.empty()) return answer(Handle(request));
+  std::string hash = Tokens::HashHex(token);
+  const auto routed = [](Response r) {
+    r.route = "GET /v1/save";
+    return r;
+  };
+  reads->FindToken(hash, [this, reads, hash, answer = std::move(answer), routed](std::optional<Store::Device> found,
+                                                                                  const std::exception_ptr& failed) {
+    if (failed) return answer(Guarded([&]() -> Response { std::rethrow_exception(failed); }));
+    const std::optional<Store::Device> device = SameToken(std::move(found), hash);
+    if (std::optional<Response> quick = QuickSave(device)) return answer(Guarded([&] { return routed(std::move(*quick)); }));
+    reads->Revision(device->account, device->head,
+                    [this, device = *device, answer, routed](std::optional<SaveBody> save, const std::exception_ptr& unread) {
+                      answer(Guarded([&] {
+                        if (unread) std::rethrow_exception(unread);
+                        return routed(SaveFrom(device, std::move(save)));
+                      }));
+                    });
+  });
 }
 
 Api::Response Api::Route(const Request& request, std::string_view path) {
@@ -122,9 +153,12 @@ std::optional<Store::Device> Api::Authenticate(const Request& request) {
   const std::string token = Tokens::FromAuthorization(request.authorization);
   if (token.empty()) return std::nullopt;
   const std::string hash = Tokens::HashHex(token);
-  std::optional<Store::Device> device = store_.FindToken(hash);
-  if (!device || !Tokens::SameHash(device->tokenHash, hash)) return std::nullopt;
-  return device;
+  return SameToken(store_.FindToken(hash), hash);
+}
+
+std::optional<Store::Device> Api::SameToken(std::optional<Store::Device> found, const std::string& hash) {
+  if (!found || !Tokens::SameHash(found->tokenHash, hash)) return std::nullopt;
+  return found;
 }
 
 Api::Response Api::Accounts(const Request& request) {
@@ -172,18 +206,27 @@ Api::Response Api::Claim(const Request& request) {
   return Answer(201, AccountGranted{*account, token}.ToJson());
 }
 
-Api::Response Api::GetSave(const Request& request) {
-  const auto device = Authenticate(request);
+Api::Response Api::GetSave(const Request& request) { return SaveOf(Authenticate(request)); }
+
+Api::Response Api::SaveOf(const std::optional<Store::Device>& device) {
+  if (std::optional<Response> quick = QuickSave(device)) return *quick;
+  return SaveFrom(*device, store_.Revision(device->account, device->head));
+}
+
+std::optional<Api::Response> Api::QuickSave(const std::optional<Store::Device>& device) {
   if (!device) return Unauthorized();
   if (device->head == kNoRevision) return Error(404, "this account has no save yet");
   if (SaveCache::Body body = cache_.Find(device->account, device->head)) return Answer(200, *body);
+  return std::nullopt;
+}
+
+Api::Response Api::SaveFrom(const Store::Device& device, std::optional<SaveBody> head) {
   // The head as the token was read; should a PUT elsewhere have dropped it from the kept ones
   // since, the newer head.
-  std::optional<SaveBody> head = store_.Revision(device->account, device->head);
-  if (!head) head = store_.Head(device->account);
+  if (!head) head = store_.Head(device.account);
   if (!head) return Error(404, "this account has no save yet");
   std::string body = head->ToJson();
-  cache_.Keep(device->account, head->revision, body);
+  cache_.Keep(device.account, head->revision, body);
   return Answer(200, std::move(body));
 }
 

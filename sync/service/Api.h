@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +42,14 @@ class Api {
 
   Response Handle(const Request& request);
 
+  // As Handle, but a GET of the head reads the store through the loop's reads when there are
+  // some (see Store::ReadsOn), so the loop's thread serves other connections while the database
+  // answers. answer is called on that thread, at once or later; the request's text need not
+  // outlive this call.
+  using Reply = std::function<void(Response)>;
+  void Handle(const Request& request, LoopReads* reads, Reply answer);
+  std::unique_ptr<LoopReads> ReadsOn(boost::asio::io_context& loop) { return store_.ReadsOn(loop); }
+
   // Counts an answer written in the metrics.
   void Answered(const Response& response, std::chrono::steady_clock::duration took) {
     metrics_.Record(response.route, response.status, std::chrono::duration<double>(took).count());
@@ -49,12 +59,22 @@ class Api {
   static Response Refused(int status, std::string message);
 
  private:
+  // Runs a route, turning what it throws into the answer that says so.
+  template <typename Run>
+  Response Guarded(Run run);
   Response Route(const Request& request, std::string_view path);
   std::optional<Store::Device> Authenticate(const Request& request);
+  static std::optional<Store::Device> SameToken(std::optional<Store::Device> found, const std::string& hash);
   Response Accounts(const Request& request);
   Response Pairing(const Request& request);
   Response Claim(const Request& request);
   Response GetSave(const Request& request);
+  Response SaveOf(const std::optional<Store::Device>& device);
+  // The answer when no save text must come from the store (the token refused, no save yet, the
+  // body at hand), else nullopt.
+  std::optional<Response> QuickSave(const std::optional<Store::Device>& device);
+  // The answer from the head's revision as read (nullopt: dropped since the token was read).
+  Response SaveFrom(const Store::Device& device, std::optional<SaveBody> head);
   Response PutSave(const Request& request);
   Response History(const Request& request);
   Response GetRevision(const Request& request, std::string_view revision);

@@ -49,6 +49,7 @@ class HttpServer::Impl {
     for (int i = 0; i < options_.threads; ++i) {
       workers_.push_back(std::make_unique<asio::io_context>(1));
       guards_.emplace_back(workers_.back()->get_executor());
+      reads_.push_back(api_.ReadsOn(*workers_.back()));
     }
   }
 
@@ -64,6 +65,9 @@ class HttpServer::Impl {
   // holds a socket of one of them.
   std::vector<std::unique_ptr<asio::io_context>> workers_;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
+  // Each worker's reads of the store (none on a store that answers in memory), gone before the
+  // worker loops they wait on.
+  std::vector<std::unique_ptr<LoopReads>> reads_;
   // The accepting loop and the signals, on the calling thread.
   asio::io_context io_;
   tcp::acceptor acceptor_;
@@ -87,9 +91,16 @@ class HttpServer::Impl {
 
 namespace {
 
+// A connection's socket and stream are bound to their worker loop's own executor type rather
+// than the polymorphic one: every read, write and timer passes it on.
+using WorkerExecutor = asio::io_context::executor_type;
+using WorkerSocket = asio::basic_stream_socket<tcp, WorkerExecutor>;
+using WorkerStream = beast::basic_stream<tcp, WorkerExecutor>;
+
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(HttpServer::Impl& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {
+  Session(HttpServer::Impl& server, LoopReads* reads, WorkerSocket socket)
+      : server_(server), reads_(reads), stream_(std::move(socket)) {
     boost::system::error_code ec;
     const auto endpoint = stream_.socket().remote_endpoint(ec);
     if (!ec) client_ = endpoint.address().to_string();
@@ -148,12 +159,15 @@ class Session : public std::enable_shared_from_this<Session> {
     in.acceptEncoding = Std(request[http::field::accept_encoding]);
     in.body = request.body();
     in.client = client_;
-    const Api::Response out = server_.api_.Handle(in);
-    Respond(out, request.keep_alive() && !server_.stopping_, request.method(), request.version(), started,
-            std::string(request.method_string()), std::string(request.target()));
+    server_.api_.Handle(in, reads_, [self = shared_from_this(), started](Api::Response out) {
+      // The parser holds the request until the answer is written.
+      const auto& asked = self->parser_->get();
+      self->Respond(std::move(out), asked.keep_alive() && !self->server_.stopping_, asked.method(), asked.version(), started,
+                    std::string(asked.method_string()), std::string(asked.target()));
+    });
   }
 
-  void Respond(const Api::Response& out, bool keepAlive, http::verb method, unsigned version,
+  void Respond(Api::Response out, bool keepAlive, http::verb method, unsigned version,
                std::chrono::steady_clock::time_point started, std::string loggedMethod, std::string loggedTarget) {
     response_ = {};
     response_.result(static_cast<unsigned>(out.status));
@@ -162,10 +176,11 @@ class Session : public std::enable_shared_from_this<Session> {
     response_.set(http::field::cache_control, out.route == "site" ? "no-cache" : "no-store");
     response_.set("X-Content-Type-Options", "nosniff");
     for (const auto& [name, value] : out.headers) response_.set(name, value);
-    response_.body() = method == http::verb::head ? std::string() : out.body;
+    const std::size_t length = out.body.size();
+    response_.body() = method == http::verb::head ? std::string() : std::move(out.body);
     response_.keep_alive(keepAlive);
     response_.prepare_payload();
-    if (method == http::verb::head) response_.content_length(out.body.size());
+    if (method == http::verb::head) response_.content_length(length);
     server_.Log(loggedMethod, loggedTarget, out.status, std::chrono::steady_clock::now() - started);
     server_.api_.Answered(out, std::chrono::steady_clock::now() - started);
     stream_.expires_after(server_.options_.requestTimeout);
@@ -183,12 +198,13 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void Close() {
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.socket().shutdown(WorkerSocket::shutdown_send, ignored);
     stream_.close();
   }
 
   HttpServer::Impl& server_;
-  beast::tcp_stream stream_;
+  LoopReads* reads_;
+  WorkerStream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   http::response<http::string_body> response_;
@@ -199,8 +215,8 @@ class Session : public std::enable_shared_from_this<Session> {
 }  // namespace
 
 void HttpServer::Impl::Accept() {
-  asio::io_context& worker = *workers_[next_++ % workers_.size()];
-  acceptor_.async_accept(worker, [this](beast::error_code ec, tcp::socket socket) {
+  const std::size_t index = next_++ % workers_.size();
+  acceptor_.async_accept(*workers_[index], [this, index](beast::error_code ec, WorkerSocket socket) {
     if (ec) {
       if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
       // Out of descriptors and the like: wait a little rather than spin.
@@ -213,7 +229,7 @@ void HttpServer::Impl::Accept() {
       beast::error_code ignored;
       socket.close(ignored);
     } else {
-      auto session = std::make_shared<Session>(*this, std::move(socket));
+      auto session = std::make_shared<Session>(*this, reads_[index].get(), std::move(socket));
       asio::post(session->Executor(), [session] { session->Start(); });
     }
     Accept();

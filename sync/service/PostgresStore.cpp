@@ -7,20 +7,21 @@
 
 #include "sync/protocol/Revisions.h"
 #include "sync/service/AccountIds.h"
+#include "sync/service/PostgresReads.h"
 #include "sync/service/Schema.h"
 
 namespace longhaul::sync {
 
-namespace {
-
 // The classes of SQLSTATE that mean "not now" rather than "never": connection exceptions,
 // insufficient resources, an operator's shutdown or a server starting up, a transaction that
 // lost a race with another.
-bool Transient(const char* state) {
+bool PostgresTransient(const char* state) {
   if (!state) return true;
   const std::string_view s(state);
   return s.starts_with("08") || s.starts_with("53") || s.starts_with("57P") || s == "40001" || s == "40P01";
 }
+
+namespace {
 
 class Result {
  public:
@@ -100,7 +101,7 @@ class PostgresStore::Connection {
       const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
       std::string message = std::string("postgresql: ") + (raw ? PQresultErrorMessage(raw) : PQerrorMessage(conn_));
       while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-      if (Broken() || Transient(state)) throw StoreUnavailable(message);
+      if (Broken() || PostgresTransient(state)) throw StoreUnavailable(message);
       throw StoreError(message);
     }
   }
@@ -137,17 +138,22 @@ class PostgresStore::Lease {
   std::unique_ptr<Connection> connection_;
 };
 
-namespace {
-
-SaveBody SaveFrom(const Result& r, int row) {
+SaveBody PostgresSaveRow(const PGresult* r, int row) {
+  const auto text = [&](int column) {
+    return std::string(PQgetvalue(r, row, column), static_cast<std::size_t>(PQgetlength(r, row, column)));
+  };
   SaveBody save;
-  save.revision = r.Int(row, 0);
-  save.text = r.Text(row, 1);
-  save.device = r.Text(row, 2);
-  save.savedAt = r.Text(row, 3);
-  save.summary = SaveSummary::FromJson(nlohmann::json::parse(r.Text(row, 4)));
+  save.revision = std::stoll(text(0));
+  save.text = text(1);
+  save.device = text(2);
+  save.savedAt = text(3);
+  save.summary = SaveSummary::FromJson(nlohmann::json::parse(text(4)));
   return save;
 }
+
+namespace {
+
+SaveBody SaveFrom(const Result& r, int row) { return PostgresSaveRow(r.Raw(), row); }
 
 constexpr const char* kHead =
     "SELECT s.revision, s.text, s.device, s.saved_at, s.summary FROM accounts a JOIN saves s"
@@ -268,8 +274,7 @@ std::vector<HistoryEntry> PostgresStore::History(std::int64_t account) {
 
 std::optional<SaveBody> PostgresStore::Revision(std::int64_t account, std::int64_t revision) {
   Lease c(*this);
-  const Result r = c->Run("SELECT revision, text, device, saved_at, summary FROM saves WHERE account = $1 AND revision = $2",
-                          {std::to_string(account), std::to_string(revision)});
+  const Result r = c->Run(kPostgresRevision, {std::to_string(account), std::to_string(revision)});
   if (r.Rows() == 0) return std::nullopt;
   return SaveFrom(r, 0);
 }
@@ -282,6 +287,10 @@ void PostgresStore::DeleteAccount(std::int64_t account) {
 std::int64_t PostgresStore::SavesStored() {
   Lease c(*this);
   return c->Run("SELECT count(*) FROM saves", {}).Int(0, 0);
+}
+
+std::unique_ptr<LoopReads> PostgresStore::ReadsOn(boost::asio::io_context& loop) {
+  return std::make_unique<PostgresReads>(loop, url_);
 }
 
 void PostgresStore::Ping() {

@@ -7,7 +7,17 @@
 
 #include "sync/service/Store.h"
 
+struct pg_result;
+
 namespace longhaul::sync {
+
+// Whether a SQLSTATE (nullptr: none came) means "not now, try again" rather than "never".
+bool PostgresTransient(const char* sqlstate);
+
+// One kept revision of an account, and its row (in text format) as a save.
+inline constexpr const char* kPostgresRevision =
+    "SELECT revision, text, device, saved_at, summary FROM saves WHERE account = $1 AND revision = $2";
+SaveBody PostgresSaveRow(const pg_result* result, int row);
 
 // The shared store: PostgreSQL through libpq, a pool of connections. Each write is a single
 // statement (its steps in data-modifying WITH clauses), so it is one transaction with one round
@@ -31,6 +41,8 @@ class PostgresStore final : public Store {
   void DeleteAccount(std::int64_t account) override;
   std::int64_t SavesStored() override;
   void Ping() override;
+  // The loop's reads go over connections of its own, several tokens in one statement.
+  std::unique_ptr<LoopReads> ReadsOn(boost::asio::io_context& loop) override;
 
   class Connection;
 

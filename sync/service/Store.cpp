@@ -5,6 +5,8 @@
 
 namespace longhaul::sync {
 
+std::unique_ptr<LoopReads> Store::ReadsOn(boost::asio::io_context&) { return nullptr; }
+
 std::unique_ptr<Store> OpenStore(const std::string& url) {
   if (url.starts_with("sqlite:")) {
     const std::string path = url.substr(7);

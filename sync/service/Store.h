@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -8,6 +10,10 @@
 #include <vector>
 
 #include "sync/protocol/Messages.h"
+
+namespace boost::asio {
+class io_context;
+}
 
 namespace longhaul::sync {
 
@@ -25,6 +31,8 @@ struct StoreError : std::runtime_error {
 // to call from several threads at once; several processes may share one database. Tokens and
 // codes arrive already hashed (hex SHA-256): the store never sees one in the clear. Times are
 // seconds since the epoch (codes) or the protocol's UTC text (saves).
+class LoopReads;
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -61,6 +69,25 @@ class Store {
   virtual std::int64_t SavesStored() = 0;
   // Throws StoreUnavailable when the database cannot answer.
   virtual void Ping() = 0;
+
+  // The reads of a GET of the head without holding the thread of the loop they run on, for a
+  // store whose answers travel over a network; nullptr when this store answers at memory's
+  // pace (the loop then calls FindToken and Revision itself).
+  virtual std::unique_ptr<LoopReads> ReadsOn(boost::asio::io_context& loop);
+};
+
+// FindToken and Revision for one event loop, answered later on that loop's thread. A read is
+// sent to the database only after it was asked for, so its answer is as fresh as the Store's
+// would have been at that moment: whatever was committed before, in any process, is seen. Not
+// thread-safe: only the loop's own thread calls it.
+class LoopReads {
+ public:
+  // The answer, or the StoreUnavailable or StoreError that stopped it.
+  using FoundToken = std::function<void(std::optional<Store::Device>, std::exception_ptr)>;
+  using FoundSave = std::function<void(std::optional<SaveBody>, std::exception_ptr)>;
+  virtual ~LoopReads() = default;
+  virtual void FindToken(std::string tokenHash, FoundToken done) = 0;
+  virtual void Revision(std::int64_t account, std::int64_t revision, FoundSave done) = 0;
 };
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."); throws std::invalid_argument for

@@ -3,9 +3,11 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <memory>
 #include <stdexcept>
 
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 namespace longhaul::sync {
@@ -58,9 +60,17 @@ std::string Tokens::FromAuthorization(std::string_view header) {
 }
 
 std::string Tokens::HashHex(std::string_view text) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-  return Hex(digest);
+  // Every request hashes its token: the digest is looked up once (OpenSSL's one-shot call looks
+  // it up under a lock each time) and each thread keeps a context.
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  thread_local const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!sha256 || !context || !EVP_DigestInit_ex2(context.get(), sha256, nullptr) ||
+      !EVP_DigestUpdate(context.get(), text.data(), text.size()) || !EVP_DigestFinal_ex(context.get(), digest, &length) ||
+      length != SHA256_DIGEST_LENGTH)
+    throw std::runtime_error("SHA-256 is not available");
+  return Hex({digest, length});
 }
 
 bool Tokens::SameHash(std::string_view a, std::string_view b) {

@@ -102,6 +102,40 @@ TEST(SaveTransfer, ACopyWarnsOfTheRecordsThatFellBackAtTheLastLoad) {
             "its road trip, offline time and ship could not be read at start, so the copy holds them as a new game has them");
 }
 
+// Every start card says what happened to the player's data, whatever there is to say.
+TEST(SaveTransfer, TheDamageCardAlwaysSaysWhatBecameOfTheDataAndWhatToDo) {
+  const std::string at = "10:42";
+  struct Case {
+    std::vector<std::string> records, kept, blocked;
+    const std::string* point;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"ModelMoney"}, {"userDataGAME_FILE_SAVE_MONEY.unreadable"}, {""}, nullptr,
+       "The damaged file was kept as userDataGAME_FILE_SAVE_MONEY.unreadable."},
+      {{"ModelPrestige"}, {""}, {"userDataPrestigeSave"}, nullptr,
+       "A folder stands where the file userDataPrestigeSave belongs: the game left it untouched and saves the rest of "
+       "your game as usual; move it away and that part is saved again."},
+      {{"ModelPrestige"}, {""}, {"userDataPrestigeSave"}, &at,
+       "A folder stands where the file userDataPrestigeSave belongs: the game left it untouched and saves the rest of "
+       "your game as usual; move it away and that part is saved again; your last restore point from 10:42 holds $1.20 K "
+       "and 12.3 km."},
+      {{"ModelStuff", "ModelPrestige", "ModelOffline"},
+       {"userDataStuffSave.unreadable", "", ""},
+       {"", "userDataPrestigeSave", "userDataOfflineSave"},
+       nullptr,
+       "The damaged file was kept as userDataStuffSave.unreadable; folders stand where the files userDataPrestigeSave and "
+       "userDataOfflineSave belong: the game left them untouched and saves the rest of your game as usual; move them away "
+       "and those parts are saved again."},
+      {{"ModelStuff"}, {""}, {""}, nullptr, "That part starts as a new game's; the rest of your game is as you left it."},
+  };
+  for (const Case& c : cases) {
+    const auto card = SaveTransfer::DamagedAtStart(c.records, c.kept, c.blocked, c.point, 1200, 12300);
+    EXPECT_EQ(card.message, c.message) << card.title;
+    EXPECT_EQ(card.title.rfind("Part of your game could not be read: ", 0), 0u) << card.title;
+  }
+}
+
 TEST(SaveTransfer, AHandedFileIsReadOnlyWhenItIsARegularFileOfAFewMegabytesAtMost) {
   TempFolder folder;
   const std::string save = folder.path() + "/save.txt";

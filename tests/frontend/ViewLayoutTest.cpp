@@ -8,14 +8,18 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "engine/VisualKeys.h"
 #include "frontend/view/Effects.h"
 #include "frontend/view/ImageBank.h"
 #include "frontend/view/PainterPalette.h"
 #include "frontend/view/RichText.h"
 #include "frontend/view/SaveCards.h"
 #include "frontend/view/SceneView.h"
+#include "frontend/view/ScreenLayout.h"
+#include "frontend/view/ScreenPainter.h"
 #include "frontend/view/WidgetArt.h"
 #include "tests/frontend/FakePainter.h"
 #include "tests/support/SceneQueries.h"
@@ -142,6 +146,77 @@ TEST(ViewLayout, ARewardIsDrawnWholeInsideTheScreenBelowTheTabBar) {
     EXPECT_EQ(b.x, c.expected.x) << c.what;
     EXPECT_EQ(b.y, c.expected.y) << c.what;
   }
+}
+
+// On a phone the half litre a passing van pays rises past the road card's low-fuel warning,
+// which is grown and moved with its card: the floater stays on its side of the warning, inside
+// the safe area, all the way up.
+TEST(ViewLayout, OnAPhoneARewardNeverCoversTheLowFuelWarning) {
+  engine::Engine engine;
+  const engine::GameObject* van = nullptr;
+  engine.RegisterScene(0, [&](engine::Scene& scene) {
+    engine::GameObject& canvas = scene.CreateObject("Road");
+    canvas.visual = engine::visual::kRoadCanvas;
+    engine::GameObject& hud = scene.CreateObject("Hud", &canvas);
+    const auto place = [&](const char* name, engine::GameObject& parent, float x, float y, float hw, float hh) -> engine::GameObject& {
+      engine::GameObject& o = scene.CreateObject(name, &parent);
+      o.localPosition = {x, y, 0};
+      o.rect = engine::Rect{-hw, hw, -hh, hh};
+      return o;
+    };
+    engine::GameObject& card = place("Card", hud, 354, 790, 330, 180);
+    card.visual = engine::visual::kCard;
+    card.AddComponent<engine::Image>();
+    engine::GameObject& fuel = place("FuelText", hud, 585, 806, 75, 22);
+    fuel.visual = engine::visual::kFuelRoad;
+    auto& text = fuel.AddComponent<engine::Text>();
+    text.text = "1.0 L";
+    text.fontSize = 30;
+    // Under the card, so what it pays rises through where the warning shows.
+    engine::GameObject& body = place("Van", canvas, 354, 320, 90, 40);
+    body.visual = engine::visual::kVan;
+    van = &body;
+  });
+  engine.LoadSceneNow(0);
+  const frontend::ScreenLayout screen({844, 390, 3, {47, 0, 47, 21}});
+  FakePainter inner;
+  frontend::Effects effects;
+  frontend::ImageBank images;
+  frontend::Interaction input;
+  effects.Update(*engine.scene(), 0.016f);
+  effects.Punch(van);
+  frontend::SceneView view;
+  int frames = 0;
+  for (float age = 0; age < frontend::Effects::kFloatSeconds; age += 0.1f, ++frames) {
+    frontend::ScreenPainter painter(inner, screen.MinTextUnits());
+    frontend::ArtContext ctx{painter, images, effects, input, 0, frontend::Rgba{0x1B, 0x22, 0x44, 0xFF}};
+    ctx.screen = &screen;
+    ctx.roadFuel = frontend::FuelLevel::Low;
+    view.BeginFrame();
+    view.DrawCanvas(ctx, *engine.scene(), frontend::Tab::Road);
+    const std::string warning = "Fuel low: the garage's gas pump fills the tank";
+    std::optional<frontend::Box> reward, warned;
+    for (const auto& run : painter.texts()) {
+      if (run.text.rfind("+0.5 L", 0) == 0) reward = run.box;
+      else if (run.text.size() > 3 && warning.find(run.text) != std::string::npos) {
+        const frontend::Box b = run.box;
+        if (!warned) warned = b;
+        const float x0 = std::min(warned->x, b.x), y0 = std::min(warned->y, b.y);
+        warned = frontend::Box{x0, y0, std::max(warned->right(), b.right()) - x0, std::max(warned->bottom(), b.bottom()) - y0};
+      }
+    }
+    ASSERT_TRUE(reward && warned) << age;
+    EXPECT_FALSE(reward->x < warned->right() && warned->x < reward->right() && reward->y < warned->bottom() &&
+                 warned->y < reward->bottom())
+        << "at " << age << " s the reward is at y " << reward->y << ".." << reward->bottom() << ", the warning "
+        << warned->y << ".." << warned->bottom();
+    const frontend::Box safe = screen.safe();
+    EXPECT_TRUE(reward->x >= safe.x && reward->right() <= safe.right() && reward->y >= screen.barBottom() &&
+                reward->bottom() <= safe.bottom())
+        << age;
+    effects.Update(*engine.scene(), 0.1f);
+  }
+  EXPECT_GE(frames, 10);
 }
 
 TEST(ViewLayout, TheNewEngineThatBuysNothingSaysLockedNotItsFifteenNines) {

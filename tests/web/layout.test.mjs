@@ -114,6 +114,9 @@ const label = (c) => c.caption || c.path;
 const gap = (a, b) => Math.max(0, Math.max(a[0], b[0]) - Math.min(a[0] + a[2], b[0] + b[2]),
   Math.max(a[1], b[1]) - Math.min(a[1] + a[3], b[1] + b[3]));
 
+// The cases with no panel open over the scene.
+const BARE = ['road', 'space', 'clicker'];
+
 // The rules, and the smallest control and text for the closing figures.
 function check(l, screen, where, figures) {
   const taps = l.controls.filter((c) => c.taps && !c.cut && !c.scenery);
@@ -136,6 +139,20 @@ function check(l, screen, where, figures) {
   for (const t of l.texts) {
     if (t.px < 11.99) problems.push(`"${t.text}" is ${t.px} px`);
     if (!inside(t.box, whole, 2)) problems.push(`"${t.text}" ${JSON.stringify(t.box)} is off the screen`);
+  }
+  if (BARE.includes(where)) {
+    // With nothing open over the scene, a run over a control is its own caption (no hint or
+    // label runs under one; a text box's empty line gap may touch a grown button's edge), and
+    // a control on a card stays on it however far it grew.
+    const depth = (a, b) => Math.min(Math.min(a[0] + a[2], b[0] + b[2]) - Math.max(a[0], b[0]),
+      Math.min(a[1] + a[3], b[1] + b[3]) - Math.max(a[1], b[1]));
+    for (const t of l.texts)
+      for (const c of taps)
+        if (depth(t.box, c.box) > 3 && !inside(t.box, c.box)) problems.push(`"${t.text}" runs under ${label(c)}`);
+    for (const card of l.cards || [])
+      for (const c of l.controls)
+        if (c.path.startsWith(`${card.path}/`) && !c.cut && !inside(c.box, card.box, 0.5))
+          problems.push(`${label(c)} ${JSON.stringify(c.box)} overhangs its card ${JSON.stringify(card.box)}`);
   }
   if (where === 'settings' && !screen.phone) {
     // However many rows the page adds, each, and each chip in one, stays as tall as the screen

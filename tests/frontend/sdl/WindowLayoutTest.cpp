@@ -12,9 +12,9 @@
 #include "tests/frontend/sdl/WindowRun.h"
 #include "tests/support/SceneSession.h"
 
-// The window small (800 x 600, the scenery reaching past the canvas above and below) and wide
-// (2560 x 1080, past it at the sides): every tab and panel as the window script's layout query
-// answers it, held to the same rules as the page.
+// The window small (800 x 600, the scenery reaching past the canvas above and below), wide
+// (2560 x 1080, past it at the sides) and phone-sized (844 x 390, the compact layout): every tab
+// and panel as the window script's layout query answers it, held to the same rules as the page.
 namespace longhaul::testing {
 namespace {
 
@@ -27,10 +27,17 @@ Box BoxOf(const json& b) { return {b[0].get<double>(), b[1].get<double>(), b[2].
 bool Overlap(const Box& a, const Box& b) {
   return a.x < b.x + b.w - 0.5 && b.x < a.x + a.w - 0.5 && a.y < b.y + b.h - 0.5 && b.y < a.y + a.h - 0.5;
 }
+// How far two boxes run into each other: a text box's empty line gap may touch a grown
+// button's edge without covering a letter.
+double Depth(const Box& a, const Box& b) {
+  return std::min(std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x), std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y));
+}
 bool Inside(const Box& b, double w, double h) { return b.x >= -1 && b.y >= -1 && b.x + b.w <= w + 1 && b.y + b.h <= h + 1; }
 
 // What breaks a rule in one frame's layout, one line each.
-std::vector<std::string> Problems(const json& layout, double w, double h) {
+// With `bare` (no panel open over the scene) also: no text runs under a control it does not
+// belong to, and a control on a card stays on it.
+std::vector<std::string> Problems(const json& layout, double w, double h, bool bare) {
   std::vector<std::string> out;
   std::vector<std::pair<std::string, Box>> taps;
   for (const json& c : layout["controls"]) {
@@ -46,6 +53,25 @@ std::vector<std::string> Problems(const json& layout, double w, double h) {
     const std::string text = t["text"].get<std::string>();
     if (t["px"].get<double>() < 11.99) out.push_back("\"" + text + "\" is " + t["px"].dump() + " px");
     if (!Inside(BoxOf(t["box"]), w, h)) out.push_back("\"" + text + "\" is off the window");
+    // A run over a control is that control's caption, inside it: no hint or label runs under one.
+    if (!bare) continue;
+    const Box tb = BoxOf(t["box"]);
+    for (const auto& [name, box] : taps)
+      if (Depth(tb, box) > 3 && !(tb.x >= box.x - 1 && tb.y >= box.y - 1 && tb.x + tb.w <= box.x + box.w + 1 &&
+                                tb.y + tb.h <= box.y + box.h + 1))
+        out.push_back("\"" + text + "\" runs under " + name);
+  }
+  // A control on a card is inside it, however far it grew.
+  for (const json& card : bare ? layout.value("cards", json::array()) : json::array()) {
+    const std::string path = card["path"].get<std::string>();
+    const Box cb = BoxOf(card["box"]);
+    for (const json& c : layout["controls"]) {
+      const std::string p = c["path"].get<std::string>();
+      if (p.rfind(path + "/", 0) != 0 || c.value("cut", false)) continue;
+      const Box b = BoxOf(c["box"]);
+      if (b.x < cb.x - 0.5 || b.y < cb.y - 0.5 || b.x + b.w > cb.x + cb.w + 0.5 || b.y + b.h > cb.y + cb.h + 0.5)
+        out.push_back(p + " overhangs its card " + path);
+    }
   }
   return out;
 }
@@ -82,7 +108,8 @@ TEST(WindowLayout, SmallAndWideWindowsKeepEveryControlAndTextInSightAndApart) {
     bool settingsOnly;
   };
   for (const auto& [width, height, settingsOnly] : {Size{800, 600, false}, Size{2560, 1080, false},
-                                                     Size{1280, 720, true}, Size{1180, 820, true}}) {
+                                                     Size{1280, 720, true}, Size{1180, 820, true},
+                                                     Size{844, 390, false}}) {
     for (const Case& c : cases) {
       if (settingsOnly && std::string(c.where) != "settings") continue;
       SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + c.where);
@@ -106,10 +133,29 @@ TEST(WindowLayout, SmallAndWideWindowsKeepEveryControlAndTextInSightAndApart) {
       const json layout = json::parse(ReadFile(answer), nullptr, false);
       ASSERT_TRUE(layout.is_object() && layout.contains("controls")) << ReadFile(answer);
       EXPECT_EQ(layout["screen"]["width"].get<double>(), width);
-      EXPECT_FALSE(layout["screen"]["compact"].get<bool>());
+      const bool phone = height < 500;
+      EXPECT_EQ(layout["screen"]["compact"].get<bool>(), phone);
       EXPECT_GE(layout["controls"].size(), 5u);
-      EXPECT_EQ(Problems(layout, width, height), std::vector<std::string>{});
-      if (std::string(c.where) == "settings") {
+      const std::string where = c.where;
+      EXPECT_EQ(Problems(layout, width, height, where == "road" || where == "space" || where == "clicker"),
+                std::vector<std::string>{});
+      if (where == "road") {
+        // The leg's metres read as one line on the card, not a word wrapped against the figure
+        // above it.
+        int runs = 0;
+        for (const json& t : layout["texts"])
+          if (t["text"].get<std::string>().find("driven") != std::string::npos) {
+            ++runs;
+            EXPECT_EQ(t["text"], "m driven");
+            for (const json& card : layout["cards"])
+              if (card["path"] == "Road/Hud/Card") {
+                const Box tb = BoxOf(t["box"]), cb = BoxOf(card["box"]);
+                EXPECT_LE(tb.x + tb.w, cb.x + cb.w - 4) << "inside its card, clear of the edge";
+              }
+          }
+        EXPECT_EQ(runs, 1);
+      }
+      if (std::string(c.where) == "settings" && !phone) {
         // However many rows there are, each, and each chip in one, stays as tall as the
         // screen draws 36 canvas units, and the caption it shows fits inside it.
         const double unit = std::min(width / 1920.0, height / 1080.0);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "game/persistence/Config.h"
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/SaveFolder.h"
+#include "game/persistence/SaveManifest.h"
 #include "tests/support/SceneSession.h"
 #include "tests/support/SaveFiles.h"
 
@@ -123,6 +125,51 @@ TEST_F(DataControllerTest, DamagedFileLoadsAsDefaultsAndItsBytesAreKeptOnceAtThe
   EXPECT_EQ(ReadBytes(File("StuffSave.unreadable.2")), (Bytes{1, 2, 3}));
 }
 
+// A manifest damaged from outside costs nothing (the files load as from before manifests) but
+// is named in the log, and the next save writes it whole, so the files are checked again.
+TEST_F(DataControllerTest, ADamagedManifestIsLoggedByNameLosesNothingAndTheNextSaveWritesItWhole) {
+  const fs::path manifest = fs::path(folder_.path()) / std::string(SaveManifest::kFileName);
+  const auto cut = [](Bytes b) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(b.size() / 2)); };
+  const auto flip = [](Bytes b) {
+    b[b.size() / 2] ^= 0x01;
+    return b;
+  };
+  const auto garbage = [](Bytes) { return Bytes{'n', 'o', 't', ' ', 'a', ' ', 'm', 'a', 'n', 'i', 'f', 'e', 's', 't'}; };
+  for (const auto& damage : std::vector<std::function<Bytes(Bytes)>>{cut, flip, garbage}) {
+    StorageService::ClearForNewSession();
+    DataController::Load();
+    StorageService::Money()->SetMoney(77);
+    ASSERT_TRUE(DataController::Save());
+    WriteBytes(manifest, damage(ReadBytes(manifest)));
+    engine_.log().TakeNew();
+
+    StorageService::ClearForNewSession();
+    DataController::Load();
+    EXPECT_EQ(StorageService::Money()->Money(), 77.0) << "nothing is lost";
+    EXPECT_TRUE(DataController::FellBackDetails().empty());
+    const auto lines = engine_.log().TakeNew();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].rfind(manifest.string() + " is damaged (", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("the next save writes it again"), std::string::npos) << lines[0];
+
+    ASSERT_TRUE(DataController::Save());
+    const SaveFolder folder(folder_.path());
+    EXPECT_EQ(folder.ManifestDamage(), "");
+    const auto written = folder.Manifest();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->files.size(), Config::Slots().size()) << "the manifest names all five files again";
+    // And checks them: a byte changed from outside is caught once more.
+    Bytes money = ReadBytes(File("GAME_FILE_SAVE_MONEY"));
+    money[money.size() / 2] ^= 0x40;
+    WriteBytes(File("GAME_FILE_SAVE_MONEY"), money);
+    StorageService::ClearForNewSession();
+    DataController::Load();
+    EXPECT_EQ(DataController::FellBackAtLastLoad(), std::vector<std::string>{"ModelMoney"});
+    fs::remove_all(folder_.path());
+    fs::create_directories(folder_.path());
+  }
+}
+
 // A NaN never turns back into a number once loaded, nor does an infinite balance: both start
 // from the field's default, one line a kind.
 TEST_F(DataControllerTest, ANaNOrAnInfiniteBalanceInAFileLoadsAsThatFieldsDefaultWithOneLine) {
@@ -199,6 +246,7 @@ TEST_F(DataControllerTest, AFolderInOneSlotCostsThatSlotOnlyAtEverySave) {
   const auto details = DataController::FellBackDetails();
   ASSERT_EQ(details.size(), 1u);
   EXPECT_EQ(details[0].keptAs, "");
+  EXPECT_EQ(details[0].blockedName, "userDataPrestigeSave") << "the start card names what is in the way";
 
   for (double money : {2.0, 3.0}) {
     StorageService::Money()->SetMoney(money);

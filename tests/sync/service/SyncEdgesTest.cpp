@@ -193,6 +193,69 @@ TEST_F(SyncEdges, PostgresTwoProcessesOnOneDatabaseLetExactlyOnePutWin) {
   EXPECT_EQ(fromFirst.body, fromSecond.body);
 }
 
+// A GET answers the head as committed when it was asked, whichever process answers it: a
+// device that saved through one process and asks another at once gets its save, while that
+// other process is answering a crowd of devices together.
+TEST_F(SyncEdges, PostgresAGetAfterAnAcknowledgedPutSeesItThroughAnotherProcess) {
+  if (!PostgresUrl()) GTEST_SKIP() << "no PostgreSQL cluster here (tests/sync/with-postgres makes one)";
+  const std::string db = FreshPostgresDatabase();
+  Service writer(db, folder_ / "writer"), reader(db, folder_ / "reader");
+  const std::string token = NewToken(writer.port());
+  ASSERT_EQ(Send(writer.port(), "PUT", "/v1/save", PutBody(0, SaveTextWith(0)), token).status, 200);
+  std::atomic<bool> stop{false};
+  std::atomic<int> polled{0}, backwards{0}, failed{0};
+  std::vector<std::thread> pollers;
+  for (int p = 0; p < 12; ++p)
+    pollers.emplace_back([&] {
+      std::int64_t last = 0;
+      while (!stop) {
+        const Reply r = Send(reader.port(), "GET", "/v1/save", "", token);
+        if (r.status != 200) {
+          ++failed;
+          continue;
+        }
+        const std::int64_t revision = SaveBody::Parse(r.body).revision;
+        if (revision < last) ++backwards;
+        last = revision;
+        ++polled;
+      }
+    });
+  int stale = 0, refused = 0;
+  for (std::int64_t base = 1; base <= 100; ++base) {
+    if (Send(writer.port(), "PUT", "/v1/save", PutBody(base, SaveTextWith(double(base))), token).status != 200) {
+      ++refused;
+      break;
+    }
+    const Reply got = Send(reader.port(), "GET", "/v1/save", "", token);
+    const SaveBody head = got.status == 200 ? SaveBody::Parse(got.body) : SaveBody{};
+    if (head.revision != base + 1 || head.text != SaveTextWith(double(base))) ++stale;
+  }
+  stop = true;
+  for (auto& p : pollers) p.join();
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(stale, 0) << "a GET missed a save acknowledged before it was asked";
+  EXPECT_EQ(backwards.load(), 0) << "a device saw its head go back";
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_GT(polled.load(), 100);
+}
+
+// Connections the server closed while idle (here by a restart) are let go as it closes them: the
+// first reads once it is back are answered, not refused for a connection found dead.
+TEST_F(SyncEdges, PostgresTheFirstReadsAfterARestartAreAnswered) {
+  if (!PostgresUrl() || !std::getenv("LONGHAUL_SYNC_PG_CTL")) GTEST_SKIP() << "no PostgreSQL cluster of the test's own";
+  const std::string db = FreshPostgresDatabase();
+  Service service(db, folder_);
+  const std::string token = NewToken(service.port());
+  ASSERT_EQ(Send(service.port(), "PUT", "/v1/save", PutBody(0, SaveTextWith(1)), token).status, 200);
+  // Enough devices at once that every worker's connections are made.
+  std::vector<std::thread> devices;
+  for (int d = 0; d < 32; ++d) devices.emplace_back([&] { Send(service.port(), "GET", "/v1/save", "", token); });
+  for (auto& d : devices) d.join();
+  ASSERT_EQ(PgCtl("restart -m fast -w"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Send(service.port(), "GET", "/v1/save", "", token).status, 200) << "read " << i;
+}
+
 // PostgreSQL restarted while devices save: they meet 503 (never a 500, never a half-written
 // save), then succeed again without the service being touched.
 TEST_F(SyncEdges, PostgresRestartedUnderLoadAnswers503ThenRecovers) {
@@ -241,14 +304,37 @@ TEST_F(SyncEdges, PostgresRestartedUnderLoadAnswers503ThenRecovers) {
   const auto warmUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (ok < 50 && std::chrono::steady_clock::now() < warmUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_GE(ok.load(), 50) << "saves before the restart";
+  // Devices reading the head meanwhile, which take another path to the database.
+  std::atomic<int> read{0}, readUnavailable{0}, readOther{0};
+  for (int d = 0; d < 4; ++d)
+    devices.emplace_back([&] {
+      for (int i = 0; i < 100000 && !stop; ++i) {
+        const Reply r = Send(service.port(), "GET", "/v1/save", "", token, std::chrono::seconds(20));
+        if (r.status == 200 && SaveBody::Parse(r.body).text == SaveTextWith(double(SaveBody::Parse(r.body).revision))) {
+          ++read;
+        } else if (r.status == 503) {
+          ++readUnavailable;
+          EXPECT_EQ(r.body.find("postgres"), std::string::npos) << r.body;
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } else {
+          ++readOther;
+        }
+      }
+    });
+  while (read < 50 && std::chrono::steady_clock::now() < warmUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_EQ(PgCtl("stop -m fast -w"), 0);
   const int okBefore = ok;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(Send(service.port(), "GET", "/healthz").status, 503);
   ASSERT_EQ(PgCtl("start -w"), 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (ok < okBefore + 50 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const int readBefore = read;
+  while ((ok < okBefore + 50 || read < readBefore + 50) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   joinAtEnd.reset();
+  EXPECT_GT(readUnavailable.load(), 0);
+  EXPECT_GE(read.load(), readBefore + 50) << "reads succeed again after the restart";
+  EXPECT_EQ(readOther.load(), 0);
   EXPECT_GT(unavailable.load(), 0);
   EXPECT_GE(ok.load(), okBefore + 50) << "saves succeed again after the restart";
   EXPECT_EQ(other.load(), 0);

@@ -198,6 +198,51 @@ TEST_P(SyncService, OfFiftyPutsOnOneBaseExactlyOneWins) {
   EXPECT_EQ(head.text, texts[static_cast<std::size_t>(winner)]);
 }
 
+// Many devices asking at once, which a store over the network answers in batches: each gets
+// its own account's head, a device without a save its 404 and a token of no one its 401.
+TEST_P(SyncService, DevicesAskingAtOnceEachGetTheirOwnHead) {
+  constexpr int kAccounts = 8, kClients = 32, kEach = 30;
+  std::vector<Account> accounts;
+  std::vector<std::string> heads;
+  for (int i = 0; i < kAccounts; ++i) {
+    accounts.push_back(Create("Device" + std::to_string(i)));
+    heads.push_back(SaveTextWith(1000 + i));
+    // Heads at revisions 1 to 3; the last account has no save.
+    if (i + 1 == kAccounts) continue;
+    for (int base = 0; base <= i % 3; ++base)
+      ASSERT_EQ(Put(accounts.back(), base, base == i % 3 ? heads.back() : SaveTextWith(base)).status, 200);
+  }
+  const std::string nobody(64, 'a');
+  std::atomic<int> answered{0};
+  std::mutex wrongMutex;
+  std::vector<std::string> wrong;
+  std::barrier start(kClients);
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c)
+    clients.emplace_back([&, c] {
+      start.arrive_and_wait();
+      for (int k = 0; k < kEach; ++k) {
+        const int i = (c + k) % (kAccounts + 1);
+        const bool stranger = i == kAccounts, saveless = i + 1 == kAccounts;
+        const Reply r = Send(port(), "GET", "/v1/save", "", stranger ? nobody : accounts[static_cast<std::size_t>(i)].token);
+        bool right = r.status == (stranger ? 401 : saveless ? 404 : 200);
+        if (right && r.status == 200) {
+          const SaveBody body = SaveBody::Parse(r.body);
+          right = body.revision == i % 3 + 1 && body.text == heads[static_cast<std::size_t>(i)];
+        }
+        if (right) {
+          ++answered;
+        } else {
+          std::lock_guard lock(wrongMutex);
+          wrong.push_back("account " + std::to_string(i) + ": " + std::to_string(r.status) + " " + r.body.substr(0, 80));
+        }
+      }
+    });
+  for (auto& c : clients) c.join();
+  EXPECT_EQ(answered.load(), kClients * kEach);
+  for (std::size_t i = 0; i < std::min<std::size_t>(wrong.size(), 5); ++i) ADD_FAILURE() << wrong[i];
+}
+
 // Five devices each saving a hundred times in a row; the service killed half-way. What it
 // acknowledged is there after a restart, and each head is a whole save.
 TEST_P(SyncService, AKilledServiceKeepsEveryAcknowledgedSave) {
