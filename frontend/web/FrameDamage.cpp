@@ -147,10 +147,13 @@ std::vector<Box> FrameDamage(const DrawnFrame& shown, const DrawnFrame& next, st
       for (const DrawnOp& op : next.ops) {
         if (!op.curved || Empty(op.box)) continue;
         const Box reach = Within({op.box.x - margin, op.box.y - margin, op.box.w + 2 * margin, op.box.h + 2 * margin}, room);
-        if (Meet(b, reach) && !Inside(reach, b)) {
-          b = Around(b, reach);
-          grew = true;
-        }
+        if (!Meet(b, reach) || Inside(reach, b)) continue;
+        // A box's right edge is its x plus its width, which need not round back to the edge it
+        // grew to: a box that comes out the same has grown all it can.
+        const Box grown = Around(b, reach);
+        if (SameBox(grown, b)) continue;
+        b = grown;
+        grew = true;
       }
     for (std::size_t i = 0; i < out.size(); ++i)
       for (std::size_t j = i + 1; j < out.size();) {

@@ -147,5 +147,22 @@ TEST(FrameDamageTest, WhatChangesBeyondTheScreenNeedsNothing) {
   EXPECT_FALSE(f.Next(scene(-400), {-600, 0, 3120, 1080}).empty());
 }
 
+// A box grown over a curved drawing ends at its x plus its width, which in floats need not be
+// the edge it grew to: growing must still come to an end (it once turned the page's loop forever).
+TEST(FrameDamageTest, GrowingOverACurvedDrawingEndsWhereFloatsCannotReachItsEdgeExactly) {
+  const std::vector<float> shown{1, 0}, next{1, 1, 2, 2};
+  const Box were[][2] = {{{102.049622f, 29.2073746f, 201.346878f, 160.302475f}, {144.153839f, 112.397537f, 141.351654f, 111.972778f}},
+                         {{-47.1600876f, 532.437561f, 120.98819f, 361.583588f}, {42.5474854f, 846.377197f, 138.197372f, 60.2690048f}},
+                         {{375.072937f, 109.842972f, 137.246918f, 215.250427f}, {436.159698f, 264.293091f, 2.80521393f, 185.428375f}}};
+  for (const auto& [changed, curved] : were) {
+    const std::vector<DrawnOp> before{{0, 2, changed}};
+    const std::vector<DrawnOp> after{{0, 2, changed}, {2, 4, curved, {0, 0, -1, -1}, 0, false, true}};
+    const std::vector<Box> damage = FrameDamage({shown, "", before}, {next, "", after}, {}, {}, {-100, -100, 4000, 4000}, 0);
+    ASSERT_EQ(damage.size(), 1u);
+    EXPECT_TRUE(Covers(damage, {changed.x + 1, changed.y + 1}));
+    EXPECT_TRUE(Covers(damage, {curved.x + curved.w / 2, curved.y + curved.h / 2}));
+  }
+}
+
 }  // namespace
 }  // namespace longhaul::frontend::web
