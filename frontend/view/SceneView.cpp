@@ -293,21 +293,31 @@ void DrawLabLocked(ArtContext& ctx, const engine::GameObject& object, Box b) {
 
 // A first-time hint: its text on the dark plate that reads over any scenery, and a point
 // toward the control it names.
+// The height a hint's words take on a plate of width `w`, and its plate's least height.
+float HintWordsHeight(Painter& p, const engine::GameObject& object, float w) {
+  const auto* text = object.GetComponent<engine::Text>();
+  if (!text) return 0;
+  const float size = text->fontSize > 0 ? static_cast<float>(text->fontSize) : 40;
+  return LayoutRichText(p, ParseRichText(text->text, size), {0, 0, w - 36, 10000}, TextAlign::Center, kTextPlate, false)
+             .height +
+         8;
+}
+
+// Text grown to the smallest readable size may need more lines than the plate was cut for:
+// the plate grows away from its point to hold them.
+Box HintPlate(Painter& p, const engine::GameObject& object, Box b) {
+  const float extra = HintWordsHeight(p, object, b.w) - b.h;
+  if (extra > 0) {
+    b.h += extra;
+    b.y -= object.visual == visual::kHintRight ? extra / 2 : extra;
+  }
+  return b;
+}
+
 void DrawHint(ArtContext& ctx, const engine::GameObject& object, Box b) {
   constexpr float kPoint = 18;
   Painter& p = ctx.painter;
-  // Text grown to the smallest readable size may need more lines than the plate was cut for:
-  // the plate grows away from its point to hold them.
-  if (auto* text = object.GetComponent<engine::Text>()) {
-    const float size = text->fontSize > 0 ? static_cast<float>(text->fontSize) : 40;
-    const TextLayout needs =
-        LayoutRichText(p, ParseRichText(text->text, size), {b.x + 18, 0, b.w - 36, 10000}, TextAlign::Center, kTextPlate, false);
-    const float extra = needs.height + 8 - b.h;
-    if (extra > 0) {
-      b.h += extra;
-      b.y -= object.visual == visual::kHintRight ? extra / 2 : extra;
-    }
-  }
+  b = HintPlate(p, object, b);
   p.FillShadow({b.x, b.y + 6, b.w, b.h}, 22, 16, Rgba{0, 0, 0, 0x40});
   p.FillRoundedRect(b, 22, kTextPlate);
   if (object.visual == visual::kHintRight) {
@@ -692,6 +702,7 @@ void SceneView::BeginFrame() {
   hits_.clear();
   layers_.clear();
   groups_.clear();
+  hintTrim_.clear();
   sheets_.clear();
   sheetStack_.clear();
   cuts_.clear();
@@ -825,6 +836,12 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     if (!ghost) AddBlocker(kWholeCanvas, true);
   }
 
+  // A hint crowded under the tab bar gives up the padding its words do not need, from the top.
+  if (const auto trim = hintTrim_.find(&object); box && trim != hintTrim_.end()) {
+    box->y += trim->second;
+    box->h -= trim->second;
+  }
+  if (box && (object.visual == visual::kHint || object.visual == visual::kHintRight)) box = HintPlate(p, object, *box);
   const Rgba surface = ctx.surface;
   DrawSelf(ctx, object, box);
   if (box && (object.visual == visual::kFuelRoad || object.visual == visual::kFuelShip))
@@ -1219,6 +1236,18 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
     if (plate.x < room.x + gap) at.dx += room.x + gap - plate.x;
     else if (plate.right() > room.right() - gap) at.dx -= std::min(plate.right() - room.right() + gap, plate.x - room.x - gap);
     if (plate.bottom() > room.bottom() - gap) at.dy -= plate.bottom() - room.bottom() + gap;
+    // Clear of the tab bar as of any control: a plate pressed up against it first drops the
+    // padding its words do not need, then moves down toward what it points at.
+    const Box grown = at.Apply(HintPlate(ctx.painter, *hint.object, h));
+    const float under = screen.barBottom() + gap - grown.y;
+    if (under > 0 && !right) {
+      const float spare = std::max(0.0f, h.h - HintWordsHeight(ctx.painter, *hint.object, h.w));
+      const float trim = std::min(spare, under / at.s);
+      if (trim > 0) hintTrim_[hint.object] = trim;
+      at.dy += under - trim * at.s;
+    } else if (under > 0) {
+      at.dy += under;
+    }
     groups_[hint.object] = at;
   }
 }
