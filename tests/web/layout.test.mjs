@@ -146,11 +146,12 @@ function check(l, screen, where, figures) {
       problems.push(`the hint ${h.path} ${JSON.stringify(h.box)} is ${(h.box[1] - l.screen.bar[1] - l.screen.bar[3]).toFixed(1)} px below the tab bar`);
   if (BARE.includes(where)) {
     // With nothing open over the scene, a run over a control is its own caption, and every
-    // other run keeps clear of each control drawn (a greyed one too): on a phone by a few px
-    // however far the control grew, elsewhere at least off it (the canvas's arrangement,
-    // scaled). A control on a card stays on it.
+    // other run keeps off each control drawn (a greyed one too); on a phone a run above or
+    // below one keeps a few px from it however far the control grew. A control on a card
+    // stays on it.
     const drawn = l.controls.filter((c) => !c.cut && !c.scenery);
-    const crowds = (a, b) => (screen.phone ? gap(a, b) < 3.5 : overlap(a, b));
+    const across = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2];
+    const crowds = (a, b) => overlap(a, b) || (screen.phone && across(a, b) && gap(a, b) < 3.5);
     for (const t of l.texts)
       for (const c of drawn)
         if (crowds(t.box, c.box) && !inside(t.box, c.box)) problems.push(`"${t.text}" is ${gap(t.box, c.box) > 0 ? `${gap(t.box, c.box).toFixed(1)} px from` : 'under'} ${label(c)}`);

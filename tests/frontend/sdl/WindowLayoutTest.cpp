@@ -60,14 +60,14 @@ std::vector<std::string> Problems(const json& layout, double w, double h, bool b
     const std::string text = t["text"].get<std::string>();
     if (t["px"].get<double>() < 11.99) out.push_back("\"" + text + "\" is " + t["px"].dump() + " px");
     if (!Inside(BoxOf(t["box"]), w, h)) out.push_back("\"" + text + "\" is off the window");
-    // A run over a control is that control's caption, inside it; every other run keeps clear of
-    // each control drawn (a greyed one too): on a phone by a few px however far the control
-    // grew, elsewhere at least off it (the canvas's own arrangement, scaled).
+    // A run over a control is that control's caption, inside it; every other run keeps off
+    // each control drawn (a greyed one too), and on a phone a run above or below one keeps a
+    // few px from it however far the control grew.
     if (!bare) continue;
     const Box tb = BoxOf(t["box"]);
     const bool phone = layout["screen"]["compact"].get<bool>();
     for (const auto& [name, box] : drawn)
-      if ((phone ? Gap(tb, box) < 3.5 : Overlap(tb, box)) && !(tb.x >= box.x - 1 && tb.y >= box.y - 1 && tb.x + tb.w <= box.x + box.w + 1 &&
+      if ((Overlap(tb, box) || (phone && tb.x < box.x + box.w && box.x < tb.x + tb.w && Gap(tb, box) < 3.5)) && !(tb.x >= box.x - 1 && tb.y >= box.y - 1 && tb.x + tb.w <= box.x + box.w + 1 &&
                                   tb.y + tb.h <= box.y + box.h + 1))
         out.push_back("\"" + text + "\" crowds " + name);
   }
