@@ -1215,8 +1215,8 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
       for (std::size_t j = 0; j < candidates.size(); ++j)
         if (root(j) == g.root) {
           Box extent = candidates[j].box;
-          extent.y += drop[j];
           GrownExtent(*candidates[j].object, px, extent);
+          extent.y += drop[j];
           const float x0 = std::min(g.box.x, extent.x), y0 = std::min(g.box.y, extent.y);
           g.box = {x0, y0, std::max(g.box.right(), extent.right()) - x0, std::max(g.box.bottom(), extent.bottom()) - y0};
           warned(*candidates[j].object, g.box);
