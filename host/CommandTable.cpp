@@ -15,6 +15,7 @@
 #include "engine/Image.h"
 #include "engine/ParticleSystem.h"
 #include "engine/RawImage.h"
+#include "engine/SizeOptimised.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
@@ -27,6 +28,8 @@
 #include "game/persistence/SaveText.h"
 #include "host/SyncCommand.h"
 #include "sync/client/SyncClient.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::host {
 
@@ -517,3 +520,5 @@ json CommandTable::Execute(const json& command) {
 }
 
 }  // namespace longhaul::host
+
+LONGHAUL_SIZE_OPTIMISED_END

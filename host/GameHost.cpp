@@ -8,6 +8,7 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/SizeOptimised.h"
 #include "engine/Slider.h"
 #include "engine/Toggle.h"
 #include "game/core/PlayerSettings.h"
@@ -36,6 +37,9 @@ engine::UtcTime StartTime(const std::optional<std::string>& text) {
 }
 
 }  // namespace
+
+// Starting and ending run once: in the browser they are compiled for size.
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 GameHost::GameHost(HostOptions options) : stateDir_(options.stateDir), commands_(std::make_unique<CommandTable>(*this)) {
   // The store is static; a host that follows another in the same process starts afresh.
@@ -129,6 +133,8 @@ GameHost::~GameHost() {
     // Closing must not throw out of a destructor; the hooks are guarded anyway.
   }
 }
+
+LONGHAUL_SIZE_OPTIMISED_END
 
 engine::Scene* GameHost::scene() { return engine_->scene(); }
 
@@ -278,6 +284,9 @@ int GameHost::PointerUp(const std::string& address, std::optional<int> pointer) 
   return id;
 }
 
+// Pausing, saving and replacing the game: now and then, not every frame.
+LONGHAUL_SIZE_OPTIMISED_BEGIN
+
 void GameHost::Pause(bool paused) {
   RequireScene();
   paused_ = paused;
@@ -355,6 +364,8 @@ void GameHost::ReplaceRecords(const std::vector<std::shared_ptr<model::Record>>&
   engine_->LoadSceneNow(0);
   if (sync_) sync_->MarkChanged();
 }
+
+LONGHAUL_SIZE_OPTIMISED_END
 
 std::vector<std::string> GameHost::TakeLog() { return engine_->log().TakeNew(); }
 

@@ -6,9 +6,12 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/SizeOptimised.h"
 #include "host/CommandTable.h"
 #include "host/GameHost.h"
 #include "sync/client/SyncClient.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::host {
 
@@ -94,3 +97,5 @@ json SyncCommand(GameHost& host, const json& command) {
 }
 
 }  // namespace longhaul::host
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -1,9 +1,13 @@
 #include "scene/Content.h"
 
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <limits>
-#include <sstream>
+#include <memory>
+
+#include "engine/SizeOptimised.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::scene {
 
@@ -23,11 +27,13 @@ Content::Content(nlohmann::json json, std::string source)
     : json_(std::make_shared<const nlohmann::json>(std::move(json))), source_(std::move(source)) {}
 
 Content Content::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  // Plain C files rather than streams: the page's module then carries no C++ locale library.
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!in) throw ContentError(path + ": cannot be read");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  auto json = nlohmann::json::parse(buffer.str(), nullptr, false);
+  std::string text;
+  char chunk[8192];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) text.append(chunk, got);
+  auto json = nlohmann::json::parse(text, nullptr, false);
   if (json.is_discarded()) throw ContentError(path + ": is not valid JSON");
   if (!json.is_object()) throw ContentError(path + ": expected a JSON object at the top");
   return Content(std::move(json), path);
@@ -121,3 +127,5 @@ std::string ContentNode::NonEmptyString() const {
 }
 
 }  // namespace longhaul::scene
+
+LONGHAUL_SIZE_OPTIMISED_END

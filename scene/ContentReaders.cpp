@@ -3,6 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/SizeOptimised.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
+
 namespace longhaul::scene {
 
 engine::Vector3 ReadAxes(const ContentNode& node) {
@@ -57,3 +61,5 @@ engine::Rect ReadRect(const ContentNode& node) {
 }
 
 }  // namespace longhaul::scene
+
+LONGHAUL_SIZE_OPTIMISED_END

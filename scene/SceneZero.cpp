@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "engine/SizeOptimised.h"
 #include "engine/VisualKeys.h"
 #include "scene/SceneContext.h"
 #include "scene/ads/AdsBuilder.h"
@@ -15,6 +16,8 @@
 #include "scene/roadside/RoadsideBuilder.h"
 #include "scene/system/SystemBuilder.h"
 #include "scene/voyage/VoyageBuilder.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 // Scene 0 is built by one builder per area, each in its own folder that matches game/.
 // A new area needs three things:
@@ -78,3 +81,5 @@ std::string DefaultContentPath() {
 }
 
 }  // namespace longhaul::scene
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -9,6 +9,12 @@ namespace {
 constexpr int kMinPixels = 4;
 constexpr int kMaxPixels = 480;
 constexpr int kPadding = 2;
+
+// Code points reach 0x10FFFF: 21 bits each, beside 9 for the size and one for the face.
+std::uint64_t Key(int pixelSize, bool bold, char32_t a, char32_t b = 0) {
+  return static_cast<std::uint64_t>(pixelSize) << 43 | static_cast<std::uint64_t>(bold) << 42 |
+         static_cast<std::uint64_t>(a & 0x1FFFFF) << 21 | static_cast<std::uint64_t>(b & 0x1FFFFF);
+}
 }  // namespace
 
 GlyphCache::GlyphCache(SDL_Renderer* renderer, std::string regularPath, std::string boldPath)
@@ -28,6 +34,7 @@ GlyphCache::~GlyphCache() {
 }
 
 void GlyphCache::Reset() {
+  if (beforeChange_) beforeChange_();
   for (PageState& p : pages_)
     if (p.texture) SDL_DestroyTexture(p.texture);
   pages_.clear();
@@ -61,9 +68,13 @@ GlyphCache::Metrics GlyphCache::FontMetrics(int pixelSize, bool bold) {
 }
 
 float GlyphCache::Kerning(int pixelSize, bool bold, char32_t left, char32_t right) {
+  pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
+  const std::uint64_t key = Key(pixelSize, bold, left, right);
+  if (auto it = kerning_.find(key); it != kerning_.end()) return it->second;
   TTF_Font* font = Font(pixelSize, bold);
-  if (!font) return 0;
-  return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, left, right));
+  const float kerning = font ? static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, left, right)) : 0;
+  kerning_.emplace(key, kerning);
+  return kerning;
 }
 
 bool GlyphCache::Place(int w, int h, int& page, int& x, int& y) {
@@ -100,7 +111,7 @@ bool GlyphCache::Place(int w, int h, int& page, int& x, int& y) {
 
 const GlyphCache::Glyph& GlyphCache::Get(int pixelSize, bool bold, char32_t codepoint) {
   pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
-  const auto key = std::tuple{pixelSize, bold, codepoint};
+  const std::uint64_t key = Key(pixelSize, bold, codepoint);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
   Glyph glyph;
   TTF_Font* font = Font(pixelSize, bold);
@@ -117,6 +128,7 @@ const GlyphCache::Glyph& GlyphCache::Get(int pixelSize, bool bold, char32_t code
             int page = 0, x = 0, y = 0;
             if (Place(rgba->w, rgba->h, page, x, y)) {
               const SDL_Rect dest{x, y, rgba->w, rgba->h};
+              if (beforeChange_) beforeChange_();
               SDL_UpdateTexture(Page(page), &dest, rgba->pixels, rgba->pitch);
               ++uploads_;
               glyph.page = page;

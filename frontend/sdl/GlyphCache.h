@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <SDL.h>
@@ -36,6 +38,8 @@ class GlyphCache {
   GlyphCache& operator=(const GlyphCache&) = delete;
 
   bool usable() const { return usable_; }
+  // Called before a page's pixels change or the pages go, while draws may still wait to use them.
+  void SetBeforeChange(std::function<void()> call) { beforeChange_ = std::move(call); }
   const Glyph& Get(int pixelSize, bool bold, char32_t codepoint);
   float Kerning(int pixelSize, bool bold, char32_t left, char32_t right);
   Metrics FontMetrics(int pixelSize, bool bold);
@@ -63,8 +67,12 @@ class GlyphCache {
   std::string paths_[2];
   bool usable_ = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  std::map<std::tuple<int, bool, char32_t>, Glyph> glyphs_;
+  // By size, face and code point (or pair of them) in one number: labels look glyphs up by the
+  // thousand every frame.
+  std::unordered_map<std::uint64_t, Glyph> glyphs_;
+  std::unordered_map<std::uint64_t, float> kerning_;
   std::vector<PageState> pages_;
+  std::function<void()> beforeChange_;
   std::uint64_t uploads_ = 0, texturesMade_ = 0, generation_ = 0;
 };
 

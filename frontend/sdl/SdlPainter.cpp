@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
 #include "engine/Canvas.h"
+#include "frontend/sdl/PictureCoverage.h"
 
 namespace longhaul::frontend::sdl {
 
@@ -72,11 +74,15 @@ std::u32string DecodeUtf8(std::string_view s) {
 
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, GlyphCache& glyphs) : renderer_(renderer), glyphs_(glyphs) {
+SdlPainter::SdlPainter(SDL_Renderer* renderer, GlyphCache& glyphs) : renderer_(renderer), glyphs_(glyphs), queue_(renderer) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // A glyph page that changes or goes takes the draws that use it to the renderer first.
+  glyphs_.SetBeforeChange([this] { queue_.Flush(); });
 }
 
 SdlPainter::~SdlPainter() {
+  glyphs_.SetBeforeChange({});
+  queue_.Drop();
   for (SDL_Texture* t : images_)
     if (t) SDL_DestroyTexture(t);
   for (auto& [id, picture] : pictures_)
@@ -86,10 +92,9 @@ SdlPainter::~SdlPainter() {
 void SdlPainter::BeginFrame(int outputWidth, int outputHeight) {
   BeginMeasuring(outputWidth, outputHeight);
   ++frame_;
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  queue_.Begin(outputWidth, outputHeight);
   // Under the scenery: the page's colour, never black.
-  SDL_SetRenderDrawColor(renderer_, 0x0E, 0x12, 0x20, 0xFF);
-  SDL_RenderClear(renderer_);
+  queue_.Clear({0x0E, 0x12, 0x20, 0xFF});
   ApplyClip();
 }
 
@@ -106,7 +111,10 @@ void SdlPainter::BeginMeasuring(int outputWidth, int outputHeight) {
   clips_.assign(1, SDL_Rect{0, 0, static_cast<int>(w), static_cast<int>(h)});
 }
 
-void SdlPainter::EndFrame() { Evict(); }
+void SdlPainter::EndFrame() {
+  queue_.Flush();
+  Evict();
+}
 
 Point SdlPainter::ToCanvas(float px, float py) const {
   return {(px - base_.dx) / base_.s, (py - base_.dy) / base_.s};
@@ -123,18 +131,17 @@ int SdlPainter::PixelSize(float size) const {
   return static_cast<int>(std::lround(std::min(px, 480.0f)));
 }
 
-void SdlPainter::ApplyClip() {
-  const SDL_Rect& r = clips_.back();
-  SDL_RenderSetClipRect(renderer_, &r);
-}
+void SdlPainter::ApplyClip() { queue_.SetClip(clips_.back()); }
 
 SdlPainter::Picture* SdlPainter::Ensure(const std::string& id, std::uint64_t state, int w, int h, Point origin,
-                                        float scale, const PictureArt& draw) {
+                                        float scale, const PictureArt& draw, const SDL_Color* colour) {
   if (w <= 0 || h <= 0 || w > kMaxPicturePixels || h > kMaxPicturePixels) return nullptr;
   auto [it, fresh] = pictures_.try_emplace(id);
   Picture& picture = it->second;
   picture.lastFrame = frame_;
   if (!fresh && picture.state == state && picture.texture) return &picture;
+  // The draws that show the picture as it was go first.
+  if (picture.texture) queue_.Flush();
   if (!picture.texture || picture.w != w || picture.h != h) {
     if (picture.texture) {
       SDL_DestroyTexture(picture.texture);
@@ -160,60 +167,42 @@ SdlPainter::Picture* SdlPainter::Ensure(const std::string& id, std::uint64_t sta
   transforms_.PushInstead({0, 0, scale});
   draw(cairo);
   transforms_.Pop();
-  const std::vector<std::uint32_t> argb = cairo.TakeArgb();
-  SDL_UpdateTexture(picture.texture, nullptr, argb.data(), w * 4);
-  auto opaqueRow = [&](int y) {
-    const std::uint32_t* row = argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-    return std::all_of(row, row + w, [](std::uint32_t p) { return (p >> 24) == 0xFF; });
-  };
-  // The longest run of opaque rows.
-  picture.opaqueTop = picture.opaqueBottom = 0;
-  for (int y = 0; y < h;) {
-    if (!opaqueRow(y)) {
-      ++y;
-      continue;
+  std::vector<std::uint32_t> argb = cairo.TakeArgb();
+  if (colour) {
+    // As the renderer would tint the white picture: its colour, and its opacity scaled by the
+    // colour's (rounded down, as the renderer does).
+    const std::uint32_t rgb = static_cast<std::uint32_t>(colour->r) << 16 | static_cast<std::uint32_t>(colour->g) << 8 | colour->b;
+    for (std::uint32_t& p : argb) {
+      const std::uint32_t a = (p >> 24) * colour->a / 255;
+      p = a ? a << 24 | rgb : 0;
     }
-    int end = y + 1;
-    while (end < h && opaqueRow(end)) ++end;
-    if (end - y > picture.opaqueBottom - picture.opaqueTop) {
-      picture.opaqueTop = y;
-      picture.opaqueBottom = end;
-    }
-    y = end;
   }
+  SDL_UpdateTexture(picture.texture, nullptr, argb.data(), w * 4);
+  picture.cover = SplitByCoverage(argb, w, h);
   return &picture;
 }
 
 void SdlPainter::Present(const Picture& picture, SDL_FRect to, SDL_Color tint, float degrees, SDL_FPoint pivot) {
   if (tint.a == 0 || !(to.w > 0) || !(to.h > 0)) return;
   SDL_Texture* t = picture.texture;
-  SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(t, tint.a);
   if (degrees != 0 && std::isfinite(degrees)) {
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    const SDL_FPoint centre{pivot.x - to.x, pivot.y - to.y};
-    SDL_RenderCopyExF(renderer_, t, nullptr, &to, -degrees, &centre, SDL_FLIP_NONE);
+    queue_.CopyTurned(t, to, tint, -degrees, SDL_FPoint{pivot.x - to.x, pivot.y - to.y});
     return;
   }
   // At its own size a picture lands on whole pixels, sharp; scaled, it goes where it is asked.
   const bool unscaled = std::fabs(to.w - static_cast<float>(picture.w)) < 0.01f && std::fabs(to.h - static_cast<float>(picture.h)) < 0.01f;
   if (!unscaled) {
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyF(renderer_, t, nullptr, &to);
+    queue_.CopyScaled(t, nullptr, to, tint);
     return;
   }
   const int x = static_cast<int>(std::lround(to.x)), y = static_cast<int>(std::lround(to.y));
-  // Opaque rows are copied, which costs the software renderer a fraction of blending them.
-  const bool split = tint.a == 255 && picture.opaqueBottom > picture.opaqueTop;
-  const int bands[4] = {0, split ? picture.opaqueTop : picture.h, split ? picture.opaqueBottom : picture.h, picture.h};
-  for (int k = 0; k < 3; ++k) {
-    if (bands[k + 1] <= bands[k]) continue;
-    const SDL_Rect src{0, bands[k], picture.w, bands[k + 1] - bands[k]};
-    const SDL_Rect dst{x, y + bands[k], picture.w, bands[k + 1] - bands[k]};
-    SDL_SetTextureBlendMode(t, k == 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(renderer_, t, &src, &dst);
+  // Opaque parts are copied, which costs the software renderer a fraction of blending them, and
+  // clear parts are left out; a translucent tint blends every part it shows.
+  const SDL_Rect& clip = clips_.back();
+  for (const CoveredRect& part : picture.cover) {
+    const SDL_Rect dst{x + part.x, y + part.y, part.w, part.h};
+    if (dst.x >= clip.x + clip.w || dst.y >= clip.y + clip.h || dst.x + dst.w <= clip.x || dst.y + dst.h <= clip.y) continue;
+    queue_.Copy(t, SDL_Rect{part.x, part.y, part.w, part.h}, dst, tint, part.opaque && tint.a == 255);
   }
 }
 
@@ -226,6 +215,7 @@ void SdlPainter::Evict() {
   };
   for (auto it = pictures_.begin(); it != pictures_.end();)
     it = frame_ - it->second.lastFrame > kPictureFrames ? drop(it) : std::next(it);
+  std::erase_if(tintsSeen_, [this](const auto& seen) { return frame_ - seen.second.last > kPictureFrames; });
   while (pictureBytes_ > kPictureBudget && !pictures_.empty()) {
     auto oldest = std::min_element(pictures_.begin(), pictures_.end(),
                                    [](const auto& a, const auto& b) { return a.second.lastFrame < b.second.lastFrame; });
@@ -288,9 +278,23 @@ void SdlPainter::Shape(std::string id, SDL_FRect bounds, SDL_Color tint, const P
   const float x0 = rx - 1, y0 = ry - 1;
   const int w = static_cast<int>(std::ceil(bounds.w)) + 3, h = static_cast<int>(std::ceil(bounds.h)) + 3;
   id += '#' + std::to_string(w) + 'x' + std::to_string(h);
-  const Picture* picture = Ensure(id, 0, w, h, {x0 + bounds.x - rx, y0 + bounds.y - ry}, 1, draw);
-  if (!picture) return;
-  Present(*picture, {x0, y0, static_cast<float>(w), static_cast<float>(h)}, tint);
+  const Point origin{x0 + bounds.x - rx, y0 + bounds.y - ry};
+  const SDL_FRect to{x0, y0, static_cast<float>(w), static_cast<float>(h)};
+  // The software renderer blends a tinted picture for several times what an untinted one costs:
+  // a shape shown in the same tint in an earlier frame is drawn into a picture of that colour
+  // and shown untinted. A tint that changes every frame (a fade) keeps tinting the white picture,
+  // so a fade makes no picture a frame.
+  if (tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "@%02x%02x%02x%02x", tint.r, tint.g, tint.b, tint.a);
+    const std::string coloured = id + hex;
+    auto [seen, fresh] = tintsSeen_.try_emplace(coloured, TintSeen{frame_, frame_});
+    seen->second.last = frame_;
+    if (!fresh && seen->second.first < frame_)
+      if (const Picture* picture = Ensure(coloured, 0, w, h, origin, 1, draw, &tint))
+        return Present(*picture, to, SDL_Color{255, 255, 255, 255});
+  }
+  if (const Picture* white = Ensure(id, 0, w, h, origin, 1, draw)) Present(*white, to, tint);
 }
 
 namespace {
@@ -317,10 +321,7 @@ void SdlPainter::FillRect(Box box, Rgba color) {
   const auto x0 = std::lround(a.x), y0 = std::lround(a.y), x1 = std::lround(b.x), y1 = std::lround(b.y);
   if (x1 <= x0 || y1 <= y0) return;
   const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
-  SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRect(renderer_, &r);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  queue_.Fill(r, c);
 }
 
 void SdlPainter::FillRoundedRect(Box box, float radius, Rgba color) {
@@ -375,7 +376,6 @@ void SdlPainter::FillEllipse(Point centre, float rx, float ry, Rgba color) {
       q.FillEllipse({32, 32}, 31, 31, Rgba{255, 255, 255, 255});
     });
     if (!disc) return;
-    SDL_SetTextureScaleMode(disc->texture, SDL_ScaleModeLinear);
     const float k = 32.0f / 31.0f;
     Present(*disc, {c.x - prx * k, c.y - pry * k, 2 * prx * k, 2 * pry * k}, tint);
     return;
@@ -439,8 +439,6 @@ void SdlPainter::DrawImage(ImageId image, Box box, ImageWindow window, Rgba tint
   const PaintTransform& xf = transforms_.top();
   const SDL_Color c = Sdl(tint);
   SDL_Texture* texture = images_[static_cast<std::size_t>(image)];
-  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(texture, c.a);
   const auto [iw, ih] = std::pair{static_cast<float>(imagePixels_[static_cast<std::size_t>(image)].width),
                                   static_cast<float>(imagePixels_[static_cast<std::size_t>(image)].height)};
   auto cuts = [](float from, float span) {
@@ -462,7 +460,7 @@ void SdlPainter::DrawImage(ImageId image, Box box, ImageWindow window, Rgba tint
       const SDL_Rect src{static_cast<int>(std::lround((us[i] - k) * iw)), static_cast<int>(std::lround((vs[j] - l) * ih)),
                          static_cast<int>(std::lround((us[i + 1] - us[i]) * iw)), static_cast<int>(std::lround((vs[j + 1] - vs[j]) * ih))};
       const SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
-      if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer_, texture, &src, &dst);
+      if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) queue_.CopyScaled(texture, &src, dst, c);
     }
 }
 
@@ -518,8 +516,7 @@ void SdlPainter::DrawText(Point baselineLeft, std::string_view utf8, const TextS
   int page = -1;
   auto flushPage = [&] {
     if (page >= 0 && !indices.empty())
-      SDL_RenderGeometry(renderer_, glyphs_.Page(page), vertices.data(), static_cast<int>(vertices.size()),
-                         indices.data(), static_cast<int>(indices.size()));
+      queue_.Geometry(glyphs_.Page(page), vertices, indices);
     vertices.clear();
     indices.clear();
   };

@@ -10,6 +10,8 @@
 
 #include "frontend/sdl/GlyphCache.h"
 #include "frontend/sdl/CairoPainter.h"
+#include "frontend/sdl/DrawQueue.h"
+#include "frontend/sdl/PictureCoverage.h"
 #include "frontend/view/PaintStacks.h"
 #include "frontend/view/Painter.h"
 
@@ -71,16 +73,18 @@ class SdlPainter final : public Painter {
     int w = 0, h = 0;
     std::uint64_t state = 0;
     std::uint64_t lastFrame = 0;
-    // The rows that are opaque all across: copied without blending.
-    int opaqueTop = 0, opaqueBottom = 0;
+    // The parts that are opaque, copied without blending, and those blended; clear ones are
+    // not drawn.
+    std::vector<CoveredRect> cover;
   };
   SDL_Color Sdl(Rgba c) const;
   int PixelSize(float size) const;
   void ApplyClip();
   // The picture under `id`, rasterised by `draw` (given a painter over the picture's pixels, of
-  // `scale` pixels a unit with `origin` at the top left) if it is new or its state changed.
+  // `scale` pixels a unit with `origin` at the top left) if it is new or its state changed. With
+  // a `colour`, the white art is drawn in that colour and opacity.
   Picture* Ensure(const std::string& id, std::uint64_t state, int w, int h, Point origin, float scale,
-                  const PictureArt& draw);
+                  const PictureArt& draw, const SDL_Color* colour = nullptr);
   // Copies a picture to a box in pixels, tinted, turned about a pixel pivot when asked.
   void Present(const Picture& picture, SDL_FRect to, SDL_Color tint, float degrees = 0, SDL_FPoint pivot = {});
   // A shape outside any picture, already in pixels: its white picture, tinted into place. The
@@ -91,6 +95,7 @@ class SdlPainter final : public Painter {
 
   SDL_Renderer* renderer_;
   GlyphCache& glyphs_;
+  DrawQueue queue_;
   PaintTransform base_;
   TransformStack transforms_;
   OpacityStack opacity_;
@@ -100,6 +105,11 @@ class SdlPainter final : public Painter {
   std::vector<ImagePixels> imagePixels_;
   std::uint64_t imagesMade_ = 0;
   std::unordered_map<std::string, Picture> pictures_;
+  // The frames a shape was first and last shown in a tint, by shape and tint.
+  struct TintSeen {
+    std::uint64_t first = 0, last = 0;
+  };
+  std::unordered_map<std::string, TintSeen> tintsSeen_;
   std::size_t pictureBytes_ = 0;
   std::uint64_t frame_ = 0;
   std::uint64_t picturesMade_ = 0, picturesDrawn_ = 0;

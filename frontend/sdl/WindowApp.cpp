@@ -275,6 +275,7 @@ bool WindowApp::Start() {
   const bool offscreen = driver && std::string(driver) == "offscreen";
   const char* asked = std::getenv("SDL_RENDER_DRIVER");
   const bool askedSoftware = options_.renderer == RendererChoice::Software || std::getenv("LONGHAUL_SOFTWARE_RENDERER");
+  bool presentsDirectly = offscreen || askedSoftware;
   if (!offscreen && !askedSoftware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   // OpenGL on a software rasteriser draws the same pictures for two to three times the CPU of
   // SDL's own software renderer: take that one, unless the player or SDL_RENDER_DRIVER chose.
@@ -284,8 +285,15 @@ bool WindowApp::Start() {
       Log("OpenGL here is " + rasteriser + ", drawn on the CPU: the window uses SDL's software renderer instead");
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
+      presentsDirectly = true;
     }
   }
+  // Left to itself SDL shows a software renderer's frame as a texture of OpenGL, where it can:
+  // on a CPU rasteriser that is a second frame drawn on the CPU, about three times what the
+  // frame cost. Shown as it is (shared memory on X11), it costs next to nothing. An offscreen
+  // window is shown to nobody. Where SDL_RENDER_DRIVER chose, SDL keeps its own way, and
+  // SDL_FRAMEBUFFER_ACCELERATION in the environment always decides.
+  if (presentsDirectly) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     std::cerr << "longhaul: cannot draw in the window: " << SDL_GetError() << "\n";
@@ -340,13 +348,27 @@ void WindowApp::EndFrame() {
 }
 
 bool WindowApp::DrawIfChanged() {
-  // The frame's drawing is summed up first, which costs a small part of drawing it.
-  probing_ = true;
-  shell_->Draw();
-  probing_ = false;
   const bool screenshot = shell_->TakeScreenshotRequest();
-  if (!redraw_ && !screenshot && digest_->value() == shownDigest_) return false;
-  shownDigest_ = digest_->value();
+  // The frame's drawing is summed up first, which costs a part of drawing it. While the picture
+  // changes frame after frame (driving), every other frame is drawn without asking: a picture
+  // that stops moving is drawn at most twice more than it needed.
+  const bool ask = !movedLastFrame_ || redraw_ || screenshot;
+  if (ask) {
+    probing_ = true;
+    shell_->Draw();
+    probing_ = false;
+    const bool same = shownDigest_ == digest_->value();
+    if (!redraw_ && !screenshot && same) {
+      movedLastFrame_ = false;
+      return false;
+    }
+    // Against a frame drawn without asking nothing is known to have moved.
+    movedLastFrame_ = shownDigest_ && !same;
+    shownDigest_ = digest_->value();
+  } else {
+    movedLastFrame_ = false;
+    shownDigest_.reset();
+  }
   redraw_ = false;
   shell_->Draw();
   if (screenshot) TakeScreenshot();

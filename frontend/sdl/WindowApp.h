@@ -135,7 +135,8 @@ class WindowApp final : private Platform {
   std::unique_ptr<SdlPainter> painter_;
   std::unique_ptr<FrameDigest> digest_;
   bool probing_ = false;         // the shell's Draw goes to the digest, to see whether anything changed
-  std::uint64_t shownDigest_ = 0;
+  std::optional<std::uint64_t> shownDigest_;  // none when the frame shown was drawn without asking
+  bool movedLastFrame_ = false;  // the last frame asked differed from the one shown before it
   bool redraw_ = true;           // the window lost what it showed (exposed, resized, restored)
   std::unique_ptr<SdlAudio> audio_;
   // After the host, which it points into, and after the painter, whose pictures it holds.

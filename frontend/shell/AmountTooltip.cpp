@@ -3,7 +3,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <regex>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "engine/Charconv.h"
@@ -13,6 +14,72 @@
 namespace longhaul::frontend {
 
 namespace {
+
+// The amounts in a label are found by hand rather than with std::regex, which would bring the
+// whole C++ locale library into the page's download. Each pattern below is one that needs no
+// backtracking, so the first way it matches is the only one.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The end of "-?[0-9]+\.[0-9]+" written at `at`, or npos.
+std::size_t DecimalEnd(const std::string& text, std::size_t at) {
+  if (at < text.size() && text[at] == '-') ++at;
+  const std::size_t whole = at;
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  if (at == whole || at >= text.size() || text[at] != '.') return std::string::npos;
+  const std::size_t fraction = ++at;
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  return at == fraction ? std::string::npos : at;
+}
+
+struct FoundAmount {
+  std::size_t begin = 0, end = 0;
+  std::string mantissa;  // "-1.50"
+  std::string scale;     // the suffix ("K") or the exponent's digits ("3")
+};
+
+// "1.50<size=80%> K</size>": the mantissa, a size tag, a suffix of one or two capitals (spaces
+// either side of it) and the closing tag. The end of it all, or npos.
+std::size_t SuffixedEnd(const std::string& text, std::size_t mantissaEnd, std::string& scale) {
+  static constexpr std::string_view kOpen = "<size=", kClose = "</size>";
+  if (text.compare(mantissaEnd, kOpen.size(), kOpen) != 0) return std::string::npos;
+  std::size_t at = text.find('>', mantissaEnd + kOpen.size());
+  if (at == std::string::npos) return at;
+  for (++at; at < text.size() && IsSpace(text[at]);) ++at;
+  const std::size_t suffix = at;
+  while (at < text.size() && text[at] >= 'A' && text[at] <= 'Z') ++at;
+  if (at == suffix || at - suffix > 2) return std::string::npos;
+  scale = text.substr(suffix, at - suffix);
+  while (at < text.size() && IsSpace(text[at])) ++at;
+  if (text.compare(at, kClose.size(), kClose) != 0) return std::string::npos;
+  return at + kClose.size();
+}
+
+// "1.53e6": the mantissa, "e" and the exponent's digits.
+std::size_t ExponentFormEnd(const std::string& text, std::size_t mantissaEnd, std::string& scale) {
+  if (mantissaEnd >= text.size() || text[mantissaEnd] != 'e') return std::string::npos;
+  std::size_t at = mantissaEnd + 1;
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  if (at == mantissaEnd + 1) return std::string::npos;
+  scale = text.substr(mantissaEnd + 1, at - mantissaEnd - 1);
+  return at;
+}
+
+// The leftmost amount written from `from` on in the form that `tail` matches after the mantissa.
+template <typename Tail>
+std::optional<FoundAmount> FindAmount(const std::string& text, std::size_t from, Tail tail) {
+  for (std::size_t begin = from; begin < text.size(); ++begin) {
+    const std::size_t mantissaEnd = DecimalEnd(text, begin);
+    if (mantissaEnd == std::string::npos) continue;
+    FoundAmount found;
+    found.end = tail(text, mantissaEnd, found.scale);
+    if (found.end == std::string::npos) continue;
+    found.begin = begin;
+    found.mantissa = text.substr(begin, mantissaEnd - begin);
+    return found;
+  }
+  return std::nullopt;
+}
 
 // A tooltip line holds at most this many characters; longer numbers go on at a group mark.
 constexpr std::size_t kLineChars = 40;
@@ -151,24 +218,23 @@ std::vector<std::string> AmountTooltip::LinesFor(std::string_view labelText, std
 }
 
 std::vector<std::string> AmountTooltip::LinesFor(std::string_view labelText) {
-  static const std::regex suffixed(R"((-?\d+\.\d+)<size=[^>]*>\s*([A-Z]{1,2})\s*</size>)");
-  static const std::regex exponentForm(R"((-?\d+\.\d+)e(\d+))");
   std::vector<std::pair<std::string, std::string>> amounts;  // as written, expanded
   const std::string text(labelText);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), suffixed); it != std::sregex_iterator(); ++it) {
-    const int exponent = ExponentOfSuffix((*it)[2].str());
+  for (std::size_t from = 0; const auto found = FindAmount(text, from, SuffixedEnd);) {
+    from = found->end;
+    const int exponent = ExponentOfSuffix(found->scale);
     if (exponent < 0) continue;
-    amounts.emplace_back((*it)[1].str() + " " + (*it)[2].str(), Expand((*it)[1].str(), exponent));
+    amounts.emplace_back(found->mantissa + " " + found->scale, Expand(found->mantissa, exponent));
   }
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), exponentForm); it != std::sregex_iterator(); ++it) {
+  for (std::size_t from = 0; const auto found = FindAmount(text, from, ExponentFormEnd);) {
+    from = found->end;
     // "2.5e3x" is an amount, "1.50east" is not a word this game writes, but be sure: the
     // exponent ends the number.
-    const auto end = static_cast<std::size_t>(it->position(0) + it->length(0));
-    if (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) continue;
-    if ((*it)[2].length() > 3) continue;
-    const int exponent = std::stoi((*it)[2].str());
+    if (found->end < text.size() && std::isalnum(static_cast<unsigned char>(text[found->end]))) continue;
+    if (found->scale.size() > 3) continue;
+    const int exponent = std::stoi(found->scale);
     if (exponent > kMaxExponent) continue;
-    amounts.emplace_back((*it)[0].str(), Expand((*it)[1].str(), exponent));
+    amounts.emplace_back(text.substr(found->begin, found->end - found->begin), Expand(found->mantissa, exponent));
   }
   if (amounts.empty()) return {};
   std::vector<std::string> lines{Collapse(PlainText(text))};

@@ -6,7 +6,10 @@
 
 #include <zlib.h>
 
+#include "engine/SizeOptimised.h"
 #include "game/persistence/AtomicFile.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::frontend {
 
@@ -159,3 +162,5 @@ std::optional<RgbaImage> PngImage::Read(const std::string& path, std::string& er
 }
 
 }  // namespace longhaul::frontend
+
+LONGHAUL_SIZE_OPTIMISED_END

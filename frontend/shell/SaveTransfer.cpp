@@ -3,11 +3,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 
 #include "engine/BoundedFile.h"
+#include "engine/SizeOptimised.h"
 #include "frontend/view/RichText.h"
 #include "game/clicker/LevelInfo.h"
 #include "game/core/Models.h"
@@ -15,6 +15,8 @@
 #include "game/core/StorageService.h"
 #include "game/persistence/AtomicFile.h"
 #include "game/persistence/SaveText.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::frontend {
 
@@ -227,3 +229,5 @@ std::string SaveTransfer::ShipDistance(double kilometres) {
 }
 
 }  // namespace longhaul::frontend
+
+LONGHAUL_SIZE_OPTIMISED_END

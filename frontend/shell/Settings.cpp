@@ -1,16 +1,18 @@
 #include "frontend/shell/Settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/BoundedFile.h"
+#include "engine/SizeOptimised.h"
 #include "game/core/SettingRows.h"
 #include "game/persistence/AtomicFile.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::frontend {
 
@@ -84,9 +86,10 @@ std::optional<std::string> PicturesFromUserDirs(const std::string& file, const s
   const engine::BoundedFile::TextResult read = engine::BoundedFile::ReadText(file, SettingsFile::kMaxBytes);
   if (read.status != engine::BoundedFile::ReadResult::Status::Read) return std::nullopt;
   std::optional<std::string> found;
-  std::istringstream lines(read.text);
-  std::string line;
-  while (std::getline(lines, line)) {
+  for (std::size_t from = 0; from < read.text.size();) {
+    const std::size_t newline = std::min(read.text.find('\n', from), read.text.size());
+    const std::string line = read.text.substr(from, newline - from);
+    from = newline + 1;
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line.compare(start, 17, "XDG_PICTURES_DIR=") != 0) continue;
     std::string value = line.substr(start + 17);
@@ -118,3 +121,5 @@ std::string ScreenshotFolder() {
 }
 
 }  // namespace longhaul::frontend
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "engine/Button.h"
@@ -15,6 +15,7 @@
 #include "engine/Toggle.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/SizeOptimised.h"
 #include "engine/Text.h"
 #include "frontend/shell/AdCaptions.h"
 #include "frontend/shell/AmountTooltip.h"
@@ -86,6 +87,9 @@ constexpr NamedKey kKeyNames[] = {
 };
 
 }  // namespace
+
+// Making the shell and its console commands run once: in the browser they are compiled for size.
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 Shell::Shell(host::GameHost& host, Platform& platform, Options options, HouseAdService* houseAds)
     : host_(host), platform_(platform), options_(std::move(options)), houseAds_(houseAds) {
@@ -198,8 +202,25 @@ Shell::~Shell() {
 
 void Shell::Log(const std::string& line) { host_.engine().log().Write(line); }
 
+namespace {
+
+// Files are read and written with C's stdio rather than streams, which would bring the whole C++
+// locale library into the page's download.
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+File OpenFile(const std::string& path, const char* mode) { return File(std::fopen(path.c_str(), mode), &std::fclose); }
+
+// The next line without its '\n'; false at the end of the file. A last line without one counts.
+bool ReadLine(std::FILE* in, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::getc(in)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  return c != EOF || !line.empty();
+}
+
+}  // namespace
+
 bool Shell::LoadScript(const std::string& path, std::string& error) {
-  std::ifstream in(path);
+  const File in = OpenFile(path, "r");
   if (!in) {
     error = "cannot read the script " + path;
     return false;
@@ -207,7 +228,7 @@ bool Shell::LoadScript(const std::string& path, std::string& error) {
   std::string line;
   long long frame = 0;
   int number = 0;
-  while (std::getline(in, line)) {
+  while (ReadLine(in.get(), line)) {
     ++number;
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     Json command = Json::parse(line, nullptr, false);
@@ -318,9 +339,11 @@ void Shell::AddCommands() {
                if (host_.scene()) Draw();
                Json answer = Layout();
                if (const auto it = command.find("file"); it != command.end() && it->is_string()) {
-                 std::ofstream out(it->get<std::string>(), std::ios::binary | std::ios::trunc);
-                 out << answer.dump() << "\n";
-                 if (!out) throw Error("the layout could not be written there");
+                 const std::string text = answer.dump() + "\n";
+                 File out = OpenFile(it->get<std::string>(), "wb");
+                 bool written = out && std::fwrite(text.data(), 1, text.size(), out.get()) == text.size();
+                 if (out) written = std::fclose(out.release()) == 0 && written;
+                 if (!written) throw Error("the layout could not be written there");
                } else {
                  std::fputs((answer.dump() + "\n").c_str(), stdout);
                  std::fflush(stdout);
@@ -342,6 +365,8 @@ void Shell::AddCommands() {
                return ok;
              }});
 }
+
+LONGHAUL_SIZE_OPTIMISED_END
 
 std::optional<ShellKey> Shell::KeyNamed(std::string_view name) {
   for (const NamedKey& k : kKeyNames) {
@@ -390,6 +415,9 @@ void Shell::DragMoved(long long pointer, Point at) {
   if (d.scrolling) view_.ScrollAt(d.from, d.last.y - at.y);
   d.last = at;
 }
+
+// Asked for by scripts and tests, not by a frame.
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 nlohmann::ordered_json Shell::Layout() const {
   auto css = [this](Box b) {
@@ -459,6 +487,8 @@ nlohmann::ordered_json Shell::Layout() const {
   }
   return {{"screen", screen}, {"controls", controls}, {"texts", texts}, {"cards", cards}, {"hints", hints}};
 }
+
+LONGHAUL_SIZE_OPTIMISED_END
 
 void Shell::MouseLeft() {
   mouse_.reset();
@@ -824,6 +854,9 @@ void Shell::DrawCatchUp(ArtContext& ctx) {
   ctx.painter.FillRoundedRect({bar.x, bar.y, std::max(36.0f, bar.w * catchUpProgress()), bar.h}, 18, palette::kGo);
 }
 
+// Quitting, copying, pasting and restoring: what a player does now and then.
+LONGHAUL_SIZE_OPTIMISED_BEGIN
+
 void Shell::Finish() {
   router_->ReleaseAll();
   // The quit hook, then the teardown: the disable hooks save.
@@ -1028,5 +1061,7 @@ void Shell::ApplyRestore(const std::string& name, const std::string& when) {
     Refuse("This restore point cannot be restored", NothingChanged(e.what()));
   }
 }
+
+LONGHAUL_SIZE_OPTIMISED_END
 
 }  // namespace longhaul::frontend

@@ -2,10 +2,13 @@
 
 #include <stdexcept>
 
+#include "engine/SizeOptimised.h"
 #include "frontend/shell/SaveTransfer.h"
 #include "game/core/ServerAddress.h"
 #include "host/GameHost.h"
 #include "sync/client/SyncClient.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::frontend {
 
@@ -280,3 +283,5 @@ void SyncPanel::BuildConflict() {
 }
 
 }  // namespace longhaul::frontend
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -82,17 +82,21 @@ void Effects::Update(const engine::Scene& scene, float dt) {
     banner_.reset();
     haveRoad_ = false;
   }
-  std::set<const engine::GameObject*> live;
-  std::set<const engine::FeedbackPlayer*> players;
+  // Kept from frame to frame with their room, so a frame allocates nothing for them; sorted
+  // once all are in, to be looked up.
+  std::vector<const engine::GameObject*>& live = live_;
+  std::vector<const engine::FeedbackPlayer*>& players = players_;
+  live.clear();
+  players.clear();
   bool hum = false;
   bool sawRoad = false;
   std::optional<double> shipSpeed;
   for (engine::GameObject* o : scene.Objects()) {
-    live.insert(o);
+    live.push_back(o);
     for (const auto& c : o->components()) {
       const auto* player = dynamic_cast<const engine::FeedbackPlayer*>(c.get());
       if (!player) continue;
-      players.insert(player);
+      players.push_back(player);
       if (player->effect == effect::kEngineHum && player->playing() && o->activeInHierarchy()) hum = true;
       const engine::GameObject* target = TargetOf(*player);
       auto it = plays_.find(player);
@@ -127,10 +131,13 @@ void Effects::Update(const engine::Scene& scene, float dt) {
   if (!sawRoad) haveRoad_ = false;
   if (leapCheckFrames_ > 0) --leapCheckFrames_;
   humOn_ = hum;
-  std::erase_if(plays_, [&](const auto& e) { return !players.contains(e.first); });
-  std::erase_if(anims_, [&](const auto& e) { return !live.contains(e.first); });
-  std::erase_if(texts_, [&](const auto& e) { return !live.contains(e.first); });
-  std::erase_if(closed_, [&](const engine::GameObject* o) { return !live.contains(o); });
+  std::sort(live.begin(), live.end());
+  std::sort(players.begin(), players.end());
+  auto isLive = [&](const engine::GameObject* o) { return std::binary_search(live.begin(), live.end(), o); };
+  std::erase_if(plays_, [&](const auto& e) { return !std::binary_search(players.begin(), players.end(), e.first); });
+  std::erase_if(anims_, [&](const auto& e) { return !isLive(e.first); });
+  std::erase_if(texts_, [&](const auto& e) { return !isLive(e.first); });
+  std::erase_if(closed_, [&](const engine::GameObject* o) { return !isLive(o); });
 
   // A cloud's pay-out lands in the frame after the tap: what the money grew by is what it paid.
   const std::optional<double> money = Money(scene);

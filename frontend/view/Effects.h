@@ -121,6 +121,9 @@ class Effects {
   std::map<const engine::GameObject*, Anim> anims_;
   std::map<const engine::GameObject*, std::string> texts_;
   std::set<const engine::GameObject*> closed_;
+  // The objects and feedback players of the scene in the last update.
+  std::vector<const engine::GameObject*> live_;
+  std::vector<const engine::FeedbackPlayer*> players_;
   std::vector<Cue> cues_;
   // A tapped cloud waits a frame for the money it paid.
   struct PendingTap {

@@ -228,9 +228,10 @@ void RoadArt::Sky(ArtContext& ctx, const engine::GameObject& object, Box box) {
   const Point c{box.cx(), box.cy()};
   // Rays turn with the backdrop's rotation. They repeat every fourteenth of a turn and turn
   // slowly, so the picture (the sky behind them and the sun too: one opaque picture) is drawn
-  // again only when they have turned by a tenth of a degree.
+  // again only when they have turned by a quarter of a degree: twice a second, faint as they
+  // are, they still turn, and a standing car's screen is drawn no more often than that.
   constexpr int kRays = 14;
-  constexpr float kStep = 0.1f;
+  constexpr float kStep = 0.25f;
   const float period = 360.0f / kRays;
   const float degrees = std::fmod(std::fmod(object.localEulerAngles.z, period) + period, period);
   const auto step = static_cast<std::uint64_t>(std::lround(degrees / kStep)) % static_cast<std::uint64_t>(std::lround(period / kStep));

@@ -3,8 +3,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/SizeOptimised.h"
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/SaveManifest.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::frontend::web {
 
@@ -91,3 +94,5 @@ std::vector<services::SaveStorage::SkippedSlot> BrowserSaveStorage::Commit(std::
 }
 
 }  // namespace longhaul::frontend::web
+
+LONGHAUL_SIZE_OPTIMISED_END

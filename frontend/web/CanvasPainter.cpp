@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace longhaul::frontend::web {
 
@@ -12,6 +13,15 @@ namespace {
 float PackRgb(Rgba c) { return static_cast<float>((c.r << 16) | (c.g << 8) | c.b); }
 
 bool Finite(Box b) { return std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.w) && std::isfinite(b.h); }
+
+Box Within(Box b, Box clip) {
+  const float x0 = std::max(b.x, clip.x), y0 = std::max(b.y, clip.y);
+  const float x1 = std::min(b.right(), clip.right()), y1 = std::min(b.bottom(), clip.bottom());
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Opaque after the opacity it is drawn under.
+bool Opaque(Rgba color, float opacity) { return std::round(static_cast<float>(color.a) * opacity) >= 255; }
 
 }  // namespace
 
@@ -26,6 +36,10 @@ void CanvasPainter::BeginFrame(float pixelScale) {
   transforms_.Reset();
   opacity_.Reset();
   clips_.clear();
+  ops_.clear();
+  solid_.clear();
+  redrawn_.clear();
+  dropped_ = false;
   // Each frame's replay starts without a clip.
   pageClipped_ = false;
   Evict();
@@ -53,7 +67,10 @@ const CanvasPainter::Picture* CanvasPainter::Ensure(const std::string& id, const
   picture.state = state;
   picture.w = w;
   picture.h = h;
+  picture.opaque = key.opaque;
+  picture.solidFrom = picture.solidTo = 0;  // until the page has looked at the new one
   ++picturesDrawn_;
+  redrawn_.push_back(picture.id);
   // The art draws in canvas units where it would on screen; the page maps them into the picture.
   Put(key.opaque ? kOpaquePictureBegin : kPictureBegin);
   Put(static_cast<float>(picture.id));
@@ -89,9 +106,64 @@ void CanvasPainter::Show(const Picture& picture, Box to, Rgba tint, float degree
   Put(static_cast<float>(picture.id));
   PutBox(to);
   PutColor(tint);
-  Put(std::isfinite(degrees) ? degrees : 0);
+  if (!std::isfinite(degrees)) degrees = 0;
+  Put(degrees);
   Put(pivot.x);
   Put(pivot.y);
+  Box reach = to;
+  if (degrees != 0) {
+    // Turned about the pivot as the page turns it.
+    const float a = -degrees * std::numbers::pi_v<float> / 180, c = std::cos(a), s = std::sin(a);
+    float x0 = pivot.x, y0 = pivot.y, x1 = pivot.x, y1 = pivot.y;
+    for (Point q : {Point{to.x, to.y}, Point{to.right(), to.y}, Point{to.x, to.bottom()}, Point{to.right(), to.bottom()}}) {
+      const float dx = q.x - pivot.x, dy = q.y - pivot.y;
+      const float x = pivot.x + dx * c - dy * s, y = pivot.y + dx * s + dy * c;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    reach = {x0, y0, x1 - x0, y1 - y0};
+  }
+  Drawn(reach, picture.id);
+  if (degrees != 0 || !Opaque(tint, opacity_.top())) return;
+  if (picture.opaque) {
+    Solid(to);
+  } else if (picture.solidTo > picture.solidFrom && std::fabs(to.w * pixelScale_ - static_cast<float>(picture.w)) < 0.05f &&
+             std::fabs(to.h * pixelScale_ - static_cast<float>(picture.h)) < 0.05f) {
+    // Copied pixel for pixel, its opaque rows stay opaque (the page found their outermost pixels
+    // may not be: the margin FrameDamage takes off a cover leaves them out).
+    const float row = 1 / pixelScale_;
+    Solid({to.x, to.y + static_cast<float>(picture.solidFrom) * row, to.w,
+           static_cast<float>(picture.solidTo - picture.solidFrom) * row});
+  }
+}
+
+void CanvasPainter::Drawn(Box box, int picture, bool text, bool curved) {
+  if (inPicture_) return;
+  DrawnOp op;
+  op.from = static_cast<std::uint32_t>(opStart_);
+  op.to = static_cast<std::uint32_t>(commands_.size());
+  op.box = box;
+  if (!clips_.empty()) {
+    op.clip = clips_.back();
+    op.box = Within(box, op.clip);
+  }
+  op.picture = picture;
+  op.text = text;
+  op.curved = curved;
+  ops_.push_back(op);
+}
+
+void CanvasPainter::Solid(Box box) {
+  if (inPicture_ || ops_.empty()) return;
+  if (!clips_.empty()) box = Within(box, clips_.back());
+  if (box.w > 0 && box.h > 0) solid_.push_back({box, static_cast<std::uint32_t>(ops_.size() - 1)});
+}
+
+void CanvasPainter::SolidRows(int picture, int from, int to) {
+  for (auto& [name, p] : pictures_) {
+    if (p.id != picture) continue;
+    if (from >= 0 && to <= p.h && from < to) p.solidFrom = from, p.solidTo = to;
+    return;
+  }
 }
 
 void CanvasPainter::Evict() {
@@ -101,6 +173,7 @@ void CanvasPainter::Evict() {
     if (frame_ - it->second.lastFrame > kPictureFrames) {
       Put(kPictureDrop);
       Put(static_cast<float>(it->second.id));
+      dropped_ = true;
       it = pictures_.erase(it);
     } else {
       ++it;
@@ -172,6 +245,7 @@ bool CanvasPainter::Begin(int op, Rgba color) {
     PutBox({0, 0, -1, -1});
     pageClipped_ = false;
   }
+  opStart_ = commands_.size();
   Put(static_cast<float>(op));
   return true;
 }
@@ -192,8 +266,11 @@ void CanvasPainter::FillRect(Box box, Rgba color) {
   if (!(box.w > 0) || !(box.h > 0) || !Finite(box) || !Begin(kRect, color)) return;
   const PaintTransform& xf = transforms_.top();
   const Point p = xf.Apply({box.x, box.y});
-  PutBox({p.x, p.y, box.w * xf.s, box.h * xf.s});
+  const Box at{p.x, p.y, box.w * xf.s, box.h * xf.s};
+  PutBox(at);
   PutColor(color);
+  Drawn(at);
+  if (Opaque(color, opacity_.top())) Solid(at);
 }
 
 void CanvasPainter::FillRoundedRect(Box box, float radius, Rgba color) {
@@ -201,9 +278,11 @@ void CanvasPainter::FillRoundedRect(Box box, float radius, Rgba color) {
   if (!(box.w > 0) || !(box.h > 0) || !Finite(box) || !Begin(kRoundedRect, color)) return;
   const PaintTransform& xf = transforms_.top();
   const Point p = xf.Apply({box.x, box.y});
-  PutBox({p.x, p.y, box.w * xf.s, box.h * xf.s});
+  const Box at{p.x, p.y, box.w * xf.s, box.h * xf.s};
+  PutBox(at);
   Put(std::min(radius, std::min(box.w, box.h) / 2) * xf.s);
   PutColor(color);
+  Drawn(at, 0, false, true);
 }
 
 void CanvasPainter::FillGradient(Box box, float radius, Rgba top, Rgba bottom) {
@@ -212,10 +291,14 @@ void CanvasPainter::FillGradient(Box box, float radius, Rgba top, Rgba bottom) {
   if (!Begin(kGradient, top.a >= bottom.a ? top : bottom)) return;
   const PaintTransform& xf = transforms_.top();
   const Point p = xf.Apply({box.x, box.y});
-  PutBox({p.x, p.y, box.w * xf.s, box.h * xf.s});
-  Put(std::max(0.0f, std::min(radius, std::min(box.w, box.h) / 2)) * xf.s);
+  const Box at{p.x, p.y, box.w * xf.s, box.h * xf.s};
+  PutBox(at);
+  const float r = std::max(0.0f, std::min(radius, std::min(box.w, box.h) / 2)) * xf.s;
+  Put(r);
   PutColor(top);
   PutColor(bottom);
+  Drawn(at, 0, false, r > 0);
+  if (!(r > 0) && Opaque(top, opacity_.top()) && Opaque(bottom, opacity_.top())) Solid(at);
 }
 
 void CanvasPainter::FillShadow(Box box, float radius, float blur, Rgba color) {
@@ -247,10 +330,14 @@ void CanvasPainter::FillShadow(Box box, float radius, float blur, Rgba color) {
   if (!Begin(kShadow, c)) return;
   const PaintTransform& xf = transforms_.top();
   const Point p = xf.Apply({box.x, box.y});
-  PutBox({p.x, p.y, box.w * xf.s, box.h * xf.s});
+  const Box at{p.x, p.y, box.w * xf.s, box.h * xf.s};
+  PutBox(at);
   Put(std::max(0.0f, radius) * xf.s);
-  Put(std::max(1.0f, blur * xf.s));
+  const float spread = std::max(1.0f, blur * xf.s);
+  Put(spread);
   PutColor(c);
+  // The layers reach out half the blur.
+  Drawn({at.x - spread / 2, at.y - spread / 2, at.w + spread, at.h + spread}, 0, false, true);
 }
 
 void CanvasPainter::FillEllipse(Point centre, float rx, float ry, Rgba color) {
@@ -262,6 +349,7 @@ void CanvasPainter::FillEllipse(Point centre, float rx, float ry, Rgba color) {
   Put(rx * xf.s);
   Put(ry * xf.s);
   PutColor(color);
+  Drawn({c.x - rx * xf.s, c.y - ry * xf.s, 2 * rx * xf.s, 2 * ry * xf.s}, 0, false, true);
 }
 
 void CanvasPainter::FillPolygon(std::span<const Point> points, Rgba color) {
@@ -272,11 +360,15 @@ void CanvasPainter::FillPolygon(std::span<const Point> points, Rgba color) {
   const PaintTransform& xf = transforms_.top();
   Put(static_cast<float>(points.size()));
   PutColor(color);
+  Point low = xf.Apply(points[0]), high = low;
   for (Point q : points) {
     const Point a = xf.Apply(q);
     Put(a.x);
     Put(a.y);
+    low = {std::min(low.x, a.x), std::min(low.y, a.y)};
+    high = {std::max(high.x, a.x), std::max(high.y, a.y)};
   }
+  Drawn({low.x, low.y, high.x - low.x, high.y - low.y}, 0, false, true);
 }
 
 void CanvasPainter::StrokeArc(Point centre, float radius, float thickness, float fromRadians, float toRadians,
@@ -292,6 +384,8 @@ void CanvasPainter::StrokeArc(Point centre, float radius, float thickness, float
   Put(fromRadians);
   Put(toRadians);
   PutColor(color);
+  const float reach = (radius + thickness / 2) * xf.s;
+  Drawn({c.x - reach, c.y - reach, 2 * reach, 2 * reach}, 0, false, true);
 }
 
 ImageId CanvasPainter::CreateImage(int width, int height, std::span<const std::uint32_t> rgba) {
@@ -312,12 +406,14 @@ void CanvasPainter::DrawImage(ImageId image, Box box, ImageWindow window, Rgba t
   const PaintTransform& xf = transforms_.top();
   const Point p = xf.Apply({box.x, box.y});
   Put(static_cast<float>(image));
-  PutBox({p.x, p.y, box.w * xf.s, box.h * xf.s});
+  const Box at{p.x, p.y, box.w * xf.s, box.h * xf.s};
+  PutBox(at);
   Put(window.u);
   Put(window.v);
   Put(window.width);
   Put(window.height);
   PutColor(tint);
+  Drawn(at);
 }
 
 FontMetrics CanvasPainter::Metrics(const TextStyle& style) {
@@ -348,12 +444,16 @@ void CanvasPainter::DrawText(Point baselineLeft, std::string_view utf8, const Te
   const Point p = xf.Apply(baselineLeft);
   Put(p.x);
   Put(p.y);
-  Put(std::min(style.size * xf.s, 480.0f));
+  const float size = std::min(style.size * xf.s, 480.0f);
+  Put(size);
   Put(style.bold ? 1.0f : 0.0f);
   PutColor(style.color);
   Put(static_cast<float>(text_.size()));
   Put(static_cast<float>(utf8.size()));
   text_.append(utf8);
+  // No glyph of the page's fonts is wider than its size for each byte it takes, nor reaches
+  // further above and below the baseline than this.
+  Drawn({p.x - size / 4, p.y - size * 1.25f, size * (static_cast<float>(utf8.size()) + 0.5f), size * 1.75f}, 0, true);
 }
 
 void CanvasPainter::PushClip(Box box) {

@@ -9,6 +9,7 @@
 
 #include "frontend/view/PaintStacks.h"
 #include "frontend/view/Painter.h"
+#include "frontend/web/FrameDamage.h"
 
 namespace longhaul::frontend::web {
 
@@ -53,6 +54,17 @@ class CanvasPainter final : public Painter {
   // The frame's numbers and the text they point into (offset and length in bytes).
   const std::vector<float>& commands() const { return commands_; }
   const std::string& text() const { return text_; }
+  // The frame's drawings, what they paint opaque, and the pictures drawn again in it: what the
+  // page must be told of what changed (FrameDamage).
+  const std::vector<DrawnOp>& ops() const { return ops_; }
+  const std::vector<SolidBox>& solid() const { return solid_; }
+  const std::vector<int>& redrawn() const { return redrawn_; }
+  // The frame changes the page's pictures (draws one or lets one go): it must reach the page
+  // even where it looks the same.
+  bool changesPictures() const { return !redrawn_.empty() || dropped_; }
+  // The page found these rows of a picture's pixels opaque from side to side (from, to), as it
+  // drew it; where the picture shows them, what is behind does not show.
+  void SolidRows(int picture, int from, int to);
 
   void FillRect(Box box, Rgba color) override;
   void FillRoundedRect(Box box, float radius, Rgba color) override;
@@ -83,6 +95,11 @@ class CanvasPainter final : public Painter {
   // False when nothing drawn now could show (an empty clip, no opacity left).
   bool Begin(int op, Rgba color);
   void Put(float value) { commands_.push_back(value); }
+  // The drawing just put (from its opcode on) paints no further than `box`; `picture`, the
+  // picture it shows; `curved`, its edges are curved or slanted (DrawnOp).
+  void Drawn(Box box, int picture = 0, bool text = false, bool curved = false);
+  // The drawing just put paints `box` opaque.
+  void Solid(Box box);
   void PutColor(Rgba color);
   void PutBox(Box box);
   struct Picture {
@@ -90,6 +107,8 @@ class CanvasPainter final : public Painter {
     std::uint64_t state = 0;
     int w = 0, h = 0;
     std::uint64_t lastFrame = 0;
+    bool opaque = false;
+    int solidFrom = 0, solidTo = 0;  // rows the page found opaque
   };
   // The picture of this id and size, drawn now if it is new or its state changed; null when it
   // cannot be made (too large, or asked for while a picture is being drawn).
@@ -105,6 +124,11 @@ class CanvasPainter final : public Painter {
   TransformStack transforms_;
   OpacityStack opacity_;
   std::vector<Box> clips_;
+  std::vector<DrawnOp> ops_;
+  std::vector<SolidBox> solid_;
+  std::vector<int> redrawn_;
+  bool dropped_ = false;
+  std::size_t opStart_ = 0;  // where the drawing being put begins
   // The clip the page has now; it changes only when a drawing needs another.
   bool pageClipped_ = false;
   Box pageClip_;

@@ -1,6 +1,9 @@
 #include "frontend/web/FetchTransport.h"
 
+#include "engine/SizeOptimised.h"
 #include "frontend/web/WebApp.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::frontend::web {
 
@@ -26,3 +29,5 @@ void FetchTransport::Poll() {
 }
 
 }  // namespace longhaul::frontend::web
+
+LONGHAUL_SIZE_OPTIMISED_END

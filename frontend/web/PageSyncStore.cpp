@@ -1,6 +1,9 @@
 #include "frontend/web/PageSyncStore.h"
 
+#include "engine/SizeOptimised.h"
 #include "frontend/web/WebApp.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::frontend::web {
 
@@ -9,3 +12,5 @@ void PageSyncStore::Save(const std::string& text) { page_.StoreSyncState(text); 
 void PageSyncStore::Erase() { page_.StoreSyncState({}); }
 
 }  // namespace longhaul::frontend::web
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/SizeOptimised.h"
 #include "frontend/web/FetchTransport.h"
+#include "frontend/web/FrameDamage.h"
 #include "frontend/web/PageSyncStore.h"
 #include "frontend/shell/HouseAdService.h"
 #include "frontend/shell/SaveTransfer.h"
@@ -80,6 +83,9 @@ void WebApp::Log(const std::string& line) {
   if (host_) host_->engine().log().Write(line);
   else page_.Log(line);
 }
+
+// Starting runs once: compiled for size.
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 bool WebApp::Start() {
   std::vector<std::string> settingsLog;
@@ -170,6 +176,8 @@ bool WebApp::Start() {
   fpsStart_ = SteadySeconds();
   return true;
 }
+
+LONGHAUL_SIZE_OPTIMISED_END
 
 bool WebApp::Frame(float dt, double catchUpBudgetMs, float pixelScale, bool covered) {
   if (!shell_) return false;
@@ -403,16 +411,30 @@ Painter& WebApp::BeginFrame() {
 }
 
 // Drawing costs the page far more than comparing what would be drawn: a still scene (a standing
-// car, an open panel) is drawn once.
+// car, an open panel) is drawn once, and where little changes (the sun's rays turning behind the
+// hills, a number) the page draws that part of the canvas again and keeps the rest.
 void WebApp::EndFrame() {
   const std::vector<float>& commands = painter_->commands();
   const std::string& text = painter_->text();
-  if (sent_ && commands == sentCommands_ && text == sentText_) return;
+  std::vector<Box> damage;
+  const bool whole = !sent_;
+  if (!whole) {
+    // A couple of the page's pixels around each change for the antialiased edges.
+    const Box screen = shell_->screen() ? shell_->screen()->visible() : Box{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
+    damage = FrameDamage({sentCommands_, sentText_, sentOps_}, {commands, text, painter_->ops()}, painter_->solid(),
+                         painter_->redrawn(), screen, 2 / pixelScale_);
+    if (damage.empty() && !painter_->changesPictures()) return;
+  }
   sentCommands_.assign(commands.begin(), commands.end());
   sentText_.assign(text);
+  sentOps_.assign(painter_->ops().begin(), painter_->ops().end());
   sent_ = true;
   frameSent_ = true;
-  page_.Replay(commands, text);
+  page_.Replay(commands, text, whole ? nullptr : &damage);
+}
+
+void WebApp::SolidRows(int picture, int from, int to) {
+  if (painter_) painter_->SolidRows(picture, from, to);
 }
 
 void WebApp::AskForClipboardText() { page_.AskForPaste(); }

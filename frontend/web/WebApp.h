@@ -33,7 +33,9 @@ class Page {
   virtual ~Page() = default;
   virtual float MeasureText(std::string_view utf8, bool bold, float size) = 0;
   virtual ImageId MakeImage(int width, int height, std::span<const std::uint32_t> rgba) = 0;
-  virtual void Replay(const std::vector<float>& commands, const std::string& text) = 0;
+  // One frame's drawing; `damage`, where it differs from what the canvas shows (canvas units),
+  // for the page to draw there and keep the rest; null to draw the whole canvas.
+  virtual void Replay(const std::vector<float>& commands, const std::string& text, const std::vector<Box>* damage) = 0;
   // One commit of the save, every file of it by name, into the browser's storage now: the
   // synchronous copy before this returns, IndexedDB with a compare-and-set after. Throws
   // std::runtime_error when the browser refuses the synchronous copy.
@@ -107,6 +109,8 @@ class WebApp final : private Platform {
   bool Frame(float dt, double catchUpBudgetMs, float pixelScale = 1, bool covered = false);
   // The canvas lost what it showed (resized): the next frame is sent whatever it looks like.
   void Redraw() { sent_ = false; }
+  // The page found these rows of its picture opaque from side to side as it drew it.
+  void SolidRows(int picture, int from, int to);
   // The seconds the page waits between frames: the game's rate, the battery saver's, or ten
   // a second without the focus.
   double FramePeriod() const;
@@ -188,6 +192,7 @@ class WebApp final : private Platform {
   // The drawing last sent to the page, to tell a frame that changed nothing.
   std::vector<float> sentCommands_;
   std::string sentText_;
+  std::vector<DrawnOp> sentOps_;
   bool sent_ = false;
   bool frameSent_ = false;
 

@@ -12,6 +12,9 @@
 #include <utility>
 
 #include "engine/FileHandle.h"
+#include "engine/SizeOptimised.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::services {
 
@@ -199,3 +202,5 @@ void AtomicFile::RemoveLeftovers(const std::string& folder, const std::vector<st
 }
 
 }  // namespace longhaul::services
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -3,6 +3,9 @@
 #include <stdexcept>
 
 #include "engine/Engine.h"
+#include "engine/SizeOptimised.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::services {
 
@@ -19,3 +22,5 @@ std::string Config::GameFilePathFor(std::string_view dataFolder) {
 }
 
 }  // namespace longhaul::services
+
+LONGHAUL_SIZE_OPTIMISED_END

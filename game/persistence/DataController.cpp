@@ -9,12 +9,15 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/SizeOptimised.h"
 #include "game/core/ModelInitializer.h"
 #include "game/core/StorageService.h"
 #include "game/core/Utils.h"
 #include "game/persistence/Config.h"
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/ValueRanges.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::services {
 
@@ -211,3 +214,5 @@ void DataController::PrestigeGame() {
 }
 
 }  // namespace longhaul::services
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -1,10 +1,13 @@
 #include "game/persistence/GameDataLoader.h"
 
 #include "engine/Engine.h"
+#include "engine/SizeOptimised.h"
 #include "game/core/GameManager.h"
 #include "game/core/Utils.h"
 #include "game/persistence/DataController.h"
 #include "game/persistence/RestorePoints.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::services {
 
@@ -59,3 +62,5 @@ void GameDataLoader::BackToStarting() {
 }
 
 }  // namespace longhaul::services
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/SizeOptimised.h"
 #include "game/core/Models.h"
 #include "game/core/Utils.h"
 #include "game/core/StorageService.h"
@@ -12,6 +13,8 @@
 #include "game/persistence/Config.h"
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/SaveFolder.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::services {
 
@@ -286,3 +289,5 @@ std::vector<std::shared_ptr<model::Record>> RestorePoints::Read(std::string_view
 }
 
 }  // namespace longhaul::services
+
+LONGHAUL_SIZE_OPTIMISED_END

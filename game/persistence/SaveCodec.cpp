@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "engine/Charconv.h"
+#include "engine/SizeOptimised.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::services {
 
@@ -563,3 +566,5 @@ SaveCodec::Decoded SaveCodec::Decode(std::span<const std::uint8_t> bytes,
 }
 
 }  // namespace longhaul::services
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -2,9 +2,12 @@
 
 #include <optional>
 
+#include "engine/SizeOptimised.h"
 #include "game/persistence/Config.h"
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/SaveManifest.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::services {
 
@@ -52,3 +55,5 @@ SaveCopies::Choice SaveCopies::Choose(const std::vector<Copy>& copies) {
 }
 
 }  // namespace longhaul::services
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/SizeOptimised.h"
 #include "game/core/RecordJson.h"
 #include "game/persistence/AtomicFile.h"
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/SaveJournal.h"
 #include "game/persistence/SaveManifest.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::services {
 
@@ -425,3 +428,5 @@ void SaveFolder::Set(std::string_view recordDotField, const std::string& value) 
 }
 
 }  // namespace longhaul::services
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -5,7 +5,10 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "engine/SizeOptimised.h"
 #include "game/persistence/AtomicFile.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::services {
 
@@ -199,3 +202,5 @@ std::vector<std::pair<std::string, std::string>> SaveJournal::Apply(const std::s
 void SaveJournal::Remove(const std::string& folder) { AtomicFile::Remove(PathIn(folder)); }
 
 }  // namespace longhaul::services
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -2,7 +2,10 @@
 
 #include <charconv>
 
+#include "engine/SizeOptimised.h"
 #include "game/persistence/Sha256.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::services {
 
@@ -121,3 +124,5 @@ std::optional<SaveManifest> SaveManifest::Decode(std::span<const std::uint8_t> b
 }
 
 }  // namespace longhaul::services
+
+LONGHAUL_SIZE_OPTIMISED_END

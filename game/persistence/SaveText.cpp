@@ -2,10 +2,13 @@
 
 #include <array>
 
+#include "engine/SizeOptimised.h"
 #include "game/core/StorageService.h"
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/ValueRanges.h"
 #include "game/persistence/SaveFolder.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::services {
 
@@ -190,3 +193,5 @@ SaveText::Decoded SaveText::DecodeForImport(std::string_view text) {
 }
 
 }  // namespace longhaul::services
+
+LONGHAUL_SIZE_OPTIMISED_END

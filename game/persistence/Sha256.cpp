@@ -1,5 +1,9 @@
 #include "game/persistence/Sha256.h"
 
+#include "engine/SizeOptimised.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
+
 namespace longhaul::services {
 
 namespace {
@@ -97,3 +101,5 @@ std::string Sha256::HexOf(std::span<const std::uint8_t> bytes) {
 }
 
 }  // namespace longhaul::services
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/SizeOptimised.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
+
 
 namespace longhaul::services {
 
@@ -64,3 +68,5 @@ std::string ValueRanges::Describe(const model::Record& record, const OutOfRange&
 }
 
 }  // namespace longhaul::services
+
+LONGHAUL_SIZE_OPTIMISED_END

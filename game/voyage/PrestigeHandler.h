@@ -16,7 +16,10 @@ class PrestigeHandler final : public engine::Component {
  public:
   // Km this voyage must exceed before a leap is offered.
   static constexpr double kLeapDistance = 54'000'000;
-  static constexpr const char* kLockedText = "Complete Chapter 2 to unlock this.";
+  // The button's caption is set every frame and compared with the one shown. Aligned, this long
+  // one is compared a word at a time by WebAssembly's memcmp instead of byte by byte: that was a
+  // few per cent of the browser's frame wherever the linker happened to place the text.
+  alignas(4) static constexpr char kLockedText[] = "Complete Chapter 2 to unlock this.";
   static constexpr const char* kLeapText = "Do a Leap";
 
   void Update() override;

@@ -7,6 +7,7 @@
 #include "engine/Image.h"
 #include "engine/Palette.h"
 #include "engine/Scene.h"
+#include "engine/SizeOptimised.h"
 #include "engine/Text.h"
 #include "engine/VisualKeys.h"
 #include "game/ads/AdHandler.h"
@@ -17,6 +18,8 @@
 #include "scene/SceneContext.h"
 #include "scene/Widgets.h"
 #include "scene/Wiring.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::scene {
 
@@ -140,3 +143,5 @@ AdSettings ReadAdSettings(const Content& content) {
 }
 
 }  // namespace longhaul::scene
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -9,6 +9,7 @@
 #include "engine/Image.h"
 #include "engine/Palette.h"
 #include "engine/Scene.h"
+#include "engine/SizeOptimised.h"
 #include "engine/Text.h"
 #include "engine/VisualKeys.h"
 #include "game/clicker/BalanceManager.h"
@@ -20,6 +21,8 @@
 #include "scene/SceneContext.h"
 #include "scene/Widgets.h"
 #include "scene/Wiring.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::scene {
 
@@ -236,3 +239,5 @@ void BuildClicker(SceneContext& ctx) {
 }
 
 }  // namespace longhaul::scene
+
+LONGHAUL_SIZE_OPTIMISED_END

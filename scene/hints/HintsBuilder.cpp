@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Palette.h"
 #include "engine/Scene.h"
+#include "engine/SizeOptimised.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
@@ -16,6 +17,8 @@
 #include "scene/SceneContext.h"
 #include "scene/Widgets.h"
 #include "scene/Wiring.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::scene {
 
@@ -119,3 +122,5 @@ void BuildHints(SceneContext& ctx) {
 }
 
 }  // namespace longhaul::scene
+
+LONGHAUL_SIZE_OPTIMISED_END

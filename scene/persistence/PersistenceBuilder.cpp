@@ -2,6 +2,7 @@
 
 #include "engine/Button.h"
 #include "engine/Scene.h"
+#include "engine/SizeOptimised.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/VisualKeys.h"
@@ -11,6 +12,8 @@
 #include "scene/SceneContext.h"
 #include "scene/Wiring.h"
 #include "scene/Widgets.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::scene {
 
@@ -74,3 +77,5 @@ void BuildPersistenceObjects(SceneContext& ctx) {
 }
 
 }  // namespace longhaul::scene
+
+LONGHAUL_SIZE_OPTIMISED_END

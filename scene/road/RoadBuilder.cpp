@@ -13,6 +13,7 @@
 #include "engine/Palette.h"
 #include "engine/RawImage.h"
 #include "engine/Scene.h"
+#include "engine/SizeOptimised.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/VisualKeys.h"
@@ -28,6 +29,8 @@
 #include "scene/SceneContext.h"
 #include "scene/Wiring.h"
 #include "scene/Widgets.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::scene {
 
@@ -477,3 +480,5 @@ void BuildRoadCanvas(SceneContext& ctx) {
 }
 
 }  // namespace longhaul::scene
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -8,6 +8,7 @@
 #include "engine/Image.h"
 #include "engine/Palette.h"
 #include "engine/Scene.h"
+#include "engine/SizeOptimised.h"
 #include "engine/Template.h"
 #include "engine/VisualKeys.h"
 #include "game/roadside/CloudHandler.h"
@@ -18,6 +19,8 @@
 #include "scene/ContentReaders.h"
 #include "scene/SceneContext.h"
 #include "scene/Wiring.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::scene {
 
@@ -193,3 +196,5 @@ void BuildRoadside(SceneContext& ctx) {
 }
 
 }  // namespace longhaul::scene
+
+LONGHAUL_SIZE_OPTIMISED_END

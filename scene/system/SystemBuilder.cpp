@@ -1,8 +1,11 @@
 #include "scene/system/SystemBuilder.h"
 
+#include "engine/SizeOptimised.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
 #include "scene/SceneContext.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::scene {
 
@@ -14,3 +17,5 @@ void BuildSystemObjects(SceneContext& ctx) {
 }
 
 }  // namespace longhaul::scene
+
+LONGHAUL_SIZE_OPTIMISED_END

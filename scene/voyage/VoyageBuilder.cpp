@@ -11,6 +11,7 @@
 #include "engine/Palette.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
+#include "engine/SizeOptimised.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/VisualKeys.h"
@@ -24,6 +25,8 @@
 #include "scene/SceneContext.h"
 #include "scene/Widgets.h"
 #include "scene/Wiring.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 // The Voyage canvas: the ship left of centre on the star field with its flames below it, the
 // thrust slider along the bottom, the readouts on a dark card at the right, the mission and the
@@ -414,3 +417,5 @@ void BuildVoyage(SceneContext& ctx) {
 }
 
 }  // namespace longhaul::scene
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -5,7 +5,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/SizeOptimised.h"
 #include "sync/protocol/Messages.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::sync {
 
@@ -581,3 +584,5 @@ nlohmann::ordered_json SyncClient::StatusJson() const {
 }
 
 }  // namespace longhaul::sync
+
+LONGHAUL_SIZE_OPTIMISED_END

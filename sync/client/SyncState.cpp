@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/SizeOptimised.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
+
 namespace longhaul::sync {
 
 std::string SyncState::ToJson() const {
@@ -31,3 +35,5 @@ SyncState SyncState::FromJson(const std::string& text) {
 }
 
 }  // namespace longhaul::sync
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -6,6 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/SizeOptimised.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
+
 namespace longhaul::sync {
 
 namespace {
@@ -159,3 +163,5 @@ ErrorBody ErrorBody::Parse(std::string_view body) {
 }
 
 }  // namespace longhaul::sync
+
+LONGHAUL_SIZE_OPTIMISED_END

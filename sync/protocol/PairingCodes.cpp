@@ -1,5 +1,9 @@
 #include "sync/protocol/PairingCodes.h"
 
+#include "engine/SizeOptimised.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
+
 namespace longhaul::sync {
 
 static_assert(PairingCodes::kAlphabet.size() == 32, "one letter for each five bits");
@@ -26,3 +30,5 @@ std::optional<std::string> PairingCodes::Normalize(std::string_view typed) {
 }
 
 }  // namespace longhaul::sync
+
+LONGHAUL_SIZE_OPTIMISED_END

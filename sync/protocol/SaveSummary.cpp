@@ -4,9 +4,12 @@
 #include <limits>
 #include <memory>
 
+#include "engine/SizeOptimised.h"
 #include "game/core/Models.h"
 #include "game/persistence/SaveText.h"
 #include "sync/protocol/Messages.h"
+
+LONGHAUL_SIZE_OPTIMISED_BEGIN
 
 namespace longhaul::sync {
 
@@ -68,3 +71,5 @@ SaveSummary SaveSummary::FromJson(const nlohmann::json& json) {
 }
 
 }  // namespace longhaul::sync
+
+LONGHAUL_SIZE_OPTIMISED_END

@@ -48,6 +48,15 @@ TEST(AmountTooltip, AbbreviatedAmountsExpandFromTheirMantissaAndOnlyThey) {
       {"12.5 km", {}},
       {"1.50east", {}},
       {"NaN", {}},
+      // The forms as the game writes them, and near misses of them.
+      {"-1.50<size=80%>\tK \n</size>", {"-1.50 K", "about -1,500"}},
+      {"x1.2.50<size=80%>M</size>", {"x1.2.50M", "about 2,500,000"}},
+      {"1.50<size=80%>KMB</size>", {}},
+      {"1.50<size=80%>K</size", {}},
+      {"1.50<size=80% K</size>", {}},
+      {"1.<size=80%>K</size> .5<size=80%>K</size>", {}},
+      {"1.5e3x 2.5e1234 3.5e", {}},
+      {"1.5e3 and -2.5e2", {"1.5e3 and -2.5e2", "1.5e3 is about 1,500", "-2.5e2 is about -250"}},
   };
   for (const Case& c : cases) EXPECT_EQ(AmountTooltip::LinesFor(c.label), c.expected) << c.label;
 }

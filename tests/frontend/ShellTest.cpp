@@ -228,6 +228,44 @@ TEST(Shell, AdvertButtonsThatCannotBeUsedSayWhyAndTakeNoTap) {
   EXPECT_EQ(frontend::AdCaptions::BonusCaption(59.01), "x2 <size=70%>1:00</size>");
 }
 
+TEST(Shell, AScriptReadsEveryLineAndNamesTheOneItCannotUseAndTheLayoutGoesToItsFile) {
+  ShellGame game;
+  TempFolder files;
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(files.path() + "/" + name, std::ios::binary) << text;
+    return files.path() + "/" + name;
+  };
+  const std::string layout = files.path() + "/layout.json";
+  // Blank lines, a Windows line end, and a last line without one.
+  const std::string script = write("play.jsonl", "{\"cmd\":\"set\",\"path\":\"ModelMoney._money\",\"value\":5}\n\n \r\n"
+                                                 "{\"frame\":2,\"cmd\":\"set\",\"path\":\"ModelMoney._money\",\"value\":7}\r\n"
+                                                 "{\"frame\":3,\"cmd\":\"layout\",\"file\":\"" + layout + "\"}");
+  std::string error;
+  ASSERT_TRUE(game.shell().LoadScript(script, error)) << error;
+  game.Frames(1);
+  EXPECT_EQ(game.Money(), 5);
+  game.Frames(3);
+  EXPECT_EQ(game.Money(), 7);
+  std::ifstream written(layout, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_TRUE(json::parse(text, nullptr, false).is_object()) << text;
+
+  const json refused = game.Run({{"cmd", "layout"}, {"file", files.path() + "/no/such/folder/layout.json"}});
+  EXPECT_EQ(refused["error"], "the layout could not be written there") << refused.dump();
+  const std::string get = "{\"cmd\":\"get\",\"path\":\"ModelMoney._money\"}\n";
+  for (const auto& [lines, why] : std::vector<std::pair<std::string, std::string>>{
+           {get + "\n[1]\n", " line 3 is not a JSON object"},
+           {get + "{\"frame\":-1,\"cmd\":\"fps\"}", " line 2: \"frame\" must be a whole number from 0 up"}}) {
+    const std::string bad = write("bad.jsonl", lines);
+    EXPECT_FALSE(game.shell().LoadScript(bad, error));
+    EXPECT_EQ(error, bad + why);
+  }
+  EXPECT_FALSE(game.shell().LoadScript(files.path() + "/missing.jsonl", error));
+  EXPECT_EQ(error, "cannot read the script " + files.path() + "/missing.jsonl");
+}
+
 TEST(Shell, TheAutosaveSavesQuietly) {
   ShellGame game(true);
   game.Frames(90);

@@ -111,21 +111,36 @@ export async function phoneCpu(url) {
       grad.addColorStop(0, '#8EC5FC'); grad.addColorStop(1, '#0B1026'); p.fillStyle = grad; p.fillRect(0, 0, pic.width, pic.height);
       const frame = () => { g.drawImage(pic, 0, 0); requestAnimationFrame(frame); }; frame();</script>`);
     const rows = { driving: [], standing: [], floor: [] };
-    // Standing is after the car has rolled to a stop.
+    // Standing is once the car has come to a stop.
     const stopped = () => game.waitForFunction(() => {
       const d = longhaul.distance(), was = self.lastDistance;
       self.lastDistance = d;
       return Math.abs(d - was) < 0.01;
     }, { timeout: 30000, polling: 500 }).catch(() => {});
+    // The pedals held by a finger where the phone's layout draws them (not where the desktop's
+    // canvas has them), as a player drives; a car let go of rolls on, so the brake stops it.
+    const touch = await game.createCDPSession();
+    const layout = await game.evaluate(() => longhaul.layout());
+    const finger = (path) => {
+      const c = layout.controls.find((control) => control.path === path);
+      return [{ x: c.box[0] + c.box[2] / 2, y: c.box[1] + c.box[3] / 2, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+    };
+    const hold = (path) => touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: finger(path) });
+    const lift = () => touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     for (let round = 0; round < 3; ++round) {
       await stopped();
       rows.standing.push(await busy(game, 2000));
-      await press(game, GAS);
+      const from = await game.evaluate(() => longhaul.distance());
+      await hold('Road/Pedals/GasPedal');
       await sleep(300);
       rows.driving.push(await busy(game, 2000));
-      await game.mouse.up();
-      await game.mouse.move(size.width / 2, 5);  // off the pedal: a hovered control is no still screen
+      await lift();
+      if (!((await game.evaluate(() => longhaul.distance())) > from)) throw new Error('the phone did not drive');
       rows.floor.push(await busy(floor, 2000));
+      await hold('Road/Pedals/BrakePedal');
+      await stopped();
+      await lift();
+      await sleep(500);
     }
     const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
     return { driving: median(rows.driving), standing: median(rows.standing), floor: median(rows.floor) };

@@ -66,3 +66,59 @@ test('a still road is drawn a few times a second, a driving one every frame, at 
     await close(browser);
   }
 });
+
+// A phone's landscape screen, where the sun turns behind the hills of a standing car.
+async function phone(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+  await page.goto(server.url, { waitUntil: 'load' });
+  await page.waitForFunction(() => self.longhaul && longhaul.ready() && longhaul.frames() > 5, { timeout: 60000 });
+  await key(page, 'Escape');
+  return page;
+}
+
+test('a standing car on a phone is drawn a few times a second, and a frame drawn in part is the frame drawn whole', async () => {
+  const browser = await launch({ width: 844, height: 390 });
+  try {
+    const page = await phone(browser);
+    await sleep(1000);
+    const still = await over(page, 2000);
+    const seconds = still.ran / still.perSecond;
+    assert.ok(still.drawn <= 3 * seconds, `${still.drawn} frames drawn in ${seconds} s standing`);
+    assert.ok(still.drawn >= 1, 'the sun still turns');
+    // Frames run until one is drawn (in part where the page finds that cheaper), then the same
+    // moment drawn whole: the pixels are the same. Standing, the sun turns; driving, the road
+    // scrolls under the unchanged bar and panel.
+    const compare = (gas) => page.evaluate((gas) => {
+      const canvas = document.getElementById('game'), g = canvas.getContext('2d');
+      const k = Math.min(canvas.width / 1920, canvas.height / 1080);
+      const pixels = () => new Uint32Array(g.getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+      if (gas) Module._lh_key(1, 1, 0);
+      Module._lh_redraw();
+      Module._lh_frame(0, 0, k, 0);
+      const parts = longhaul.drawnInPart();
+      for (let frame = 0, sent = 0; frame < 40; ++frame) {
+        if (Module._lh_frame(gas ? 1 / 30 : 1 / 3, 0, k, 0)) ++sent;
+        if (gas ? longhaul.drawnInPart() - parts >= 3 : sent >= 1) break;
+      }
+      // What an update changes shows in the frame after it (a label takes its text a frame late).
+      Module._lh_frame(0, 0, k, 0);
+      const inPart = longhaul.drawnInPart() - parts;
+      const a = pixels();
+      Module._lh_redraw();
+      Module._lh_frame(0, 0, k, 0);
+      const b = pixels();
+      if (gas) Module._lh_key(1, 0, 0);
+      let differ = 0;
+      for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) ++differ;
+      return { inPart, differ };
+    }, gas);
+    const standing = await compare(false);
+    assert.equal(standing.differ, 0, `standing: ${standing.differ} pixels differ from the frame drawn whole`);
+    const driving = await compare(true);
+    assert.ok(driving.inPart >= 3, `driving: ${driving.inPart} frames drawn in part`);
+    assert.equal(driving.differ, 0, `driving: ${driving.differ} pixels differ from the frame drawn whole`);
+  } finally {
+    await close(browser);
+  }
+});

@@ -29,8 +29,10 @@ EM_JS(float, js_measure, (const char* text, int length, int bold, float size), {
 EM_JS(int, js_image, (int width, int height, const void* rgba), {
   return LH.image(width, height, HEAPU8.slice(rgba, rgba + width * height * 4));
 });
-EM_JS(void, js_replay, (const float* commands, int count, const char* text, int length), {
-  LH.replay(HEAPF32.subarray(commands >> 2, (commands >> 2) + count), HEAPU8.subarray(text, text + length));
+// `boxes` of the damage (x y w h each), or -1 for the whole canvas.
+EM_JS(void, js_replay, (const float* commands, int count, const char* text, int length, const float* damage, int boxes), {
+  LH.replay(HEAPF32.subarray(commands >> 2, (commands >> 2) + count), HEAPU8.subarray(text, text + length),
+            boxes < 0 ? null : HEAPF32.subarray(damage >> 2, (damage >> 2) + 4 * boxes));
 });
 EM_JS(void, js_save_file, (const char* name, const void* bytes, int length), {
   LH.saveFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
@@ -128,8 +130,13 @@ class BrowserPage final : public longhaul::frontend::web::Page {
   ImageId MakeImage(int width, int height, std::span<const std::uint32_t> rgba) override {
     return js_image(width, height, rgba.data());
   }
-  void Replay(const std::vector<float>& commands, const std::string& text) override {
-    js_replay(commands.data(), static_cast<int>(commands.size()), text.data(), static_cast<int>(text.size()));
+  void Replay(const std::vector<float>& commands, const std::string& text,
+              const std::vector<longhaul::frontend::Box>* damage) override {
+    damage_.clear();
+    if (damage)
+      for (const longhaul::frontend::Box& b : *damage) damage_.insert(damage_.end(), {b.x, b.y, b.w, b.h});
+    js_replay(commands.data(), static_cast<int>(commands.size()), text.data(), static_cast<int>(text.size()),
+              damage_.data(), damage ? static_cast<int>(damage->size()) : -1);
   }
   void StoreSave(const std::map<std::string, std::vector<std::uint8_t>>& files,
                  const longhaul::services::SaveVersion& version) override {
@@ -159,6 +166,9 @@ class BrowserPage final : public longhaul::frontend::web::Page {
     return TakeText(text);
   }
   void StoreSyncState(const std::string& text) override { js_sync_store(text.c_str()); }
+
+ private:
+  std::vector<float> damage_;
 };
 
 BrowserPage g_page;
@@ -213,6 +223,11 @@ EMSCRIPTEN_KEEPALIVE double lh_frame_period() { return g_app ? g_app->FramePerio
 // The canvas was cleared (resized): the next frame is drawn whatever it shows.
 EMSCRIPTEN_KEEPALIVE void lh_redraw() {
   if (g_app) g_app->Redraw();
+}
+
+// Rows [from, to) of a picture's pixels came out opaque from side to side.
+EMSCRIPTEN_KEEPALIVE void lh_solid_rows(int picture, int from, int to) {
+  if (g_app) g_app->SolidRows(picture, from, to);
 }
 
 // phase: 0 down, 1 move, 2 up, 3 cancel; x and y in canvas units.

@@ -357,7 +357,7 @@
   // drawing needs it: the clip a drawing asks for is put on just before one that is clipped, and
   // the transform leaves the canvas units only for a run of pictures copied pixel for pixel.
   // `a e f`: the canvas units' scale and offset in the target's pixels.
-  let g = ctx, t = null, outer = null;
+  let g = ctx, t = null, outer = null, bodyStart = 0;
   function target(context, a, e, f) {
     return { g: context, a, e, f, clip: null, clipOn: null, pixels: false, font: '' };
   }
@@ -414,6 +414,19 @@
       if (n && runs[n - 1] === kind && runs[n - 2] === y) runs[n - 2] = y + 1;
       else runs.push(y, y + 1, kind);
     }
+    // The longest run of rows opaque but for their first and last pixel (where copies of a
+    // strip of scenery meet) hides what is behind it: the module leaves that out of the parts of
+    // a frame it asks to draw again.
+    let from = 0, bestFrom = 0, bestTo = 0;
+    for (let y = 0; y <= h; ++y) {
+      let opaque = y < h;
+      for (let x = 1, at = y * w; opaque && x < w - 1; ++x) if ((px[at + x] >>> 24) !== 255) opaque = false;
+      if (!opaque) {
+        if (y - from > bestTo - bestFrom) { bestFrom = from; bestTo = y; }
+        from = y + 1;
+      }
+    }
+    if (bestTo > bestFrom) solidReports.push(pic.id, bestFrom, bestTo);
     if (solidRows) {
       const twin = document.createElement('canvas');
       twin.width = w; twin.height = h;
@@ -424,6 +437,12 @@
   }
 
   const near = (v) => Math.abs(v - Math.round(v)) < 1e-3;
+  // Pictures' opaque rows (id, from, to), told to the module before its next frame.
+  const solidReports = [];
+  function reportSolidRows() {
+    for (let j = 0; j < solidReports.length; j += 3) Module._lh_solid_rows(solidReports[j], solidReports[j + 1], solidReports[j + 2]);
+    solidReports.length = 0;
+  }
 
   // Shows a picture at its own size on whole pixels (x, y), its runs of rows each the cheapest
   // way. Rows the drawing's clip cuts keep that clip; the others get a clip of whole pixels,
@@ -475,11 +494,51 @@
 
   function baseTransform() { ctx.setTransform(view.k, 0, 0, view.k, view.ox, view.oy); }
 
-  // Replays one frame. The numbers after each opcode are as the module's canvas painter puts them.
-  function replay(c, text) {
+  // The canvas's pixels the damage reaches (canvas units, x y w h each), whole and clamped to
+  // the canvas, as x y w h each; null where drawing it all costs no more (nearly all the
+  // canvas, or most of it in several boxes, each of which goes through the whole frame).
+  function damagedPixels(damage) {
+    const rects = [];
+    let area = 0;
+    for (let j = 0; j < damage.length; j += 4) {
+      const x0 = Math.max(0, Math.floor(damage[j] * view.k + view.ox) - 1);
+      const y0 = Math.max(0, Math.floor(damage[j + 1] * view.k + view.oy) - 1);
+      const x1 = Math.min(canvas.width, Math.ceil((damage[j] + damage[j + 2]) * view.k + view.ox) + 1);
+      const y1 = Math.min(canvas.height, Math.ceil((damage[j + 1] + damage[j + 3]) * view.k + view.oy) + 1);
+      if (x1 > x0 && y1 > y0) { rects.push(x0, y0, x1 - x0, y1 - y0); area += (x1 - x0) * (y1 - y0); }
+    }
+    const whole = canvas.width * canvas.height;
+    return area > whole * 0.85 || (rects.length > 4 && area > whole * 0.6) ? null : rects;
+  }
+
+  // Replays one frame. `damage`: where it differs from what the canvas shows (canvas units, x y
+  // w h each), or null to draw it all. Each box is drawn again under a clip of its own, whole
+  // pixels (the canvas antialiases a little differently under a clip of more than one box),
+  // which keeps the rest of the canvas as it is and draws the same pixels inside; the pictures
+  // the frame draws are drawn in the first.
+  let drawnInPart = 0;
+  const bodies = new Map();  // where each picture drawn in this frame ends, by where it begins
+  function replay(c, text, damage) {
+    const rects = damage ? damagedPixels(damage) : null;
+    bodies.clear();
+    if (!rects) return replayIn(c, text, null, true);
+    ++drawnInPart;
+    if (!rects.length) return replayIn(c, text, [0, 0, 0, 0], true);
+    for (let j = 0; j < rects.length; j += 4) replayIn(c, text, rects.slice(j, j + 4), j === 0);
+  }
+
+  // Replays one frame under a clip of whole pixels (x y w h; null for none). The numbers after
+  // each opcode are as the module's canvas painter puts them.
+  function replayIn(c, text, rect, first) {
     g = ctx;
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
+    g.save();
+    if (rect) {
+      g.beginPath();
+      g.rect(rect[0], rect[1], rect[2], rect[3]);
+      g.clip();
+    }
     // Under the scenery, which fills the screen past the canvas's edges: the page's colour.
     g.fillStyle = '#0e1220';
     g.fillRect(0, 0, canvas.width, canvas.height);
@@ -584,11 +643,13 @@
           i += 4; break;
         }
         case OP_PICTURE_BEGIN: case OP_OPAQUE_PICTURE_BEGIN: {  // picture begin (or one the module says is opaque): id width height scale originX originY
+          if (!first) { i = bodies.get(i - 1); break; }
+          bodyStart = i - 1;
           const opaque = op === OP_OPAQUE_PICTURE_BEGIN;
           let pic = pictures.get(c[i]);
           if (!pic || pic.opaque !== opaque) {
             const canvas = document.createElement('canvas');
-            pic = { canvas, context: canvas.getContext('2d', { alpha: !opaque }), opaque, width: 0, height: 0, tinted: new Map(), draws: 0, runs: null, solid: null };
+            pic = { id: c[i], canvas, context: canvas.getContext('2d', { alpha: !opaque }), opaque, width: 0, height: 0, tinted: new Map(), draws: 0, runs: null, solid: null };
             pictures.set(c[i], pic);
           }
           if (pic.canvas.width !== c[i + 1] || pic.canvas.height !== c[i + 2]) { pic.canvas.width = c[i + 1]; pic.canvas.height = c[i + 2]; }
@@ -609,6 +670,7 @@
           i += 6; break;
         }
         case OP_PICTURE_END: {  // picture end
+          bodies.set(bodyStart, i);
           g.restore();
           const pic = t.picture;
           // A picture drawn again and again is not read back each time.
@@ -662,6 +724,7 @@
       }
     }
     g = ctx;
+    g.restore();
     g.restore();
     g.restore();
   }
@@ -791,19 +854,22 @@
     audioNext = 0;
   }
 
-  // Keeps about a tenth of a second of the game's sound queued ahead.
+  // Keeps about a tenth of a second of the game's sound queued ahead, in chunks long enough that
+  // queueing them costs the page little.
   function pumpSound() {
     if (!audio || audio.state !== 'running') return;
-    const chunk = 1024;
+    const chunk = 2048;
     if (audioNext < audio.currentTime) audioNext = audio.currentTime + 0.03;
     while (audioNext < audio.currentTime + 0.1) {
       const ptr = Module._lh_sound(chunk);
       if (!ptr) return;
-      const buffer = audio.createBuffer(1, chunk, SAMPLE_RATE);
       const samples = Module.HEAPF32.subarray(ptr >> 2, (ptr >> 2) + chunk);
       let peak = 0;
       for (let k = 0; k < chunk; ++k) peak = Math.max(peak, Math.abs(samples[k]));
       soundPeak = peak;
+      // Silence is the time going by with nothing queued in it.
+      if (peak === 0) { audioNext += chunk / SAMPLE_RATE; continue; }
+      const buffer = audio.createBuffer(1, chunk, SAMPLE_RATE);
       buffer.copyToChannel(samples, 0);
       const source = audio.createBufferSource();
       source.buffer = buffer;
@@ -823,6 +889,7 @@
     if (finger && phase === 0) fingers.add(e.pointerId);
     if (finger && phase >= 2) fingers.delete(e.pointerId);
     Module._lh_pointer(phase, e.pointerId + 1, finger ? 1 : 0, at.x, at.y);
+    wake();
   }
 
   canvas.addEventListener('pointerdown', (e) => {
@@ -874,6 +941,7 @@
     e.preventDefault();
     if (down) startSound();
     Module._lh_key(k, down ? 1 : 0, e.repeat ? 1 : 0);
+    wake();
   }
   window.addEventListener('keydown', (e) => key(e, true));
   window.addEventListener('keyup', (e) => key(e, false));
@@ -1043,10 +1111,15 @@
   // The page's frames keep to the rate the game asks for (60, 30 with the battery saver, 10
   // without the focus) whatever the display's: the ticks of a faster display in between are let
   // go. A frame that would look as the canvas does is not drawn (the module tells), and under
-  // the turn-your-device cover nothing is drawn at all; the game runs on either way.
+  // the turn-your-device cover nothing is drawn at all; the game runs on either way. While the
+  // canvas keeps still, every other frame is let go too, until one draws again or a tap or a key
+  // comes, which brings the next frame at once. Every tick asks for the next animation frame:
+  // the browser hands over taps with the frames it makes, and holds other tasks for them.
   const turnCover = matchMedia('(orientation: portrait) and (max-width: 900px)');
   const EARLY_MS = 2;  // a tick this early still counts as on time
+  const LIGHT_MS = 100;  // the period without the focus, already light
   let due = 0, drawn = 0, drawnSize = '';
+  function wake() { due = Math.min(due, performance.now()); }
   function frame(now) {
     requestAnimationFrame(frame);
     if (hiddenAt !== null || stopped) return;
@@ -1060,8 +1133,11 @@
     // A resized canvas was cleared: whatever the next frame shows, it is drawn.
     const size = canvas.width + 'x' + canvas.height;
     if (size !== drawnSize) { drawnSize = size; Module._lh_redraw(); }
+    reportSolidRows();
     // Missed time gets most of a frame, so the page keeps drawing its progress.
-    if (Module._lh_frame(dt, 12, view.k, turnCover.matches ? 1 : 0)) ++drawn;
+    const drew = Module._lh_frame(dt, 12, view.k, turnCover.matches ? 1 : 0);
+    if (drew) ++drawn;
+    else if (!catchingUp && period < LIGHT_MS) due += period;
     ++frames;
   }
 
@@ -1103,7 +1179,7 @@
     return new Response(response.body.pipeThrough(counter), { headers: response.headers });
   }
 
-  const fontsLoaded = Promise.all([['fonts/DejaVuSans.woff', {}], ['fonts/DejaVuSans-Bold.woff', { weight: 'bold' }]]
+  const fontsLoaded = Promise.all([['fonts/DejaVuSans.woff2', {}], ['fonts/DejaVuSans-Bold.woff2', { weight: 'bold' }]]
     .map(([url, style]) => fetchCounted(url).then((r) => r.arrayBuffer())
       .then((bytes) => new FontFace(FONT, bytes, style).load()).then((face) => document.fonts.add(face))));
   fontsLoaded.catch(() => {});  // start() reports it
@@ -1158,6 +1234,8 @@
     frames: () => frames,
     // Frames drawn on the canvas: fewer than those run while nothing on screen changes.
     drawn: () => drawn,
+    // Of those, frames drawn in part: where they changed, the rest of the canvas kept.
+    drawnInPart: () => drawnInPart,
     gameTime: () => (started ? Module._lh_game_time() : 0),
     held: () => (started ? Module._lh_held() : 0),
     notice: () => (started ? Module.UTF8ToString(Module._lh_notice()) : ''),

@@ -6,6 +6,7 @@
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -44,9 +45,19 @@ function drawingCommands() {
 const page = fs.readFileSync(path.join(here, 'page.js'), 'utf8');
 const marker = '/* @DRAWING-COMMANDS@ */';
 if (!page.includes(marker)) throw new Error('make-site: page.js has no ' + marker + ' to write the drawing commands at');
-fs.writeFileSync(path.join(site, 'page.js'), page.replace(marker, drawingCommands()));
 const moduleDir = path.join(build, 'frontend', 'web', 'page');
-for (const name of ['longhaul.js', 'longhaul.wasm']) fs.copyFileSync(path.join(moduleDir, name), path.join(site, name));
+fs.copyFileSync(path.join(moduleDir, 'longhaul.wasm'), path.join(site, 'longhaul.wasm'));
+
+// The page and the module's glue are sent with their local names shortened and their comments
+// left out: a first visit downloads them. Both keep every global name the other and the tests
+// use (the page is one closure; the glue's top level is left as it is). LONGHAUL_SITE_MINIFY=0
+// keeps them as written, to read a stack trace.
+const scripts = { 'page.js': page.replace(marker, drawingCommands()), 'longhaul.js': fs.readFileSync(path.join(moduleDir, 'longhaul.js'), 'utf8') };
+if (process.env.LONGHAUL_SITE_MINIFY !== '0') {
+  const { minify } = createRequire(import.meta.url)('terser');
+  for (const [name, code] of Object.entries(scripts)) scripts[name] = (await minify(code, { compress: true, mangle: true })).code;
+}
+for (const [name, code] of Object.entries(scripts)) fs.writeFileSync(path.join(site, name), code);
 
 // Every character the game's text can hold: printable ASCII (amounts, names typed in), and
 // whatever else its content and sources write.
@@ -71,8 +82,8 @@ function characters() {
 const charFile = path.join(build, 'site-characters.txt');
 fs.writeFileSync(charFile, characters());
 for (const face of ['DejaVuSans', 'DejaVuSans-Bold']) {
-  execFileSync('pyftsubset', [path.join(fontDir, face + '.ttf'), '--text-file=' + charFile, '--flavor=woff',
-    '--layout-features=kern,liga', '--drop-tables+=FFTM', '--output-file=' + path.join(site, 'fonts', face + '.woff')], { stdio: 'inherit' });
+  execFileSync('pyftsubset', [path.join(fontDir, face + '.ttf'), '--text-file=' + charFile, '--flavor=woff2',
+    '--layout-features=kern,liga', '--drop-tables+=FFTM', '--output-file=' + path.join(site, 'fonts', face + '.woff2')], { stdio: 'inherit' });
 }
 
 // PNG, written here: the module's icon tool gives raw pixels.
@@ -117,7 +128,7 @@ for (const maskable of [false, true]) {
 }
 
 // What the loading screen counts up to: the bytes the page fetches before the game can start.
-const loadBytes = ['longhaul.wasm', 'fonts/DejaVuSans.woff', 'fonts/DejaVuSans-Bold.woff']
+const loadBytes = ['longhaul.wasm', 'fonts/DejaVuSans.woff2', 'fonts/DejaVuSans-Bold.woff2']
   .reduce((sum, f) => sum + fs.statSync(path.join(site, f)).size, 0);
 const indexFile = path.join(site, 'index.html');
 fs.writeFileSync(indexFile, fs.readFileSync(indexFile, 'utf8').replace('@LOAD_BYTES@', String(loadBytes)));

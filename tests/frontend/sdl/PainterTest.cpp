@@ -9,7 +9,9 @@
 #include <SDL.h>
 
 #include "frontend/sdl/FontLocator.h"
+#include "frontend/sdl/DrawQueue.h"
 #include "frontend/sdl/GlyphCache.h"
+#include "frontend/sdl/PictureCoverage.h"
 #include "frontend/sdl/SdlPainter.h"
 
 namespace longhaul::testing {
@@ -193,6 +195,132 @@ TEST(Painter, LargeTranslucentShapesAreEvenInside) {
     ASSERT_TRUE(first) << shape.what;
     EXPECT_EQ(uneven, 0) << shape.what << ": a seam inside the shape";
   }
+}
+
+TEST(PictureCoverage, OpaquePartsAreCopiedClearOnesLeftOutAndEveryOtherPixelBlended) {
+  // A disc with a soft edge over a clear picture, and an opaque band along the bottom: sizes
+  // that are no multiple of a tile.
+  const int w = 203, h = 117;
+  std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float d = std::hypot(static_cast<float>(x) - 60, static_cast<float>(y) - 40) - 30;
+      const int a = y >= 90 ? 255 : static_cast<int>(std::clamp(0.5f - d, 0.0f, 1.0f) * 255);
+      argb[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(a) << 24 | 0x336699u;
+    }
+  const auto parts = frontend::sdl::SplitByCoverage(argb, w, h, 16, 8);
+  std::vector<int> covered(argb.size(), 0);
+  std::size_t opaqueArea = 0;
+  for (const auto& r : parts) {
+    ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= w && r.y + r.h <= h);
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+        ++covered[i];
+        EXPECT_TRUE(!r.opaque || argb[i] >> 24 == 0xFFu) << "copied, yet not opaque at " << x << "," << y;
+      }
+    if (r.opaque) opaqueArea += static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h);
+  }
+  for (std::size_t i = 0; i < argb.size(); ++i) {
+    EXPECT_LE(covered[i], 1) << "drawn twice at " << i % w << "," << i / w;
+    EXPECT_TRUE(covered[i] == 1 || argb[i] >> 24 == 0) << "left out at " << i % w << "," << i / w;
+  }
+  EXPECT_GE(opaqueArea, static_cast<std::size_t>(w) * 24) << "the band along the bottom is copied";
+  EXPECT_LT(parts.size(), 40u) << "tiles of a kind join";
+  // Nothing to draw of a clear picture; one rectangle for an opaque one.
+  EXPECT_TRUE(frontend::sdl::SplitByCoverage(std::vector<std::uint32_t>(100, 0), 10, 10).empty());
+  const auto whole = frontend::sdl::SplitByCoverage(std::vector<std::uint32_t>(100 * 40, 0xFF000000u), 100, 40, 16, 8);
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_TRUE(whole[0].opaque && whole[0].w == 100 && whole[0].h == 40);
+}
+
+TEST(Painter, AShapeThatKeepsItsTintLooksTheSameAsAPictureOfItsOwnAndAFadeMakesNoPictureAFrame) {
+  const frontend::sdl::FontFiles fonts = frontend::sdl::LocateFonts();
+  Surface s;
+  GlyphCache glyphs(s.renderer, fonts.regular, fonts.bold);
+  SdlPainter painter(s.renderer, glyphs);
+  const frontend::Rgba shadow{0x10, 0x18, 0x30, 0x50};
+  auto frame = [&](frontend::Rgba colour) {
+    painter.BeginFrame(960, 540);
+    painter.FillRect({0, 0, 1920, 1080}, {0xC0, 0x90, 0x40, 0xFF});
+    painter.FillShadow({400, 300, 900, 500}, 28, 40, colour);
+    painter.FillRoundedRect({600, 400, 300, 200}, 40, colour);
+    painter.EndFrame();
+    SDL_RenderFlush(s.renderer);
+  };
+  auto picture = [&] {
+    std::vector<Uint32> pixels;
+    for (int y = 130; y < 420; y += 3)
+      for (int x = 180; x < 680; x += 3) pixels.push_back(s.At(x, y));
+    return pixels;
+  };
+  frame(shadow);
+  const std::vector<Uint32> tinted = picture();
+  const auto made = painter.texturesMade();
+  for (int i = 0; i < 5; ++i) frame(shadow);
+  EXPECT_EQ(painter.texturesMade(), made + 2) << "one picture in the tint for each shape, once";
+  const std::vector<Uint32> own = picture();
+  ASSERT_EQ(own.size(), tinted.size());
+  int most = 0;
+  for (std::size_t i = 0; i < own.size(); ++i)
+    for (int k = 0; k < 3; ++k)
+      most = std::max(most, std::abs(static_cast<int>((own[i] >> (8 * k)) & 0xFF) - static_cast<int>((tinted[i] >> (8 * k)) & 0xFF)));
+  EXPECT_LE(most, 2) << "the shapes look as they did tinted";
+  // A fade: a new opacity every frame.
+  const auto beforeFade = painter.texturesMade();
+  for (int i = 0; i < 40; ++i) frame({shadow.r, shadow.g, shadow.b, static_cast<std::uint8_t>(200 - i * 4)});
+  EXPECT_EQ(painter.texturesMade(), beforeFade);
+}
+
+TEST(DrawQueue, LeavingOutWhatLaterOpaqueDrawsCoverChangesNoPixel) {
+  // One frame drawn twice: through the queue at once, and handing each draw over by itself.
+  Surface held, each;
+  auto texture = [](SDL_Renderer* r, int w, int h, Uint32 argb) {
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    std::vector<Uint32> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = (i / static_cast<std::size_t>(w)) % 7 == 0 ? argb & 0x80FFFFFFu : argb;
+    SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+    return t;
+  };
+  auto frame = [&](Surface& s, bool flushEach) {
+    frontend::sdl::DrawQueue q(s.renderer);
+    SDL_Texture* sky = texture(s.renderer, 960, 300, 0xFF4070C0u);
+    SDL_Texture* hills = texture(s.renderer, 700, 120, 0xFF30A040u);
+    q.Begin(960, 540);
+    auto step = [&] {
+      if (flushEach) q.Flush();
+    };
+    q.Clear({0x0E, 0x12, 0x20, 0xFF});
+    step();
+    q.Copy(sky, {0, 0, 960, 300}, {0, 0, 960, 300}, {255, 255, 255, 255}, true);
+    step();
+    q.Fill({100, 50, 300, 400}, {200, 40, 40, 120});  // translucent: hides nothing
+    step();
+    q.SetClip({0, 0, 480, 540});
+    q.Copy(hills, {0, 0, 700, 120}, {-100, 200, 700, 120}, {255, 255, 255, 255}, true);  // the left half, clipped
+    step();
+    q.SetClip({480, 0, 480, 540});
+    q.Copy(hills, {0, 0, 700, 120}, {380, 200, 700, 120}, {255, 255, 255, 255}, true);  // the right half
+    step();
+    q.SetClip({0, 0, 960, 540});
+    q.CopyTurned(hills, {300, 150, 200, 100}, {255, 255, 255, 200}, 30, {100, 50});
+    step();
+    q.Fill({0, 420, 960, 120}, {90, 90, 90, 255});  // the road
+    step();
+    q.Copy(sky, {0, 0, 100, 100}, {20, 430, 100, 100}, {255, 200, 200, 180}, false);
+    step();
+    q.Flush();
+    SDL_RenderFlush(s.renderer);
+    SDL_DestroyTexture(sky);
+    SDL_DestroyTexture(hills);
+  };
+  frame(held, false);
+  frame(each, true);
+  int differ = 0;
+  for (int y = 0; y < 540; ++y)
+    for (int x = 0; x < 960; ++x) differ += held.At(x, y) != each.At(x, y);
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(held.At(500, 260) & 0xFFFFFF, 0x40A030u) << "the hills, drawn in two clipped halves, are there";
 }
 
 }  // namespace

@@ -200,6 +200,23 @@ TEST(WindowRenderer, OpenGlOnASoftwareRasteriserGivesWayToTheSoftwareRendererUnl
   const auto asked = Sh(xvfb + run + "SDL_RENDER_DRIVER=opengl " + Window() + args);
   ASSERT_EQ(asked.first, 0) << asked.second;
   EXPECT_EQ(asked.second.find(", software renderer,"), std::string::npos) << "SDL_RENDER_DRIVER is the player's word";
+  // The software renderer's frames go to the window as they are, not through OpenGL drawn on
+  // the CPU a second time: the rasteriser's threads (left from the look at OpenGL) stay idle
+  // while the window runs, where presenting through them takes about half a core.
+  const std::string script = folder.path() + "/threads.sh";
+  std::ofstream(script) << run << Window() << " --data-dir " << Quote(folder.path() + "/data")
+                        << " --windowed 1280x720 --close-after 4 >/dev/null 2>&1 &\n"
+                        << "pid=$!\n"
+                        << "ticks() { for t in /proc/$pid/task/*; do grep -q llvmpipe $t/comm 2>/dev/null && awk '{print $14 + $15}' $t/stat; done "
+                           "| awk '{s += $1} END {print s + 0}'; }\n"
+                        << "sleep 2; a=$(ticks); sleep 1; b=$(ticks)\n"
+                        << "echo rasteriser_ticks=$((b - a))\n"
+                        << "wait $pid\n";
+  const auto shown = Sh("xvfb-run -a -s '-screen 0 1280x720x24' bash " + Quote(script));
+  ASSERT_EQ(shown.first, 0) << shown.second;
+  int ticks = -1;
+  ASSERT_EQ(std::sscanf(shown.second.c_str() + shown.second.find("rasteriser_ticks="), "rasteriser_ticks=%d", &ticks), 1) << shown.second;
+  EXPECT_LT(ticks, 10) << "hundredths of a second of OpenGL's CPU rasteriser in one second of the window";
 }
 
 TEST(WindowPacing, WithoutVsyncTheWindowKeepsToSixtyFramesOrThirtyWithTheBatterySaverAndDrawsOnlyWhatChanged) {

@@ -26,9 +26,10 @@ class FakePage final : public Page {
  public:
   float MeasureText(std::string_view text, bool, float size) override { return static_cast<float>(text.size()) * size * 0.55f; }
   ImageId MakeImage(int, int, std::span<const std::uint32_t>) override { return images++; }
-  void Replay(const std::vector<float>& commands, const std::string&) override {
+  void Replay(const std::vector<float>& commands, const std::string&, const std::vector<Box>* damage) override {
     ++frames;
     lastFrameNumbers = commands.size();
+    lastDamage = damage ? std::optional<std::vector<Box>>(*damage) : std::nullopt;
   }
   void StoreSave(const std::map<std::string, std::vector<std::uint8_t>>& files,
                  const services::SaveVersion& version) override {
@@ -50,6 +51,7 @@ class FakePage final : public Page {
 
   int images = 0, frames = 0, saves = 0, statesStored = 0, settingsStored = 0, pasteAsks = 0;
   std::size_t lastFrameNumbers = 0;
+  std::optional<std::vector<Box>> lastDamage;  // none: the whole canvas
   double lastStamp = 0;
   std::uint64_t lastGeneration = 0;
   std::map<std::string, std::vector<std::uint8_t>> lastFiles;
@@ -293,6 +295,9 @@ TEST(WebAppTest, AStillSceneIsSentOnceACoveredPageNothingAndTheGameRunsOnUnderne
   int before = p.page.frames;
   p.Frames(120);
   EXPECT_LT(p.page.frames - before, 120 * 3 / 10) << "a still road is drawn again only where it changed";
+  ASSERT_GT(p.page.frames, before) << "the sun turns";
+  ASSERT_TRUE(p.page.lastDamage) << "the page is told where";
+  for (const Box& b : *p.page.lastDamage) EXPECT_LT(b.y, 760) << "the sky changed, not the road";
 
   // Under the turn-your-device cover nothing is drawn, and the game's time goes on.
   before = p.page.frames;
@@ -302,6 +307,7 @@ TEST(WebAppTest, AStillSceneIsSentOnceACoveredPageNothingAndTheGameRunsOnUnderne
   EXPECT_NEAR(p.app.GameTime() - time, 1.0, 0.01);
   // The cover gone, the canvas is drawn at once, and once more only where something changed.
   EXPECT_TRUE(p.app.Frame(1.0f / 60, 1000, 1, false));
+  EXPECT_FALSE(p.page.lastDamage) << "drawn whole";
   // A resized canvas (cleared) and another pixel scale are drawn whatever they show.
   p.app.Redraw();
   EXPECT_TRUE(p.app.Frame(0, 1000, 1, false));
