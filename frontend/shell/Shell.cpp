@@ -334,7 +334,7 @@ void Shell::AddCommands() {
                return ok;
               }});
   table.Add({"layout",
-             R"({"cmd":"layout"[,"file":"layout.json"]}  every control and text the last frame showed: path, caption, box (CSS px or window points), whether it takes taps; text, box, font px; the cards under them)",
+             R"({"cmd":"layout"[,"file":"layout.json"]}  every control and text the last frame showed: path, caption, box (CSS px or window points), whether it takes taps; text, box, font px; the cards under them, the hints' plates and the tab bar)",
              false, [this](const Json& command) {
                if (host_.scene()) Draw();
                Json answer = Layout();
@@ -425,12 +425,15 @@ nlohmann::ordered_json Shell::Layout() const {
     auto round = [](float v) { return std::round(v * 100) / 100; };
     return Json::array({round(c.x), round(c.y), round(c.w), round(c.h)});
   };
-  Json controls = Json::array(), cards = Json::array();
+  Json controls = Json::array(), cards = Json::array(), hints = Json::array();
   for (const HitTarget& hit : view_.hits()) {
     if (hit.blocker) continue;
     // The cards the controls sit on, to hold them to their cards.
     if (hit.object && hit.object->visual == visual::kCard && hit.box.w > 0)
       cards.push_back({{"path", hit.object->Path()}, {"box", css(hit.box)}});
+    // A first-time hint's plate, to keep it clear of the tab bar and the controls.
+    if (hit.object && (hit.object->visual == visual::kHint || hit.object->visual == visual::kHintRight) && hit.box.w > 0)
+      hints.push_back({{"path", hit.object->Path()}, {"box", css(hit.box)}});
     std::string path, caption = hit.name;
     bool interactable = true;
     if (!hit.action) {
@@ -478,9 +481,11 @@ nlohmann::ordered_json Shell::Layout() const {
               {"height", s.height},
               {"pixelRatio", s.pixelRatio},
               {"compact", screen_->compact()},
-              {"safe", css(screen_->safe())}};
+              {"safe", css(screen_->safe())},
+              {"bar", css(Box{screen_->visible().x, screen_->visible().y, screen_->visible().w,
+                              screen_->barBottom() - screen_->visible().y})}};
   }
-  return {{"screen", screen}, {"controls", controls}, {"texts", texts}, {"cards", cards}};
+  return {{"screen", screen}, {"controls", controls}, {"texts", texts}, {"cards", cards}, {"hints", hints}};
 }
 
 LONGHAUL_SIZE_OPTIMISED_END

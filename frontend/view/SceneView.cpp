@@ -127,6 +127,65 @@ void GrownExtent(const engine::GameObject& object, float px, Box& extent) {
   for (const auto& child : object.children()) GrownExtent(*child, px, extent);
 }
 
+// The room a text keeps from a control it is not the caption of, in CSS px.
+constexpr float kTextGap = 5;
+
+// The rows of a card on a phone, drawn at `px` CSS px a unit, spread apart where a control grown
+// to a finger's height would come nearer than kTextGap to what lies above or below it: each of
+// the card's objects and how far it moves down (canvas units), and the card's whole growth.
+struct CardSpread {
+  std::vector<std::pair<const engine::GameObject*, float>> moves;
+  float total = 0;
+};
+CardSpread SpreadCard(const engine::GameObject& card, float px) {
+  CardSpread out;
+  if (!(px > 0)) return out;
+  struct Row {
+    const engine::GameObject* object;
+    Box raw, shown;
+    bool grown;
+    float shift = 0;
+  };
+  std::vector<Row> rows;
+  for (const auto& child : card.children()) {
+    if (!child->activeSelf()) continue;
+    const std::optional<Box> b = CanvasBox(*child);
+    if (!b) continue;
+    const std::optional<Box> grown = IsTappable(*child) ? GrownControl(*child, *b, px) : std::nullopt;
+    rows.push_back({child.get(), *b, grown.value_or(*b), grown.has_value()});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.shown.y < b.shown.y; });
+  const float gap = kTextGap / px;
+  float running = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    Row& r = rows[i];
+    r.shift = running;
+    for (std::size_t j = 0; j < i; ++j) {
+      const Row& above = rows[j];
+      const bool across = r.shown.x < above.shown.right() && above.shown.x < r.shown.right();
+      // Only one above the other: a caption and its value side by side are one row.
+      const bool below = above.raw.bottom() <= r.raw.y + 1;
+      if (!across || !below || !(r.grown || above.grown)) continue;
+      r.shift = std::max(r.shift, above.shown.bottom() + above.shift + gap - r.shown.y);
+    }
+    running = r.shift;
+  }
+  // What lies above the first grown control takes what it can of the push up into the card's
+  // top margin, so the card grows down no more than it must.
+  float up = 0;
+  if (const std::optional<Box> c = CanvasBox(card); c && !rows.empty()) {
+    std::size_t first = 0;
+    while (first < rows.size() && !rows[first].grown) ++first;
+    if (first > 0 && first < rows.size())
+      up = std::clamp(std::min(rows[first].shift, rows.front().shown.y - (c->y + ScreenLayout::kMinGap / px)), 0.0f,
+                      rows[first].shift);
+  }
+  for (const Row& r : rows)
+    if (r.shift - up != 0) out.moves.emplace_back(r.object, r.shift - up);
+  out.total = std::max(0.0f, running - up);
+  return out;
+}
+
 // A card on a phone, taller where it must be to hold the controls on it as they grow to a
 // finger's size (drawn at `px` CSS px a unit), with a finger's gap around each.
 Box HoldingGrown(const engine::GameObject& card, Box box, float px) {
@@ -293,21 +352,31 @@ void DrawLabLocked(ArtContext& ctx, const engine::GameObject& object, Box b) {
 
 // A first-time hint: its text on the dark plate that reads over any scenery, and a point
 // toward the control it names.
+// The height a hint's words take on a plate of width `w`, and its plate's least height.
+float HintWordsHeight(Painter& p, const engine::GameObject& object, float w) {
+  const auto* text = object.GetComponent<engine::Text>();
+  if (!text) return 0;
+  const float size = text->fontSize > 0 ? static_cast<float>(text->fontSize) : 40;
+  return LayoutRichText(p, ParseRichText(text->text, size), {0, 0, w - 36, 10000}, TextAlign::Center, kTextPlate, false)
+             .height +
+         8;
+}
+
+// Text grown to the smallest readable size may need more lines than the plate was cut for:
+// the plate grows away from its point to hold them.
+Box HintPlate(Painter& p, const engine::GameObject& object, Box b) {
+  const float extra = HintWordsHeight(p, object, b.w) - b.h;
+  if (extra > 0) {
+    b.h += extra;
+    b.y -= object.visual == visual::kHintRight ? extra / 2 : extra;
+  }
+  return b;
+}
+
 void DrawHint(ArtContext& ctx, const engine::GameObject& object, Box b) {
   constexpr float kPoint = 18;
   Painter& p = ctx.painter;
-  // Text grown to the smallest readable size may need more lines than the plate was cut for:
-  // the plate grows away from its point to hold them.
-  if (auto* text = object.GetComponent<engine::Text>()) {
-    const float size = text->fontSize > 0 ? static_cast<float>(text->fontSize) : 40;
-    const TextLayout needs =
-        LayoutRichText(p, ParseRichText(text->text, size), {b.x + 18, 0, b.w - 36, 10000}, TextAlign::Center, kTextPlate, false);
-    const float extra = needs.height + 8 - b.h;
-    if (extra > 0) {
-      b.h += extra;
-      b.y -= object.visual == visual::kHintRight ? extra / 2 : extra;
-    }
-  }
+  b = HintPlate(p, object, b);
   p.FillShadow({b.x, b.y + 6, b.w, b.h}, 22, 16, Rgba{0, 0, 0, 0x40});
   p.FillRoundedRect(b, 22, kTextPlate);
   if (object.visual == visual::kHintRight) {
@@ -692,6 +761,8 @@ void SceneView::BeginFrame() {
   hits_.clear();
   layers_.clear();
   groups_.clear();
+  hintTrim_.clear();
+  spread_.clear();
   sheets_.clear();
   sheetStack_.clear();
   cuts_.clear();
@@ -772,6 +843,10 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
   } else if (ctx.screen && box && !sheetStack_.empty() && object.parent() == sheetStack_.back().object) {
     PlaceInSheet(ctx, object, *box, placed);
   }
+  if (const auto moved = spread_.find(&object); ctx.screen && moved != spread_.end()) {
+    PushPlacement(ctx, {0, moved->second, 1});
+    ++placed;
+  }
   // The sky's art reaches the screen's edges itself: its box places the sun.
   if (ctx.screen && box && placing_ == 0 && object.visual != visual::kSky &&
       (IsScenery(object.visual) || IsDimmer(object.visual) || object.visual.empty()))
@@ -806,8 +881,13 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
       box = Box{box->x, box->cy() - h / 2, box->w, h};
     }
   }
-  if (ctx.screen && ctx.screen->compact() && box && placing_ > 0 && object.visual == visual::kCard)
-    box = HoldingGrown(object, *box, xf_.back().s * ctx.screen->unitPx());
+  if (ctx.screen && ctx.screen->compact() && box && placing_ > 0 && object.visual == visual::kCard) {
+    const float px = xf_.back().s * ctx.screen->unitPx();
+    box = HoldingGrown(object, *box, px);
+    const CardSpread spread = SpreadCard(object, px);
+    for (const auto& [child, dy] : spread.moves) spread_[child] = dy;
+    box->h += spread.total;
+  }
   const ObjectFx fx = ctx.effects.Of(&object);
   const bool moved = fx.dx != 0 || fx.dy != 0 || fx.scale != 1;
   if (moved) {
@@ -825,6 +905,12 @@ void SceneView::DrawTree(ArtContext& ctx, const engine::GameObject& object, bool
     if (!ghost) AddBlocker(kWholeCanvas, true);
   }
 
+  // A hint crowded under the tab bar gives up the padding its words do not need, from the top.
+  if (const auto trim = hintTrim_.find(&object); box && trim != hintTrim_.end()) {
+    box->y += trim->second;
+    box->h -= trim->second;
+  }
+  if (box && (object.visual == visual::kHint || object.visual == visual::kHintRight)) box = HintPlate(p, object, *box);
   const Rgba surface = ctx.surface;
   DrawSelf(ctx, object, box);
   if (box && (object.visual == visual::kFuelRoad || object.visual == visual::kFuelShip))
@@ -1105,15 +1191,48 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
       }
     for (const auto& child : o.children()) warned(*child, extent);
   };
-  const auto place = [&](Group& g) {
+  // A card whose rows spread apart on a phone grows down, and what its group stacks under it
+  // moves down with it.
+  std::vector<float> drop(candidates.size(), 0);
+  const auto extend = [&](Group& g, float scale) {
     g.box = g.raw;
-    if (screen.compact())
+    if (screen.compact()) {
+      const float px = screen.unitPx() * scale;
+      for (std::size_t j = 0; j < candidates.size(); ++j)
+        if (root(j) == g.root) drop[j] = 0;
+      for (std::size_t j = 0; j < candidates.size(); ++j) {
+        if (root(j) != g.root || candidates[j].object->visual != visual::kCard) continue;
+        const float total = SpreadCard(*candidates[j].object, px).total;
+        if (!(total > 0)) continue;
+        const Box& card = candidates[j].box;
+        for (std::size_t k = 0; k < candidates.size(); ++k)
+          if (k == j || (root(k) == g.root && candidates[k].box.y >= card.bottom() - 1 &&
+                         candidates[k].box.x < card.right() && card.x < candidates[k].box.right()))
+            drop[k] += k == j ? 0 : total;
+        const float bottom = card.bottom() + drop[j] + total;
+        if (bottom > g.box.bottom()) g.box.h = bottom - g.box.y;
+      }
       for (std::size_t j = 0; j < candidates.size(); ++j)
         if (root(j) == g.root) {
-          GrownExtent(*candidates[j].object, screen.unitPx() * g.s, g.box);
+          Box extent = candidates[j].box;
+          GrownExtent(*candidates[j].object, px, extent);
+          extent.y += drop[j];
+          const float x0 = std::min(g.box.x, extent.x), y0 = std::min(g.box.y, extent.y);
+          g.box = {x0, y0, std::max(g.box.right(), extent.right()) - x0, std::max(g.box.bottom(), extent.bottom()) - y0};
           warned(*candidates[j].object, g.box);
         }
-    g.at = screen.Anchor(g.box, g.s);
+    }
+  };
+  // The room may hold the group only at a smaller scale than it wants: its controls then grow
+  // further, and its extent is worked out again at the scale it is drawn.
+  const auto place = [&](Group& g) {
+    float scale = g.s;
+    for (int pass = 0; pass < 3; ++pass) {
+      extend(g, scale);
+      g.at = screen.Anchor(g.box, scale);
+      if (!(g.at.s < scale - 1e-4f)) break;
+      scale = g.at.s;
+    }
   };
   for (auto& [r, g] : groups) place(g);
   // Groups grown into each other give way: the larger shrinks a step at a time, down to the
@@ -1142,7 +1261,7 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
   }
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const Placement& at = groups[root(i)].at;
-    groups_[candidates[i].object] = {at.dx + nudge[i].x * at.s, at.dy + nudge[i].y * at.s, at.s};
+    groups_[candidates[i].object] = {at.dx + nudge[i].x * at.s, at.dy + (nudge[i].y + drop[i]) * at.s, at.s};
   }
   placedGroups_.clear();
   for (const auto& [r, g] : groups) placedGroups_.push_back(g.at.Apply(g.box));
@@ -1182,6 +1301,7 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
       // The boxes are where the nudge put them, and the group's placement takes them from there.
       const Placement& p = groups[root(i)].at;
       Box b = candidates[i].box;
+      b.y += drop[i];
       if (screen.compact()) GrownExtent(*candidates[i].object, screen.unitPx() * p.s, b);
       if (&candidates[i] == nearest) over = p.Apply(b);
       else others.push_back(p.Apply(b));
@@ -1219,6 +1339,18 @@ void SceneView::PlaceGroups(const ArtContext& ctx, const engine::GameObject& can
     if (plate.x < room.x + gap) at.dx += room.x + gap - plate.x;
     else if (plate.right() > room.right() - gap) at.dx -= std::min(plate.right() - room.right() + gap, plate.x - room.x - gap);
     if (plate.bottom() > room.bottom() - gap) at.dy -= plate.bottom() - room.bottom() + gap;
+    // Clear of the tab bar as of any control: a plate pressed up against it first drops the
+    // padding its words do not need, then moves down toward what it points at.
+    const Box grown = at.Apply(HintPlate(ctx.painter, *hint.object, h));
+    const float under = screen.barBottom() + gap - grown.y;
+    if (under > 0 && !right) {
+      const float spare = std::max(0.0f, h.h - HintWordsHeight(ctx.painter, *hint.object, h.w));
+      const float trim = std::min(spare, under / at.s);
+      if (trim > 0) hintTrim_[hint.object] = trim;
+      at.dy += under - trim * at.s;
+    } else if (under > 0) {
+      at.dy += under;
+    }
     groups_[hint.object] = at;
   }
 }

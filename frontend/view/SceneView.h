@@ -157,6 +157,10 @@ class SceneView {
   // The groups of a canvas's interface and where each is drawn on this screen.
   void PlaceGroups(const ArtContext& ctx, const engine::GameObject& canvas);
   std::map<const engine::GameObject*, Placement> groups_;
+  // Canvas units a first-time hint's plate gives up at its top to keep clear of the tab bar.
+  std::map<const engine::GameObject*, float> hintTrim_;
+  // How far the rows of a card on a phone move down to keep clear of a control grown among them.
+  std::map<const engine::GameObject*, float> spread_;
   int placing_ = 0;  // placements open: what is below one moves with it
   // The sheets drawn this frame, topmost last, and the scroll of each, kept across frames.
   struct SheetSeen {

@@ -140,15 +140,21 @@ function check(l, screen, where, figures) {
     if (t.px < 11.99) problems.push(`"${t.text}" is ${t.px} px`);
     if (!inside(t.box, whole, 2)) problems.push(`"${t.text}" ${JSON.stringify(t.box)} is off the screen`);
   }
+  // A first-time hint keeps clear of the tab bar, as it does of the controls around it.
+  for (const h of l.hints || [])
+    if (h.box[1] < l.screen.bar[1] + l.screen.bar[3] + 7.5)
+      problems.push(`the hint ${h.path} ${JSON.stringify(h.box)} is ${(h.box[1] - l.screen.bar[1] - l.screen.bar[3]).toFixed(1)} px below the tab bar`);
   if (BARE.includes(where)) {
-    // With nothing open over the scene, a run over a control is its own caption (no hint or
-    // label runs under one; a text box's empty line gap may touch a grown button's edge), and
-    // a control on a card stays on it however far it grew.
-    const depth = (a, b) => Math.min(Math.min(a[0] + a[2], b[0] + b[2]) - Math.max(a[0], b[0]),
-      Math.min(a[1] + a[3], b[1] + b[3]) - Math.max(a[1], b[1]));
+    // With nothing open over the scene, a run over a control is its own caption, and every
+    // other run keeps off each control drawn (a greyed one too); on a phone a run above or
+    // below one keeps a few px from it however far the control grew. A control on a card
+    // stays on it.
+    const drawn = l.controls.filter((c) => !c.cut && !c.scenery);
+    const across = (a, b) => a[0] < b[0] + b[2] && b[0] < a[0] + a[2];
+    const crowds = (a, b) => overlap(a, b) || (screen.phone && across(a, b) && gap(a, b) < 3.5);
     for (const t of l.texts)
-      for (const c of taps)
-        if (depth(t.box, c.box) > 3 && !inside(t.box, c.box)) problems.push(`"${t.text}" runs under ${label(c)}`);
+      for (const c of drawn)
+        if (crowds(t.box, c.box) && !inside(t.box, c.box)) problems.push(`"${t.text}" is ${gap(t.box, c.box) > 0 ? `${gap(t.box, c.box).toFixed(1)} px from` : 'under'} ${label(c)}`);
     for (const card of l.cards || [])
       for (const c of l.controls)
         if (c.path.startsWith(`${card.path}/`) && !c.cut && !inside(c.box, card.box, 0.5))

@@ -27,39 +27,49 @@ Box BoxOf(const json& b) { return {b[0].get<double>(), b[1].get<double>(), b[2].
 bool Overlap(const Box& a, const Box& b) {
   return a.x < b.x + b.w - 0.5 && b.x < a.x + a.w - 0.5 && a.y < b.y + b.h - 0.5 && b.y < a.y + a.h - 0.5;
 }
-// How far two boxes run into each other: a text box's empty line gap may touch a grown
-// button's edge without covering a letter.
-double Depth(const Box& a, const Box& b) {
-  return std::min(std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x), std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y));
+// The room between two boxes: 0 when they touch or overlap.
+double Gap(const Box& a, const Box& b) {
+  return std::max({0.0, std::max(a.x, b.x) - std::min(a.x + a.w, b.x + b.w), std::max(a.y, b.y) - std::min(a.y + a.h, b.y + b.h)});
 }
 bool Inside(const Box& b, double w, double h) { return b.x >= -1 && b.y >= -1 && b.x + b.w <= w + 1 && b.y + b.h <= h + 1; }
 
 // What breaks a rule in one frame's layout, one line each.
-// With `bare` (no panel open over the scene) also: no text runs under a control it does not
+// With `bare` (no panel open over the scene) also: no text crowds a control it does not
 // belong to, and a control on a card stays on it.
 std::vector<std::string> Problems(const json& layout, double w, double h, bool bare) {
   std::vector<std::string> out;
-  std::vector<std::pair<std::string, Box>> taps;
+  std::vector<std::pair<std::string, Box>> taps, drawn;
   for (const json& c : layout["controls"]) {
-    if (!c["taps"].get<bool>() || c.value("cut", false) || c.value("scenery", false)) continue;
+    if (c.value("cut", false) || c.value("scenery", false)) continue;
     const std::string name = c["caption"].get<std::string>().empty() ? c["path"].get<std::string>() : c["caption"].get<std::string>();
     const Box b = BoxOf(c["box"]);
+    drawn.emplace_back(name, b);
+    if (!c["taps"].get<bool>()) continue;
     if (!Inside(b, w, h)) out.push_back(name + " is off the window");
     for (const auto& [other, box] : taps)
       if (Overlap(b, box)) out.push_back(name + " overlaps " + other);
     taps.emplace_back(name, b);
   }
+  // A first-time hint keeps clear of the tab bar, as it does of the controls around it.
+  if (layout["screen"].contains("bar")) {
+    const Box bar = BoxOf(layout["screen"]["bar"]);
+    for (const json& hint : layout.value("hints", json::array()))
+      if (BoxOf(hint["box"]).y < bar.y + bar.h + 7.5) out.push_back(hint["path"].get<std::string>() + " crowds the tab bar");
+  }
   for (const json& t : layout["texts"]) {
     const std::string text = t["text"].get<std::string>();
     if (t["px"].get<double>() < 11.99) out.push_back("\"" + text + "\" is " + t["px"].dump() + " px");
     if (!Inside(BoxOf(t["box"]), w, h)) out.push_back("\"" + text + "\" is off the window");
-    // A run over a control is that control's caption, inside it: no hint or label runs under one.
+    // A run over a control is that control's caption, inside it; every other run keeps off
+    // each control drawn (a greyed one too), and on a phone a run above or below one keeps a
+    // few px from it however far the control grew.
     if (!bare) continue;
     const Box tb = BoxOf(t["box"]);
-    for (const auto& [name, box] : taps)
-      if (Depth(tb, box) > 3 && !(tb.x >= box.x - 1 && tb.y >= box.y - 1 && tb.x + tb.w <= box.x + box.w + 1 &&
-                                tb.y + tb.h <= box.y + box.h + 1))
-        out.push_back("\"" + text + "\" runs under " + name);
+    const bool phone = layout["screen"]["compact"].get<bool>();
+    for (const auto& [name, box] : drawn)
+      if ((Overlap(tb, box) || (phone && tb.x < box.x + box.w && box.x < tb.x + tb.w && Gap(tb, box) < 3.5)) && !(tb.x >= box.x - 1 && tb.y >= box.y - 1 && tb.x + tb.w <= box.x + box.w + 1 &&
+                                  tb.y + tb.h <= box.y + box.h + 1))
+        out.push_back("\"" + text + "\" crowds " + name);
   }
   // A control on a card is inside it, however far it grew.
   for (const json& card : bare ? layout.value("cards", json::array()) : json::array()) {
