@@ -722,6 +722,9 @@ void WindowApp::Loop() {
   }
   double last = Now();
   const double began = last;
+  // When the next frame is due: kept one period on from the last due time, so a frame let go a
+  // little early does not make the next one early too and the rate stays the one asked for.
+  double due = last;
   double fpsStart = last;
   int fpsFrames = 0;
   long long drawn = 0, updates = 0;
@@ -738,12 +741,15 @@ void WindowApp::Loop() {
     // Paced by sleeping whatever the display's vsync: a fast display, or none, does not make the
     // game draw faster than it asks. Presenting on vsync may hold a frame a little past its time,
     // so a wait shorter than that is not taken.
-    const double wait = period - (now - last);
+    const double wait = due - now;
     if (wait > (vsync_ ? 0.002 : 0.0005)) {
       // Wake for input, or when the next frame is due.
       if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max(1.0, wait * 1000.0)))) HandleEvent(e);
       continue;
     }
+    // A frame a whole period late (a stall, a slow present) starts the count afresh rather than
+    // hurrying to make up the frames it missed.
+    due = now - due < period ? due + period : now + period;
     const float dt = std::clamp(static_cast<float>(now - last), 0.0f, kMaxFrameSeconds);
     last = now;
     Update(dt);
