@@ -166,11 +166,12 @@ bool Wraps(const std::vector<RichLine>& lines, const std::vector<Measured>& ms, 
 }
 
 // Breaks one line between words into lines no wider than `width`, appended to `out`.
-void WrapLine(Painter& painter, const RichLine& line, float width, Rgba color, bool bold, std::vector<RichLine>& out) {
+void WrapLine(Painter& painter, const RichLine& line, float width, float fit, Rgba color, bool bold,
+              std::vector<RichLine>& out) {
   RichLine current;
   float used = 0;
   for (const RichRun& run : line) {
-    const TextStyle style{run.size, color, bold};
+    const TextStyle style{run.size * fit, color, bold};
     std::size_t at = 0;
     while (at < run.text.size()) {
       std::size_t end = run.text.find(' ', at);
@@ -211,31 +212,46 @@ TextLayout LayoutRichText(Painter& painter, const std::vector<RichLine>& lines, 
   if (wraps) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (ms[i].width <= box.w) wrapped.push_back(lines[i]);
-      else WrapLine(painter, lines[i], box.w, color, bold, wrapped);
+      else WrapLine(painter, lines[i], box.w, 1, color, bold, wrapped);
     }
     ms = MeasureLines(painter, wrapped, 1, color, bold);
     std::tie(w, h) = Extent(ms);
   }
-  const std::vector<RichLine>& laid = wraps ? wrapped : lines;
+  const std::vector<RichLine>* laid = wraps ? &wrapped : &lines;
   if ((w > box.w || h > box.h) && w > 0 && h > 0) {
     // Shrink in 5 % steps: a changing readout keeps its size until it really outgrows it.
     float fit = std::min(box.w / w, box.h / h);
     fit = std::max(0.25f, std::floor(fit * 20.0f) / 20.0f);
     layout.fit = fit;
-    ms = MeasureLines(painter, laid, fit, color, bold);
+    ms = MeasureLines(painter, *laid, fit, color, bold);
+    std::tie(w, h) = Extent(ms);
+  }
+  // A screen that keeps its text readable may not let it shrink as far as it must: a sentence
+  // still too wide then breaks between its words after all, rather than run past its box.
+  bool spacedTooWide = false;
+  for (std::size_t i = 0; !wraps && i < lines.size(); ++i)
+    if (ms[i].width > box.w * 1.01f)
+      for (const RichRun& run : lines[i]) spacedTooWide = spacedTooWide || run.text.find(' ') != std::string::npos;
+  if (spacedTooWide && box.w > 0) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (ms[i].width <= box.w) wrapped.push_back(lines[i]);
+      else WrapLine(painter, lines[i], box.w, layout.fit, color, bold, wrapped);
+    }
+    laid = &wrapped;
+    ms = MeasureLines(painter, wrapped, layout.fit, color, bold);
     std::tie(w, h) = Extent(ms);
   }
   layout.width = w;
   layout.height = h;
 
   float y = box.y + (box.h - h) / 2;
-  for (std::size_t i = 0; i < laid.size(); ++i) {
+  for (std::size_t i = 0; i < laid->size(); ++i) {
     const Measured& m = ms[i];
     float x = box.x;
     if (align == TextAlign::Center) x = box.x + (box.w - m.width) / 2;
     if (align == TextAlign::Right) x = box.right() - m.width;
     const float baseline = y + m.ascent;
-    for (const RichRun& run : laid[i]) {
+    for (const RichRun& run : (*laid)[i]) {
       TextStyle style{run.size * layout.fit, run.color.value_or(color), bold};
       if (run.color) style.color.a = static_cast<std::uint8_t>(style.color.a * color.a / 255);
       if (run.text.empty()) continue;

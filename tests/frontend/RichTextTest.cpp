@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/view/RichText.h"
+#include "frontend/view/ScreenPainter.h"
 #include "tests/frontend/FakePainter.h"
 
 namespace longhaul::testing {
@@ -102,6 +103,20 @@ TEST(RichText, LayoutAlignsAndShrinksTextThatDoesNotFitButNeverGrowsIt) {
       frontend::LayoutRichText(painter, frontend::ParseRichText("a\nb", 20), box, frontend::TextAlign::Left, {}, false);
   ASSERT_EQ(two.runs.size(), 2u);
   EXPECT_FLOAT_EQ(two.runs[1].baseline.y - two.runs[0].baseline.y, 24);
+}
+
+// A screen that holds its text at a readable size cannot shrink a sentence as far as its box asks:
+// the sentence breaks between its words instead of running past the box into its neighbours.
+TEST(RichText, ASentenceHeldAtTheReadableFloorWrapsInsteadOfRunningPastItsBox) {
+  FakePainter painter;
+  frontend::ScreenPainter readable(painter, 20);
+  const frontend::Box box{0, 0, 80, 60};
+  const auto lines = frontend::ParseRichText("aaaa bbbb", 20);  // 90 wide: shrunk to fit, but 20 is the floor
+  const frontend::TextLayout held = frontend::LayoutRichText(readable, lines, box, frontend::TextAlign::Left, {}, false);
+  ASSERT_EQ(held.runs.size(), 2u);
+  for (const auto& run : held.runs) EXPECT_LE(readable.TextWidth(run.text, run.style), box.w) << run.text;
+  // Without a floor the same sentence only shrinks, on one line.
+  EXPECT_EQ(frontend::LayoutRichText(painter, lines, box, frontend::TextAlign::Left, {}, false).runs.size(), 1u);
 }
 
 }  // namespace
