@@ -6,7 +6,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
-import { GAS, allowClipboard, close, frames, key, launch, open, press as hold, pressNamed as press, siteDir, startServer,
+import { BRAKE, GAS, allowClipboard, close, frames, key, launch, open, press as hold, pressNamed as press, siteDir, startServer,
   stopServer } from './helpers.mjs';
 
 const shots = process.env.LONGHAUL_SCREENSHOTS || path.resolve(siteDir, '..', 'screenshots');
@@ -21,8 +21,14 @@ test('copy, reset and paste bring the game back; a damaged text is refused', asy
     const page = await open(browser, server.url);
     await key(page, 'Escape');
     await hold(page, GAS, 1500);
-    await frames(page, 30);
-    const driven = await page.evaluate(() => longhaul.distance());
+    // Braked to a stop, so the text holds where the car stands however slowly the frames come.
+    const distance = () => page.evaluate(() => longhaul.distance());
+    for (let i = 0, was = -1; i < 20 && (await distance()) !== was; ++i) {
+      was = await distance();
+      await hold(page, BRAKE, 400);
+      await frames(page, 10);
+    }
+    const driven = await distance();
     assert.ok(driven > 1);
 
     await press(page, '//SettingsButton');
@@ -57,8 +63,7 @@ test('copy, reset and paste bring the game back; a damaged text is refused', asy
     await press(page, 'Replace game');
     await frames(page, 10);
     const back = await page.evaluate(() => longhaul.distance());
-    // The car may still have been rolling when the text was made: a little further at most.
-    assert.ok(back >= driven && back <= copied + 1, `${back} back, ${driven} to ${copied} when copied`);
+    assert.ok(back >= driven && back <= copied + 0.01, `${back} back, ${driven} to ${copied} when copied`);
 
     // The reset and the paste each kept a restore point, in the browser's storage.
     const points = await page.evaluate(() => new Promise((resolve) => {
