@@ -153,14 +153,15 @@ std::pair<float, float> Extent(const std::vector<Measured>& ms) {
   return {w, h};
 }
 
-// A sentence far wider than its box breaks between words, as a label wraps; a short readout
+// Whether a line of words is wider than its box by more than `slack` (a share of its width):
+// a sentence far wider than its box breaks between words, as a label wraps; a short readout
 // only a little too wide is shrunk instead, so it stays on one line.
-bool Wraps(const std::vector<RichLine>& lines, const std::vector<Measured>& ms, Box box) {
+bool Wraps(const std::vector<RichLine>& lines, const std::vector<Measured>& ms, Box box, float slack) {
   bool wraps = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     bool spaced = false;
     for (const RichRun& run : lines[i]) spaced = spaced || run.text.find(' ') != std::string::npos;
-    if (spaced && box.w > 0 && ms[i].width * 0.8f > box.w) wraps = true;
+    if (spaced && box.w > 0 && ms[i].width * (1 - slack) > box.w) wraps = true;
   }
   return wraps;
 }
@@ -208,15 +209,17 @@ TextLayout LayoutRichText(Painter& painter, const std::vector<RichLine>& lines, 
   std::vector<Measured> ms = MeasureLines(painter, lines, 1, color, bold);
   auto [w, h] = Extent(ms);
   std::vector<RichLine> wrapped;
-  const bool wraps = Wraps(lines, ms, box);
-  if (wraps) {
+  // Breaks the lines wider than the box at the scale they are drawn at.
+  auto wrap = [&](float fit) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (ms[i].width <= box.w) wrapped.push_back(lines[i]);
-      else WrapLine(painter, lines[i], box.w, 1, color, bold, wrapped);
+      else WrapLine(painter, lines[i], box.w, fit, color, bold, wrapped);
     }
-    ms = MeasureLines(painter, wrapped, 1, color, bold);
+    ms = MeasureLines(painter, wrapped, fit, color, bold);
     std::tie(w, h) = Extent(ms);
-  }
+  };
+  const bool wraps = Wraps(lines, ms, box, 0.2f);
+  if (wraps) wrap(1);
   const std::vector<RichLine>* laid = wraps ? &wrapped : &lines;
   if ((w > box.w || h > box.h) && w > 0 && h > 0) {
     // Shrink in 5 % steps: a changing readout keeps its size until it really outgrows it.
@@ -228,18 +231,9 @@ TextLayout LayoutRichText(Painter& painter, const std::vector<RichLine>& lines, 
   }
   // A screen that keeps its text readable may not let it shrink as far as it must: a sentence
   // still too wide then breaks between its words after all, rather than run past its box.
-  bool spacedTooWide = false;
-  for (std::size_t i = 0; !wraps && i < lines.size(); ++i)
-    if (ms[i].width > box.w * 1.01f)
-      for (const RichRun& run : lines[i]) spacedTooWide = spacedTooWide || run.text.find(' ') != std::string::npos;
-  if (spacedTooWide && box.w > 0) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (ms[i].width <= box.w) wrapped.push_back(lines[i]);
-      else WrapLine(painter, lines[i], box.w, layout.fit, color, bold, wrapped);
-    }
+  if (!wraps && Wraps(lines, ms, box, 0.01f)) {
+    wrap(layout.fit);
     laid = &wrapped;
-    ms = MeasureLines(painter, wrapped, layout.fit, color, bold);
-    std::tie(w, h) = Extent(ms);
   }
   layout.width = w;
   layout.height = h;
