@@ -207,7 +207,8 @@ TextLayout LayoutRichText(Painter& painter, const std::vector<RichLine>& lines, 
                           Rgba color, bool bold) {
   TextLayout layout;
   std::vector<Measured> ms = MeasureLines(painter, lines, 1, color, bold);
-  auto [w, h] = Extent(ms);
+  float w = 0, h = 0;
+  std::tie(w, h) = Extent(ms);
   std::vector<RichLine> wrapped;
   // Breaks the lines wider than the box at the scale they are drawn at.
   auto wrap = [&](float fit) {
